@@ -1,0 +1,31 @@
+#pragma once
+// Files the programs rewrite are written to a temporary file in the same folder and
+// renamed over the old one, so a crash or a full disk never leaves a half-written file.
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+class AtomicFile {
+ public:
+  // Opens a fresh temporary file beside `path`; ok() tells whether that worked.
+  explicit AtomicFile(std::string path, bool binary = false);
+  ~AtomicFile();  // discards the temporary file unless commit() succeeded
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  bool ok() const { return file_ != nullptr; }
+  FILE* get() const { return file_; }
+  // Flushes, syncs and renames the temporary over the target. False leaves the target as it was.
+  bool commit();
+
+ private:
+  std::string path_;
+  std::string temp_;
+  FILE* file_ = nullptr;
+};
+
+// Writes `content` to `path` atomically. False (and the old file unchanged) on failure.
+bool write_file_atomically(const std::string& path, const std::string& content);
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#include "platform/program_folder.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace platform {
+
+std::string program_folder() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string path(buf, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool enter_program_folder() { return chdir(program_folder().c_str()) == 0; }
+
+}  // namespace platform

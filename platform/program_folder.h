@@ -1,0 +1,13 @@
+#pragma once
+// The programs run in the folder of their own executable.
+#include <string>
+
+namespace platform {
+
+// The folder holding the running executable (from /proc/self/exe), without a trailing slash.
+std::string program_folder();
+
+// Changes into program_folder(). False when that fails.
+bool enter_program_folder();
+
+}  // namespace platform

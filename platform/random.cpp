@@ -1,0 +1,11 @@
+#include "platform/random.h"
+
+namespace platform {
+namespace {
+Rand15 global_stream;
+}
+
+int rand15() { return global_stream.next(); }
+void seed_random(uint32_t seed) { global_stream.seed(seed); }
+
+}  // namespace platform

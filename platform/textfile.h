@@ -1,0 +1,19 @@
+#pragma once
+// Reading text files that may come from Windows: one CR before each LF is dropped.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Reads one line without its line end. Returns false at end of file when nothing was read.
+bool read_text_line(FILE* f, std::string& line);
+
+// All lines of a text file; nullopt when it cannot be opened.
+std::optional<std::vector<std::string>> read_text_lines(const std::string& path);
+
+// The whole file as bytes (no line-end conversion); nullopt when it cannot be opened.
+std::optional<std::string> read_binary_file(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/program_folder.h"
+#include "platform/random.h"
+#include "platform/textfile.h"
+
+namespace {
+
+std::string temp_dir() {
+  char templ[] = "/tmp/drel_platform_XXXXXX";
+  return mkdtemp(templ);
+}
+
+TEST(Random, StaysWithinFifteenBitsAndRepeatsAfterReseed) {
+  platform::seed_random(42);
+  int first[20];
+  for (int& v : first) {
+    v = platform::rand15();
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, platform::RAND15_MAX);
+  }
+  platform::seed_random(42);
+  for (int v : first) EXPECT_EQ(v, platform::rand15());
+}
+
+TEST(Random, PrivateStreamDoesNotDisturbGlobal) {
+  platform::seed_random(7);
+  int a = platform::rand15();
+  platform::seed_random(7);
+  platform::Rand15 own(99);
+  own.next();
+  own.next();
+  EXPECT_EQ(a, platform::rand15());
+}
+
+TEST(Clock, FakeClockOverridesAndReleases) {
+  platform::set_fake_clock(123456);
+  EXPECT_EQ(platform::now_ms(), 123456);
+  platform::clear_fake_clock();
+  int64_t a = platform::now_ms();
+  platform::sleep_ms(5);
+  EXPECT_GE(platform::now_ms(), a + 4);
+}
+
+TEST(TextFile, DropsOneCrBeforeLfOnly) {
+  std::string dir = temp_dir();
+  std::string path = dir + "/t.txt";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fputs("one\r\ntwo\r\r\nthree\rx\nlast", f);
+  std::fclose(f);
+  auto lines = platform::read_text_lines(path);
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 4u);
+  EXPECT_EQ((*lines)[0], "one");
+  EXPECT_EQ((*lines)[1], "two\r");
+  EXPECT_EQ((*lines)[2], "three\rx");
+  EXPECT_EQ((*lines)[3], "last");
+  EXPECT_FALSE(platform::read_text_lines(dir + "/missing"));
+  auto bin = platform::read_binary_file(path);
+  ASSERT_TRUE(bin);
+  EXPECT_EQ(*bin, std::string("one\r\ntwo\r\r\nthree\rx\nlast"));
+}
+
+TEST(AtomicFile, ReplacesTargetAndLeavesNoTemporary) {
+  std::string dir = temp_dir();
+  std::string path = dir + "/cfg.txt";
+  ASSERT_TRUE(platform::write_file_atomically(path, "old\n"));
+  ASSERT_TRUE(platform::write_file_atomically(path, "new\n"));
+  EXPECT_EQ(*platform::read_binary_file(path), "new\n");
+  EXPECT_EQ(platform::list_directory(dir), std::vector<std::string>{"cfg.txt"});
+}
+
+TEST(AtomicFile, UncommittedWriteKeepsOldFile) {
+  std::string dir = temp_dir();
+  std::string path = dir + "/keep.txt";
+  ASSERT_TRUE(platform::write_file_atomically(path, "kept"));
+  {
+    platform::AtomicFile f(path);
+    ASSERT_TRUE(f.ok());
+    std::fputs("half written", f.get());
+  }
+  EXPECT_EQ(*platform::read_binary_file(path), "kept");
+  EXPECT_EQ(platform::list_directory(dir).size(), 1u);
+  EXPECT_FALSE(platform::write_file_atomically(dir + "/no/such/folder/x", "y"));
+}
+
+TEST(Directory, SortedListingAndMakeDirectories) {
+  std::string dir = temp_dir();
+  ASSERT_TRUE(platform::make_directories(dir + "/b/c"));
+  ASSERT_TRUE(platform::make_directories(dir + "/a"));
+  ASSERT_TRUE(platform::write_file_atomically(dir + "/C.txt", ""));
+  EXPECT_EQ(platform::list_directory(dir), (std::vector<std::string>{"C.txt", "a", "b"}));
+  EXPECT_TRUE(platform::file_exists(dir + "/b/c"));
+  EXPECT_TRUE(platform::list_directory(dir + "/none").empty());
+}
+
+TEST(Directory, PlainNames) {
+  struct Case {
+    const char* name;
+    bool plain;
+  } cases[] = {{"bob", true},        {"lvl001.map", true}, {"", false},      {".hidden", false},
+               {"a/b", false},       {"a\\b", false},      {"x..y", false},  {"..", false},
+               {"tab\tname", false}, {"ok name", true},    {"nl\n", false}};
+  for (const auto& c : cases) EXPECT_EQ(platform::is_plain_name(c.name), c.plain) << c.name;
+}
+
+TEST(ProgramFolder, IsTheTestBinaryFolder) {
+  std::string folder = platform::program_folder();
+  EXPECT_TRUE(platform::file_exists(folder + "/test_platform"));
+}
+
+}  // namespace
