@@ -1,0 +1,62 @@
+#pragma once
+// Settings held in memory from a key=value text file. Values are kept as text and the
+// typed getters convert on every call, so a setting changed at run time takes effect at
+// its next use. Lookups take string_view keys and never build a string.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class Config {
+ public:
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Entries = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
+
+  explicit Config(std::string file_name = "");
+
+  void set_file_name(std::string name) { file_name = std::move(name); }
+  const std::string& get_file_name() const { return file_name; }
+
+  // Reads the file: 0 when read, 1 when it cannot be opened (the entries then stay).
+  int load();
+  // Rewrites the whole file from memory, sorted by key. 0 when written; on failure the
+  // file is left as it was, the failure is logged and 1 returned.
+  int save();
+
+  std::string get(std::string_view key) const;  // "" when absent
+  // The stored value without copying; nullptr when absent. Valid until the next change.
+  const std::string* find(std::string_view key) const;
+  int get_int(std::string_view key) const;         // decimal; 0 when absent or no number
+  uint32_t get_hex(std::string_view key) const;    // hexadecimal without prefix; 0 likewise
+  float get_float(std::string_view key) const;     // decimal with fraction; 0 likewise
+  bool is_true(std::string_view key) const { return get_int(key) != 0; }
+  bool has_key(std::string_view key) const { return find(key) != nullptr; }
+
+  int set(std::string_view key, std::string_view value);
+  int set(std::string_view key, const char* value) { return set(key, std::string_view(value)); }
+  int set(std::string_view key, const std::string& value) { return set(key, std::string_view(value)); }
+  int set(std::string_view key, int value);
+  void erase(std::string_view key);
+  int inc(std::string_view key, int n = 1) { return set(key, get_int(key) + n); }
+  int dec(std::string_view key, int n = 1) { return set(key, get_int(key) - n); }
+
+  // Every key that begins with `prefix`, in key order, joined with "::".
+  std::string get_keys_like(std::string_view prefix) const;
+
+  // Rewrites the lines of the file itself whose key is `key`, keeping comments and order;
+  // adds nothing when no line matches. The entries in memory are not touched.
+  void set_key_in_file(std::string_view key, std::string_view value);
+
+  Entries entries;
+  int key_count = 0;  // setting lines accepted by the last load
+  std::string file_name;
+};
+
+extern Config server_config;  // server: "server.cfg" or the file named on the command line
+extern Config common_config;  // both: "dat/common.cfg"
+extern Config vars;           // server: the scripts' persistent variables ("etc/vars.txt")
+extern Config client_config;  // client: "client.cfg"

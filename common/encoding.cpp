@@ -1,0 +1,137 @@
+#include "common/encoding.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "common/log.h"
+
+std::string encode_b222(int v) {
+  if (v == -1) return std::string(1, char(31));
+  bool negative = v < 0;
+  // INT_MIN has no positive counterpart; the unsigned magnitude keeps it defined.
+  uint32_t m = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>(33 + m % 222);
+    m /= 222;
+  } while (m != 0);
+  std::string out;
+  out.reserve(n + 1);
+  if (negative) out += char(29);
+  while (n > 0) out += digits[--n];
+  return out;
+}
+
+int decode_b222(std::string_view text) {
+  if (text.size() == 1 && text[0] == char(31)) return -1;
+  bool negative = !text.empty() && text[0] == char(29);
+  if (negative) text.remove_prefix(1);
+  uint32_t v = 0;
+  for (char c : text) v = v * 222u + (static_cast<uint32_t>(static_cast<unsigned char>(c)) - 33u);
+  return negative ? static_cast<int>(0u - v) : static_cast<int>(v);
+}
+
+namespace {
+constexpr char kAlignLetters[8] = {'g', 'e', 'n', 'p', 's', 'f', 'g', 'g'};
+
+uint32_t align_code(char align) {
+  switch (align) {
+    case 'e': return 1;
+    case 'n': return 2;
+    case 'p': return 3;
+    case 's': return 4;
+    case 'f': return 5;
+    default: return 0;
+  }
+}
+}  // namespace
+
+std::string pack_view_state(int first, int second, char align, bool flag, int16_t fifth) {
+  uint32_t v = (static_cast<uint32_t>(first + 2) & 0xf) | ((static_cast<uint32_t>(second) & 0x7f) << 4) |
+               (align_code(align) << 11) | (flag ? 1u << 14 : 0u) |
+               ((static_cast<uint32_t>(static_cast<uint16_t>(fifth))) << 15);
+  return encode_b222(static_cast<int>(v));
+}
+
+void unpack_view_state(std::string_view text, int& first, int& second, char& align, bool& flag,
+                       int16_t& fifth) {
+  uint32_t v = static_cast<uint32_t>(decode_b222(text));
+  first = static_cast<int>(v & 0xf) - 2;
+  second = static_cast<int>((v >> 4) & 0x7f);
+  align = kAlignLetters[(v >> 11) & 7];
+  flag = ((v >> 14) & 1) != 0;
+  fifth = static_cast<int16_t>(static_cast<uint16_t>((v >> 15) & 0xffff));
+}
+
+namespace {
+
+// Slicing-by-8 tables for the most-significant-bit-first CRC: table[k][b] is the CRC
+// register contribution of byte b followed by k zero bytes.
+struct CrcTables {
+  uint32_t t[8][256];
+  CrcTables() {
+    for (uint32_t b = 0; b < 256; ++b) {
+      uint32_t crc = b << 24;
+      for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+      t[0][b] = crc;
+    }
+    for (uint32_t b = 0; b < 256; ++b)
+      for (int k = 1; k < 8; ++k) t[k][b] = (t[k - 1][b] << 8) ^ t[0][t[k - 1][b] >> 24];
+  }
+};
+const CrcTables kCrc;
+
+uint32_t load_be32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+}  // namespace
+
+uint32_t crc32_bzip2(const void* data, size_t size, uint32_t crc) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  const auto& t = kCrc.t;
+  uint32_t r = ~crc;
+  while (size >= 8) {
+    uint32_t hi = r ^ load_be32(p);
+    uint32_t lo = load_be32(p + 4);
+    r = t[7][hi >> 24] ^ t[6][(hi >> 16) & 0xff] ^ t[5][(hi >> 8) & 0xff] ^ t[4][hi & 0xff] ^
+        t[3][lo >> 24] ^ t[2][(lo >> 16) & 0xff] ^ t[1][(lo >> 8) & 0xff] ^ t[0][lo & 0xff];
+    p += 8;
+    size -= 8;
+  }
+  while (size--) r = (r << 8) ^ t[0][(r >> 24) ^ *p++];
+  return ~r;
+}
+
+uint32_t file_crc32(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0xffffffffu;
+  uint32_t crc = 0;
+  auto buf = std::make_unique<unsigned char[]>(65536);
+  size_t n;
+  while ((n = std::fread(buf.get(), 1, 65536, f)) > 0) crc = crc32_bzip2(buf.get(), n, crc);
+  std::fclose(f);
+  return crc;
+}
+
+std::string deflate(std::string_view data) {
+  TraceScope scope("deflate");
+  uLongf out_len = compressBound(static_cast<uLong>(data.size()));
+  std::string out(out_len, '\0');
+  int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &out_len,
+                     reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
+  if (rc != Z_OK) {
+    if (rc == Z_BUF_ERROR)
+      writelog("deflate error: buffer not big enough");
+    else
+      writelog("deflate error: other %d", rc);
+    out_len = 0;
+  }
+  out.resize(out_len);
+  scope.log("in=[%d] out=[%d]", static_cast<int>(data.size()), static_cast<int>(out_len));
+  return out;
+}

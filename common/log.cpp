@@ -1,0 +1,132 @@
+#include "common/log.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+
+#include "common/config.h"
+#include "common/program.h"
+
+std::string log_file_name;
+bool trace_on = false;
+std::string trace_path;
+int trace_depth = 0;
+
+namespace {
+
+bool tracing() { return trace_on && !trace_path.empty(); }
+
+// Appends one trace line: prefix, "* <name> : " and the text; the text is no format.
+void trace_text(const TraceScope& scope, const char* text) {
+  if (!tracing()) return;
+  FILE* f = std::fopen(trace_path.c_str(), "a");
+  if (!f) return;
+  scope.write_prefix(f);
+  std::fprintf(f, "* %s : %s\n", scope.name, text);
+  std::fclose(f);
+}
+
+// Formats, trims and writes one time-stamped line to `file_name`, and to the console
+// when asked, then as a trace line of `scope`.
+void write_stamped_line(TraceScope& scope, const std::string& file_name, size_t limit,
+                        bool echo, const char* format, va_list args) {
+  FILE* f = std::fopen(file_name.c_str(), "a");
+  if (!f) return;
+  std::string text = trim2(vformat_bounded(limit, format, args));
+  std::string stamp = log_time_stamp();
+  std::fprintf(f, "%s: %s\n", stamp.c_str(), text.c_str());
+  if (echo) {
+    std::fprintf(stdout, "%s: %s\n", stamp.c_str(), text.c_str());
+    std::fflush(stdout);
+  }
+  scope.log("%s: %s\n", stamp.c_str(), text.c_str());
+  std::fclose(f);
+}
+
+}  // namespace
+
+std::string current_log_file_name() {
+  if (!log_file_name.empty()) return log_file_name;
+  return program_kind == PROGRAM_SERVER ? "sv_log.txt" : "cl_log.txt";
+}
+
+const char* chat_log_name() { return program_kind == PROGRAM_SERVER ? "chat.txt" : "msglog.txt"; }
+
+std::string log_time_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[64];
+  size_t n = std::strftime(buf, sizeof buf, "%d-%m-%Y %H:%M:%S", &local);
+  return std::string(buf, n);
+}
+
+void writelog(const char* format, ...) {
+  TraceScope scope("writelog");
+  va_list args;
+  va_start(args, format);
+  write_stamped_line(scope, current_log_file_name(), 100000, true, format, args);
+  va_end(args);
+}
+
+void writechat(const char* format, ...) {
+  TraceScope scope("writechat");
+  va_list args;
+  va_start(args, format);
+  write_stamped_line(scope, chat_log_name(), 1000, false, format, args);
+  va_end(args);
+}
+
+void writelog2(const std::string& text) { writelog("%s", text.c_str()); }
+
+bool load_trace_flags(const Config& config) {
+  std::string expected = config.get("trace_expected_password");
+  if (expected.empty()) expected = "kvox";
+  trace_on = config.is_true("trace") && config.get("trace_password") == expected;
+  return trace_on;
+}
+
+TraceScope::TraceScope(const char* scope_name, bool enable) {
+  enabled = (enable || trace_depth == 0) ? 1 : 0;
+  ++trace_depth;
+  if (!scope_name) scope_name = "";
+  size_t n = strnlen(scope_name, sizeof name - 1);
+  std::memcpy(name, scope_name, n);
+  name[n] = 0;
+  if (enabled && tracing()) {
+    FILE* f = std::fopen(trace_path.c_str(), trace_depth == 1 ? "w" : "a");
+    if (f) {
+      write_prefix(f);
+      std::fprintf(f, "* %s function enter\n", scope_name);
+      std::fclose(f);
+    }
+  }
+}
+
+TraceScope::~TraceScope() {
+  if (enabled && tracing()) {
+    FILE* f = std::fopen(trace_path.c_str(), "a");
+    if (f) {
+      write_prefix(f);
+      std::fprintf(f, "* %s function exit\n", name);
+      std::fclose(f);
+    }
+  }
+  --trace_depth;
+}
+
+void TraceScope::log(const char* format, ...) {
+  if (!tracing()) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat_bounded(100000, format, args);
+  va_end(args);
+  trace_text(*this, text.c_str());
+}
+
+void TraceScope::write_prefix(FILE* file) const {
+  std::string stamp = log_time_stamp();
+  std::fputs(stamp.c_str(), file);
+  std::fputc(' ', file);
+  for (int i = 1; i < trace_depth; ++i) std::fputc(' ', file);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The log file, the chat log and the trace file. Each call opens its file, writes one
+// line and closes it again, so every line is on disk before the call returns. A file
+// that cannot be opened loses that one line; callers are never told.
+#include <cstdio>
+#include <string>
+
+#include "common/strings.h"
+
+class Config;
+
+// The log file. When left empty it is "sv_log.txt" in the server and "cl_log.txt" in
+// the client (by program_kind), in the working folder.
+extern std::string log_file_name;
+extern bool trace_on;          // tracing switch; off at start
+extern std::string trace_path; // trace file; while empty nothing is traced
+extern int trace_depth;        // number of trace scopes now open
+
+// The log file actually written (log_file_name or the program's default).
+std::string current_log_file_name();
+// "chat.txt" in the server, "msglog.txt" in the client.
+const char* chat_log_name();
+
+// One time-stamped line to the log file, the console and the trace. Text beyond
+// 99,999 bytes is cut; the text is trimmed.
+void writelog(const char* format, ...) DREL_PRINTF(1, 2);
+// One time-stamped line to the chat log and the trace (cut to 999 bytes, trimmed).
+void writechat(const char* format, ...) DREL_PRINTF(1, 2);
+// The scripts' form of writelog: the text is written as it is ('%' is no format).
+void writelog2(const std::string& text);
+
+// Local time as "%d-%m-%Y %H:%M:%S".
+std::string log_time_stamp();
+
+// Switches trace_on from the program's own configuration: on when its key "trace" is
+// true and "trace_password" equals the expected password. The expected password is the
+// same configuration's "trace_expected_password", "kvox" when that key is absent or
+// empty. Returns the new trace_on.
+bool load_trace_flags(const Config& config);
+
+// Lives on the stack of the function it traces; writes enter and exit lines to the trace
+// file while tracing is on. Frequently called functions open it with `enabled` false so
+// that only outermost calls show up.
+class TraceScope {
+ public:
+  explicit TraceScope(const char* name, bool enabled = true);
+  ~TraceScope();
+  TraceScope(const TraceScope&) = delete;
+  TraceScope& operator=(const TraceScope&) = delete;
+
+  // A free text line attributed to this scope (whatever `enabled` says).
+  void log(const char* format, ...) DREL_PRINTF(2, 3);
+  // Time stamp, one blank, and one more blank per open scope above the first.
+  void write_prefix(FILE* file) const;
+
+  int enabled;
+  char name[50];
+};

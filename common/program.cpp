@@ -1,0 +1,3 @@
+#include "common/program.h"
+
+int program_kind = 0;

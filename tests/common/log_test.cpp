@@ -1,0 +1,196 @@
+#include "common/log.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "common/config.h"
+#include "common/program.h"
+#include "temp_dir.h"
+
+namespace {
+
+const std::string kStamp = R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d)";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  split(text, "\n", out);
+  if (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+void expect_line(const std::string& line, const std::string& rest_pattern) {
+  EXPECT_TRUE(std::regex_match(line, std::regex(kStamp + rest_pattern))) << "line: [" << line << "]";
+}
+
+class Logs : public ::testing::Test {
+ protected:
+  TempDir dir{true};
+  void SetUp() override {
+    program_kind = PROGRAM_SERVER;
+    log_file_name.clear();
+    trace_on = false;
+    trace_path.clear();
+    trace_depth = 0;
+  }
+  void TearDown() override {
+    trace_on = false;
+    trace_path.clear();
+    program_kind = 0;
+  }
+  void trace_into(const std::string& name) {
+    trace_on = true;
+    trace_path = dir.file(name);
+  }
+};
+
+TEST_F(Logs, WritelogLineFormatTrimAndConsoleEcho) {
+  testing::internal::CaptureStdout();
+  writelog("  \t\r\nhello  %s %d  \n", "big world", 5);
+  writelog("   ");
+  writelog2("100% sure %s");
+  std::string console = testing::internal::GetCapturedStdout();
+  auto lines = lines_of(slurp("sv_log.txt"));
+  ASSERT_EQ(3u, lines.size());
+  expect_line(lines[0], ": hello  big world 5");
+  expect_line(lines[1], ": ");
+  expect_line(lines[2], R"(: 100% sure %s)");
+  EXPECT_EQ(slurp("sv_log.txt"), console);
+}
+
+TEST_F(Logs, ClientLogAndChatNamesFollowProgramKind) {
+  writechat("server says %s", "hi");
+  program_kind = PROGRAM_CLIENT;
+  writechat("client says hi");
+  writelog("client log");
+  expect_line(lines_of(slurp("chat.txt")).at(0), ": server says hi");
+  expect_line(lines_of(slurp("msglog.txt")).at(0), ": client says hi");
+  expect_line(lines_of(slurp("cl_log.txt")).at(0), ": client log");
+  log_file_name = dir.file("custom.txt");
+  writelog("custom");
+  expect_line(lines_of(slurp(dir.file("custom.txt"))).at(0), ": custom");
+}
+
+TEST_F(Logs, LongTextsAreCut) {
+  std::string big(200000, 'x');
+  testing::internal::CaptureStdout();
+  writelog("%s", big.c_str());
+  writechat("%s", big.c_str());
+  testing::internal::GetCapturedStdout();
+  auto log = lines_of(slurp("sv_log.txt"));
+  auto chat = lines_of(slurp("chat.txt"));
+  ASSERT_EQ(1u, log.size());
+  ASSERT_EQ(1u, chat.size());
+  EXPECT_EQ(19 + 2 + 99999u, log[0].size());
+  EXPECT_EQ(19 + 2 + 999u, chat[0].size());
+}
+
+TEST_F(Logs, UnopenableLogFileLosesTheLineEvenOnTheConsole) {
+  log_file_name = dir.file("missing/folder/log.txt");
+  testing::internal::CaptureStdout();
+  writelog("lost");
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+}
+
+TEST_F(Logs, TraceLinesEnterExitLogAndIndent) {
+  trace_into("trace.txt");
+  {
+    TraceScope outer("serverMain::main");
+    {
+      TraceScope quiet("Socket::sckRecv", false);
+      quiet.log("got %d bytes", 12);
+      TraceScope inner("Tiles::load");
+      inner.log("free %s", "text");
+    }
+    testing::internal::CaptureStdout();
+    writelog("logged");
+    testing::internal::GetCapturedStdout();
+  }
+  auto lines = lines_of(slurp(dir.file("trace.txt")));
+  ASSERT_EQ(10u, lines.size()) << slurp(dir.file("trace.txt"));
+  expect_line(lines[0], R"( \* serverMain::main function enter)");
+  expect_line(lines[1], R"(  \* Socket::sckRecv : got 12 bytes)");
+  expect_line(lines[2], R"(   \* Tiles::load function enter)");
+  expect_line(lines[3], R"(   \* Tiles::load : free text)");
+  expect_line(lines[4], R"(   \* Tiles::load function exit)");
+  expect_line(lines[5], R"(  \* writelog function enter)");
+  expect_line(lines[6], "  \\* writelog : " + kStamp + ": logged");
+  EXPECT_EQ("", lines[7]);  // the trace copy of a log line ends in an empty line
+  expect_line(lines[8], R"(  \* writelog function exit)");
+  expect_line(lines[9], R"( \* serverMain::main function exit)");
+}
+
+TEST_F(Logs, OutermostScopeEmptiesTheTraceFileAndIsAlwaysEnabled) {
+  trace_into("trace.txt");
+  spit(dir.file("trace.txt"), "old run\n");
+  { TraceScope hot("SMap::is_passable", false); }
+  auto lines = lines_of(slurp(dir.file("trace.txt")));
+  ASSERT_EQ(2u, lines.size());
+  expect_line(lines[0], R"( \* SMap::is_passable function enter)");
+  expect_line(lines[1], R"( \* SMap::is_passable function exit)");
+  EXPECT_EQ(0, trace_depth);
+}
+
+TEST_F(Logs, LongNamesAreWholeOnEnterAndCutElsewhere) {
+  trace_into("trace.txt");
+  std::string name(60, 'n');
+  name[48] = 'A';
+  name[49] = 'B';
+  {
+    TraceScope s(name.c_str());
+    s.log("x");
+  }
+  auto lines = lines_of(slurp(dir.file("trace.txt")));
+  ASSERT_EQ(3u, lines.size());
+  std::string cut = name.substr(0, 49);
+  expect_line(lines[0], " \\* " + name + " function enter");
+  expect_line(lines[1], " \\* " + cut + " : x");
+  expect_line(lines[2], " \\* " + cut + " function exit");
+}
+
+TEST_F(Logs, NothingTracedWhileOffOrWithoutPath) {
+  trace_path = dir.file("trace.txt");
+  { TraceScope s("a"); s.log("x"); }
+  trace_on = true;
+  trace_path.clear();
+  { TraceScope s("b"); s.log("y"); }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("trace.txt")));
+  EXPECT_EQ(0, trace_depth);
+}
+
+TEST_F(Logs, TraceSwitchedOnInsideAnOpenScopeWritesItsExit) {
+  trace_path = dir.file("trace.txt");
+  {
+    TraceScope main_scope("cmain");
+    trace_on = true;  // a staff command while the program runs
+  }
+  auto lines = lines_of(slurp(dir.file("trace.txt")));
+  ASSERT_EQ(1u, lines.size());
+  expect_line(lines[0], R"( \* cmain function exit)");
+}
+
+TEST(TraceFlags, NeedTraceTrueAndTheExpectedPassword) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> keys;
+    bool on;
+  };
+  const Case cases[] = {
+      {{{"trace", "1"}, {"trace_password", "kvox"}}, true},
+      {{{"trace", "0"}, {"trace_password", "kvox"}}, false},
+      {{{"trace", "1"}, {"trace_password", "KVOX"}}, false},
+      {{{"trace", "1"}}, false},
+      {{{"trace", "1"}, {"trace_password", "kvox"}, {"trace_expected_password", "s3cret"}}, false},
+      {{{"trace", "1"}, {"trace_password", "s3cret"}, {"trace_expected_password", "s3cret"}}, true},
+      {{{"trace", "1"}, {"trace_password", ""}, {"trace_expected_password", ""}}, false},
+  };
+  for (const auto& c : cases) {
+    Config cfg;
+    for (const auto& [k, v] : c.keys) cfg.set(k, v);
+    trace_on = !c.on;
+    EXPECT_EQ(c.on, load_trace_flags(cfg));
+    EXPECT_EQ(c.on, trace_on);
+  }
+  trace_on = false;
+}
+
+}  // namespace
