@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "common/log.h"
@@ -69,14 +70,17 @@ void unpack_view_state(std::string_view text, int& first, int& second, char& ali
 
 namespace {
 
-// Slicing-by-8 tables for the most-significant-bit-first CRC: table[k][b] is the CRC
-// register contribution of byte b followed by k zero bytes.
+// Table-driven CRC, most significant bit first. t[k][b] is the register contribution of
+// byte b followed by k zero bytes, so eight bytes are folded in one step (slicing-by-8).
+// Long inputs are cut into four lanes folded side by side, so the four chains of table
+// loads overlap, and the lanes are joined by the algebra of the CRC afterwards.
+constexpr uint32_t kPoly = 0x04C11DB7u;
 struct CrcTables {
   uint32_t t[8][256];
   CrcTables() {
     for (uint32_t b = 0; b < 256; ++b) {
       uint32_t crc = b << 24;
-      for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+      for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ kPoly : crc << 1;
       t[0][b] = crc;
     }
     for (uint32_t b = 0; b < 256; ++b)
@@ -85,26 +89,72 @@ struct CrcTables {
 };
 const CrcTables kCrc;
 
-uint32_t load_be32(const unsigned char* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+uint64_t load_be64(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_bswap64(v);
+}
+
+// One slicing-by-8 step: the register after eight more bytes (given big-endian as w).
+inline uint32_t fold8(uint32_t r, uint64_t w) {
+  const auto& t = kCrc.t;
+  w ^= uint64_t(r) << 32;
+  return t[7][w >> 56] ^ t[6][(w >> 48) & 0xff] ^ t[5][(w >> 40) & 0xff] ^ t[4][(w >> 32) & 0xff] ^
+         t[3][(w >> 24) & 0xff] ^ t[2][(w >> 16) & 0xff] ^ t[1][(w >> 8) & 0xff] ^ t[0][w & 0xff];
+}
+
+uint32_t crc_serial(uint32_t r, const unsigned char* p, size_t size) {
+  for (; size >= 8; p += 8, size -= 8) r = fold8(r, load_be64(p));
+  while (size--) r = (r << 8) ^ kCrc.t[0][(r >> 24) ^ *p++];
+  return r;
+}
+
+// a * b modulo the polynomial (both as 32-bit polynomials, highest bit x^31).
+uint32_t gf_mul(uint32_t a, uint32_t b) {
+  uint32_t r = 0;
+  for (int i = 31; i >= 0; --i) {
+    r = (r & 0x80000000u) ? (r << 1) ^ kPoly : r << 1;
+    if ((b >> i) & 1) r ^= a;
+  }
+  return r;
+}
+
+// x^(8 n) modulo the polynomial: what a register is multiplied by when n zero bytes follow.
+uint32_t zeros_operator(size_t n) {
+  uint32_t result = 1, base = 0x100;
+  for (; n; n >>= 1, base = gf_mul(base, base))
+    if (n & 1) result = gf_mul(result, base);
+  return result;
 }
 
 }  // namespace
 
 uint32_t crc32_bzip2(const void* data, size_t size, uint32_t crc) {
   const auto* p = static_cast<const unsigned char*>(data);
-  const auto& t = kCrc.t;
   uint32_t r = ~crc;
-  while (size >= 8) {
-    uint32_t hi = r ^ load_be32(p);
-    uint32_t lo = load_be32(p + 4);
-    r = t[7][hi >> 24] ^ t[6][(hi >> 16) & 0xff] ^ t[5][(hi >> 8) & 0xff] ^ t[4][hi & 0xff] ^
-        t[3][lo >> 24] ^ t[2][(lo >> 16) & 0xff] ^ t[1][(lo >> 8) & 0xff] ^ t[0][lo & 0xff];
-    p += 8;
-    size -= 8;
+  constexpr size_t kLanes = 4;
+  if (size >= 4096) {
+    size_t lane = size / (kLanes * 8) * 8;
+    const unsigned char* q1 = p + lane;
+    const unsigned char* q2 = q1 + lane;
+    const unsigned char* q3 = q2 + lane;
+    uint32_t r1 = 0, r2 = 0, r3 = 0;
+    for (size_t i = 0; i < lane; i += 8) {
+      r = fold8(r, load_be64(p + i));
+      r1 = fold8(r1, load_be64(q1 + i));
+      r2 = fold8(r2, load_be64(q2 + i));
+      r3 = fold8(r3, load_be64(q3 + i));
+    }
+    // A register followed by `lane` more bytes is the register times x^(8 lane), plus the
+    // CRC those bytes give from a zero register.
+    uint32_t shift = zeros_operator(lane);
+    r = gf_mul(r, shift) ^ r1;
+    r = gf_mul(r, shift) ^ r2;
+    r = gf_mul(r, shift) ^ r3;
+    p += kLanes * lane;
+    size -= kLanes * lane;
   }
-  while (size--) r = (r << 8) ^ t[0][(r >> 24) ^ *p++];
-  return ~r;
+  return ~crc_serial(r, p, size);
 }
 
 uint32_t file_crc32(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <climits>
 
@@ -109,6 +110,16 @@ TEST(Crc, TableDrivenMatchesBitwiseOnEveryLengthAndAlignment) {
       std::string piece = data.substr(off, len);
       ASSERT_EQ(bitwise_crc(piece), crc32_bzip2(piece.data() + 0, piece.size())) << len << " " << off;
       ASSERT_EQ(bitwise_crc(piece), crc32_bzip2(data.data() + off, len)) << len << " " << off;
+    }
+  // Long inputs take the four-lane path; every split of the length into lanes and tail.
+  for (size_t len : {4095u, 4096u, 4097u, 4127u, 4128u, 4129u, 65537u, 99999u})
+    for (size_t off : {0u, 3u}) {
+      std::string piece = data.substr(off, len);
+      ASSERT_EQ(bitwise_crc(piece), crc32_bzip2(data.data() + off, len)) << len << " " << off;
+      size_t head = std::min<size_t>(len, 5000);
+      uint32_t chained =
+          crc32_bzip2(data.data() + off + head, len - head, crc32_bzip2(data.data() + off, head));
+      EXPECT_EQ(bitwise_crc(piece), chained) << len << " " << off;
     }
   // A file larger than the read buffer, binary bytes kept (CR LF stays CR LF).
   TempDir dir;

@@ -1,0 +1,1 @@
+drel_bench(crc DEPS drel_common PkgConfig::ZLIB)
