@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libdrel_common.a"
-)
