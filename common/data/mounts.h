@@ -1,0 +1,55 @@
+#pragma once
+// Mount definitions: speed, where a mount may go and how a mounted player is
+// drawn facing left or right.
+#include <map>
+#include <string>
+
+#include "common/data/data_file.h"
+
+enum MountType : char {
+  MOUNT_LAND = 'l',
+  MOUNT_FLYING = 'f',
+  MOUNT_WATER = 'w',
+  MOUNT_ANPHIBIOUS = 'a'
+};
+
+struct Mount {
+  int id = 0;
+  std::string name;
+  int object_code = 0;
+  int speed = 0;
+  char mount_type = 0;
+  bool high_seas = false;
+  int left_code = 0;
+  int right_code = 0;
+  std::string sound;
+};
+
+class Mounts {
+ public:
+  // Filled by load(); the by-id index is rebuilt there.
+  std::map<int, Mount> mounts;
+
+  Mounts() = default;
+  virtual ~Mounts() = default;
+  // The index points into this object's map.
+  Mounts(const Mounts&) = delete;
+  Mounts& operator=(const Mounts&) = delete;
+
+  // Reads dat/mounts.txt into the table without emptying it first; the number
+  // of lines taken, 0 when the file cannot be opened.
+  int load();
+
+  // The record (valid until the next load), or null for an undefined id.
+  const Mount* get_mount(int id) const;
+  // right_code for the facing directions 1-4, left_code for every other value.
+  int get_mount_code(int id, int direction) const;
+  int get_mount_speed(int id) const;
+  bool is_high_seas(int id) const;
+  char get_mount_type(int id) const;
+
+ private:
+  DenseIndex<Mount> index_;
+};
+
+extern Mounts mounts;
