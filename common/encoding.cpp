@@ -75,9 +75,10 @@ namespace {
 // Long inputs are cut into four lanes folded side by side, so the four chains of table
 // loads overlap, and the lanes are joined by the algebra of the CRC afterwards.
 constexpr uint32_t kPoly = 0x04C11DB7u;
+// Built at compile time, so code running before main (another file's globals) finds it ready.
 struct CrcTables {
-  uint32_t t[8][256];
-  CrcTables() {
+  uint32_t t[8][256]{};
+  constexpr CrcTables() {
     for (uint32_t b = 0; b < 256; ++b) {
       uint32_t crc = b << 24;
       for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ kPoly : crc << 1;
@@ -87,7 +88,7 @@ struct CrcTables {
       for (int k = 1; k < 8; ++k) t[k][b] = (t[k - 1][b] << 8) ^ t[0][t[k - 1][b] >> 24];
   }
 };
-const CrcTables kCrc;
+constexpr CrcTables kCrc;
 
 uint64_t load_be64(const unsigned char* p) {
   uint64_t v;

@@ -114,7 +114,7 @@ namespace {
 // Thresholds T(1)..T(26) of the experience curve. Up to level 25 each step is 1.2 times
 // the previous one, measured on the integer thresholds; level 26 is fixed.
 constexpr int kCurveLevels = 26;
-std::array<float, kCurveLevels + 1> make_curve() {
+constexpr std::array<float, kCurveLevels + 1> make_curve() {
   std::array<float, kCurveLevels + 1> t{};
   t[1] = 0.0f;
   t[2] = 200.0f;
@@ -125,7 +125,7 @@ std::array<float, kCurveLevels + 1> make_curve() {
   t[26] = 93000.0f;
   return t;
 }
-const std::array<float, kCurveLevels + 1> kCurve = make_curve();
+constexpr std::array<float, kCurveLevels + 1> kCurve = make_curve();
 
 // Beyond level 26 each step grows by 4000: T(n+1) = Ti(n) + 4000 n - 85000.
 float next_threshold(int n, float t_n) {

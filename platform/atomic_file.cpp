@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,18 @@ AtomicFile::AtomicFile(std::string path, bool /*binary*/) : path_(std::move(path
   int fd = mkstemp(templ.data());
   if (fd < 0) return;
   temp_ = templ;
+  // mkstemp makes the file private; the replacement keeps the target's permissions, or
+  // gets those of a newly created file when there is no target yet.
+  struct stat old;
+  mode_t mode;
+  if (::stat(path_.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
   file_ = fdopen(fd, "wb");
   if (!file_) {
     ::close(fd);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,6 +76,21 @@ TEST(AtomicFile, ReplacesTargetAndLeavesNoTemporary) {
   ASSERT_TRUE(platform::write_file_atomically(path, "new\n"));
   EXPECT_EQ(*platform::read_binary_file(path), "new\n");
   EXPECT_EQ(platform::list_directory(dir), std::vector<std::string>{"cfg.txt"});
+}
+
+TEST(AtomicFile, ReplacementKeepsThePermissionsOfTheTarget) {
+  std::string dir = temp_dir();
+  std::string path = dir + "/shared.txt";
+  mode_t mask = umask(022);
+  ASSERT_TRUE(platform::write_file_atomically(path, "first"));
+  struct stat st;
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_EQ(0644u, st.st_mode & 0777u);  // as an ordinary new file, not mkstemp's 0600
+  chmod(path.c_str(), 0640);
+  ASSERT_TRUE(platform::write_file_atomically(path, "second"));
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 0777u);
+  umask(mask);
 }
 
 TEST(AtomicFile, UncommittedWriteKeepsOldFile) {
