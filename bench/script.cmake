@@ -1,0 +1,1 @@
+drel_bench(script DEPS drel_common)
