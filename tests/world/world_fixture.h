@@ -1,0 +1,57 @@
+#pragma once
+// The bundled demo world as the programs see it: the test runs inside the run folder
+// that the build assembles from game/, and everything the loaders write to the log,
+// the console or the trace is collected so that a test can insist on silence.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/log.h"
+
+class WorldFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(DREL_WORLD_DIR);
+    char templ[] = "/tmp/drel_world_XXXXXX";
+    tmp_ = mkdtemp(templ);
+    old_log_ = log_file_name;
+    log_file_name = tmp_ + "/log.txt";
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    capturing_ = true;
+  }
+
+  void TearDown() override {
+    if (capturing_) stop_capture();
+    log_file_name = old_log_;
+    std::filesystem::current_path(old_dir_);
+    std::error_code ec;
+    std::filesystem::remove_all(tmp_, ec);
+  }
+
+  // Everything written to the console and the log since the test began; capturing stops.
+  std::string loader_output() {
+    if (capturing_) stop_capture();
+    std::ifstream in(log_file_name);
+    std::ostringstream log;
+    log << in.rdbuf();
+    return out_ + err_ + log.str();
+  }
+
+ private:
+  void stop_capture() {
+    out_ = ::testing::internal::GetCapturedStdout();
+    err_ = ::testing::internal::GetCapturedStderr();
+    capturing_ = false;
+  }
+
+  std::filesystem::path old_dir_;
+  std::string tmp_, old_log_, out_, err_;
+  bool capturing_ = false;
+};
