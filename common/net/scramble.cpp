@@ -1,0 +1,122 @@
+// Packet scrambling: payload + checksum XORed with a per-packet key, the packet key in
+// front, NUL and 'x' escaped. Keeps texts from being read or forged casually, drops
+// damaged packets and refuses replays of the last five packets of a connection.
+#include <cstdio>
+
+#include "common/log.h"
+#include "common/net/frame.h"
+#include "common/net/socket.h"
+#include "common/program.h"
+#include "common/utils.h"
+
+namespace {
+constexpr size_t RECENT_KEYS_KEPT = 5;
+const char HEX_DIGITS[] = "0123456789abcdef";
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Escapes NUL as "x0" and 'x' as "xx" so the body never holds a NUL byte.
+inline void put_escaped(std::string& out, char c) {
+  if (c == '\0') {
+    out += "x0";
+  } else if (c == 'x') {
+    out += "xx";
+  } else {
+    out += c;
+  }
+}
+}  // namespace
+
+std::string Socket::scramble(const std::string& payload, int /*id*/) {
+  if (is_pass_through(payload)) return payload;
+  unsigned sum = 0;
+  for (unsigned char c : payload) sum += c;
+  int k = int_rand(256) * 256 + int_rand(256);
+  char packet_key[PACKET_KEY_LEN];
+  packet_key[0] = HEX_DIGITS[(k >> 12) & 15];
+  packet_key[1] = HEX_DIGITS[int_rand(16) & 15];
+  packet_key[2] = HEX_DIGITS[(k >> 8) & 15];
+  packet_key[3] = HEX_DIGITS[int_rand(16) & 15];
+  packet_key[4] = HEX_DIGITS[(k >> 4) & 15];
+  packet_key[5] = HEX_DIGITS[int_rand(16) & 15];
+  packet_key[6] = HEX_DIGITS[k & 15];
+  std::string key = xor_with_byte(current_scramble_key(), static_cast<char>(k & 255));
+  const char checksum[2] = {HEX_DIGITS[(sum >> 4) & 15], HEX_DIGITS[sum & 15]};
+
+  std::string out;
+  out.reserve(PACKET_KEY_LEN + payload.size() + payload.size() / 64 + 16);
+  out.append(packet_key, PACKET_KEY_LEN);
+  size_t ki = 0;
+  const size_t klen = key.size();
+  for (char c : payload) {
+    put_escaped(out, static_cast<char>(c ^ key[ki]));
+    if (++ki == klen) ki = 0;
+  }
+  for (char c : checksum) {
+    put_escaped(out, static_cast<char>(c ^ key[ki]));
+    if (++ki == klen) ki = 0;
+  }
+  return out;
+}
+
+std::string Socket::unscramble(const std::string& body, int id) {
+  if (is_pass_through(body)) return body;
+  std::string raw;
+  raw.reserve(body.size());
+  for (size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (c == 'x' && i + 1 < body.size() && (body[i + 1] == '0' || body[i + 1] == 'x')) {
+      raw += body[i + 1] == '0' ? '\0' : 'x';
+      ++i;
+    } else {
+      raw += c;
+    }
+  }
+  // The packet key and the two checksum digits at least.
+  if (raw.size() < PACKET_KEY_LEN + 2) {
+    writelog("impossibly short packet");
+    return "";
+  }
+  int k = 0;
+  for (int pos = 0; pos < PACKET_KEY_LEN; pos += 2) {
+    int v = hex_value(raw[pos]);
+    k = (k << 4) | (v < 0 ? 0 : v);
+  }
+  std::string key = xor_with_byte(current_scramble_key(), static_cast<char>(k & 255));
+  std::string data = xor_with_key(std::string_view(raw).substr(PACKET_KEY_LEN), key);
+
+  const size_t n = data.size() - 2;
+  unsigned sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += static_cast<unsigned char>(data[i]);
+  int hi = hex_value(data[n]);
+  int lo = hex_value(data[n + 1]);
+  if (hi < 0 || lo < 0 || static_cast<unsigned>(hi * 16 + lo) != (sum & 255)) {
+    bool login_line = body.size() >= 2 && body[0] == 'C' && body[1] == ' ';
+    if (program_kind == PROGRAM_SERVER && !login_line) writelog("bad checksum on packet [%s]", loggable(data).c_str());
+    return "";
+  }
+  data.resize(n);
+
+  int slot = slot_of(id);
+  if (is_bad_slot(slot)) return data;
+  std::string packet_key = raw.substr(0, PACKET_KEY_LEN);
+  std::deque<std::string>& recent = recent_keys[slot];
+  for (const std::string& seen : recent) {
+    if (seen == packet_key) {
+      if (program_kind == PROGRAM_SERVER) {
+        writelog("HACK: duplicate key found! id=%d key=%s", id, packet_key.c_str());
+        writelog("HACK: pkt=[%s]", loggable(data).c_str());
+      }
+      data.clear();
+      break;
+    }
+  }
+  recent.push_back(std::move(packet_key));
+  while (recent.size() > RECENT_KEYS_KEPT) recent.pop_front();
+  return data;
+}

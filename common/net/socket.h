@@ -1,0 +1,83 @@
+#pragma once
+// The one network object of each program: the server's listening socket and its five
+// connection slots, or the client's single connection (slot 0). Messages travel as
+// scrambled frames; bursts can be batched per connection (group send) and whole files
+// are pulled by the client chunk by chunk behind the connection's outbound queue.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Socket {
+ public:
+  explicit Socket(int is_server);
+  ~Socket();
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+  // Set-up and slots (server).
+  int sckListen(int port, int max_connections);
+  int getconnection(int slot, std::string& ip_out);
+  void close_connection(int id);
+  bool is_bad_slot(int id) const;
+  int listening_port() const;  // the port actually bound (tests listen on port 0)
+
+  // Client connection in slot 0: 0, 1 when no socket could be made, -4 when the connection failed.
+  int skcConnect(const std::string& host, int port);
+  // The server's first frame after connecting: 0 ACK, 1 NAK (full), 2 anything else, -1 failed.
+  int getAck();
+
+  // Scrambling (also what the frame reader applies to every body).
+  std::string scramble(const std::string& payload, int id);
+  std::string unscramble(const std::string& body, int id);
+
+  // Sending.
+  int sckActuallySend(int id, const std::string& payload, bool urgent);
+  int sckSend(int id, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  int sckSend(int id, const std::string& text);
+  int sckSend(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int sckSend(const std::string& text);
+  void sndAck(int id);
+  void enqueue(int id, const std::string& payload);
+  bool send_next_queued(int id);
+  // Sends what an earlier send left over; 0, or a negative result when the socket failed.
+  int flush_output(int id);
+
+  // Receiving: one step of the non-blocking frame reader, and the blocking whole-frame
+  // receive of the client's login and file transfer.
+  int get_message(int id, std::string& out);
+  int sckRecv(int index, std::string& out, bool wait);
+
+  // Group send and file transfer.
+  void set_group_send();
+  void group_send_flush();
+  int send_file(int id, const std::string& path, const std::string& name, int32_t client_crc);
+
+  // Per-slot state, one entry per slot.
+  std::vector<int> sock;                           // -1 when free
+  std::vector<std::string> rx_buffer;              // bytes of the frame part being gathered
+  std::vector<int> rx_expected;                    // bytes still missing; 0: a frame begins
+  std::vector<int> rx_phase;                       // 0 header, 1 body and EOT
+  std::vector<std::deque<std::string>> out_queue;  // payloads held back behind a file transfer
+  std::vector<std::deque<std::string>> recent_keys;
+  std::vector<std::string> group_buffer;
+  std::vector<std::string> tx_pending;  // frame bytes a send could not take yet
+
+  int listen_sock = -1;
+  int is_server;
+  int group_depth = 0;
+
+ private:
+  void resize_slots(int count);
+  void reset_receive(int slot);
+  int slot_of(int id) const { return is_server ? id : 0; }
+  // The one send path; `batchable` false keeps a message out of any open group.
+  int send_message(int id, const std::string& payload, bool urgent, bool batchable);
+  void send_batch(int id, std::string_view pieces);
+  void flush_group_slot(int id);
+  int framing_error(int id);
+};
+
+// The program's network object (built by each program's start-up code).
+extern Socket net;

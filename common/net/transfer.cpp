@@ -1,0 +1,142 @@
+#include "common/net/transfer.h"
+
+#include <zlib.h>
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "common/encoding.h"
+#include "common/log.h"
+#include "common/net/frame.h"
+#include "common/net/socket.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/textfile.h"
+
+const char* const shared_data_files[NUM_SHARED_DATA_FILES + 1] = {
+    "dat/tiles.txt",    "dat/mtiles.txt",    "dat/misc.txt",       "dat/weapons.txt", "dat/wearable.txt",
+    "dat/named.txt",    "dat/other.txt",     "dat/spells.txt",     "dat/common.cfg",  "dat/skills.txt",
+    "dat/classes.txt",  "dat/food.txt",      "dat/races.txt",      "dat/materials.txt", "dat/mounts.txt",
+    "dat/buffs.txt",    "dat/mobnames.txt",  "dat/crops.txt",      "dat/serverlist.txt", "dat/underneath.txt",
+    "dat/cards.txt",    ""};
+
+bool is_transfer_name_allowed(const std::string& name) {
+  for (int i = 0; i < NUM_SHARED_DATA_FILES; ++i)
+    if (name == shared_data_files[i]) return true;
+  // "cmaps/lvl%03d.map": exactly three digits.
+  return name.size() == 16 && name.compare(0, 9, "cmaps/lvl") == 0 && name.compare(12, 4, ".map") == 0 &&
+         std::isdigit(static_cast<unsigned char>(name[9])) && std::isdigit(static_cast<unsigned char>(name[10])) &&
+         std::isdigit(static_cast<unsigned char>(name[11]));
+}
+
+int Socket::send_file(int id, const std::string& path, const std::string& name, int32_t client_crc) {
+  TraceScope ts("send_file");
+  std::optional<std::string> content = platform::read_binary_file(path);
+  if (!content) {
+    ts.log("couldn't open %s for read", path.c_str());
+    return -2;
+  }
+  int32_t crc = static_cast<int32_t>(crc32_bzip2(content->data(), content->size()));
+  char tail[32];
+  std::snprintf(tail, sizeof tail, "%x %d", static_cast<uint32_t>(crc), crc != client_crc ? 1 : 0);
+  // The header must follow whatever this slot already has in an open group (the client
+  // reads it right after the line that announced the file), and neither it nor the
+  // chunks may ever travel inside a batch.
+  flush_group_slot(slot_of(id));
+  send_message(id, "FILE " + name + " " + tail, false, false);
+  if (crc == client_crc) {
+    ts.log("not sending");
+    return 0;
+  }
+  ts.log("client's file is no good - starting xfer");
+  const std::string& data = *content;
+  for (size_t off = 0; off < data.size(); off += FILE_CHUNK_SIZE) {
+    std::string chunk = data.substr(off, FILE_CHUNK_SIZE);
+    enqueue(id, deflate(chunk));
+    if (chunk.size() == static_cast<size_t>(FILE_CHUNK_SIZE)) platform::sleep_ms(10);
+  }
+  enqueue(id, END_OF_FILE_MARK);
+  return 1;
+}
+
+std::string inflate(const std::string& data) {
+  if (data.empty()) {
+    writelog("source packet empty!");
+    return "";
+  }
+  if (data.size() >= INFLATE_LIMIT) {
+    writelog("source packet is way too big!");
+    return "";
+  }
+  thread_local std::vector<Bytef> buffer(INFLATE_LIMIT);
+  uLongf destlen = INFLATE_LIMIT;
+  int rc = uncompress(buffer.data(), &destlen, reinterpret_cast<const Bytef*>(data.data()), data.size());
+  if (rc != Z_OK) {
+    writelog("decompression error %d ... destlen was %d", rc, static_cast<int>(destlen));
+    return "";
+  }
+  return std::string(reinterpret_cast<const char*>(buffer.data()), destlen);
+}
+
+int unpack_batch(const std::string& payload, std::deque<std::string>& queue) {
+  if (payload.empty() || payload[0] != '*') return 0;
+  std::string joined = inflate(payload.substr(1));
+  if (joined.empty()) return 0;
+  int added = 0;
+  size_t start = 0;
+  for (;;) {
+    size_t sep = joined.find(PKT_BATCH_SEPARATOR, start);
+    queue.push_back(joined.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    ++added;
+    if (sep == std::string::npos) break;
+    start = sep + 1;
+  }
+  return added;
+}
+
+int recv_file(Socket& sock) {
+  TraceScope ts("recv_file");
+  std::string header;
+  if (sock.sckRecv(0, header, true) < 0) return -1;
+  char name_buf[1001] = "";
+  unsigned crc = 0;
+  int flag = 0;
+  if (std::sscanf(header.c_str(), "FILE %1000s %x %d", name_buf, &crc, &flag) != 3) {
+    ts.log("file xfer invalid header");
+    return 1;
+  }
+  if (flag == 0) return 0;
+  std::string name = name_buf;
+  bool allowed = is_transfer_name_allowed(name);
+  if (!allowed) writelog("refused file transfer to [%s]", loggable(name).c_str());
+
+  // The file arrives whole in memory and replaces the old one only when its CRC matches.
+  std::string data;
+  std::string chunk;
+  for (;;) {
+    sock.sckActuallySend(0, "*", false);
+    int r = sock.sckRecv(0, chunk, true);
+    if (r < 0) return -1;
+    if (chunk == END_OF_FILE_MARK) break;
+    if (r == 0 || !allowed) continue;  // damaged (lost; the CRC tells) or pulled only to stay in step
+    data += inflate(chunk);
+  }
+  int result;
+  if (!allowed) {
+    result = -2;
+  } else if (crc32_bzip2(data.data(), data.size()) != crc) {
+    ts.log("post xfer crc mismatch!");
+    result = 1;
+  } else {
+    ts.log("post xfr crc - OK");
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos) platform::make_directories(name.substr(0, slash));
+    result = platform::write_file_atomically(name, data) ? 0 : -2;
+    if (result != 0) writelog("could not write received file %s", name.c_str());
+  }
+  sock.sckActuallySend(0, "**", false);
+  return result;
+}

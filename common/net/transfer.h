@@ -1,0 +1,33 @@
+#pragma once
+// File transfer and batches, the client's side: pulling a file that the server queued
+// with Socket::send_file, inflating compressed payloads and unpacking batches.
+#include <deque>
+#include <string>
+
+class Socket;
+
+// The data files that client and server must hold in the same version, in the order
+// the client sends their checksums, followed by an empty entry.
+constexpr int NUM_SHARED_DATA_FILES = 21;
+extern const char* const shared_data_files[NUM_SHARED_DATA_FILES + 1];
+
+constexpr const char* END_OF_FILE_MARK = "_END_OF_FILE_";
+constexpr int FILE_CHUNK_SIZE = 3000;
+constexpr size_t INFLATE_LIMIT = 1000000;
+
+// Whether the server may make the client write this path: a shared data file or a
+// cached level "cmaps/lvl%03d.map".
+bool is_transfer_name_allowed(const std::string& name);
+
+// Receives one file announced by a "FILE name crc flag" header: 0 done (or nothing to
+// do), 1 the CRC did not match or the header was bad, -1 a receive failed, -2 the file
+// could not be written or its name is refused. The file is replaced only when its CRC matches.
+int recv_file(Socket& sock);
+
+// Decompresses a zlib stream of under 1,000,000 bytes into at most 1,000,000 bytes;
+// the empty text (and a log line) when it cannot.
+std::string inflate(const std::string& data);
+
+// A batch payload ("*" and compressed messages joined by 0x05): appends its messages
+// to `queue`, in order. Returns how many were added (0 when it does not inflate).
+int unpack_batch(const std::string& payload, std::deque<std::string>& queue);

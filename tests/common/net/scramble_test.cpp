@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "common/config.h"
+#include "net_fixture.h"
+#include "platform/random.h"
+
+namespace {
+
+using nettest::NetTest;
+
+class ScrambleTest : public NetTest {};
+
+TEST_F(ScrambleTest, PassThroughPayloadsAreTheirOwnBody) {
+  for (std::string p : {std::string(1, '\x06'), std::string(1, '\x15'), std::string("C1")}) {
+    EXPECT_EQ(server.scramble(p, 0), p);
+    EXPECT_EQ(server.unscramble(p, 0), p);
+  }
+  EXPECT_EQ(build_frame(std::string(1, '\x06')), std::string("\x01" "0001\x02\x06\x04", 8));
+  std::string c10 = server.scramble("C10", 0);
+  EXPECT_NE(c10, "C10");
+  EXPECT_EQ(server.unscramble(c10, 0), "C10");
+}
+
+TEST_F(ScrambleTest, RoundTripsAnyBytesAndNeverPutsNulInTheBody) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  const std::string cases[] = {"", "x", "xx0x", std::string("\0\0x\0", 4), "hello world", all,
+                               std::string(5000, 'x'), std::string(5000, '\0')};
+  platform::seed_random(1234);
+  for (const std::string& payload : cases) {
+    for (int round = 0; round < 20; ++round) {
+      std::string body = server.scramble(payload, 0);
+      EXPECT_EQ(body.find('\0'), std::string::npos);
+      ASSERT_GE(body.size(), 9u);
+      for (int i = 0; i < 7; ++i) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(body[i])));
+      // A fresh slot each time, so the replay check cannot interfere.
+      Socket receiver(1);
+      EXPECT_EQ(receiver.unscramble(body, 0), payload);
+    }
+  }
+  EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(ScrambleTest, ScrambledBodyFollowsTheWireFormat) {
+  // Rebuild the body by hand from its packet key: key digits 0, 2, 4, 6 carry K.
+  std::string payload = "M hello";
+  std::string body = server.scramble(payload, 0);
+  int k = 0;
+  for (int pos : {0, 2, 4, 6}) k = k * 16 + std::stoi(body.substr(pos, 1), nullptr, 16);
+  unsigned sum = 0;
+  for (unsigned char c : payload) sum += c;
+  char checksum[3];
+  std::snprintf(checksum, sizeof checksum, "%02x", sum & 255);
+  std::string key = xor_with_byte(DEFAULT_SCRAMBLE_KEY, static_cast<char>(k & 255));
+  std::string data = xor_with_key(payload + checksum, key);
+  std::string escaped;
+  for (char c : data) escaped += c == '\0' ? std::string("x0") : c == 'x' ? std::string("xx") : std::string(1, c);
+  EXPECT_EQ(body, body.substr(0, 7) + escaped);
+  EXPECT_EQ(std::string(DEFAULT_SCRAMBLE_KEY).size(), 45u);
+}
+
+TEST_F(ScrambleTest, ConfiguredKeyIsUsedByBothSides) {
+  platform::seed_random(5);
+  common_config.set("scramble_key", "another key of any printable length");
+  std::string body = server.scramble("M hello there", 0);
+  EXPECT_EQ(server.unscramble(body, 1), "M hello there");
+  common_config.erase("scramble_key");
+  EXPECT_EQ(server.unscramble(body, 2), "") << "a body made with one key is refused under another";
+  EXPECT_EQ(server.unscramble(server.scramble("M hi", 0), 3), "M hi");
+}
+
+TEST_F(ScrambleTest, ShortBodiesAreRefusedWithoutReadingPastTheEnd) {
+  for (std::string body : {std::string(""), std::string("1"), std::string("1234567"), std::string("12345678"),
+                           std::string("x"), std::string("xxxxxxx")}) {
+    EXPECT_EQ(server.unscramble(body, 0), "") << body;
+  }
+  EXPECT_NE(log_text().find("impossibly short packet"), std::string::npos);
+}
+
+TEST_F(ScrambleTest, DamagedBodyIsRefusedAndLoggedByTheServerOnly) {
+  platform::seed_random(99);
+  std::string body = server.scramble("M secret", 0);
+  std::string damaged = body;
+  damaged[8] = static_cast<char>(damaged[8] == 'q' ? 'r' : 'q');
+  EXPECT_EQ(server.unscramble(damaged, 0), "");
+  EXPECT_NE(log_text().find("bad checksum on packet ["), std::string::npos);
+
+  Socket client(0);
+  program_kind = PROGRAM_CLIENT;
+  std::string before = log_text();
+  EXPECT_EQ(client.unscramble(damaged, 0), "");
+  EXPECT_EQ(log_text(), before);
+}
+
+TEST_F(ScrambleTest, ReplayedPacketsAreRefusedPerConnectionUntilFiveOthersPassed) {
+  Socket s(1);
+  ASSERT_EQ(s.sckListen(0, 5), 0);
+  platform::seed_random(7);
+  std::string body = s.scramble("M again", 0);
+  EXPECT_EQ(s.unscramble(body, 1), "M again");
+  EXPECT_EQ(s.unscramble(body, 1), "");
+  std::string log = log_text();
+  EXPECT_NE(log.find("HACK: duplicate key found! id=1 key=" + body.substr(0, 7)), std::string::npos);
+  EXPECT_NE(log.find("HACK: pkt=[M again]"), std::string::npos);
+
+  // Another connection keeps its own recent keys.
+  EXPECT_EQ(s.unscramble(body, 2), "M again");
+
+  // Five other accepted packets push the key out of connection 1's memory.
+  int others = 0;
+  while (others < 5) {
+    std::string other = s.scramble("M other", 0);
+    if (other.substr(0, 7) == body.substr(0, 7)) continue;
+    if (s.unscramble(other, 1) == "M other") ++others;
+  }
+  EXPECT_EQ(s.recent_keys[1].size(), 5u);
+  EXPECT_EQ(s.unscramble(body, 1), "M again");
+}
+
+TEST(Loggable, EscapesControlBytesMasksLoginPasswordsAndCuts) {
+  EXPECT_EQ(loggable(std::string("a\x01\n\\b", 5)), "a\\x01\\x0a\\x5cb");
+  EXPECT_EQ(loggable("C 1f acct hunter2 Hero dmpass drel.exe ABCD x"),
+            "C 1f acct ******* Hero ****** drel.exe ABCD x");
+  EXPECT_EQ(loggable("M chat C 1 2 3 4 5"), "M chat C 1 2 3 4 5");
+  std::string longer(2000, 'a');
+  std::string cut = loggable(longer);
+  EXPECT_LT(cut.size(), 600u);
+  EXPECT_NE(cut.find("(2000 bytes)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "common/encoding.h"
+#include "common/net/transfer.h"
+#include "net_fixture.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/directory.h"
+#include "platform/random.h"
+
+namespace {
+
+using nettest::NetTest;
+
+// A server slot 0 and a connected client; file tests run in a temp working folder.
+class TransferTest : public NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    ASSERT_EQ(client.skcConnect("127.0.0.1", port), 0);
+    accept_into(0);
+    char buf[4096];
+    ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+    old_cwd = buf;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(platform::make_directories("dat"));
+  }
+  void TearDown() override {
+    if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "chdir back failed";
+    NetTest::TearDown();
+  }
+
+  // Runs the server's side in a child process: `start` queues whatever it likes, then
+  // the child answers "*" with one queued message and "**" with all that remain, as
+  // the server's packet handler does, until the client has released everything.
+  void serve(const std::function<void(Socket&)>& start) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      start(server);
+      int64_t until = platform::now_ms() + 10000;
+      std::string in;
+      while (platform::now_ms() < until) {
+        int r = server.get_message(0, in);
+        if (r == -1) {
+          platform::wait_readable(server.sock[0], 5);
+          continue;
+        }
+        if (r < 0) break;
+        if (r == 1 && !in.empty() && in[0] == '*') {
+          if (in == "**") {
+            while (server.send_next_queued(0)) {
+            }
+            // What was sent stays readable: the parent still holds the connection.
+            _exit(0);
+          }
+          server.send_next_queued(0);
+        }
+      }
+      _exit(1);
+    }
+    child = pid;
+  }
+
+  int child_status() {
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+  }
+
+  std::string receive_client() {
+    std::string out;
+    EXPECT_GE(client.sckRecv(0, out, true), 0);
+    return out;
+  }
+
+  Socket client{0};
+  std::string old_cwd;
+  pid_t child = -1;
+};
+
+std::string varied_bytes(size_t n, uint32_t seed) {
+  platform::Rand15 r(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(r.next() & 255);
+  return s;
+}
+
+TEST_F(TransferTest, NestedGroupsSendOneBatchPerConnectionAtTheOutermostClose) {
+  server.group_send_flush();
+  EXPECT_EQ(server.group_depth, 0) << "an unmatched close is harmless";
+  server.set_group_send();
+  server.set_group_send();
+  server.sckSend(0, std::string());
+  EXPECT_EQ(server.group_buffer[0], "") << "an empty first message is lost";
+  server.sckSend(0, "A");
+  server.sckSend(0, "B");
+  server.sckSend(0, std::string("C"));
+  server.group_send_flush();
+  EXPECT_EQ(server.group_depth, 1);
+  std::string out;
+  EXPECT_EQ(client.sckRecv(0, out, false), -1) << "an inner close sends nothing";
+  server.group_send_flush();
+  ASSERT_GT(client.sckRecv(0, out, true), 0);
+  EXPECT_EQ(out, "*" + deflate(std::string("A\x05" "B\x05" "C")));
+  std::deque<std::string> queue;
+  EXPECT_EQ(unpack_batch(out, queue), 3);
+  EXPECT_EQ(queue, (std::deque<std::string>{"A", "B", "C"}));
+
+  server.set_group_send();
+  server.sckSend(0, "D");
+  server.sckSend(0, std::string());
+  server.group_send_flush();
+  ASSERT_GT(client.sckRecv(0, out, true), 0);
+  queue.clear();
+  unpack_batch(out, queue);
+  EXPECT_EQ(queue, (std::deque<std::string>{"D", ""})) << "a later empty message is an empty piece";
+}
+
+TEST_F(TransferTest, LargeBurstIsSplitIntoSeveralBatchesThatEachFitAFrame) {
+  std::vector<std::string> sent;
+  server.set_group_send();
+  for (int i = 0; i < 300; ++i) {
+    std::string payload = varied_bytes(1000, static_cast<uint32_t>(i + 1));
+    for (char& c : payload)
+      if (c == PKT_BATCH_SEPARATOR) c = 'S';
+    sent.push_back(payload);
+    server.sckSend(0, payload);
+  }
+  server.group_send_flush();
+  std::deque<std::string> received;
+  int frames = 0;
+  while (received.size() < sent.size()) {
+    std::string out;
+    ASSERT_GT(client.sckRecv(0, out, true), 0) << "after " << received.size();
+    ASSERT_EQ(out[0], '*');
+    ++frames;
+    ASSERT_GT(unpack_batch(out, received), 0);
+  }
+  EXPECT_GE(frames, 5);
+  EXPECT_EQ(std::vector<std::string>(received.begin(), received.end()), sent);
+  EXPECT_EQ(log_text().find("too long"), std::string::npos);
+}
+
+TEST_F(TransferTest, FileIsQueuedInChunksOfThreeThousandBytes) {
+  struct Case {
+    size_t size;
+    size_t queued;  // chunks and the end mark
+  } cases[] = {{0, 1}, {3000, 2}, {3001, 3}, {7000, 4}};
+  for (const Case& c : cases) {
+    std::string content = varied_bytes(c.size, 3);
+    ASSERT_TRUE(platform::write_file_atomically("src.bin", content));
+    uint32_t crc = crc32_bzip2(content.data(), content.size());
+    server.out_queue[0].clear();
+    EXPECT_EQ(server.send_file(0, "src.bin", "cmaps/lvl001.map", -1), 1);
+    ASSERT_EQ(server.out_queue[0].size(), c.queued) << c.size;
+    EXPECT_EQ(server.out_queue[0].back(), "_END_OF_FILE_");
+    std::string joined;
+    for (size_t i = 0; i + 1 < c.queued; ++i) joined += inflate(server.out_queue[0][i]);
+    EXPECT_EQ(joined, content);
+    char header[64];
+    std::snprintf(header, sizeof header, "FILE cmaps/lvl001.map %x 1", crc);
+    EXPECT_EQ(receive_client(), header);
+
+    server.out_queue[0].clear();
+    EXPECT_EQ(server.send_file(0, "src.bin", "cmaps/lvl001.map", static_cast<int32_t>(crc)), 0);
+    EXPECT_TRUE(server.out_queue[0].empty());
+    std::snprintf(header, sizeof header, "FILE cmaps/lvl001.map %x 0", crc);
+    EXPECT_EQ(receive_client(), header);
+  }
+  EXPECT_EQ(server.send_file(0, "missing.bin", "dat/tiles.txt", -1), -2);
+}
+
+TEST_F(TransferTest, FileArrivesWholeBehindTheAnnouncementAndBeforeLaterLines) {
+  std::string content = varied_bytes(10000, 11);
+  ASSERT_TRUE(platform::write_file_atomically("server_copy.bin", content));
+  serve([](Socket& s) {
+    // The server announces the file inside a group and sends a chat line while the
+    // transfer is queued: the line must come after the file, the header right after "Y".
+    s.set_group_send();
+    s.sckSend(0, "Y 0");
+    s.send_file(0, "server_copy.bin", "dat/tiles.txt", -1);
+    s.sckSend(0, "M chat line");
+    s.group_send_flush();
+  });
+  std::deque<std::string> pending;
+  ASSERT_EQ(unpack_batch(receive_client(), pending), 1);
+  EXPECT_EQ(pending.front(), "Y 0");
+  EXPECT_EQ(recv_file(client), 0);
+  EXPECT_EQ(nettest::read_file("dat/tiles.txt"), content);
+  std::deque<std::string> later;
+  ASSERT_EQ(unpack_batch(receive_client(), later), 1);
+  EXPECT_EQ(later.front(), "M chat line");
+  EXPECT_EQ(child_status(), 0);
+}
+
+TEST_F(TransferTest, DamagedTransferLeavesTheOldFileInPlace) {
+  ASSERT_TRUE(platform::write_file_atomically("dat/spells.txt", "old contents\n"));
+  ASSERT_TRUE(platform::write_file_atomically("server_copy.bin", varied_bytes(7000, 5)));
+  serve([](Socket& s) {
+    s.send_file(0, "server_copy.bin", "dat/spells.txt", -1);
+    s.out_queue[0][1] = deflate(std::string(3000, 'z'));  // a chunk spoilt on the way
+  });
+  EXPECT_EQ(recv_file(client), 1);
+  EXPECT_EQ(nettest::read_file("dat/spells.txt"), "old contents\n");
+  EXPECT_EQ(platform::list_directory("dat"), std::vector<std::string>{"spells.txt"});
+  EXPECT_EQ(child_status(), 0);
+}
+
+TEST_F(TransferTest, RefusedNameIsPulledAndDiscardedSoTheStreamStaysInStep) {
+  ASSERT_TRUE(platform::write_file_atomically("server_copy.bin", varied_bytes(4000, 9)));
+  serve([](Socket& s) {
+    s.send_file(0, "server_copy.bin", "../escaped.txt", -1);
+    s.sckSend(0, "M after the file");
+  });
+  EXPECT_EQ(recv_file(client), -2);
+  EXPECT_EQ(receive_client(), "M after the file");
+  EXPECT_FALSE(platform::file_exists("../escaped.txt"));
+  EXPECT_NE(log_text().find("refused file transfer to [../escaped.txt]"), std::string::npos);
+  EXPECT_EQ(child_status(), 0);
+}
+
+TEST_F(TransferTest, CurrentCopyAndBadHeader) {
+  server.sckSend(0, "FILE dat/tiles.txt 1234 0");
+  EXPECT_EQ(recv_file(client), 0);
+  server.sckSend(0, "FILE dat/tiles.txt");
+  EXPECT_EQ(recv_file(client), 1);
+  EXPECT_FALSE(platform::file_exists("dat/tiles.txt"));
+}
+
+TEST(TransferNames, OnlySharedDataFilesAndCachedLevels) {
+  EXPECT_TRUE(is_transfer_name_allowed("dat/tiles.txt"));
+  EXPECT_TRUE(is_transfer_name_allowed("dat/cards.txt"));
+  EXPECT_TRUE(is_transfer_name_allowed("dat/common.cfg"));
+  EXPECT_TRUE(is_transfer_name_allowed("cmaps/lvl000.map"));
+  EXPECT_TRUE(is_transfer_name_allowed("cmaps/lvl999.map"));
+  for (const char* bad : {"", "cmaps/lvl1.map", "cmaps/lvl0001.map", "cmaps/lvlabc.map", "cmaps/../lvl001.map",
+                          "/etc/passwd", "dat/../client.cfg", "client.cfg", "dat/tiles.txt.bak", "cmaps/lvl001.mapx"})
+    EXPECT_FALSE(is_transfer_name_allowed(bad)) << bad;
+  EXPECT_EQ(std::string(shared_data_files[NUM_SHARED_DATA_FILES]), "");
+  EXPECT_EQ(std::string(shared_data_files[8]), "dat/common.cfg");
+}
+
+TEST(Inflate, RefusesEmptyHugeAndBrokenInput) {
+  std::string saved = log_file_name;
+  std::string dir = nettest::make_temp_dir();
+  log_file_name = dir + "/log.txt";
+  EXPECT_EQ(inflate(deflate("some text")), "some text");
+  EXPECT_EQ(inflate(""), "");
+  EXPECT_EQ(inflate(std::string(1000000, 'a')), "");
+  EXPECT_EQ(inflate("not zlib at all"), "");
+  std::string exactly = std::string(1000000, 'q');
+  EXPECT_EQ(inflate(deflate(exactly)), exactly);
+  EXPECT_EQ(inflate(deflate(exactly + "q")), "") << "expands past the cap";
+  std::string log = nettest::read_file(log_file_name);
+  EXPECT_NE(log.find("source packet empty!"), std::string::npos);
+  EXPECT_NE(log.find("source packet is way too big!"), std::string::npos);
+  EXPECT_NE(log.find("decompression error"), std::string::npos);
+  log_file_name = saved;
+  std::deque<std::string> q;
+  EXPECT_EQ(unpack_batch("*garbage", q), 0);
+  EXPECT_EQ(unpack_batch("M not a batch", q), 0);
+  EXPECT_TRUE(q.empty());
+}
+
+}  // namespace
