@@ -1,0 +1,173 @@
+#include "common/items/item.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "common/encoding.h"
+#include "common/items/item_data.h"
+#include "common/items/item_queries.h"
+#include "common/strings.h"
+
+namespace {
+
+// Fields of a text split at one separator byte, empty fields kept; only the
+// first three matter to an item, so no list is built.
+struct ItemFields {
+  std::string_view f[3];
+  int count = 0;
+};
+
+ItemFields split_item_fields(std::string_view text, char sep) {
+  ItemFields out;
+  size_t start = 0;
+  while (out.count < 3) {
+    size_t pos = text.find(sep, start);
+    out.f[out.count++] =
+        text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
+    if (pos == std::string_view::npos) break;
+    start = pos + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+Item Item::operator=(int32_t c) {
+  code = static_cast<uint32_t>(c);
+  ext = 0;
+  name.clear();
+  return *this;
+}
+
+Item Item::operator=(const std::string& text) {
+  setFromStr(text);
+  return *this;
+}
+
+void Item::setBaseCode(int v) { code = (code & ~0xFFFu) | (static_cast<uint32_t>(v) & 0xFFFu); }
+
+void Item::setMaterial(int v) {
+  uint32_t m = static_cast<uint32_t>(v);
+  code = (code & ~0xF000u) | ((m & 0xFu) << 12);
+  ext = (ext & ~0xFu) | ((m >> 4) & 0xFu);
+}
+
+void Item::setMP(int v) { code = (code & ~0xF0000u) | ((static_cast<uint32_t>(v) & 0xFu) << 16); }
+
+void Item::setModifier(int v) {
+  if (v > 127) v = 127;
+  if (v < 0) v = 0;
+  code = (code & ~0x07F00000u) | (static_cast<uint32_t>(v) << 20);
+}
+
+void Item::bumpModifier() { setModifier(get_modifier(*this) + 1); }
+
+void Item::setSuperMat(int v) { ext = (ext & ~0xF0u) | (static_cast<uint32_t>(v) & 0xF0u); }
+
+void Item::set_dye(int v) { ext = (ext & ~0xFFF00u) | ((static_cast<uint32_t>(v) & 0xFFFu) << 8); }
+
+void Item::setFromInts(int32_t c, int32_t e) {
+  code = static_cast<uint32_t>(c);
+  ext = static_cast<uint32_t>(e);
+}
+
+void Item::copyFlags(const Item& other) { code = (code & 0x07FFFFFFu) | (other.code & 0xF8000000u); }
+
+void Item::setName(const std::string& s) {
+  name = s;
+  for (char& ch : name) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    if (ch == ' ' || ch == '.' || u < 32 || u == 127) ch = '_';
+  }
+}
+
+std::string Item::str(bool padded) const {
+  char buf[40];
+  int n = std::snprintf(buf, sizeof buf, padded ? "%08" PRIx32 : "%" PRIx32, code);
+  if (ext != 0) n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ".%" PRIx32, ext);
+  std::string out(buf, static_cast<size_t>(n));
+  if (!name.empty()) {
+    out += ext == 0 ? ".." : ".";
+    size_t at = out.size();
+    out += name;
+    for (size_t i = at; i < out.size(); ++i)
+      if (out[i] == ' ') out[i] = '_';
+  }
+  return out;
+}
+
+void Item::setFromStr(const std::string& text) {
+  ItemFields fields = split_item_fields(text, '.');
+  code = 0;
+  ext = 0;
+  name.clear();
+  if (fields.count >= 1) code = parse_hex(std::string(fields.f[0]));
+  if (fields.count >= 2) ext = parse_hex(std::string(fields.f[1]));
+  if (fields.count >= 3) name.assign(fields.f[2]);
+
+  // Weapons written with material 1, 2 or 4 and no extension are read as
+  // materials 17, 18 and 20.
+  uint32_t low_material = code & 0xF000u;
+  if (ext == 0 && (low_material == 0x1000u || low_material == 0x2000u || low_material == 0x4000u) &&
+      wl.get_type(*this) == 'W')
+    ext = 1;
+}
+
+std::string Item::compact_str(const Item& item) {
+  std::string out = encode_b222(static_cast<int32_t>(item.code));
+  if (item.ext != 0) {
+    out += ITEM_COMPACT_SEPARATOR;
+    out += encode_b222(static_cast<int32_t>(item.ext));
+  }
+  if (!item.name.empty()) {
+    if (item.ext == 0) out += ITEM_COMPACT_SEPARATOR;
+    out += ITEM_COMPACT_SEPARATOR;
+    out += item.name;
+  }
+  return out;
+}
+
+Item Item::from_compact_str(std::string_view text) {
+  ItemFields fields = split_item_fields(text, ITEM_COMPACT_SEPARATOR);
+  Item item;
+  if (fields.count >= 1) item.code = static_cast<uint32_t>(decode_b222(fields.f[0]));
+  if (fields.count >= 2 && !fields.f[1].empty()) item.ext = static_cast<uint32_t>(decode_b222(fields.f[1]));
+  if (fields.count >= 3) item.name.assign(fields.f[2]);
+  return item;
+}
+
+bool operator==(const Item& a, const Item& b) {
+  return a.code == b.code && a.ext == b.ext && a.name == b.name;
+}
+
+bool operator!=(const Item& a, const Item& b) { return !(a == b); }
+
+bool operator==(const Item& a, int32_t c) {
+  return a.code == static_cast<uint32_t>(c) && a.ext == 0 && a.name.empty();
+}
+
+bool operator==(int32_t c, const Item& a) { return a == c; }
+
+bool operator!=(const Item& a, int32_t c) { return !(a == c); }
+
+bool operator!=(int32_t c, const Item& a) { return !(a == c); }
+
+bool operator<(const Item& a, const Item& b) {
+  int32_t ea = static_cast<int32_t>(a.ext), eb = static_cast<int32_t>(b.ext);
+  if (ea != eb) return ea < eb;
+  return static_cast<int32_t>(a.code) < static_cast<int32_t>(b.code);
+}
+
+Item operator|(const Item& a, const Item& b) {
+  Item r(a);
+  r.code |= b.code;
+  r.ext |= b.ext;
+  return r;
+}
+
+Item operator&(const Item& a, const Item& b) {
+  Item r(a);
+  r.code &= b.code;
+  r.ext &= b.ext;
+  return r;
+}

@@ -1,0 +1,565 @@
+#include "common/items/item_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/items/item_data.h"
+#include "common/items/item_queries.h"
+#include "common/items/table_placeholders.h"
+#include "common/log.h"
+#include "common/strings.h"
+#include "platform/textfile.h"
+
+namespace {
+
+// Text fields of the pattern files hold at most this many characters; longer
+// ones are cut.
+constexpr size_t TEXT_FIELD_MAX = 51;
+constexpr size_t CLASS_FIELD_MAX = 107;
+
+bool is_scan_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+int clamp_to_int(long long v) {
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+// Reads the whitespace-separated fields of a line one conversion at a time, as
+// a scan pattern does: each conversion takes one field and must use it whole;
+// the first one that fails ends the scan.
+class FieldScanner {
+ public:
+  explicit FieldScanner(std::string_view line) : rest_(line) {}
+
+  int converted() const { return converted_; }
+  bool failed() const { return failed_; }
+
+  FieldScanner& hex(int& out) {
+    std::string_view f;
+    if (!next(f)) return *this;
+    char* end = nullptr;
+    std::string s(f);
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 16);
+    if (end == s.c_str() || *end != 0 || s[0] == '-' || s[0] == '+') return fail();
+    out = static_cast<int>(static_cast<uint32_t>(v));
+    return ok();
+  }
+
+  FieldScanner& dec(int& out) {
+    std::string_view f;
+    if (!next(f)) return *this;
+    std::string s(f);
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (end == s.c_str() || *end != 0) return fail();
+    out = clamp_to_int(v);
+    return ok();
+  }
+
+  FieldScanner& flt(float& out) {
+    std::string_view f;
+    if (!next(f)) return *this;
+    std::string s(f);
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (end == s.c_str() || *end != 0) return fail();
+    out = v;
+    return ok();
+  }
+
+  FieldScanner& letter(char& out) {
+    std::string_view f;
+    if (!next(f)) return *this;
+    if (f.size() != 1) return fail();
+    out = f[0];
+    return ok();
+  }
+
+  FieldScanner& text(std::string& out, size_t max_len = TEXT_FIELD_MAX) {
+    std::string_view f;
+    if (!next(f)) return *this;
+    out.assign(f.substr(0, max_len));
+    return ok();
+  }
+
+  // Damage dice written NdM: two conversions.
+  FieldScanner& dice(int& count, int& sides) {
+    std::string_view f;
+    if (!next(f)) return *this;
+    size_t d = f.find('d');
+    std::string a(f.substr(0, d));
+    char* end = nullptr;
+    long long n = std::strtoll(a.c_str(), &end, 10);
+    if (end == a.c_str() || *end != 0) return fail();
+    count = clamp_to_int(n);
+    ++converted_;
+    if (d == std::string_view::npos) return fail();
+    std::string b(f.substr(d + 1));
+    long long m = std::strtoll(b.c_str(), &end, 10);
+    if (end == b.c_str() || *end != 0) return fail();
+    sides = clamp_to_int(m);
+    return ok();
+  }
+
+ private:
+  bool next(std::string_view& field) {
+    if (failed_) return false;
+    size_t start = 0;
+    while (start < rest_.size() && is_scan_space(rest_[start])) ++start;
+    size_t end = start;
+    while (end < rest_.size() && !is_scan_space(rest_[end])) ++end;
+    if (start == end) {
+      failed_ = true;
+      return false;
+    }
+    field = rest_.substr(start, end - start);
+    rest_.remove_prefix(end);
+    return true;
+  }
+  FieldScanner& ok() {
+    ++converted_;
+    return *this;
+  }
+  FieldScanner& fail() {
+    failed_ = true;
+    return *this;
+  }
+
+  std::string_view rest_;
+  int converted_ = 0;
+  bool failed_ = false;
+};
+
+std::string underscores_to_blanks(std::string text) {
+  for (char& c : text)
+    if (c == '_') c = ' ';
+  return text;
+}
+
+bool is_comment(const std::string& line) { return !line.empty() && line[0] == '#'; }
+
+int read_dec(const std::string& text) { return str_to_int(text); }
+
+int read_hex(const std::string& text) { return static_cast<int>(parse_hex(text)); }
+
+// Clears every class bit, then sets the bit of every class whose letter is in
+// the text; letters of no class are ignored.
+void set_class_bits(item_def_struct& def, std::string_view letters) {
+  int count = std::max(placeholder_max_classes(), 0);
+  def.classes.assign(static_cast<size_t>(count), false);
+  for (char letter : letters)
+    for (int cls = 0; cls < count; ++cls)
+      if (placeholder_short_classname(cls) == letter) def.classes[static_cast<size_t>(cls)] = true;
+}
+
+// The skill whose name equals the text exactly, the last match winning; -1 when none.
+int find_skill(const std::string& skill_name) {
+  int found = -1;
+  for (int i = 0; i < placeholder_max_skills(); ++i)
+    if (placeholder_skillname(i) == skill_name) found = i;
+  return found;
+}
+
+void store_def(ItemData& store, std::unique_ptr<item_def_struct> def) {
+  size_t base = static_cast<size_t>(def->code & 0xFFF);
+  store.defs[base] = std::move(def);
+}
+
+// "name:article": the part before the first ':' is the name.
+void split_name_article(item_def_struct& def) {
+  size_t colon = def.name.find(':');
+  if (colon == std::string::npos) return;
+  def.article = def.name.substr(colon + 1);
+  def.name.resize(colon);
+}
+
+// The description column of a line split at tabs, when the line has it.
+void read_desc(item_def_struct& def, const std::string& line, size_t column) {
+  std::vector<std::string> cols;
+  split(line, "\t", cols);
+  if (cols.size() > column) def.desc = trim2(cols[column], true);
+}
+
+std::optional<std::vector<std::string>> open_lines(const std::string& folder, const char* file) {
+  return platform::read_text_lines(folder + file);
+}
+
+void load_materials(ItemData& store, const std::string& folder) {
+  store.material_names.assign(MATERIAL_COUNT, "");
+  store.weapon_material_names.assign(MATERIAL_COUNT, "");
+  store.armour_material_names.assign(MATERIAL_COUNT, "");
+  store.wooden_material_names.assign(MATERIAL_COUNT, "");
+  store.cloth_material_names.assign(MATERIAL_COUNT, "");
+  store.leather_material_names.assign(MATERIAL_COUNT, "");
+  store.food_material_names.assign(MATERIAL_COUNT, "");
+  store.material_flags_a.assign(MATERIAL_COUNT, false);
+  store.material_flags_b.assign(MATERIAL_COUNT, false);
+  store.material_values.assign(MATERIAL_COUNT, 0);
+  store.super_material_names.resize(SUPER_MATERIAL_COUNT);
+  store.short_super_material_names.resize(SUPER_MATERIAL_COUNT);
+
+  auto lines = open_lines(folder, "materials.txt");
+  if (!lines) {
+    writelog("Can't find materials.txt!\n");
+    return;
+  }
+  std::vector<std::string> cols;
+  auto is_yes = [](const std::string& s) { return s == "Y" || s == "y"; };
+  for (const std::string& line : *lines) {
+    split(line, "\t", cols);
+    if (cols.size() < 5) continue;
+    uint32_t id = parse_hex(cols[0]);
+    if (id > 254) continue;
+    store.material_flags_a[id] = is_yes(cols[1]);
+    store.material_flags_b[id] = is_yes(cols[2]);
+    store.material_values[id] = read_hex(cols[3]);
+    store.material_names[id] = trim2(cols[4]);
+    if (cols.size() > 5) store.weapon_material_names[id] = trim2(cols[5]);
+    if (cols.size() > 6) store.armour_material_names[id] = cols[6];
+    if (cols.size() > 7) store.wooden_material_names[id] = cols[7];
+    if (cols.size() > 8) store.cloth_material_names[id] = cols[8];
+    if (cols.size() > 9) store.leather_material_names[id] = cols[9];
+    if (cols.size() > 10) store.food_material_names[id] = cols[10];
+  }
+  for (const std::string& line : *lines) {
+    split(line, "\t", cols);
+    if (cols.size() < 6) continue;
+    uint32_t id = parse_hex(cols[0]);
+    if (id < 0x100 || id > 0xC00) continue;
+    size_t index = id / 256;
+    store.super_material_names[index] = trim2(cols[4]);
+    std::string short_name = trim2(cols[5]);
+    if (short_name.empty()) short_name = store.super_material_names[index].substr(0, 4);
+    store.short_super_material_names[index] = short_name;
+  }
+}
+
+void load_weapons(ItemData& store, const std::string& folder, TraceScope& trace) {
+  auto lines = open_lines(folder, "weapons.txt");
+  if (!lines) {
+    writelog("Can't find weapons.txt!\n");
+    return;
+  }
+  for (const std::string& line : *lines) {
+    if (is_comment(line)) continue;
+    trace.log("%s", line.c_str());
+    int code = 0, no_dice = 0, no_sides = 0, no_hands = 0, price = 0, ammo = 0, pic = 0;
+    char weapon_type = 0, damage_type = 0, material_class = 0, merch = 0;
+    std::string skill_name, name, classes;
+    float weight = 0, speed = 0;
+    FieldScanner scan(line);
+    scan.hex(code)
+        .letter(weapon_type)
+        .letter(damage_type)
+        .text(skill_name)
+        .text(name)
+        .letter(material_class)
+        .dice(no_dice, no_sides)
+        .dec(no_hands)
+        .dec(price)
+        .letter(merch)
+        .flt(weight)
+        .flt(speed)
+        .text(classes, CLASS_FIELD_MAX)
+        .hex(ammo)
+        .dec(pic);
+    if (scan.converted() != 16) continue;
+    trace.log("read %x %s %c %f", static_cast<unsigned>(code), name.c_str(), weapon_type,
+              static_cast<double>(weight));
+    if (!is_item_code(static_cast<uint32_t>(code))) continue;
+    auto def = std::make_unique<item_def_struct>(code, underscores_to_blanks(name), ITEM_WEAPON);
+    def->weapon_type = weapon_type;
+    def->damage_type = damage_type;
+    def->material_class = material_class;
+    def->no_dice = no_dice;
+    def->no_sides = no_sides;
+    def->no_hands = no_hands;
+    def->price = price;
+    def->merch = merch;
+    def->weight = weight;
+    def->speed = speed;
+    def->ammo_type = ammo;
+    def->pic_index = pic;
+    def->skill = find_skill(underscores_to_blanks(skill_name));
+    set_class_bits(*def, classes);
+    store_def(store, std::move(def));
+  }
+  store.avg_wep_speed = 2.5f;
+}
+
+void load_wearables(ItemData& store, const std::string& folder, TraceScope& trace) {
+  auto lines = open_lines(folder, "wearable.txt");
+  if (!lines) {
+    writelog("Can't find wearable.txt!\n");
+    return;
+  }
+  for (const std::string& line : *lines) {
+    if (is_comment(line)) continue;
+    int code = 0, price = 0, pic = 0;
+    std::string name, article, classes;
+    char typ = 0, grade = 0, material_class = 0, merch = 0;
+    float ac = 0, weight = 0;
+    FieldScanner scan(line);
+    scan.hex(code)
+        .text(name)
+        .text(article)
+        .letter(typ)
+        .flt(ac)
+        .dec(price)
+        .letter(grade)
+        .letter(material_class)
+        .letter(merch)
+        .flt(weight)
+        .text(classes, CLASS_FIELD_MAX)
+        .dec(pic);
+    if (scan.converted() != 12) continue;
+    trace.log("read %x %s %c %f", static_cast<unsigned>(code), name.c_str(), typ, static_cast<double>(ac));
+    if (!is_item_code(static_cast<uint32_t>(code))) continue;
+    auto def = std::make_unique<item_def_struct>(code, underscores_to_blanks(name), typ);
+    def->article = article;
+    def->ac = ac;
+    def->price = price;
+    def->grade = grade;
+    def->material_class = material_class;
+    def->merch = merch;
+    def->weight = weight;
+    def->pic_index = pic;
+    set_class_bits(*def, classes);
+    store_def(store, std::move(def));
+  }
+}
+
+void load_misc(ItemData& store, const std::string& folder, const char* file) {
+  auto lines = open_lines(folder, file);
+  if (!lines) return;
+  for (const std::string& line : *lines) {
+    if (is_comment(line)) continue;
+    int code = 0, price = 0, light = 0;
+    std::string name, short_name;
+    char typ = 0, merch = 0, material_class = 0, usability = 0;
+    float weight = 0;
+    FieldScanner scan(line);
+    scan.hex(code)
+        .text(name)
+        .text(short_name)
+        .dec(price)
+        .letter(typ)
+        .letter(merch)
+        .letter(material_class)
+        .dec(light)
+        .flt(weight)
+        .letter(usability);
+    if (scan.converted() != 10) continue;
+    if (!is_item_code(static_cast<uint32_t>(code))) continue;
+    auto def = std::make_unique<item_def_struct>(code, underscores_to_blanks(name), typ);
+    def->short_name = short_name == "x" ? "" : underscores_to_blanks(short_name);
+    def->price = price;
+    def->merch = merch;
+    def->material_class = material_class;
+    def->light = light;
+    def->weight = weight;
+    def->usability = usability;
+    split_name_article(*def);
+    read_desc(*def, line, 11);
+    store_def(store, std::move(def));
+  }
+}
+
+void load_food(ItemData& store, const std::string& folder) {
+  auto lines = open_lines(folder, "food.txt");
+  if (!lines) return;
+  for (const std::string& line : *lines) {
+    if (is_comment(line)) continue;
+    int code = 0, price = 0, nutrition = 0;
+    std::string name;
+    char merch = 0, diet = 0, material_class = 0;
+    float weight = 0;
+    FieldScanner scan(line);
+    scan.hex(code).text(name).dec(price).letter(merch).flt(weight).letter(diet).dec(nutrition).letter(
+        material_class);
+    if (scan.converted() != 8) continue;
+    if (!is_item_code(static_cast<uint32_t>(code))) continue;
+    auto def = std::make_unique<item_def_struct>(code, underscores_to_blanks(name), ITEM_FOOD);
+    def->short_name = "x";
+    def->price = price;
+    def->merch = merch;
+    def->weight = weight;
+    def->diet_type = diet;
+    def->nutrition = nutrition;
+    def->material_class = material_class;
+    def->light = 0;
+    split_name_article(*def);
+    read_desc(*def, line, 8);
+    store_def(store, std::move(def));
+  }
+}
+
+// Reads "kind,value" with the kind in hexadecimal; false when the piece is not that.
+bool read_effect(std::string_view piece, int& kind, int& value) {
+  size_t i = 0;
+  while (i < piece.size() && is_scan_space(piece[i])) ++i;
+  size_t comma = piece.find(',', i);
+  if (comma == std::string_view::npos || comma == i) return false;
+  std::string k(piece.substr(i, comma - i));
+  char* end = nullptr;
+  unsigned long long kv = std::strtoull(k.c_str(), &end, 16);
+  if (end == k.c_str() || *end != 0 || k[0] == '-' || k[0] == '+') return false;
+  std::string v(piece.substr(comma + 1));
+  long long vv = std::strtoll(v.c_str(), &end, 10);
+  if (end == v.c_str()) return false;
+  kind = static_cast<int>(static_cast<uint32_t>(kv));
+  value = clamp_to_int(vv);
+  return true;
+}
+
+void load_named(ItemData& store, const std::string& folder) {
+  auto lines = open_lines(folder, "named.txt");
+  if (!lines) return;
+  std::vector<std::string> cols, pieces;
+  for (const std::string& raw : *lines) {
+    std::string line = trim2(raw);
+    if (line.empty() || is_comment(line)) continue;
+    split(line, "\t", cols);
+    if (cols.size() < 3) continue;
+    uint32_t code = parse_hex(cols[0]);
+    uint32_t parent_code = parse_hex(cols[1]);
+    if (!is_item_code(code)) continue;
+    const item_def_struct* parent = store.defs[parent_code & 0xFFF].get();
+    if (!parent) continue;
+
+    std::string name = underscores_to_blanks(cols[2].substr(0, TEXT_FIELD_MAX));
+    auto def = std::make_unique<item_def_struct>(static_cast<int>(code), name, parent->typ);
+    def->parent_code = static_cast<int>(parent_code);
+    def->named = true;
+    def->price = 0;
+    int base = static_cast<int>(code & 0xFFF);
+    def->merch = base >= ARTIFACT_FIRST && base <= ARTIFACT_LAST ? parent->merch : 'x';
+    def->ac = parent->ac;
+    def->grade = parent->grade;
+    def->light = parent->light;
+    def->no_dice = parent->no_dice;
+    def->no_sides = parent->no_sides;
+    def->no_hands = parent->no_hands;
+    def->damage_type = parent->damage_type;
+    def->weapon_type = parent->weapon_type;
+    def->weight = parent->weight;
+    def->speed = parent->speed;
+    def->classes = parent->classes;
+    def->skill = parent->skill;
+    def->usability = parent->usability;
+    def->ammo_type = parent->ammo_type;
+    def->material_class = parent->material_class;
+
+    if (cols.size() > 3) def->material = read_hex(cols[3]);
+    if (cols.size() > 4) {
+      split(trim2(cols[4], true), ":", pieces);
+      for (const std::string& piece : pieces) {
+        int kind = 0, value = 0;
+        if (!read_effect(piece, kind, value)) continue;
+        def->effect_kinds.push_back(kind);
+        def->effect_values.push_back(value);
+      }
+    }
+    if (cols.size() > 5) def->rarity = read_dec(cols[5]);
+    if (cols.size() > 6) def->level_req = read_dec(cols[6]);
+    if (cols.size() > 7 && !cols[7].empty()) set_class_bits(*def, cols[7]);
+
+    placeholder_copy_tile(static_cast<int>(parent_code), static_cast<int>(code));
+    store_def(store, std::move(def));
+  }
+}
+
+void load_mobnames(ItemData& store, const std::string& folder) {
+  auto lines = open_lines(folder, "mobnames.txt");
+  if (!lines) return;
+  std::vector<std::string> cols;
+  for (const std::string& line : *lines) {
+    if (split(line, "\t", cols) != 1) continue;
+    store.mobnames[read_hex(cols[0])] = trim2(cols[1]);
+  }
+}
+
+void set_card_keyword(Card& card, const std::string& word) {
+  struct Flag {
+    const char* word;
+    bool Card::*flag;
+  };
+  static const Flag flags[] = {
+      {"haste", &Card::haste},
+      {"trample", &Card::trample},
+      {"flying", &Card::flying},
+      {"first_strike", &Card::first_strike},
+      {"first strike", &Card::first_strike},
+      {"taunt", &Card::taunt},
+      {"vampyric", &Card::vampyric},
+      {"vigilance", &Card::vigilance},
+      {"stealth", &Card::stealth},
+      {"backstab", &Card::backstab},
+      {"regeneration", &Card::regeneration},
+      {"dodge", &Card::dodge},
+      {"wallop", &Card::wallop},
+      {"dual_wield", &Card::dual_wield},
+  };
+  for (const Flag& f : flags)
+    if (word == f.word) card.*f.flag = true;
+}
+
+void load_cards(ItemData& store, const std::string& folder) {
+  store.cards.clear();
+  auto lines = open_lines(folder, "cards.txt");
+  if (!lines) return;
+  std::vector<std::string> cols, words;
+  for (const std::string& raw : *lines) {
+    std::string line = trim2(raw);
+    if (line.empty() || is_comment(line)) continue;
+    split(line, "\t", cols);
+    if (cols.size() < 3 || cols[0].empty() || cols[1].empty() || cols[2].empty()) continue;
+    Card card;
+    card.name = trim2(cols[0], true);
+    if (card.name.empty()) continue;
+    card.typ = cols[1][0];
+    card.cost = read_dec(cols[2]);
+    if (cols.size() > 3) card.power = read_dec(cols[3]);
+    if (cols.size() > 4) card.toughness = read_dec(cols[4]);
+    if (cols.size() > 6) card.rarity = first_char(cols[6]);
+    if (cols.size() > 7) card.subtyp = trim2(cols[7], true);
+    if (cols.size() > 8) {
+      split(trim2(cols[8], true), ",", words);
+      for (const std::string& w : words) set_card_keyword(card, trim2(w));
+    }
+    if (cols.size() > 9) card.code = read_hex(cols[9]);
+    if (cols.size() > 10) card.image = cols[10];
+    if (card.image.empty()) card.image = to_lower(add_us2(card.name)) + ".png";
+    if (cols.size() > 11) card.text = trim2(cols[11], true) + "\n";
+    if (cols.size() > 12) card.text2 = cols[12] + "\n";
+    if (cols.size() > 13) card.text3 = cols[13];
+    std::string key = card.name;
+    store.cards[key] = std::move(card);
+  }
+}
+
+}  // namespace
+
+int load_item_files(ItemData& store, const std::string& folder) {
+  TraceScope trace("item_d_c:load");
+  load_materials(store, folder);
+  load_weapons(store, folder, trace);
+  load_wearables(store, folder, trace);
+  load_misc(store, folder, "misc.txt");
+  load_misc(store, folder, "other.txt");
+  load_food(store, folder);
+  load_named(store, folder);
+  load_mobnames(store, folder);
+  load_cards(store, folder);
+  return 0;
+}
