@@ -1,0 +1,253 @@
+// The bundled world loaded through the data-table loaders: every table loads without a
+// log line, and the tables agree with each other and with the configuration.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/data/buffs.h"
+#include "common/data/data_file.h"
+#include "common/data/mounts.h"
+#include "common/data/skills_classes.h"
+#include "common/data/spell_functions.h"
+#include "common/data/tiles.h"
+#include "common/strings.h"
+#include "world_fixture.h"
+
+namespace {
+
+std::vector<std::string> fields(const std::string& text, const char* sep) {
+  std::vector<std::string> out;
+  split(text, sep, out);
+  return out;
+}
+
+class WorldTables : public WorldFolder {
+ protected:
+  void SetUp() override {
+    WorldFolder::SetUp();
+    server_config.set_file_name("server.cfg");
+    common_config.set_file_name("dat/common.cfg");
+    ASSERT_EQ(0, server_config.load());
+    ASSERT_EQ(0, common_config.load());
+  }
+};
+
+// Skill-number keys of dat/common.cfg and the skill each must name.
+const struct {
+  const char* key;
+  const char* skill;
+} kSkillKeys[] = {
+    {"skill_SK_UNARMED", "unarmed"},           {"skill_SK_TACTICS", "tactics"},
+    {"skill_SK_ARMOUR_HEAVY", "heavy armour"}, {"skill_SK_ARMOUR_MEDIUM", "medium armour"},
+    {"skill_SK_ARMOUR_LIGHT", "light armour"}, {"skill_SK_ARMOUR_UNARMOURED", "unarmoured"},
+    {"skill_SK_NECROMANCY", "necromancy"},     {"skill_SK_ENCHANTING", "enchanting"},
+    {"skill_SK_MEDITATION", "meditation"},     {"skill_SK_HEALING", "healing"},
+    {"skill_SK_ITEM_LORE", "item lore"},       {"skill_SK_STEALTH", "stealth"},
+    {"skill_SK_LOCKPICKING", "lockpicking"},   {"skill_SK_TRAPS", "traps"},
+    {"skill_SK_TAMING", "taming"},             {"skill_SK_CARTOGRAPHY", "cartography"},
+};
+
+TEST_F(WorldTables, SkillsClassesAndRacesLoadSilentlyAndReferToEachOther) {
+  ASSERT_EQ(0, sc.load());
+  ASSERT_EQ(0, tiledata.load());
+  EXPECT_EQ("", loader_output());
+
+  // Three stats, named as the damage formulas of the spells name them, with keys.
+  ASSERT_EQ(3u, sc.stat_names.size());
+  EXPECT_EQ(1, sc.get_stat_num("strength"));
+  EXPECT_EQ(2, sc.get_stat_num("dexterity"));
+  EXPECT_EQ(3, sc.get_stat_num("intelligence"));
+  for (int s = 1; s <= 3; ++s) EXPECT_NE(0, sc.get_stat_key(s)) << s;
+
+  for (const auto& k : kSkillKeys)
+    EXPECT_EQ(k.skill, sc.get_skillname(common_config.get_int(k.key))) << k.key;
+  // Skills named by the rules or the configuration.
+  std::vector<std::string> named = {"musicianship", common_config.get("block_skill"),
+                                    common_config.get("dual_wield_skill"),
+                                    server_config.get("parry_weapon_skill")};
+  for (const char* key : {"cast_with_words_skills", "staff_schools"})
+    for (const std::string& s : fields(common_config.get(key), ",")) named.push_back(s);
+  for (const std::string& s : named) EXPECT_NE(-1, sc.get_skill_nr(s)) << s;
+
+  std::set<int> ids;
+  for (int i = 0; i < sc.max_skills(); ++i) {
+    const skill_struct& s = sc.skills[i];
+    EXPECT_NE(0, s.governing_stat) << s.name;
+    EXPECT_TRUE(ids.insert(s.id).second) << "skill id used twice: " << s.name;
+    EXPECT_GE(s.linked_skill, -1) << s.name;
+    EXPECT_LT(s.linked_skill, sc.max_skills()) << s.name;
+    // A skill of one class names a class that exists.
+    if (!s.all_classes) {
+      EXPECT_NE(-1, s.skill_class) << s.name;
+    }
+  }
+
+  // Every skill a class lists exists: the loader drops names that are no skills, so the
+  // class keeps as many skills as its line names.
+  std::vector<size_t> listed;
+  for_each_data_line("dat/classes.txt", [&](const DataFields& f, int) {
+    listed.push_back(f.size() - 6);
+    return true;
+  });
+  ASSERT_EQ(listed.size(), static_cast<size_t>(sc.max_classes()));
+  std::set<char> mana_types;
+  int sub_classes = 0;
+  for (int c = 0; c < sc.max_classes(); ++c) {
+    const class_struct& cl = sc.classes[c];
+    EXPECT_EQ(listed[c], cl.skills.size()) << cl.name;
+    mana_types.insert(static_cast<char>(cl.mana_type));
+    if (!sc.is_base_class(static_cast<int16_t>(c))) {
+      ++sub_classes;
+      EXPECT_NE(-1, sc.get_parent_class(static_cast<int16_t>(c))) << cl.name;
+    }
+    EXPECT_FALSE(cl.text.empty()) << cl.name;
+    // The starting inventory of the server is keyed by the class name.
+    EXPECT_TRUE(server_config.has_key("starting_inv_" + cl.name)) << cl.name;
+  }
+  EXPECT_EQ((std::set<char>{'e', 'm', 'r'}), mana_types);
+  EXPECT_GE(sub_classes, 1);
+  EXPECT_NE(-1, sc.get_class_nr(first_char(server_config.get("tactics_class"))));
+
+  // Races: at least two may be chosen, and every avatar is a defined object tile.
+  int selectable = 0;
+  for (int r = 0; r < sc.max_races(); ++r) {
+    const race_struct& race = sc.races[r];
+    if (race.selectable) ++selectable;
+    for (const std::vector<int>* list : {&race.male_tiles, &race.female_tiles}) {
+      EXPECT_FALSE(list->empty()) << race.name;
+      for (int t : *list) EXPECT_TRUE(tiledata.is_valid_tile(t)) << race.name << " tile " << t;
+    }
+  }
+  EXPECT_GE(selectable, 2);
+}
+
+// Map tiles the rules test by number, with the terrain class each must have.
+const struct {
+  int tile;
+  int blocking;
+  const char* meaning;
+} kMapTiles[] = {
+    {32, 0, "bare dirt, fills new levels"},  {35, 1, "wall of random levels"},
+    {38, 0, "cactus"},                       {43, 0, "swamp"},
+    {44, 0, "slow ground"},                  {45, 0, "desert shimmer"},
+    {46, 0, "floor under furniture"},        {47, 0, "snow"},
+    {52, 0, "ore seam"},                     {56, 0, "altar"},
+    {60, 0, "stairs down"},                  {62, 0, "stairs up"},
+    {64, 0, "forest"},                       {83, 0, "rubbish bin"},
+    {94, 1, "mountain"},                     {95, 0, "floor of random levels"},
+    {97, 1, "lamp"},                         {103, 1, "sign"},
+    {150, 1, "default random wall"},         {156, 0, "bed"},
+    {157, 0, "chair"},                       {158, 0, "prayer mat"},
+    {159, 0, "cot"},                         {160, 0, "bath"},
+    {191, 1, "mirror"},                      {220, 0, "lava"},
+    {221, 4, "chasm"},                       {225, 4, "void"},
+    {240, 4, "abyss"},                       {248, 1, "mirror image"},
+    {249, 2, "deep water, the high seas"},   {265, 0, "hammock"},
+    {266, 0, "sleeping mat"},                {300, 0, "cellar floor"},
+};
+
+TEST_F(WorldTables, MapTilesCoverEveryTerrainTheRulesNameAndTheUnderneathLists) {
+  ASSERT_EQ(0, tiledata.load());
+  EXPECT_EQ("", loader_output());
+  for (const auto& m : kMapTiles) {
+    ASSERT_TRUE(tiledata.is_valid_map_tile(m.tile)) << m.tile << " " << m.meaning;
+    EXPECT_EQ(m.blocking, tiledata.map_tiles[m.tile].blocking) << m.tile << " " << m.meaning;
+    EXPECT_FALSE(tiledata.get_desc(m.tile).empty()) << m.tile;
+  }
+  EXPECT_TRUE(tiledata.is_opaque(64)) << "forest blocks sight";
+  // Each terrain class exists: open, walkable shore, wall, water, blocking shore, void.
+  std::set<int> classes;
+  for (unsigned n = 0; n < NUM_MAP_TILES; ++n)
+    if (tiledata.is_valid_map_tile(n)) classes.insert(tiledata.map_tiles[n].blocking);
+  EXPECT_EQ((std::set<int>{-1, 0, 1, 2, 3, 4}), classes);
+  EXPECT_FALSE(tiledata.uses_special_marks);
+  for (const std::vector<int>* list :
+       {&tiledata.underneath_excluded, &tiledata.underneath_46, &tiledata.underneath_32})
+    for (int t : *list) EXPECT_TRUE(tiledata.is_valid_map_tile(t)) << t;
+  EXPECT_FALSE(tiledata.underneath_46.empty());
+  EXPECT_FALSE(tiledata.underneath_32.empty());
+  // The random-level tile pairs of the server name map tiles.
+  for (const std::string& t : fields(server_config.get("randtilepairs"), ","))
+    EXPECT_TRUE(tiledata.is_valid_map_tile(str_to_int(t))) << t;
+}
+
+// Object tiles drawn for creatures in special states (fixed draw codes).
+const int kBodyTiles[] = {382, 1090, 1091, 1092, 1093, 1287, 1289, 1290, 1291, 1292, 1311, 0x50D};
+
+TEST_F(WorldTables, CreatureLooksOfTheConfigurationAndTheRulesAreObjectTiles) {
+  ASSERT_EQ(0, tiledata.load());
+  for (int t : kBodyTiles) EXPECT_TRUE(tiledata.is_valid_tile(t)) << t;
+  for (const char* key : {"bcode_dead", "bcode_hallucinating", "bcode_hexed", "bcode_lycan",
+                          "bcode_lycan_vamp"})
+    EXPECT_TRUE(tiledata.is_valid_tile(common_config.get_hex(key))) << key;
+  for (const char* key : {"bcode_container", "bcode_merchant", "bcode_zombie", "bcode_gm",
+                          "bcode_ambush_digging", "bcode_torch"})
+    EXPECT_TRUE(tiledata.is_valid_tile(server_config.get_hex(key))) << key;
+  EXPECT_EQ("", loader_output());
+}
+
+TEST_F(WorldTables, BuffsHoldTheFixedIdsAndBothKindsOfValue) {
+  const int lines = buffs.load();
+  EXPECT_EQ("", loader_output());
+  EXPECT_GT(lines, 0);
+  EXPECT_TRUE(buffs.exists(2)) << "cool-off of the full heal";
+  ASSERT_TRUE(buffs.exists(48));
+  EXPECT_EQ(25, buffs.get_type(48)) << "bandage cool-off";
+  EXPECT_GT(buffs.get_duration(48), 0) << "bandages take their cool-off from the table";
+  bool flat = false, percent = false, shared = false;
+  std::set<int> types;
+  for (const auto& [id, def] : buffs.defs) {
+    const BuffDef* b = &def;
+    types.insert(b->type);
+    if (b->percent) {
+      percent = true;
+    } else if (b->value != 0) {
+      flat = true;
+    }
+    if (b->flag && b->duration == -1) shared = true;
+  }
+  EXPECT_TRUE(flat);
+  EXPECT_TRUE(percent);
+  EXPECT_TRUE(shared) << "a permanent shared buff for the war banner";
+  for (int t = 0; t <= 38; ++t) EXPECT_TRUE(types.count(t)) << "no buff of type " << t;
+}
+
+TEST_F(WorldTables, MountsGoOnLandAndOnTheHighSeasWithDefinedLooks) {
+  ASSERT_EQ(0, tiledata.load());
+  const int lines = mounts.load();
+  EXPECT_EQ("", loader_output());
+  EXPECT_GT(lines, 0);
+  std::set<char> kinds;
+  bool high_seas = false;
+  for (int id = 0; id < 100; ++id) {
+    const Mount* m = mounts.get_mount(id);
+    if (!m) continue;
+    kinds.insert(m->mount_type);
+    high_seas = high_seas || m->high_seas;
+    EXPECT_TRUE(tiledata.is_valid_tile(m->object_code)) << m->name;
+    EXPECT_TRUE(tiledata.is_valid_tile(m->left_code)) << m->name;
+    EXPECT_TRUE(tiledata.is_valid_tile(m->right_code)) << m->name;
+  }
+  EXPECT_TRUE(kinds.count('l'));
+  EXPECT_TRUE(kinds.count('w'));
+  EXPECT_TRUE(high_seas);
+}
+
+TEST_F(WorldTables, EverySpellFunctionHasASpellAndEverySpellAFunction) {
+  std::set<std::string> used;
+  bool opened = for_each_data_line("dat/spells.txt", [&](const DataFields& f, int line_no) {
+    EXPECT_GE(f.size(), 22u) << "line " << line_no;
+    if (f.size() < 4) return true;
+    EXPECT_TRUE(is_spell_function(f[3])) << f[1] << " runs " << f[3];
+    used.insert(f[3]);
+    return true;
+  });
+  ASSERT_TRUE(opened);
+  for (std::string_view name : spell_function_names)
+    EXPECT_TRUE(used.count(std::string(name))) << "no spell runs " << name;
+}
+
+}  // namespace
