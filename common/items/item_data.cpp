@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/items/item_files.h"
 #include "common/items/item_queries.h"
+#include "common/data/skills_classes.h"
 #include "common/items/table_placeholders.h"
 #include "common/strings.h"
 
@@ -38,7 +39,7 @@ item_def_struct::item_def_struct(int item_code, const std::string& def_name, cha
     : code(item_code & 0xFFF),
       typ(type_letter),
       name(def_name),
-      classes(static_cast<size_t>(std::max(placeholder_max_classes(), 0)), true) {}
+      classes(static_cast<size_t>(std::max(sc.max_classes(), 0)), true) {}
 
 ItemData::ItemData() : defs(ITEM_DEF_COUNT) {}
 
@@ -121,7 +122,7 @@ Item ItemData::get_parent_code(const Item& item) const {
 }
 
 bool ItemData::check_class(const Item& item, int cls) const {
-  if (cls < 0 || cls >= placeholder_max_classes()) return true;
+  if (cls < 0 || cls >= sc.max_classes()) return true;
   const item_def_struct* def = get_def(item);
   if (!def) return true;
   if (static_cast<size_t>(cls) >= def->classes.size()) return true;
@@ -387,14 +388,14 @@ int ItemData::get_weapon_skill(const Item& item) const {
 
 std::string ItemData::get_wep_skill_name(const Item& item) const {
   int skill = get_weapon_skill(item);
-  if (skill < 0 || skill >= placeholder_max_skills()) return "N/A";
-  return placeholder_skillname(skill);
+  if (skill < 0 || skill >= sc.max_skills()) return "N/A";
+  return sc.get_skillname(skill);
 }
 
 float ItemData::get_weapon_skill_factor(const Item& item) const {
   int skill = get_weapon_skill(item);
   if (skill == -1) return 0.7f;
-  std::string key = "si_" + placeholder_skillname(skill);
+  std::string key = "si_" + sc.get_skillname(skill);
   return common_config.get_float(key);
 }
 
@@ -479,7 +480,7 @@ std::string ItemData::get_mag_prop(const Item& item) const {
     case MP_WEAPON_BONUS: return get_type(item) == ITEM_WEAPON ? "" : "of attack ";
     case MP_INT_BONUS:
     case MP_STR_BONUS:
-    case MP_DEX_BONUS: return "of " + placeholder_stat_name(mag_prop_to_stat(kind)) + " ";
+    case MP_DEX_BONUS: return "of " + sc.get_stat_name(mag_prop_to_stat(kind)) + " ";
     case MP_VIGOUR: return "of vigour ";
     case MP_NIGHTVISION: return "of nightvision ";
     case MP_ARMOUR_BONUS: return is_armour(item) ? "" : "of defense ";
@@ -495,7 +496,7 @@ std::string ItemData::get_short_mag_prop(const Item& item) const {
     case MP_WEAPON_BONUS: return get_type(item) == ITEM_WEAPON ? "" : "atk";
     case MP_INT_BONUS:
     case MP_STR_BONUS:
-    case MP_DEX_BONUS: return placeholder_short_stat_name(mag_prop_to_stat(kind));
+    case MP_DEX_BONUS: return sc.get_short_stat_name(mag_prop_to_stat(kind));
     case MP_VIGOUR: return "vig";
     case MP_NIGHTVISION: return "NV";
     case MP_ARMOUR_BONUS: return is_armour(item) ? "" : "def";

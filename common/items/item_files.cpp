@@ -11,7 +11,8 @@
 
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
-#include "common/items/table_placeholders.h"
+#include "common/data/skills_classes.h"
+#include "common/data/tiles.h"
 #include "common/log.h"
 #include "common/strings.h"
 #include "platform/textfile.h"
@@ -155,18 +156,18 @@ int read_hex(const std::string& text) { return static_cast<int>(parse_hex(text))
 // Clears every class bit, then sets the bit of every class whose letter is in
 // the text; letters of no class are ignored.
 void set_class_bits(item_def_struct& def, std::string_view letters) {
-  int count = std::max(placeholder_max_classes(), 0);
+  int count = std::max(sc.max_classes(), 0);
   def.classes.assign(static_cast<size_t>(count), false);
   for (char letter : letters)
     for (int cls = 0; cls < count; ++cls)
-      if (placeholder_short_classname(cls) == letter) def.classes[static_cast<size_t>(cls)] = true;
+      if (sc.get_short_classname(static_cast<int16_t>(cls)) == letter) def.classes[static_cast<size_t>(cls)] = true;
 }
 
 // The skill whose name equals the text exactly, the last match winning; -1 when none.
 int find_skill(const std::string& skill_name) {
   int found = -1;
-  for (int i = 0; i < placeholder_max_skills(); ++i)
-    if (placeholder_skillname(i) == skill_name) found = i;
+  for (int i = 0; i < sc.max_skills(); ++i)
+    if (sc.get_skillname(i) == skill_name) found = i;
   return found;
 }
 
@@ -474,7 +475,7 @@ void load_named(ItemData& store, const std::string& folder) {
     if (cols.size() > 6) def->level_req = read_dec(cols[6]);
     if (cols.size() > 7 && !cols[7].empty()) set_class_bits(*def, cols[7]);
 
-    placeholder_copy_tile(static_cast<int>(parent_code), static_cast<int>(code));
+    tiledata.copy_tile(parent_code, code);
     store_def(store, std::move(def));
   }
 }

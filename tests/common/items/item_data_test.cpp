@@ -374,6 +374,42 @@ TEST_F(ItemDataTest, LevelRequirementOfAnItem) {
   for (const Case& c : cases) EXPECT_EQ(wl.get_level_req(c.item), c.level) << c.item.str();
 }
 
+TEST_F(ItemDataTest, ClassesAndSkills) {
+  Item sword(0x10);
+  EXPECT_TRUE(wl.check_class(sword, 0));
+  EXPECT_FALSE(wl.check_class(sword, 2));
+  EXPECT_TRUE(wl.check_class(sword, -1));  // out of range: no restriction
+  EXPECT_TRUE(wl.check_class(sword, 5));
+  EXPECT_TRUE(wl.check_class(Item(0xFFF), 2));
+
+  EXPECT_EQ(wl.get_weapon_skill(sword), 0);
+  EXPECT_EQ(wl.get_wep_skill_name(sword), "long blades");
+  EXPECT_EQ(wl.get_weapon_skill(Item(0x11)), 1);
+  EXPECT_EQ(wl.get_weapon_skill(Item(0x30)), -1);  // a hat has weapon type x
+  // A blessed weapon of skill 2 is used with skill 36.
+  wl.defs[0x15] = std::make_unique<item_def_struct>(0x15, "blessed club", ITEM_WEAPON);
+  wl.defs[0x15]->skill = 2;
+  wl.defs[0x15]->weapon_type = 'm';
+  Item blessed(0x15);
+  EXPECT_EQ(wl.get_weapon_skill(blessed), 2);
+  EXPECT_EQ(wl.get_wep_skill_name(blessed), "clubs");
+  set_blessed_bit(blessed);
+  EXPECT_EQ(wl.get_weapon_skill(blessed), 36);
+  EXPECT_EQ(wl.get_wep_skill_name(blessed), "N/A");
+
+  common_config.set("si_long blades", "0.25");
+  EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(sword), 0.25f);
+  EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(Item(0x11)), 0.0f);  // key absent
+  EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(Item(0x30)), 0.7f);  // no skill
+}
+
+TEST_F(ItemDataTest, StatBonusTexts) {
+  EXPECT_EQ(wl.get_mag_prop(with(0x33, 0, MP_STR_BONUS, 1)), "of strength ");
+  EXPECT_EQ(wl.get_mag_prop(with(0x33, 0, MP_DEX_BONUS, 1)), "of dexterity ");
+  EXPECT_EQ(wl.get_mag_prop(with(0x33, 0, MP_INT_BONUS, 1)), "of intelligence ");
+  EXPECT_EQ(wl.get_short_mag_prop(with(0x33, 0, MP_INT_BONUS, 1)), "int");
+}
+
 TEST_F(ItemDataTest, GradeNames) {
   EXPECT_EQ(wl.get_grade_name(Item(0x31)), "heavy");
   EXPECT_EQ(wl.get_grade_name(Item(0x32)), "medium");

@@ -44,7 +44,7 @@ TEST_F(ItemFilesTest, Weapons) {
   EXPECT_FLOAT_EQ(sword.speed, 2.0f);
   EXPECT_EQ(sword.ammo_type, 0);
   EXPECT_EQ(sword.pic_index, 4);
-  EXPECT_EQ(sword.skill, -1);  // no skill table of that name
+  EXPECT_EQ(sword.skill, 0);  // "long blades", underscores read as blanks
   const item_def_struct& bow = def(0x11);  // tab-separated line
   EXPECT_EQ(bow.name, "short bow");
   EXPECT_EQ(bow.ammo_type, 0x12);
@@ -55,6 +55,16 @@ TEST_F(ItemFilesTest, Weapons) {
   EXPECT_EQ(def(0x14).name, "very very very very very very very very very very v");
   EXPECT_EQ(def(0x14).pic_index, 1);
   EXPECT_FLOAT_EQ(wl.avg_wep_speed, 2.5f);
+}
+
+TEST_F(ItemFilesTest, ClassLettersSetEveryClassOfThatLetter) {
+  // Classes: 0 Warrior w, 1 Fighter f, 2 Ranger r, 3 Acolyte a, 4 Warlock w.
+  EXPECT_EQ(def(0x10).classes, (std::vector<bool>{true, true, false, false, true}));  // "wf"
+  EXPECT_EQ(def(0x11).classes, (std::vector<bool>{false, false, true, false, false}));  // "r"
+  EXPECT_EQ(def(0x31).classes, (std::vector<bool>{false, false, false, true, false}));  // "a"
+  EXPECT_EQ(def(0x40).classes, (std::vector<bool>(5, true)));  // misc items: every class
+  EXPECT_EQ(def(0x650).classes, def(0x10).classes);  // empty column: the parent's classes
+  EXPECT_EQ(def(0x170).classes, (std::vector<bool>{true, false, false, false, true}));  // "w"
 }
 
 TEST_F(ItemFilesTest, LaterFilesReplaceEarlierDefinitions) {

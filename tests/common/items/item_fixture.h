@@ -1,12 +1,13 @@
 #pragma once
-// Loads the small definition set of tests/data/items/dat into the global store
-// (the loaders read "dat/..." from the working folder) and clears the shared
-// configuration keys the item rules read.
+// Loads the small definition set of tests/data/items/dat (with its skills and
+// classes) into the global stores (the loaders read "dat/..." from the working
+// folder) and clears the shared configuration keys the item rules read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "common/config.h"
+#include "common/data/skills_classes.h"
 #include "common/items/item_data.h"
 
 class ItemDefsTest : public ::testing::Test {
@@ -14,6 +15,9 @@ class ItemDefsTest : public ::testing::Test {
   void SetUp() override {
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(DREL_TEST_DATA "/items");
+    common_config.entries.clear();
+    common_config.set("stats", "strength,dexterity,intelligence");
+    sc.load();
     common_config.entries.clear();
     wl.reload();
   }
