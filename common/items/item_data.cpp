@@ -395,8 +395,12 @@ std::string ItemData::get_wep_skill_name(const Item& item) const {
 float ItemData::get_weapon_skill_factor(const Item& item) const {
   int skill = get_weapon_skill(item);
   if (skill == -1) return 0.7f;
-  std::string key = "si_" + sc.get_skillname(skill);
-  return common_config.get_float(key);
+  // Called for every blow: the key is put together without allocating.
+  if (skill < 0 || skill >= sc.max_skills()) return common_config.get_float("si_");
+  char key[128];
+  int n = std::snprintf(key, sizeof key, "si_%s", sc.skills[static_cast<size_t>(skill)].name.c_str());
+  if (n < 0 || static_cast<size_t>(n) >= sizeof key) return common_config.get_float("si_" + sc.get_skillname(skill));
+  return common_config.get_float(std::string_view(key, static_cast<size_t>(n)));
 }
 
 // ---- magic properties ----

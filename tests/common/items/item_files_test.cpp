@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "common/data/tiles.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
 #include "item_fixture.h"
@@ -149,6 +150,15 @@ TEST_F(ItemFilesTest, NamedItems) {
   EXPECT_EQ(aegis.rarity, 10);
   EXPECT_EQ(aegis.level_req, 12);
   EXPECT_EQ(aegis.grade, 'h');
+}
+
+TEST_F(ItemFilesTest, NamedItemsTakeTheirParentsTile) {
+  tiledata.tiles[0x10].gfx_tile = 77;
+  tiledata.tiles[0x650].gfx_tile = 5;
+  wl.reload();
+  EXPECT_EQ(tiledata.tiles[0x650].gfx_tile, 77);
+  EXPECT_EQ(tiledata.tiles[0x150].gfx_tile, 77);
+  for (int n : {0x10, 0x150, 0x650}) tiledata.tiles[static_cast<size_t>(n)] = tile_struct();
 }
 
 TEST_F(ItemFilesTest, Materials) {
