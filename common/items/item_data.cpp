@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "common/config.h"
+#include "common/data/skills_classes.h"
 #include "common/items/item_files.h"
 #include "common/items/item_queries.h"
-#include "common/data/skills_classes.h"
 #include "common/items/table_placeholders.h"
 #include "common/strings.h"
 
@@ -26,6 +26,13 @@ int trunc_to_int(double v) {
 }
 
 bool is_artifact_base(int base) { return base >= ARTIFACT_FIRST && base <= ARTIFACT_LAST; }
+
+// A field of the Item's definition, or the neutral answer when it has none.
+template <class T>
+T field_or(const ItemData& store, const Item& item, T item_def_struct::*field, T neutral) {
+  const item_def_struct* def = store.get_def(item);
+  return def ? def->*field : neutral;
+}
 
 bool letter_in(char c, const char* set) {
   for (; *set; ++set)
@@ -77,13 +84,11 @@ char ItemData::get_type(const Item& item) const {
 }
 
 char ItemData::get_merch(const Item& item) const {
-  const item_def_struct* def = get_def(item);
-  return def ? def->merch : 0;
+  return field_or(*this, item, &item_def_struct::merch, char(0));
 }
 
 char ItemData::get_usability(const Item& item) const {
-  const item_def_struct* def = get_def(item);
-  return def ? def->usability : 'n';
+  return field_or(*this, item, &item_def_struct::usability, 'n');
 }
 
 bool ItemData::is_stackable(const Item&) const { return true; }
@@ -104,10 +109,7 @@ bool ItemData::is_food(const Item& item) const {
   return get_type(item) == ITEM_FOOD || get_base_code(item) == 266;
 }
 
-int ItemData::get_light(const Item& item) const {
-  const item_def_struct* def = get_def(item);
-  return def ? def->light : -1;
-}
+int ItemData::get_light(const Item& item) const { return field_or(*this, item, &item_def_struct::light, -1); }
 
 float ItemData::get_weight(const Item& item) const {
   const item_def_struct* def = get_def(item);
@@ -166,8 +168,7 @@ Item ItemData::make_blueprint(const Item& product) const {
 // ---- materials and food ----
 
 char ItemData::get_material_class(const Item& item) const {
-  const item_def_struct* def = get_def(item);
-  return def ? def->material_class : 0;
+  return field_or(*this, item, &item_def_struct::material_class, char(0));
 }
 
 bool ItemData::is_wooden(const Item& item) const { return get_material_class(item) == 'w'; }
@@ -177,8 +178,7 @@ bool ItemData::is_metal(const Item& item) const { return get_material_class(item
 bool ItemData::is_tool(const Item& item) const { return get_material_class(item) == 't'; }
 
 int ItemData::get_nutrition(const Item& item) const {
-  const item_def_struct* def = get_def(item);
-  return def ? def->nutrition : 0;
+  return field_or(*this, item, &item_def_struct::nutrition, 0);
 }
 
 char ItemData::get_diet_type(const Item& item) const {
@@ -233,8 +233,7 @@ float ItemData::get_material_dmg_mult(const Item& item, bool vs_flag) {
 // ---- armour ----
 
 char ItemData::get_grade(const Item& item) const {
-  const item_def_struct* def = get_def(item);
-  return def ? def->grade : A_NA;
+  return field_or(*this, item, &item_def_struct::grade, char(A_NA));
 }
 
 std::string ItemData::get_grade_name(const Item& item) const {
@@ -399,7 +398,8 @@ float ItemData::get_weapon_skill_factor(const Item& item) const {
   if (skill < 0 || skill >= sc.max_skills()) return common_config.get_float("si_");
   char key[128];
   int n = std::snprintf(key, sizeof key, "si_%s", sc.skills[static_cast<size_t>(skill)].name.c_str());
-  if (n < 0 || static_cast<size_t>(n) >= sizeof key) return common_config.get_float("si_" + sc.get_skillname(skill));
+  if (n < 0 || static_cast<size_t>(n) >= sizeof key)
+    return common_config.get_float("si_" + sc.get_skillname(skill));
   return common_config.get_float(std::string_view(key, static_cast<size_t>(n)));
 }
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/items/item_data.h"
-#include "common/items/item_queries.h"
 #include "common/data/skills_classes.h"
 #include "common/data/tiles.h"
+#include "common/items/item_data.h"
+#include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/strings.h"
 #include "platform/textfile.h"
@@ -45,37 +45,22 @@ class FieldScanner {
   bool failed() const { return failed_; }
 
   FieldScanner& hex(int& out) {
-    std::string_view f;
-    if (!next(f)) return *this;
-    char* end = nullptr;
-    std::string s(f);
-    errno = 0;
-    unsigned long long v = std::strtoull(s.c_str(), &end, 16);
-    if (end == s.c_str() || *end != 0 || s[0] == '-' || s[0] == '+') return fail();
-    out = static_cast<int>(static_cast<uint32_t>(v));
-    return ok();
+    return number(out, [](const char* s, char** end) -> int {
+      // No sign: a hexadecimal field is a bare bit pattern.
+      if (*s == '-' || *s == '+') {
+        *end = const_cast<char*>(s);
+        return 0;
+      }
+      return static_cast<int>(static_cast<uint32_t>(std::strtoull(s, end, 16)));
+    });
   }
 
   FieldScanner& dec(int& out) {
-    std::string_view f;
-    if (!next(f)) return *this;
-    std::string s(f);
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (end == s.c_str() || *end != 0) return fail();
-    out = clamp_to_int(v);
-    return ok();
+    return number(out, [](const char* s, char** end) { return clamp_to_int(std::strtoll(s, end, 10)); });
   }
 
   FieldScanner& flt(float& out) {
-    std::string_view f;
-    if (!next(f)) return *this;
-    std::string s(f);
-    char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    if (end == s.c_str() || *end != 0) return fail();
-    out = v;
-    return ok();
+    return number(out, [](const char* s, char** end) { return std::strtof(s, end); });
   }
 
   FieldScanner& letter(char& out) {
@@ -113,6 +98,19 @@ class FieldScanner {
   }
 
  private:
+  // One field read whole by `parse` (a strtol-style reader).
+  template <class T, class Parse>
+  FieldScanner& number(T& out, Parse parse) {
+    std::string_view f;
+    if (!next(f)) return *this;
+    std::string s(f);
+    char* end = nullptr;
+    T v = parse(s.c_str(), &end);
+    if (end == s.c_str() || *end != 0) return fail();
+    out = v;
+    return ok();
+  }
+
   bool next(std::string_view& field) {
     if (failed_) return false;
     size_t start = 0;
@@ -160,7 +158,8 @@ void set_class_bits(item_def_struct& def, std::string_view letters) {
   def.classes.assign(static_cast<size_t>(count), false);
   for (char letter : letters)
     for (int cls = 0; cls < count; ++cls)
-      if (sc.get_short_classname(static_cast<int16_t>(cls)) == letter) def.classes[static_cast<size_t>(cls)] = true;
+      if (sc.get_short_classname(static_cast<int16_t>(cls)) == letter)
+        def.classes[static_cast<size_t>(cls)] = true;
 }
 
 // The skill whose name equals the text exactly, the last match winning; -1 when none.
