@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,11 @@ class WorldFolder : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (capturing_) stop_capture();
+    if (capturing_) {
+      // Failures reported while the console was captured would otherwise be lost.
+      stop_capture();
+      if (HasFailure()) std::fputs((out_ + err_).c_str(), stderr);
+    }
     log_file_name = old_log_;
     std::filesystem::current_path(old_dir_);
     std::error_code ec;
