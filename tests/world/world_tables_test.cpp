@@ -2,6 +2,7 @@
 // log line, and the tables agree with each other and with the configuration.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,18 +237,67 @@ TEST_F(WorldTables, MountsGoOnLandAndOnTheHighSeasWithDefinedLooks) {
   EXPECT_TRUE(high_seas);
 }
 
-TEST_F(WorldTables, EverySpellFunctionHasASpellAndEverySpellAFunction) {
+// Spell names the server configuration names, with the routine each must run.
+const struct {
+  const char* key;
+  const char* function;
+} kSpellKeys[] = {
+    {"spell_backstab", "bs"},  {"spell_bash", "bash"},       {"spell_heal", "fheal"},
+    {"spell_heal_friend", "heal"}, {"spell_kill", "kill"},   {"spell_recall", "recall"},
+    {"spell_resurrect", "resurrect"},
+};
+
+TEST_F(WorldTables, SpellsRunEveryFunctionAndNameSchoolsClassesAndCostsThatExist) {
+  ASSERT_EQ(0, sc.load());
   std::set<std::string> used;
+  std::map<std::string, std::string> function_of;  // spell name to function name
+  std::set<unsigned long> ids;
+  std::set<int> words_schools;
+  for (const std::string& s : fields(common_config.get("cast_with_words_skills"), ","))
+    words_schools.insert(sc.get_skill_nr(s));
   bool opened = for_each_data_line("dat/spells.txt", [&](const DataFields& f, int line_no) {
-    EXPECT_GE(f.size(), 22u) << "line " << line_no;
-    if (f.size() < 4) return true;
-    EXPECT_TRUE(is_spell_function(f[3])) << f[1] << " runs " << f[3];
+    if (f.size() < 22) {
+      ADD_FAILURE() << "line " << line_no << " has " << f.size() << " fields";
+      return true;
+    }
+    unsigned long id = 0;
+    EXPECT_TRUE(parse_strict_hex(f[0], id) && id <= 0xFFF) << f[0];
+    EXPECT_TRUE(ids.insert(id).second) << "id used twice: " << f[0];
+    const std::string& name = f[1];
+    EXPECT_TRUE(function_of.emplace(name, f[3]).second) << "name used twice: " << name;
+    EXPECT_TRUE(is_spell_function(f[3])) << name << " runs " << f[3];
     used.insert(f[3]);
+    const int school = sc.get_skill_nr(f[9]);
+    EXPECT_NE(-1, school) << name << ": school " << f[9];
+    // Spoken spells are made of letters and digits, each of which has a word.
+    if (words_schools.count(school)) {
+      for (char c : name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << name;
+    }
+    // Every class that may cast it pays in the kind the spell costs.
+    EXPECT_FALSE(f[7].empty()) << name;
+    for (char letter : f[7]) {
+      const int cls = sc.get_class_nr(letter);
+      EXPECT_NE(-1, cls) << name << ": class " << letter;
+      EXPECT_EQ(first_char(f[8]), static_cast<char>(sc.get_mana_type(static_cast<int16_t>(cls))))
+          << name << " for class " << letter;
+    }
+    EXPECT_TRUE(f[13] == "none" || f[13] == "directional" || f[13] == "autotarget") << name;
+    EXPECT_TRUE(f[14] == "y" || f[14] == "n") << name;
+    EXPECT_TRUE(f[19] == "y" || f[19] == "n") << name;
     return true;
   });
   ASSERT_TRUE(opened);
   for (std::string_view name : spell_function_names)
     EXPECT_TRUE(used.count(std::string(name))) << "no spell runs " << name;
+  for (const auto& k : kSpellKeys) {
+    auto it = function_of.find(server_config.get(k.key));
+    ASSERT_NE(function_of.end(), it) << k.key << " names no spell";
+    EXPECT_EQ(k.function, it->second) << k.key;
+  }
+  // Enchantment values 1 to 5 name spells.
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_TRUE(ids.count(common_config.get_hex("enchant_" + std::to_string(n)))) << n;
+  EXPECT_EQ("", loader_output());
 }
 
 }  // namespace
