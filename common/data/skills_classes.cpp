@@ -45,6 +45,11 @@ const race_struct* SkillsClasses::race_at(int16_t race) const {
   return &races[race];
 }
 
+float SkillsClasses::race_mult(int16_t race, float race_struct::*mult) const {
+  const race_struct* r = race_at(race);
+  return r ? r->*mult : 1.0f;
+}
+
 void SkillsClasses::load_skill(const std::vector<std::string>& f) {
   skill_struct s;
   s.name = f[0];
@@ -325,32 +330,14 @@ bool SkillsClasses::race_can_be_class(int16_t race, int16_t cls) const {
   return false;
 }
 
-float SkillsClasses::get_race_damage_mult(int16_t race) const {
-  const race_struct* r = race_at(race);
-  return r ? r->damage_mult : 1.0f;
-}
+float SkillsClasses::get_race_damage_mult(int16_t race) const { return race_mult(race, &race_struct::damage_mult); }
 
-float SkillsClasses::get_race_magic_damage_mult(int16_t race) const {
-  const race_struct* r = race_at(race);
-  return r ? r->magic_damage_mult : 1.0f;
-}
+float SkillsClasses::get_race_magic_damage_mult(int16_t race) const { return race_mult(race, &race_struct::magic_damage_mult); }
 
-float SkillsClasses::get_race_stealth_mult(int16_t race) const {
-  const race_struct* r = race_at(race);
-  return r ? r->stealth_mult : 1.0f;
-}
+float SkillsClasses::get_race_stealth_mult(int16_t race) const { return race_mult(race, &race_struct::stealth_mult); }
 
-float SkillsClasses::get_race_paralysis_mult(int16_t race) const {
-  const race_struct* r = race_at(race);
-  return r ? r->paralysis_mult : 1.0f;
-}
+float SkillsClasses::get_race_paralysis_mult(int16_t race) const { return race_mult(race, &race_struct::paralysis_mult); }
 
-float SkillsClasses::get_race_regen_mult(int16_t race) const {
-  const race_struct* r = race_at(race);
-  return r ? r->regen_mult : 1.0f;
-}
+float SkillsClasses::get_race_regen_mult(int16_t race) const { return race_mult(race, &race_struct::regen_mult); }
 
-float SkillsClasses::get_race_rage_mult(int16_t race) const {
-  const race_struct* r = race_at(race);
-  return r ? r->rage_mult : 1.0f;
-}
+float SkillsClasses::get_race_rage_mult(int16_t race) const { return race_mult(race, &race_struct::rage_mult); }

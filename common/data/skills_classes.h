@@ -118,6 +118,8 @@ class SkillsClasses {
   const skill_struct* skill_at(int skill) const;
   const class_struct* class_at(int16_t cls) const;
   const race_struct* race_at(int16_t race) const;
+  // A race's multiplier, 1.0 (neutral) for a race number out of range.
+  float race_mult(int16_t race, float race_struct::*mult) const;
   void load_skill(const std::vector<std::string>& f);
   void load_class(const std::vector<std::string>& f);
   void load_race(const std::vector<std::string>& f);
