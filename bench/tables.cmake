@@ -1,0 +1,1 @@
+drel_bench(tables DEPS drel_common)

@@ -1,0 +1,136 @@
+// Lookup costs of the data tables read on hot paths: every cast looks a spell
+// up by id or name, every step tests a map tile's terrain.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "common/data/spells.h"
+#include "common/data/tiles.h"
+#include "platform/random.h"
+
+namespace {
+
+constexpr int kSpellCount = 600;
+constexpr int kLookups = 4096;
+
+std::string spell_name(int i) { return "spell_number_" + std::to_string(i); }
+
+// Writes a generated data folder, loads the tables from it and removes it again.
+void load_tables_once() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  char pattern[] = "/tmp/drel_bench_tables_XXXXXX";
+  std::filesystem::path dir = mkdtemp(pattern);
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::create_directories(dir / "dat");
+  std::filesystem::current_path(dir);
+  {
+    std::ofstream("dat/skills.txt") << "Magic\tm\nSwords\ts\n";
+    std::ofstream("dat/classes.txt") << "Mage\tm\t\tm\tl\n";
+    std::ofstream("dat/races.txt");
+    std::ofstream spells_file("dat/spells.txt");
+    for (int i = 0; i < kSpellCount; ++i) {
+      spells_file << std::hex << i << std::dec << '\t' << spell_name(i) << "\t\tzap\t\t" << (i % 20) << '\t'
+                  << (i % 7) << "\tm\tm\tMagic\t0\t5\t3\t\tn\t0\t\t\t0\tn\n";
+    }
+    std::ofstream mtiles("dat/mtiles.txt");
+    for (int i = 0; i < NUM_MAP_TILES; ++i)
+      mtiles << i << ' ' << i << ' ' << (i % 6) - 1 << " 0 0 tile_" << i << " x\n";
+  }
+  sc.load();
+  spells.load();
+  tiledata.load();
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+
+std::vector<int> random_numbers(int below) {
+  platform::Rand15 rng(12345);
+  std::vector<int> v(kLookups);
+  for (int& n : v) n = rng.next() % below;
+  return v;
+}
+
+void BM_SpellLookupById(benchmark::State& state) {
+  load_tables_once();
+  std::vector<int> ids = random_numbers(kSpellCount);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(spells.get_circle(ids[i++ & (kLookups - 1)]));
+  }
+}
+BENCHMARK(BM_SpellLookupById);
+
+void BM_SpellNameById(benchmark::State& state) {
+  load_tables_once();
+  std::vector<int> ids = random_numbers(kSpellCount);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(spells.get_spell_str(ids[i++ & (kLookups - 1)]));
+  }
+}
+BENCHMARK(BM_SpellNameById);
+
+void BM_SpellLookupByName(benchmark::State& state) {
+  load_tables_once();
+  std::vector<std::string> names;
+  for (int id : random_numbers(kSpellCount)) names.push_back(spell_name(id));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(spells.get_spell_id(names[i++ & (kLookups - 1)]));
+  }
+}
+BENCHMARK(BM_SpellLookupByName);
+
+// Baseline: the plain front-to-back search of the rows by name.
+void BM_SpellLookupByNameScanBaseline(benchmark::State& state) {
+  load_tables_once();
+  std::vector<std::string> names;
+  for (int id : random_numbers(kSpellCount)) names.push_back(spell_name(id));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& name = names[i++ & (kLookups - 1)];
+    int found = -1;
+    for (int id = 0; id < spells.get_num_spells(); ++id) {
+      if (spells.rows[id].name == name) {
+        found = id;
+        break;
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_SpellLookupByNameScanBaseline);
+
+void BM_TilePassability(benchmark::State& state) {
+  load_tables_once();
+  std::vector<int> codes = random_numbers(NUM_MAP_TILES + 100);  // a few outside the table
+  std::size_t i = 0;
+  for (auto _ : state) {
+    unsigned code = static_cast<unsigned>(codes[i++ & (kLookups - 1)]);
+    bool passable = !tiledata.is_blocking(code) && !tiledata.is_water(code) &&
+                    !tiledata.is_blocking_shore(code) && !tiledata.is_void(code);
+    benchmark::DoNotOptimize(passable);
+  }
+}
+BENCHMARK(BM_TilePassability);
+
+void BM_TileIsBlocking(benchmark::State& state) {
+  load_tables_once();
+  std::vector<int> codes = random_numbers(NUM_MAP_TILES + 100);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tiledata.is_blocking(static_cast<unsigned>(codes[i++ & (kLookups - 1)])));
+  }
+}
+BENCHMARK(BM_TileIsBlocking);
+
+}  // namespace
