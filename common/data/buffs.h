@@ -66,9 +66,16 @@ class Buffs {
 
   Buffs() = default;
   virtual ~Buffs() = default;
-  // The index points into this object's map.
-  Buffs(const Buffs&) = delete;
-  Buffs& operator=(const Buffs&) = delete;
+  // The index points into this object's own map, so a copy rebuilds it (scripts may
+  // assign one table to the global one).
+  Buffs(const Buffs& other) : defs(other.defs) { index_.rebuild(defs); }
+  Buffs& operator=(const Buffs& other) {
+    if (this != &other) {
+      defs = other.defs;
+      index_.rebuild(defs);
+    }
+    return *this;
+  }
 
   // Reads dat/buffs.txt; the number of lines taken, 0 when it cannot be opened.
   int load();

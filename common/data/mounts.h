@@ -32,9 +32,16 @@ class Mounts {
 
   Mounts() = default;
   virtual ~Mounts() = default;
-  // The index points into this object's map.
-  Mounts(const Mounts&) = delete;
-  Mounts& operator=(const Mounts&) = delete;
+  // The index points into this object's own map, so a copy rebuilds it (scripts may
+  // assign one table to the global one).
+  Mounts(const Mounts& other) : mounts(other.mounts) { index_.rebuild(mounts); }
+  Mounts& operator=(const Mounts& other) {
+    if (this != &other) {
+      mounts = other.mounts;
+      index_.rebuild(mounts);
+    }
+    return *this;
+  }
 
   // Reads dat/mounts.txt into the table without emptying it first; the number
   // of lines taken, 0 when the file cannot be opened.

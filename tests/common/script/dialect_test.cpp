@@ -12,39 +12,14 @@
 
 #include "common/script/dialect.h"
 #include "common/script/script_loader.h"
+#include "tests/script_runner.h"
 
 namespace {
 
 class Script : public ::testing::Test {
  protected:
-  void SetUp() override {
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    script_open_dialect(L);
-  }
-  void TearDown() override { lua_close(L); }
-
-  // Runs a chunk; returns its results joined by "," (tostring of each), or "error: " + message.
-  std::string run(const std::string& chunk) {
-    lua_settop(L, 0);
-    if (script_load_buffer(L, chunk.data(), chunk.size(), "=t") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-      std::string msg = std::string("error: ") + lua_tostring(L, -1);
-      lua_settop(L, 0);
-      return msg;
-    }
-    std::string out;
-    for (int i = 1; i <= lua_gettop(L); ++i) {
-      lua_getglobal(L, "tostring");
-      lua_pushvalue(L, i);
-      lua_call(L, 1, 1);
-      if (i > 1) out += ",";
-      out += lua_tostring(L, -1);
-      lua_pop(L, 1);
-    }
-    lua_settop(L, 0);
-    return out;
-  }
-  std::string eval(const std::string& expr) { return run("return " + expr); }
+  std::string run(const std::string& chunk) { return script.run(chunk); }
+  std::string eval(const std::string& expr) { return script.eval(expr); }
 
   std::string temp_dir() {
     char templ[] = "/tmp/drel_script_XXXXXX";
@@ -52,7 +27,7 @@ class Script : public ::testing::Test {
   }
   void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-  lua_State* L = nullptr;
+  ScriptRunner script;
 };
 
 struct Case {

@@ -1,0 +1,14 @@
+# Runs the tolua++ generator. It reports parse errors on its output streams but still exits 0,
+# so its output is checked here and a failed run leaves no generated file behind.
+execute_process(
+  COMMAND ${TOLUA} -n ${NAME} -o ${OUT_CPP}.tmp -H ${OUT_H}.tmp ${PKG}
+  RESULT_VARIABLE rc
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+string(FIND "${out}${err}" "error" failed)
+if(NOT rc EQUAL 0 OR NOT failed EQUAL -1 OR NOT EXISTS ${OUT_CPP}.tmp)
+  file(REMOVE ${OUT_CPP}.tmp ${OUT_H}.tmp)
+  message(FATAL_ERROR "tolua++ failed on ${PKG}:\n${out}${err}")
+endif()
+file(RENAME ${OUT_CPP}.tmp ${OUT_CPP})
+file(RENAME ${OUT_H}.tmp ${OUT_H})

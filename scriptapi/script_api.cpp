@@ -1,0 +1,49 @@
+// The open operation and the few wrappers written by hand.
+#include "scriptapi/script_api.h"
+
+#include "scriptapi/script_bindings.h"
+
+int tolua_drel_script_api_open(lua_State* tolua_S);  // generated from drel.pkg
+
+namespace {
+
+int collect_mana_type(lua_State* L) {
+  delete static_cast<mana_type*>(tolua_tousertype(L, 1, nullptr));
+  return 0;
+}
+
+// Sets the collector that frees a script-owned object of a type registered without a class
+// of its own (tolua's default one would release it with free()).
+void set_collector(lua_State* L, const char* type, lua_CFunction collector) {
+  luaL_getmetatable(L, type);
+  if (lua_istable(L, -1)) {
+    lua_pushliteral(L, ".collector");
+    lua_pushcfunction(L, collector);
+    lua_rawset(L, -3);
+  }
+  lua_pop(L, 1);
+}
+
+}  // namespace
+
+int tolua_set_drel_script_api_Tiles_tiles(lua_State* L) {
+  lua_pushliteral(L, ".self");
+  lua_rawget(L, 1);
+  Tiles* self = static_cast<Tiles*>(lua_touserdata(L, -1));
+  tolua_Error err;
+  if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in array indexing.", &err);
+  const double index = tolua_tonumber(L, 2, 0);
+  if (!(index > -1.0 && index < NUM_TILES)) tolua_error(L, "array indexing out of range.", nullptr);
+  if (tolua_isvaluenil(L, 3, &err) ||
+      (!tolua_isusertype(L, 3, "tile_struct", 0, &err) && !tolua_isusertype(L, 3, "const tile_struct", 0, &err))) {
+    tolua_error(L, "#vinvalid type in variable assignment.", &err);
+  }
+  self->tiles[static_cast<size_t>(index)] = *static_cast<const tile_struct*>(tolua_tousertype(L, 3, nullptr));
+  return 0;
+}
+
+int drel_script_api_open(lua_State* L) {
+  tolua_drel_script_api_open(L);
+  set_collector(L, "mana_type", collect_mana_type);
+  return 1;
+}
