@@ -6,5 +6,26 @@ bash tools/setup.sh
 BUILD=${BUILD_DIR:-build/test}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DDREL_SANITIZE=ON -DDREL_WERROR=ON -DDREL_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
+
+# The libFuzzer targets: built with clang in their own folder, each run for a bounded
+# time from its seed corpus (fuzz/corpus/NAME). A crash or sanitizer report fails the run.
+FUZZ_BUILD=${FUZZ_BUILD_DIR:-build/fuzz}
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+cmake -S . -B "$FUZZ_BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREL_SANITIZE=ON -DDREL_FUZZ=ON -DDREL_TESTS=OFF -DDREL_BENCH=OFF >/dev/null
+for seeds in fuzz/corpus/*/; do
+  name=$(basename "$seeds")
+  cmake --build "$FUZZ_BUILD" -j "$(nproc)" --target "fuzz_$name" >/dev/null
+  work="$FUZZ_BUILD/corpus/$name"
+  mkdir -p "$work"
+  if ! "$FUZZ_BUILD/fuzz/fuzz_$name" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=4096 \
+      -artifact_prefix="$FUZZ_BUILD/" "$work" "$seeds" >"$FUZZ_BUILD/$name.log" 2>&1; then
+    tail -n 60 "$FUZZ_BUILD/$name.log"
+    echo "fuzz_$name: failed (inputs saved under $FUZZ_BUILD/)"
+    exit 1
+  fi
+  echo "fuzz_$name: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$FUZZ_BUILD/$name.log" || echo done), no crash"
+done
+
 cd "$BUILD"
 ctest --output-on-failure -j "$(nproc)"

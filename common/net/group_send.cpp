@@ -40,7 +40,10 @@ void Socket::flush_group_slot(int id) {
 // batches split at the separator nearest the middle (and so on), in order.
 void Socket::send_batch(int id, std::string_view pieces) {
   std::string batch;
-  if (pieces.size() <= MAX_BATCH_RAW) batch = "*" + deflate(pieces);
+  if (pieces.size() <= MAX_BATCH_RAW) {
+    batch = "*";
+    batch += deflate(pieces);
+  }
   if (pieces.size() > MAX_BATCH_RAW || batch.size() > MAX_BATCH_COMPRESSED) {
     size_t middle = pieces.size() / 2;
     size_t left = pieces.rfind(PKT_BATCH_SEPARATOR, middle);

@@ -20,16 +20,6 @@ int hex_value(char c) {
   return -1;
 }
 
-// Escapes NUL as "x0" and 'x' as "xx" so the body never holds a NUL byte.
-inline void put_escaped(std::string& out, char c) {
-  if (c == '\0') {
-    out += "x0";
-  } else if (c == 'x') {
-    out += "xx";
-  } else {
-    out += c;
-  }
-}
 }  // namespace
 
 std::string Socket::scramble(const std::string& payload, int /*id*/) {
@@ -48,47 +38,67 @@ std::string Socket::scramble(const std::string& payload, int /*id*/) {
   std::string key = xor_with_byte(current_scramble_key(), static_cast<char>(k & 255));
   const char checksum[2] = {HEX_DIGITS[(sum >> 4) & 15], HEX_DIGITS[sum & 15]};
 
-  std::string out;
-  out.reserve(PACKET_KEY_LEN + payload.size() + payload.size() / 64 + 16);
-  out.append(packet_key, PACKET_KEY_LEN);
+  // Sized for the worst case (every byte escaped), cut to the real length at the end.
+  std::string out(PACKET_KEY_LEN + 2 * (payload.size() + 2), '\0');
+  char* w = out.data();
+  for (char c : packet_key) *w++ = c;
   size_t ki = 0;
   const size_t klen = key.size();
-  for (char c : payload) {
-    put_escaped(out, static_cast<char>(c ^ key[ki]));
+  auto put = [&](char plain) {
+    char c = static_cast<char>(plain ^ key[ki]);
     if (++ki == klen) ki = 0;
-  }
-  for (char c : checksum) {
-    put_escaped(out, static_cast<char>(c ^ key[ki]));
-    if (++ki == klen) ki = 0;
-  }
+    if (c == '\0' || c == 'x') {
+      *w++ = 'x';
+      *w++ = c == 'x' ? 'x' : '0';
+    } else {
+      *w++ = c;
+    }
+  };
+  for (char c : payload) put(c);
+  for (char c : checksum) put(c);
+  out.resize(static_cast<size_t>(w - out.data()));
   return out;
 }
 
 std::string Socket::unscramble(const std::string& body, int id) {
   if (is_pass_through(body)) return body;
-  std::string raw;
-  raw.reserve(body.size());
-  for (size_t i = 0; i < body.size(); ++i) {
+  // One pass: unescape; the first seven bytes are the packet key, which gives K before
+  // any data byte is reached; the rest is XORed back into payload and checksum.
+  char packet_key[PACKET_KEY_LEN];
+  size_t key_len = 0;
+  std::string key;
+  size_t ki = 0;
+  const size_t size = body.size();
+  std::string data(size, '\0');
+  char* out = data.data();
+  size_t len = 0;
+  for (size_t i = 0; i < size; ++i) {
     char c = body[i];
-    if (c == 'x' && i + 1 < body.size() && (body[i + 1] == '0' || body[i + 1] == 'x')) {
-      raw += body[i + 1] == '0' ? '\0' : 'x';
+    if (c == 'x' && i + 1 < size && (body[i + 1] == '0' || body[i + 1] == 'x')) {
+      c = body[i + 1] == '0' ? '\0' : 'x';
       ++i;
-    } else {
-      raw += c;
     }
+    if (key_len < PACKET_KEY_LEN) {
+      packet_key[key_len++] = c;
+      if (key_len == PACKET_KEY_LEN) {
+        int k = 0;
+        for (int pos = 0; pos < PACKET_KEY_LEN; pos += 2) {
+          int v = hex_value(packet_key[pos]);
+          k = (k << 4) | (v < 0 ? 0 : v);
+        }
+        key = xor_with_byte(current_scramble_key(), static_cast<char>(k & 255));
+      }
+      continue;
+    }
+    out[len++] = static_cast<char>(c ^ key[ki]);
+    if (++ki == key.size()) ki = 0;
   }
+  data.resize(len);
   // The packet key and the two checksum digits at least.
-  if (raw.size() < PACKET_KEY_LEN + 2) {
+  if (key_len < PACKET_KEY_LEN || data.size() < 2) {
     writelog("impossibly short packet");
     return "";
   }
-  int k = 0;
-  for (int pos = 0; pos < PACKET_KEY_LEN; pos += 2) {
-    int v = hex_value(raw[pos]);
-    k = (k << 4) | (v < 0 ? 0 : v);
-  }
-  std::string key = xor_with_byte(current_scramble_key(), static_cast<char>(k & 255));
-  std::string data = xor_with_key(std::string_view(raw).substr(PACKET_KEY_LEN), key);
 
   const size_t n = data.size() - 2;
   unsigned sum = 0;
@@ -104,19 +114,19 @@ std::string Socket::unscramble(const std::string& body, int id) {
 
   int slot = slot_of(id);
   if (is_bad_slot(slot)) return data;
-  std::string packet_key = raw.substr(0, PACKET_KEY_LEN);
+  std::string key_text(packet_key, PACKET_KEY_LEN);
   std::deque<std::string>& recent = recent_keys[slot];
   for (const std::string& seen : recent) {
-    if (seen == packet_key) {
+    if (seen == key_text) {
       if (program_kind == PROGRAM_SERVER) {
-        writelog("HACK: duplicate key found! id=%d key=%s", id, packet_key.c_str());
+        writelog("HACK: duplicate key found! id=%d key=%s", id, loggable(key_text).c_str());
         writelog("HACK: pkt=[%s]", loggable(data).c_str());
       }
       data.clear();
       break;
     }
   }
-  recent.push_back(std::move(packet_key));
+  recent.push_back(std::move(key_text));
   while (recent.size() > RECENT_KEYS_KEPT) recent.pop_front();
   return data;
 }

@@ -129,3 +129,14 @@ TEST(Loggable, EscapesControlBytesMasksLoginPasswordsAndCuts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrambleKey, BundledSettingMatchesTheBuiltInKey) {
+  Config shared(std::string(DREL_TEST_DATA) + "/../../game/dat/common.cfg");
+  ASSERT_EQ(shared.load(), 0);
+  EXPECT_EQ(shared.get("scramble_key"), DEFAULT_SCRAMBLE_KEY);
+  EXPECT_EQ(shared.get("scramble_key").size(), 45u);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+drel_bench(net DEPS drel_common)
