@@ -65,6 +65,7 @@ const struct {
     {0x11E, ANY, "spell scroll"},
     {0x120, ANY, "resurrection scroll"},
     {0x122, ANY, "locked door"},
+    {0x123, ANY, "blocks walking"},
     {0x125, ANY, "town portal scroll"},
     {0x126, ANY, "portal object"},
     {0x127, ANY, "token"},
@@ -81,6 +82,7 @@ const struct {
     {0x141, ANY, "trap kit"},
     {0x144, ANY, "skill unlearning"},
     {0x150, ANY, "merchant deed"},
+    {0x151, ANY, "vampire's corpse"},
     {0x158, ANY, "blocks walking"},
     {0x15A, ANY, "harvesting tool"},
     {0x15E, ANY, "house key"},
@@ -101,6 +103,7 @@ const struct {
     {0x44F, ANY, "adamantium coin"},
     {0x458, ANY, "avatar scroll"},
     {0x45C, ANY, "unidentified look of the pile display"},
+    {0x503, ANY, "used up by a soul trap"},
     {0x504, ANY, "pet transfer deed"},
     {0x505, ANY, "hole"},
     {0x508, ANY, "container deed"},
@@ -190,6 +193,9 @@ TEST_F(WorldItems, EveryItemAndCreatureHasAnObjectTile) {
   }
   EXPECT_GT(items, 100);
   ASSERT_FALSE(wl.mobnames.empty());
+  // Creature codes the rules fix: the polymorph forms of the fire drake (fireballs) and
+  // the bear (jaws), the phase beast, and the default look of quest givers.
+  for (int code : {0x216, 0x249, 0x242, 0x290}) EXPECT_TRUE(wl.mobnames.count(code)) << code;
   for (const auto& [code, name] : wl.mobnames) {
     EXPECT_TRUE(code >= 0x200 && code < 0x400) << std::hex << code << " " << name;
     EXPECT_TRUE(tiledata.is_valid_tile(code)) << std::hex << code << " " << name;
