@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/data/crops.h"
 #include "common/data/data_file.h"
 #include "common/data/skills_classes.h"
+#include "common/data/spells.h"
 #include "common/data/tiles.h"
 #include "common/items/item.h"
 #include "common/items/item_data.h"
@@ -293,21 +295,23 @@ TEST_F(WorldItems, MaterialsNamedItemsArtifactsAndCards) {
 }
 
 TEST_F(WorldItems, SpellReagentsCropsAndStartingInventoriesAreDefinedItems) {
-  for_each_data_line("dat/spells.txt", [&](const DataFields& f, int) {
-    uint32_t reagent = parse_hex(f[15]);
-    if (reagent) {
-      EXPECT_TRUE(wl.is_legit(Item(static_cast<int>(reagent)))) << f[1];
+  spells.load();
+  for (int id = 0; id < spells.get_num_spells(); ++id) {
+    const Item reagent = spells.get_item(id);
+    if (reagent.isValid()) {
+      EXPECT_TRUE(wl.is_legit(reagent)) << spells.get_spell_str(id);
     }
-    return true;
-  });
-  int crops = 0;
-  for_each_data_line("dat/crops.txt", [&](const DataFields& f, int) {
-    ++crops;
-    for (int col : {7, 12, 13, 14, 15})
-      EXPECT_TRUE(wl.is_legit(Item(static_cast<int>(parse_hex(f[col]))))) << f[1] << " " << col;
-    return true;
-  });
-  EXPECT_GT(crops, 0);
+  }
+  ASSERT_EQ(0, crops.load_defs());
+  EXPECT_FALSE(crops.defs.empty());
+  for (const auto& [id, def] : crops.defs) {
+    EXPECT_TRUE(wl.is_legit(def.produce)) << def.name;
+    EXPECT_TRUE(wl.is_food(def.produce)) << def.name;
+    for (const Item& look : def.stage_items) {
+      EXPECT_TRUE(wl.is_legit(look)) << def.name;
+      EXPECT_TRUE(tiledata.is_valid_tile(static_cast<unsigned>(get_base_code(look)))) << def.name;
+    }
+  }
   for (const char* key : {"starting_inv_common", "starting_inv_Warrior", "starting_inv_Mage",
                           "starting_inv_Rogue", "starting_inv_Ranger"}) {
     std::vector<std::string> entries;

@@ -9,11 +9,14 @@
 
 #include "common/config.h"
 #include "common/data/buffs.h"
+#include "common/data/crops.h"
 #include "common/data/data_file.h"
 #include "common/data/mounts.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spell_functions.h"
+#include "common/data/spells.h"
 #include "common/data/tiles.h"
+#include "common/items/item_queries.h"
 #include "common/strings.h"
 #include "world_fixture.h"
 
@@ -249,55 +252,69 @@ const struct {
 
 TEST_F(WorldTables, SpellsRunEveryFunctionAndNameSchoolsClassesAndCostsThatExist) {
   ASSERT_EQ(0, sc.load());
-  std::set<std::string> used;
-  std::map<std::string, std::string> function_of;  // spell name to function name
-  std::set<unsigned long> ids;
-  std::set<int> words_schools;
-  for (const std::string& s : fields(common_config.get("cast_with_words_skills"), ","))
-    words_schools.insert(sc.get_skill_nr(s));
-  bool opened = for_each_data_line("dat/spells.txt", [&](const DataFields& f, int line_no) {
-    if (f.size() < 22) {
-      ADD_FAILURE() << "line " << line_no << " has " << f.size() << " fields";
-      return true;
+  spells.load();
+  EXPECT_EQ("", loader_output());
+  std::set<std::string> used, names;
+  int count = 0;
+  for (int id = 0; id < spells.get_num_spells(); ++id) {
+    const spell_struct& s = spells.rows[id];
+    if (s.name.empty()) continue;
+    ++count;
+    EXPECT_TRUE(names.insert(s.name).second) << "name used twice: " << s.name;
+    EXPECT_TRUE(is_spell_function(s.func_name)) << s.name << " runs " << s.func_name;
+    used.insert(s.func_name);
+    EXPECT_NE(-1, s.skill) << s.name << " has no school";
+    EXPECT_FALSE(s.text.empty()) << s.name;
+    EXPECT_GT(s.circle, 0) << s.name;
+    // Every class that may cast it exists and pays in the kind the spell costs.
+    EXPECT_FALSE(s.classes.empty()) << s.name;
+    for (int16_t cls : s.classes) {
+      ASSERT_NE(-1, cls) << s.name << " names a class that does not exist";
+      EXPECT_EQ(s.cost_type, sc.get_mana_type(cls)) << s.name << " for " << sc.get_classname(cls);
     }
-    unsigned long id = 0;
-    EXPECT_TRUE(parse_strict_hex(f[0], id) && id <= 0xFFF) << f[0];
-    EXPECT_TRUE(ids.insert(id).second) << "id used twice: " << f[0];
-    const std::string& name = f[1];
-    EXPECT_TRUE(function_of.emplace(name, f[3]).second) << "name used twice: " << name;
-    EXPECT_TRUE(is_spell_function(f[3])) << name << " runs " << f[3];
-    used.insert(f[3]);
-    const int school = sc.get_skill_nr(f[9]);
-    EXPECT_NE(-1, school) << name << ": school " << f[9];
     // Spoken spells are made of letters and digits, each of which has a word.
-    if (words_schools.count(school)) {
-      for (char c : name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << name;
+    if (spells.cast_with_words(id)) {
+      for (char c : s.name) EXPECT_FALSE(spells.get_word(c).empty()) << s.name;
     }
-    // Every class that may cast it pays in the kind the spell costs.
-    EXPECT_FALSE(f[7].empty()) << name;
-    for (char letter : f[7]) {
-      const int cls = sc.get_class_nr(letter);
-      EXPECT_NE(-1, cls) << name << ": class " << letter;
-      EXPECT_EQ(first_char(f[8]), static_cast<char>(sc.get_mana_type(static_cast<int16_t>(cls))))
-          << name << " for class " << letter;
-    }
-    EXPECT_TRUE(f[13] == "none" || f[13] == "directional" || f[13] == "autotarget") << name;
-    EXPECT_TRUE(f[14] == "y" || f[14] == "n") << name;
-    EXPECT_TRUE(f[19] == "y" || f[19] == "n") << name;
-    return true;
-  });
-  ASSERT_TRUE(opened);
+  }
+  EXPECT_EQ(count + 1, spells.get_num_spells()) << "only id 0 is left empty";
   for (std::string_view name : spell_function_names)
     EXPECT_TRUE(used.count(std::string(name))) << "no spell runs " << name;
   for (const auto& k : kSpellKeys) {
-    auto it = function_of.find(server_config.get(k.key));
-    ASSERT_NE(function_of.end(), it) << k.key << " names no spell";
-    EXPECT_EQ(k.function, it->second) << k.key;
+    const int id = spells.get_spell_id(server_config.get(k.key));
+    ASSERT_NE(-1, id) << k.key << " names no spell";
+    EXPECT_EQ(k.function, spells.get_spell_func_name(id)) << k.key;
   }
+  // The full heal is the spell the cool-off message calls "Vas Mani".
+  EXPECT_EQ("Vas Mani", spells.get_full_spell_name(server_config.get("spell_heal"), false));
   // Enchantment values 1 to 5 name spells.
-  for (int n = 1; n <= 5; ++n)
-    EXPECT_TRUE(ids.count(common_config.get_hex("enchant_" + std::to_string(n)))) << n;
+  for (int n = 1; n <= 5; ++n) {
+    const int id = static_cast<int>(common_config.get_hex("enchant_" + std::to_string(n)));
+    EXPECT_TRUE(spells.is_valid_id(id) && !spells.get_spell_str(id).empty()) << n;
+  }
+  for (const std::string& school : fields(common_config.get("staff_schools"), ","))
+    EXPECT_TRUE(spells.is_staff_school(sc.get_skill_nr(school))) << school;
+  EXPECT_LE(spells.get_max_level(), server_config.get_int("max_level"));
+}
+
+TEST_F(WorldTables, CropsGrowAboveAndBelowGroundAndNothingIsPlantedYet) {
+  ASSERT_EQ(0, crops.load_defs());
+  EXPECT_EQ(0, crops.load_planted());
   EXPECT_EQ("", loader_output());
+  EXPECT_TRUE(crops.get_plants().empty());
+  std::set<bool> grounds;
+  for (const auto& [id, def] : crops.defs) {
+    grounds.insert(def.underground);
+    EXPECT_FALSE(def.name.empty()) << id;
+    EXPECT_GT(def.yield_count, 0) << def.name;
+    EXPECT_GT(def.yield_sides, 0) << def.name;
+    // Each crop has a produce of its own, which finds the crop's seed again.
+    Item seed;
+    EXPECT_EQ(def.returns_seed, crops.find_by_produce(def.produce, seed)) << def.name;
+    EXPECT_EQ(BASE_SEED, get_base_code(seed)) << def.name;
+    EXPECT_EQ(id, get_modifier(seed)) << def.name;
+  }
+  EXPECT_EQ((std::set<bool>{false, true}), grounds);
 }
 
 }  // namespace
