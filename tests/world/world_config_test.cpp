@@ -167,7 +167,7 @@ const KeyRule kKeys[] = {
     {Common, "bcode_hexed", Kind::Hex}, {Common, "bcode_lycan", Kind::Hex},
     {Common, "bcode_lycan_vamp", Kind::Hex}, {Common, "turn_based", Kind::Flag},
     {Common, "old_style_classes", Kind::Flag}, {Common, "disable_keymap_18", Kind::Flag},
-    {Common, "disable_keymap_23", Kind::Flag},
+    {Common, "disable_keymap_23", Kind::Flag}, {Common, "scramble_key", Kind::Text},
 
     // client settings
     {Client, "patched", Kind::Flag}, {Client, "version", Kind::Text},
