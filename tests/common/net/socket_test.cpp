@@ -247,4 +247,20 @@ TEST_F(SocketTest, QueueHoldsOrdinaryMessagesUntilReleased) {
   EXPECT_EQ(server.sock[2], -1);
 }
 
+TEST_F(SocketTest, PeerThatNeverReadsIsCutOffInsteadOfGrowingTheBacklog) {
+  int fd = raw_connect();
+  int small = 4096;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  accept_into(0);
+  setsockopt(server.sock[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  std::string chunk(60000, 'w');
+  int r = 0;
+  for (int i = 0; i < 200 && r == 0; ++i) r = server.sckActuallySend(0, chunk, false);
+  EXPECT_LT(r, 0) << "the backlog was never refused";
+  EXPECT_LE(server.tx_pending[0].size(), 4u * 1024 * 1024 + 70000);
+  EXPECT_NE(log_text().find("SOCKET: skt 0 does not read its messages"), std::string::npos);
+  std::string out;
+  EXPECT_LT(receive(0, out), -1) << "the next receive reports the connection as gone";
+}
+
 }  // namespace
