@@ -7,9 +7,9 @@
 
 #include "common/config.h"
 #include "common/data/skills_classes.h"
+#include "common/data/spells.h"
 #include "common/items/item_files.h"
 #include "common/items/item_queries.h"
-#include "common/items/table_placeholders.h"
 #include "common/strings.h"
 
 ItemData wl;
@@ -77,7 +77,7 @@ char ItemData::get_type(const Item& item) const {
   if (!def) return 0;
   if (get_base_code(item) == 286) {
     int spell = get_modifier(item);
-    if (placeholder_spell_is_directional(spell) || placeholder_spell_is_autotargeting(spell))
+    if (spells.is_directional(spell) || spells.is_autotargeting(spell))
       return ITEM_USEDIR;
   }
   return def->typ;
@@ -535,13 +535,13 @@ int ItemData::get_min_id_skill(const Item& item) const {
 std::string ItemData::get_scroll_name(const Item& item) const {
   const item_def_struct* def = get_def(item);
   if (!def) return "";
-  return def->name + " (" + placeholder_full_spell_name(get_modifier(item), false) + ")";
+  return def->name + " (" + spells.get_full_spell_name(get_modifier(item), false) + ")";
 }
 
 std::string ItemData::get_scroll_name_upper(const Item& item) const {
   const item_def_struct* def = get_def(item);
   if (!def) return "";
-  return def->name + " (" + to_upper(placeholder_spell_str(get_modifier(item))) + ")";
+  return def->name + " (" + to_upper(spells.get_spell_str(get_modifier(item))) + ")";
 }
 
 int ItemData::req_level_skill(int kind, int m) {
@@ -557,7 +557,7 @@ int ItemData::req_level_skill(int kind, int m) {
     case MP_MAGIC_RESISTANCE: raw = trunc_to_int(static_cast<float>(md * md * md)); break;
     case MP_ARMOUR_BONUS: raw = trunc_to_int(17.0 * md - 12); break;
     case MP_ENCHANTED: {
-      int circle = placeholder_spell_circle(m);
+      int circle = spells.get_circle(m);
       raw = trunc_to_int(30.0 * circle) / 7 + 46;
       int floor = req_level_skill(MP_WEAPON_BONUS, 5);
       if (floor > raw) raw = floor;
@@ -578,7 +578,7 @@ int ItemData::get_level_req(const Item& item) const {
     case 1334:
     case 1461:
     case 1487: return 0;
-    case 1309: return placeholder_spell_lvl(get_modifier(item));
+    case 1309: return spells.get_lvl(get_modifier(item));
     default: break;
   }
   const item_def_struct* def = get_def(item);

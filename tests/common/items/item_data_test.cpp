@@ -341,7 +341,10 @@ TEST_F(ItemDataTest, LevelRequirementOfOneProperty) {
   };
   const Case cases[] = {
       {1, 3, 33}, {7, 1, 5},   {2, 1, 1},    {6, 3, 27},   {12, 5, 1},  {10, 2, 8},
-      {9, 1, 48}, {5, 10, 27}, {0, 9, 1},    {1, 0, 1},    {8, 3, 61},  // circle 0: the kind-1 floor wins
+      {9, 1, 48}, {5, 10, 27}, {0, 9, 1},    {1, 0, 1},
+      {8, 0x7F, 61},  // no such spell, circle 0: the kind-1 floor wins
+      {8, 1, 61},     // circle 3: 58, still below the floor
+      {8, 3, 76},     // circle 7: 30 * 7 / 7 + 46
   };
   for (const Case& c : cases)
     EXPECT_EQ(ItemData::req_level_skill(c.kind, c.modifier), c.level) << c.kind << "/" << c.modifier;
@@ -363,9 +366,12 @@ TEST_F(ItemDataTest, LevelRequirementOfAnItem) {
       {with(1112, 0, MP_WEAPON_BONUS, 9), 0},
       {Item(0x10), 1},
       {with(0x10, 0, MP_WEAPON_BONUS, 3), 33},
-      {with(0x10, 0, MP_ENCHANTED, 3), 61},
-      {with(0x33, 0, MP_ENCHANTED, 3), 1},  // an enchanted ring asks nothing
-      {with(0x35, 0, MP_ENCHANTED, 3), 61},  // gloves do
+      {with(0x10, 0, MP_ENCHANTED, 3), 76},  // spell 3 is of circle 7
+      {with(0x10, 0, MP_ENCHANTED, 1), 61},  // circle 3 stays below the kind-1 floor
+      {with(0x33, 0, MP_ENCHANTED, 3), 1},   // an enchanted ring asks nothing
+      {with(0x35, 0, MP_ENCHANTED, 3), 76},  // gloves do
+      {with(1309, 0, 0, 1), 7},              // a spell book: the spell's level
+      {with(1309, 0, 0, 0x7F), 0},
       {with(0x10, 0, MP_HEALTH_STATUS, 3), 1},
       {Item(0x650), 61},                     // the strongest of its effects
       {Item(0x651), 12},                     // stated in the file
@@ -408,6 +414,18 @@ TEST_F(ItemDataTest, StatBonusTexts) {
   EXPECT_EQ(wl.get_mag_prop(with(0x33, 0, MP_DEX_BONUS, 1)), "of dexterity ");
   EXPECT_EQ(wl.get_mag_prop(with(0x33, 0, MP_INT_BONUS, 1)), "of intelligence ");
   EXPECT_EQ(wl.get_short_mag_prop(with(0x33, 0, MP_INT_BONUS, 1)), "int");
+}
+
+TEST_F(ItemDataTest, SpellCarryingItems) {
+  // Spells: 1 firebolt (directional, circle 3), 2 heal (autotarget), 3 light.
+  EXPECT_EQ(wl.get_type(with(286, 0, 0, 1)), 'i');
+  EXPECT_EQ(wl.get_type(with(286, 0, 0, 2)), 'i');
+  EXPECT_EQ(wl.get_type(with(286, 0, 0, 3)), 'x');
+  EXPECT_EQ(wl.get_type(with(286, 0, 0, 0x80)), 'x');  // 8-bit modifier, no such spell
+  EXPECT_EQ(wl.get_type(with(0x40, 0, 0, 1)), 'x');   // only that base
+  EXPECT_EQ(wl.get_scroll_name(with(286, 0, 0, 1)), "wand (Fire Bolt)");
+  EXPECT_EQ(wl.get_scroll_name_upper(with(286, 0, 0, 1)), "wand (FIREBOLT)");
+  EXPECT_EQ(wl.get_scroll_name(with(286, 0, 0, 9)), "wand (invalid)");
 }
 
 TEST_F(ItemDataTest, GradeNames) {

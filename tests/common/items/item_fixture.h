@@ -1,6 +1,6 @@
 #pragma once
-// Loads the small definition set of tests/data/items/dat (with its skills and
-// classes) into the global stores (the loaders read "dat/..." from the working
+// Loads the small definition set of tests/data/items/dat (with its skills,
+// classes and spells) into the global stores (the loaders read "dat/..." from the working
 // folder) and clears the shared configuration keys the item rules read.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "common/config.h"
 #include "common/data/skills_classes.h"
+#include "common/data/spells.h"
 #include "common/items/item_data.h"
 
 class ItemDefsTest : public ::testing::Test {
@@ -18,6 +19,7 @@ class ItemDefsTest : public ::testing::Test {
     common_config.entries.clear();
     common_config.set("stats", "strength,dexterity,intelligence");
     sc.load();
+    spells.load();
     common_config.entries.clear();
     wl.reload();
   }
