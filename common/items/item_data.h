@@ -263,6 +263,31 @@ class ItemData {
   std::string get_scroll_name_upper(const Item& item) const;
   static int req_level_skill(int kind, int modifier);
   int get_level_req(const Item& item) const;
+  // Display names (item_naming.cpp).
+  std::string get_name(const Item& item) const;
+  std::string get_short_name(const Item& item) const;
+  std::string get_article(const Item& item) const;
+  std::string make_tile_name(const Item& item) const;
+  std::string get_material_name(const Item& item) const;
+  std::string get_short_material_name(const Item& item) const;
+  std::string get_super_material_name(int value) const;
+  std::string get_short_super_material_name(int value) const;
+  std::string get_item_mob_name(const Item& item) const;
+  std::string get_full_name(const Item& item, bool capitalise = false) const;
+  // At most 22 characters where an abbreviation allows (with detailed set).
+  std::string get_med_name(const Item& item, bool detailed) const;
+  std::string get_blueprint_name(const Item& item, bool medium) const;
+
+  // Prices and random items (item_prices.cpp).
+  int get_price(const Item& item) const;
+  int get_buy_price(const Item& item) const;
+  int get_sell_price(const Item& item) const;
+  Item get_rand_weapon_armour() const;
+  Item get_rand_jewellry() const;
+  Item get_rand_item_by_merchant(char letter) const;
+  Item get_rand_artifact() const;
+  Item get_artifact_by_rarity(int rarity) const;
+  int get_rand_spell_off_item(const Item& item) const;
 };
 
 extern ItemData wl;

@@ -1,0 +1,1 @@
+drel_bench(items DEPS drel_common)

@@ -1,0 +1,169 @@
+// Item naming runs for every item line sent to a client; the item list operations run
+// on every inventory change and checksum comparison.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/items/item_list.h"
+#include "common/items/item_naming.h"
+#include "common/items/item_queries.h"
+
+namespace {
+
+// The small definition set of the tests, found from this source file's place.
+void load_definitions() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  std::filesystem::path data =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/data/items2";
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(data);
+  wl.reload();
+  std::filesystem::current_path(old);
+}
+
+std::vector<Item> item_mix() {
+  Item named = make_code(0x010, MAT_STEEL, MP_WEAPON_BONUS, 3);
+  named.setName("My Blade");
+  Item unknown = make_code(0x020, MAT_IRON, MP_ARMOUR_BONUS, 2);
+  set_as_unidentified(unknown);
+  Item corpse(0x535);
+  corpse.code |= 5u << 12;
+  Item super_ring = make_code(0x021, 0, MP_VIGOUR, 2);
+  super_ring.setSuperMat(SMAT_NV);
+  return {
+      Item(0x010),
+      make_code(0x010, MAT_STEEL, MP_WEAPON_BONUS, 3),
+      make_code(0x011, MAT_VAMPYRIC, MP_WEAPON_BONUS, 3),
+      make_code(0x020, MAT_IRON, MP_ARMOUR_BONUS, 2),
+      super_ring,
+      make_code(0x021, 0, MP_HEALTH_STATUS, 2),
+      make_code(0x021, 0, MP_MISC, 3),
+      Item(0x030),
+      Item(0x600),
+      Item(0x150),
+      named,
+      unknown,
+      corpse,
+      make_code(0x174, 0, 0, 5),
+      wl.make_blueprint(make_code(0x010, MAT_STEEL, MP_WEAPON_BONUS, 3)),
+      Item(0x0ff),
+  };
+}
+
+// The plain name: a reference for the two longer forms below.
+void BM_get_name(benchmark::State& state) {
+  load_definitions();
+  std::vector<Item> items = item_mix();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wl.get_name(items[i]));
+    i = (i + 1) % items.size();
+  }
+}
+BENCHMARK(BM_get_name);
+
+void BM_get_full_name(benchmark::State& state) {
+  load_definitions();
+  std::vector<Item> items = item_mix();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wl.get_full_name(items[i], false));
+    i = (i + 1) % items.size();
+  }
+}
+BENCHMARK(BM_get_full_name);
+
+void BM_get_med_name(benchmark::State& state) {
+  load_definitions();
+  std::vector<Item> items = item_mix();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wl.get_med_name(items[i], true));
+    i = (i + 1) % items.size();
+  }
+}
+BENCHMARK(BM_get_med_name);
+
+constexpr int LIST_SIZE = 200;
+
+// 200 distinct entries: the mix under every modifier, some of them banked.
+void fill(ItemList& list) {
+  std::vector<Item> items = item_mix();
+  for (int n = 0; list.count < LIST_SIZE; ++n) {
+    Item item = items[static_cast<size_t>(n) % items.size()];
+    item.code ^= static_cast<uint32_t>(n / items.size() + 1) << 20;  // vary the modifier
+    if (n % 5 == 0) item = put_in_bank(item);
+    list.add(item, 1 + n % 3, 1, true);
+  }
+}
+
+// An item that is not in the list: adding it walks to the tail and appends.
+void BM_ItemList_add(benchmark::State& state) {
+  load_definitions();
+  ItemList list;
+  fill(list);
+  const Item extra = make_code(0x033, 0, 0, 0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list.add(extra, 1));
+    state.PauseTiming();
+    list.remove(extra, 1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ItemList_add);
+
+// Taking the last entry out of the list again.
+void BM_ItemList_remove(benchmark::State& state) {
+  load_definitions();
+  ItemList list;
+  fill(list);
+  const Item extra = make_code(0x033, 0, 0, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.add(extra, 1);
+    state.ResumeTiming();
+    list.remove(extra, 1);
+  }
+}
+BENCHMARK(BM_ItemList_remove);
+
+// The same pair without pausing the clock, which costs about as much as the work.
+void BM_ItemList_add_then_remove(benchmark::State& state) {
+  load_definitions();
+  ItemList list;
+  fill(list);
+  const Item extra = make_code(0x033, 0, 0, 0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list.add(extra, 1));
+    list.remove(extra, 1);
+  }
+}
+BENCHMARK(BM_ItemList_add_then_remove);
+
+// Stacking onto the last entry and taking the unit away again: two walks.
+void BM_ItemList_add_remove_stacked(benchmark::State& state) {
+  load_definitions();
+  ItemList list;
+  fill(list);
+  const Item last = list.get_last()->item;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list.add(last, 1));
+    list.remove(last, 1);
+  }
+}
+BENCHMARK(BM_ItemList_add_remove_stacked);
+
+void BM_ItemList_checksum(benchmark::State& state) {
+  load_definitions();
+  ItemList list;
+  fill(list);
+  for (auto _ : state) benchmark::DoNotOptimize(list.checksum(false));
+}
+BENCHMARK(BM_ItemList_checksum);
+
+}  // namespace

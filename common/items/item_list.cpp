@@ -1,0 +1,277 @@
+#include "common/items/item_list.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "common/items/item_data.h"
+#include "common/items/item_queries.h"
+#include "common/log.h"
+#include "platform/textfile.h"
+
+ItemList::~ItemList() { clear(); }
+
+void ItemList::init() {
+  // Nothing may still point at the nodes of this list, so dropping them would only leak.
+  clear();
+}
+
+item_list_node* ItemList::find_from(item_list_node* start, const Item& item) const {
+  for (item_list_node* n = start; n; n = n->next)
+    if (n->item == item) return n;
+  return nullptr;
+}
+
+item_list_node* ItemList::find(const Item& item) const { return find_from(head, item); }
+
+item_list_node* ItemList::get_last() const {
+  item_list_node* n = head;
+  while (n && n->next) n = n->next;
+  return n;
+}
+
+void ItemList::unlink(item_list_node* node) {
+  if (node->prev)
+    node->prev->next = node->next;
+  else
+    head = node->next;
+  if (node->next) node->next->prev = node->prev;
+  node->next = node->prev = nullptr;
+}
+
+item_list_node* ItemList::add(const Item& item, int quantity, int slot, bool no_stack) {
+  if (quantity == 0) return nullptr;
+  if (quantity < 0) {
+    // A node must stand for at least one item; a negative amount is a caller's error
+    // (scripts can reach this), not a way of taking items away.
+    writelog("ItemList::add: refused quantity %d of %s", quantity, item.str(false).c_str());
+    return nullptr;
+  }
+  // One walk finds both the equal node to stack onto and the tail to append at.
+  item_list_node* last = nullptr;
+  for (item_list_node* n = head; n; n = n->next) {
+    if (!no_stack && n->item == item) {
+      n->quantity += quantity;
+      calc_weight();
+      return n;
+    }
+    last = n;
+  }
+  auto* n = new item_list_node;
+  n->item = item;
+  n->quantity = quantity;
+  n->slot = slot;
+  n->flag = 0;
+  if (last) {
+    last->next = n;
+    n->prev = last;
+  } else {
+    head = n;
+  }
+  ++count;
+  calc_weight();
+  return n;
+}
+
+void ItemList::remove(const Item& item, int quantity) {
+  while (item_list_node* n = find(item)) {
+    int take = quantity < 0 ? n->quantity : quantity;
+    if (take < n->quantity) {
+      n->quantity -= take;
+      calc_weight();
+      return;
+    }
+    int rest = take - n->quantity;
+    unlink(n);
+    delete n;
+    --count;
+    calc_weight();
+    if (rest <= 0) return;
+    quantity = rest;
+  }
+}
+
+bool ItemList::remove_base_code(int base_code) {
+  bool removed = false;
+  item_list_node* n = head;
+  while (n) {
+    item_list_node* next = n->next;
+    if (get_base_code(n->item) == base_code) {
+      unlink(n);
+      delete n;
+      --count;
+      removed = true;
+    }
+    n = next;
+  }
+  if (removed) calc_weight();
+  return removed;
+}
+
+void ItemList::change_item(const Item& old_item, const Item& new_item, bool whole) {
+  item_list_node* n = find(old_item);
+  if (!n) return;
+  if (n->quantity == 1 || whole) {
+    n->item = new_item;
+  } else if (n->quantity >= 2) {
+    // The changed unit keeps the node's place; the rest stays right behind it.
+    auto* rest = new item_list_node;
+    rest->item = n->item;
+    rest->quantity = n->quantity - 1;
+    rest->slot = n->slot;
+    rest->prev = n;
+    rest->next = n->next;
+    if (n->next) n->next->prev = rest;
+    n->next = rest;
+    n->item = new_item;
+    n->quantity = 1;
+    ++count;
+  }
+  calc_weight();
+}
+
+namespace {
+
+// True when passing `other` does not count as a visible step for an item kept in
+// the given storage: tokens are never shown, and bank and inventory are shown apart.
+bool passes_unseen(const item_list_node* other, bool banked) {
+  return is_hidden(other->item) || is_in_bank(other->item) != banked;
+}
+
+}  // namespace
+
+item_list_node* ItemList::move_up(const Item& item) {
+  bool banked = is_in_bank(item);
+  item_list_node* n = find(item);
+  if (!n) return nullptr;
+  while (item_list_node* p = n->prev) {
+    // Swap n with its predecessor p.
+    item_list_node* before = p->prev;
+    item_list_node* after = n->next;
+    if (before)
+      before->next = n;
+    else
+      head = n;
+    n->prev = before;
+    n->next = p;
+    p->prev = n;
+    p->next = after;
+    if (after) after->prev = p;
+    if (!passes_unseen(p, banked)) break;
+  }
+  return n;
+}
+
+item_list_node* ItemList::move_down(const Item& item) {
+  bool banked = is_in_bank(item);
+  item_list_node* n = find(item);
+  if (!n) return nullptr;
+  while (item_list_node* s = n->next) {
+    // Swap n with its successor s.
+    item_list_node* before = n->prev;
+    item_list_node* after = s->next;
+    if (before)
+      before->next = s;
+    else
+      head = s;
+    s->prev = before;
+    s->next = n;
+    n->prev = s;
+    n->next = after;
+    if (after) after->prev = n;
+    if (!passes_unseen(s, banked)) break;
+  }
+  return n;
+}
+
+void ItemList::clear() {
+  item_list_node* n = head;
+  while (n) {
+    item_list_node* next = n->next;
+    delete n;
+    n = next;
+  }
+  head = nullptr;
+  count = 0;
+}
+
+int ItemList::get_qty(const Item& item) const {
+  int total = 0;
+  for (item_list_node* n = head; n; n = n->next)
+    if (n->item == item) total += n->quantity;
+  return total;
+}
+
+int ItemList::get_qty_basecode(int base_code, bool blessed_only) const {
+  int total = 0;
+  for (item_list_node* n = head; n; n = n->next) {
+    const Item& it = n->item;
+    if (get_base_code(it) != base_code || is_in_bank(it) || is_cursed(it)) continue;
+    if (blessed_only && !is_blessed(it)) continue;
+    total += n->quantity;
+  }
+  return total;
+}
+
+Item ItemList::find_base_code(int base_code) const {
+  for (item_list_node* n = head; n; n = n->next)
+    if (get_base_code(n->item) == base_code && !is_in_bank(n->item) && !is_cursed(n->item))
+      return n->item;
+  return Item();
+}
+
+int ItemList::get_slot(const Item& item) const {
+  item_list_node* n = find(item);
+  return n ? n->slot : 0;
+}
+
+void ItemList::calc_weight() {
+  float total = 0.0f;
+  for (item_list_node* n = head; n; n = n->next)
+    if (!is_in_bank(n->item)) total += wl.get_weight(n->item) * static_cast<float>(n->quantity);
+  total_weight = total;
+}
+
+int ItemList::count_visible() const {
+  int visible = 0;
+  for (item_list_node* n = head; n; n = n->next)
+    if (!is_in_bank(n->item) && !is_hidden(n->item)) ++visible;
+  return visible;
+}
+
+uint32_t ItemList::checksum(bool bank) const {
+  TraceScope scope("checksum");
+  uint32_t sum = 0;
+  int counted = 0;
+  for (item_list_node* n = head; n; n = n->next) {
+    if (is_hidden(n->item) || is_in_bank(n->item) != bank) continue;
+    sum += static_cast<uint32_t>(n->item.intVal()) * static_cast<uint32_t>(n->quantity);
+    ++counted;
+  }
+  scope.log("checksum=%u cnt=%d", sum, counted);
+  return sum;
+}
+
+bool ItemList::load_items(const std::string& file_name) {
+  TraceScope scope("ItemList::load_items");
+  FILE* f = std::fopen(file_name.c_str(), "rb");
+  if (!f) return true;
+  std::string line;
+  // The item field is read as at most 1000 characters, like the writers expect.
+  std::vector<char> text(1001);
+  while (platform::read_text_line(f, line)) {
+    if (line.compare(0, 5, "ITEM=") != 0) continue;
+    int quantity = 0;
+    if (std::sscanf(line.c_str(), "ITEM=%1000s %d", text.data(), &quantity) != 2) continue;
+    Item item(std::string(text.data()));
+    if (item == 0 || !wl.is_legit(item)) continue;
+    if (quantity < 0) {
+      writelog("load_items: %s: refused negative quantity %d of %s", file_name.c_str(), quantity,
+               text.data());
+      continue;
+    }
+    add(item, quantity, 1, false);
+  }
+  std::fclose(f);
+  calc_weight();
+  return false;
+}

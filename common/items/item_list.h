@@ -1,0 +1,73 @@
+#pragma once
+// Items with quantities in a fixed, player-visible order: inventories (with the bank
+// items of the same player held in the same list under the bank flag), merchant and
+// monster stock, trade baskets and the client's own lists.
+//
+// Server and client apply the same operations in the same order to their copies of a
+// player's inventory, so every operation here must stay deterministic: the checksum
+// compares the two copies.
+#include <cstdint>
+#include <string>
+
+#include "common/items/item.h"
+
+struct item_list_node {
+  int32_t id = 0;           // client object lists only
+  Item item;
+  char kind = 0;            // client object lists only
+  int32_t x = 0, y = 0;     // client object lists only
+  int32_t quantity = 0;     // at least 1 while the node is in a list
+  int32_t slot = 0;         // travels with the item (a player merchant's asking price)
+  uint8_t flag = 0;
+  std::string text;         // client object lists only
+  item_list_node* next = nullptr;
+  item_list_node* prev = nullptr;
+};
+
+class ItemList {
+ public:
+  item_list_node* head = nullptr;
+  int32_t count = 0;
+  float total_weight = 0.0f;  // unbanked nodes only
+
+  ItemList() = default;
+  ~ItemList();
+  // Nodes are owned through raw links; copying would share them.
+  ItemList(const ItemList&) = delete;
+  ItemList& operator=(const ItemList&) = delete;
+
+  // Forgets the nodes without freeing them (for a list whose nodes were handed over).
+  void init();
+
+  // Adds quantity of the item: onto the first equal node unless no_stack is set,
+  // otherwise as a new node at the tail. Returns the node holding it; null when
+  // quantity is not positive.
+  item_list_node* add(const Item& item, int quantity, int slot = 1, bool no_stack = false);
+  // Takes quantity (negative: a whole node) away from the nodes equal to the item,
+  // spilling into the next equal node when one node holds too few.
+  void remove(const Item& item, int quantity);
+  bool remove_base_code(int base_code);
+  // Replaces one unit (or with whole, the whole node) of old_item by new_item in place.
+  void change_item(const Item& old_item, const Item& new_item, bool whole);
+  // One visible place towards the head / tail, within the item's own storage.
+  item_list_node* move_up(const Item& item);
+  item_list_node* move_down(const Item& item);
+  void clear();
+
+  item_list_node* get_last() const;
+  int get_qty(const Item& item) const;
+  int get_qty_basecode(int base_code, bool blessed_only = false) const;
+  Item find_base_code(int base_code) const;
+  int get_slot(const Item& item) const;
+  void calc_weight();
+  int count_visible() const;
+  uint32_t checksum(bool bank) const;
+
+  // Appends the "ITEM=" lines of an item file. True when the file could not be opened.
+  bool load_items(const std::string& file_name);
+
+ private:
+  item_list_node* find(const Item& item) const;
+  item_list_node* find_from(item_list_node* start, const Item& item) const;
+  void unlink(item_list_node* node);
+};

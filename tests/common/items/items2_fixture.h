@@ -1,0 +1,23 @@
+#pragma once
+// Loads the small definition set under tests/data/items2/dat into the global store.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/config.h"
+#include "common/items/item_data.h"
+
+inline std::string items2_data_dir() { return std::string(DREL_TEST_DATA) + "/items2"; }
+
+// The loader reads "dat/..." from the working folder, which is restored afterwards.
+// The shared configuration keys the item rules read are cleared.
+inline void load_items2_definitions() {
+  common_config.entries.clear();
+  char old_dir[4096];
+  ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
+  ASSERT_EQ(chdir(items2_data_dir().c_str()), 0);
+  wl.reload();
+  ASSERT_EQ(chdir(old_dir), 0);
+  ASSERT_NE(wl.get_def(Item(0x010)), nullptr) << "fixture definitions did not load";
+}
