@@ -285,6 +285,13 @@ TEST_F(WorldTables, SpellsRunEveryFunctionAndNameSchoolsClassesAndCostsThatExist
     ASSERT_NE(-1, id) << k.key << " names no spell";
     EXPECT_EQ(k.function, spells.get_spell_func_name(id)) << k.key;
   }
+  // Spell names the routines branch on.
+  for (const auto& [name, function] : {std::pair{"flu", "flurry"}, std::pair{"snd", "snd"},
+                                       std::pair{"bb", "bb"}, std::pair{"mirror", "clone"}}) {
+    const int id = spells.get_spell_id(name);
+    ASSERT_NE(-1, id) << name;
+    EXPECT_EQ(function, spells.get_spell_func_name(id)) << name;
+  }
   // The full heal is the spell the cool-off message calls "Vas Mani".
   EXPECT_EQ("Vas Mani", spells.get_full_spell_name(server_config.get("spell_heal"), false));
   // Enchantment values 1 to 5 name spells.
