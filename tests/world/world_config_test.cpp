@@ -33,7 +33,8 @@ const char* const kSharedFiles[] = {
 TEST_F(WorldFolder, HoldsEverySharedDataFileAndTheServerFiles) {
   for (const char* f : kSharedFiles) EXPECT_TRUE(platform::file_exists(f)) << f;
   for (const char* f : {"server.cfg", "client.cfg", "etc/vars.txt", "etc/passwd.txt",
-                        "etc/accounts.txt", "etc/crops.txt", "sdat/banned.txt"})
+                        "etc/accounts.txt", "etc/crops.txt", "sdat/banned.txt", "sdat/gms.txt",
+                        "sdat/dms.txt"})
     EXPECT_TRUE(platform::file_exists(f)) << f;
 }
 
