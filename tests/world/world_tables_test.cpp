@@ -216,7 +216,8 @@ TEST_F(WorldTables, BuffsHoldTheFixedIdsAndBothKindsOfValue) {
   EXPECT_TRUE(flat);
   EXPECT_TRUE(percent);
   EXPECT_TRUE(shared) << "a permanent shared buff for the war banner";
-  for (int t = 0; t <= 38; ++t) EXPECT_TRUE(types.count(t)) << "no buff of type " << t;
+  // Types 0 to 38 have names; the rules also test kind 39 (paying gold for damage).
+  for (int t = 0; t <= 39; ++t) EXPECT_TRUE(types.count(t)) << "no buff of type " << t;
 }
 
 TEST_F(WorldTables, MountsGoOnLandAndOnTheHighSeasWithDefinedLooks) {
