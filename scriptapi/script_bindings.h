@@ -11,9 +11,20 @@
 #include "common/data/buffs.h"
 #include "common/data/mounts.h"
 #include "common/data/skills_classes.h"
+#include "common/data/spells.h"
 #include "common/data/tiles.h"
+#include "common/items/item.h"
+#include "common/items/item_data.h"
+#include "common/items/item_queries.h"
+#include "common/script/script_loader.h"
 #include "common/strings.h"
 #include "common/utils.h"
+
+// A script's number for an int parameter or field: truncated toward zero and taken modulo
+// 2^32, as the dialect's operators take it (so 0xffffffff is -1).
+inline int drel_tolua_toint(lua_State* L, int index, double def) {
+  return script_to_int32(tolua_tonumber(L, index, def));
+}
 
 // The mana kind of a class as SkillsClasses::get_mana_type hands it to scripts: an opaque
 // value that shows scripts no members.
@@ -27,3 +38,7 @@ struct mana_type {
 // but a tile_struct.
 #define TOLUA_DISABLE_tolua_set_drel_script_api_Tiles_tiles
 int tolua_set_drel_script_api_Tiles_tiles(lua_State* L);
+
+// Item's == is a free operator in C++, which the generated method wrapper cannot call.
+#define TOLUA_DISABLE_tolua_drel_script_api_Item__eq00
+int tolua_drel_script_api_Item__eq00(lua_State* L);

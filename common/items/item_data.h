@@ -168,7 +168,9 @@ class ItemData {
  public:
   ItemData();
   ItemData(const ItemData&) = delete;
-  ItemData& operator=(const ItemData&) = delete;
+  // A deep copy of every table (scripts may assign one definition store to the global one);
+  // a member added to the class is added there too.
+  ItemData& operator=(const ItemData& other);
 
   float avg_wep_speed = 0;
   std::vector<std::string> material_names, weapon_material_names, armour_material_names,
