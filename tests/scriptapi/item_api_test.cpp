@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/items/item.h"
 #include "common/items/item_data.h"
@@ -30,7 +31,7 @@ TEST_F(ItemApi, ScriptsBuildCopyAndCompareItems) {
   } cases[] = {
       {"Item() == Item(0), Item():isValid(), Item(0):isValid(), Item(-1):isValid(), Item(5):isValid()",
        "true,false,false,false,true"},
-      {"Item:new():intVal(), Item.new_local(Item, 7):intVal(), Item:new_local(Item(9)):intVal()", "0,7,9"},
+      {"Item.new_local(Item):intVal(), Item.new_local(Item, 7):intVal(), Item:new_local(Item(9)):intVal()", "0,7,9"},
       {"Item.new()", "error: t:1: error in function 'new'.\n     argument #1 is '[no object]'; 'Item' expected.\n"},
       {"Item(18):str(), Item(18):str(true)", "12,00000012"},
       {"Item(0x80000012):intVal(), Item(0xffffffff):intVal(), Item(2.9):intVal(), Item(-2.9):intVal()",
@@ -66,6 +67,25 @@ TEST_F(ItemApi, ScriptsBuildCopyAndCompareItems) {
                                    "local b = make_code(1, 0, 0, 0) set_as_cursed(b)\n"
                                    "a:copyFlags(b)\n"
                                    "return is_cursed(a), is_cursed(Item(0x1234)), get_base_code(a) | 0x1000"));
+}
+
+// Items made by the class call or new_local are the script's and collected; one made with new
+// is never freed (ASan would report the use below, or a double delete, if it were).
+TEST_F(ItemApi, NewItemsOutliveTheScriptsReferences) {
+  ASSERT_EQ("", run("kept = {Item:new(7), Item:new(Item(8)), Item.new(Item)}"));
+  std::vector<Item*> kept;
+  for (int i = 1; i <= 3; ++i) {
+    lua_getglobal(script.L, "kept");
+    lua_rawgeti(script.L, -1, i);
+    kept.push_back(static_cast<Item*>(tolua_tousertype(script.L, -1, nullptr)));
+    lua_pop(script.L, 2);
+    ASSERT_NE(nullptr, kept.back());
+  }
+  EXPECT_EQ("", run("kept = nil for i = 1, 100 do local a = Item(i) end collectgarbage() collectgarbage()"));
+  EXPECT_EQ(7, kept[0]->intVal());
+  EXPECT_EQ(8, kept[1]->intVal());
+  EXPECT_EQ(0, kept[2]->intVal());
+  for (Item* item : kept) delete item;
 }
 
 TEST_F(ItemApi, BitwiseOperatorsBetweenItems) {
