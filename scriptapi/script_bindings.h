@@ -26,6 +26,12 @@ inline int drel_tolua_toint(lua_State* L, int index, double def) {
   return script_to_int32(tolua_tonumber(L, index, def));
 }
 
+// ItemData methods that exist for scripts only (named as scripts see them, so that the
+// wrappers' error texts name them): the sigil slot test, and the random weapon or armour
+// pick, whose script form takes a number it does not use.
+inline bool is_sigil(ItemData* self, const Item& item) { return self->get_type(item) == ITEM_SIGIL; }
+inline Item get_rand_weapon_armour(ItemData* self, int) { return self->get_rand_weapon_armour(); }
+
 // The mana kind of a class as SkillsClasses::get_mana_type hands it to scripts: an opaque
 // value that shows scripts no members.
 struct mana_type {

@@ -61,6 +61,15 @@ TEST_F(WorldScripts, ReadDefinitions) {
     local copy = Item(weapon)
     copy:setModifier(3)
     assert(wl:get_type(copy) == ITEM_WEAPON and wl:make_blueprint(copy) != copy)
+    -- names, prices and random picks
+    assert(wl:get_name(undefined) == "unknown item" and wl:get_price(undefined) == -1)
+    assert(not wl:is_sigil(undefined) and wl:get_name(weapon) ~= "unknown item")
+    local full, capital = wl:get_full_name(weapon), wl:get_full_name(weapon, true)
+    assert(capital:sub(2) == full:sub(2) and capital:sub(1, 1) == full:sub(1, 1):upper(), capital)
+    for _, pick in ipairs({wl:get_rand_weapon_armour(), wl:get_rand_weapon_armour(3)}) do
+      assert(wl:is_weapon(pick) or wl:is_wearable(pick), pick:str())
+      assert(not wl:is_ring(pick) and not wl:is_amulet(pick) and wl:get_price(pick) > 0, pick:str())
+    end
     return "ok"
   )"));
 }
