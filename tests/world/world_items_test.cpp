@@ -328,3 +328,75 @@ TEST_F(WorldItems, SpellReagentsCropsAndStartingInventoriesAreDefinedItems) {
 }
 
 }  // namespace
+
+namespace {
+
+class WorldNames : public WorldItems {
+ protected:
+  void SetUp() override {
+    WorldItems::SetUp();
+    spells.load();
+    ASSERT_EQ(0, crops.load_defs());
+    EXPECT_EQ("", loader_output());
+  }
+  static bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  }
+};
+
+TEST_F(WorldNames, EveryItemHasANameAndAPrice) {
+  for (int base = 1; base < ITEM_DEF_COUNT; ++base) {
+    // Tile items are never plain: they always carry a map tile (checked below).
+    if (!def(base) || base == 0x16E || base == 0x43D) continue;
+    const Item item(base);
+    const std::string full = wl.get_full_name(item);
+    EXPECT_FALSE(full.empty()) << std::hex << base;
+    EXPECT_FALSE(has(full, "unknown")) << std::hex << base << " " << full;
+    EXPECT_FALSE(has(full, "invalid")) << std::hex << base << " " << full;
+    EXPECT_FALSE(wl.get_med_name(item, true).empty()) << std::hex << base;
+    EXPECT_GE(wl.get_price(item), 0) << std::hex << base;
+  }
+}
+
+TEST_F(WorldNames, ItemsThatCarrySpellsCropsTilesAndCreaturesNameThem) {
+  // A spell scroll names its spell: a spoken one by its words.
+  const int fireball = spells.get_spell_id("fireball");
+  const int light = spells.get_spell_id("il");
+  ASSERT_NE(-1, fireball);
+  ASSERT_NE(-1, light);
+  EXPECT_TRUE(has(wl.get_full_name(make_code(0x11E, 0, 0, fireball)), "Fireball"));
+  EXPECT_TRUE(has(wl.get_full_name(make_code(0x11E, 0, 0, light)), "In Lor"));
+  EXPECT_EQ("learn Fireball", wl.get_med_name(make_code(0x51D, 0, 0, fireball), true));
+  // A seed names its crop.
+  for (const auto& [id, crop] : crops.defs)
+    EXPECT_TRUE(has(wl.get_full_name(make_code(BASE_SEED, 0, 0, id)), crop.name)) << crop.name;
+  // A floor tile item names the map tile it carries.
+  EXPECT_EQ("wooden floor: creaking boards",
+            wl.make_tile_name(make_code(0x16E, 42 % 16, 42 / 16, 0)));
+  EXPECT_EQ("a wooden floor", wl.get_full_name(make_code(0x43D, 0, 0, 42)));
+  // Creature-carrying items name the creature.
+  EXPECT_TRUE(has(wl.get_full_name(get_scroll_from_avatar(0x200)), "human man"));
+  EXPECT_TRUE(has(wl.get_full_name(Item(static_cast<int>((0x211u << 12) | 0x536u))), "wolf"));
+  EXPECT_TRUE(has(wl.get_full_name(Item(static_cast<int>((0x212u << 12) | 0x545u))), "skeleton"));
+}
+
+TEST_F(WorldNames, MaterialsAndSuperMaterialsNameTheirItems) {
+  EXPECT_EQ("steel longsword", wl.get_full_name(make_code(0x002, MAT_STEEL, 0, 0)));
+  EXPECT_EQ("mithril chain mail", wl.get_full_name(make_code(0x042, MAT_MITHRIL, 0, 0)));
+  EXPECT_EQ("golden apple", wl.get_full_name(make_code(0x0C1, MAT_GOLD, 0, 0)));
+  Item ring = make_code(0x053, 0, 0, 0);
+  ring.setSuperMat(SMAT_NV);
+  EXPECT_EQ("owl-eyed plain ring", wl.get_full_name(ring));
+  // An artifact is worth what its effects are worth.
+  EXPECT_GT(wl.get_price(Item(0x600)), 0);
+  EXPECT_EQ("Sunfire Blade (golden)", wl.get_full_name(Item(0x600)));
+}
+
+TEST_F(WorldNames, EveryMerchantHasSomethingToSell) {
+  for (char merchant : {'w', 'a', 'g', 'm', 'f'})
+    EXPECT_TRUE(wl.get_rand_item_by_merchant(merchant).isValid()) << merchant;
+  EXPECT_NE(-1, static_cast<int32_t>(wl.get_rand_weapon_armour().code));
+  EXPECT_NE(-1, static_cast<int32_t>(wl.get_rand_jewellry().code));
+}
+
+}  // namespace
