@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/data/buffs.h"
 #include "common/data/crops.h"
 #include "common/data/data_file.h"
+#include "common/data/mounts.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/data/tiles.h"
@@ -397,6 +399,63 @@ TEST_F(WorldNames, EveryMerchantHasSomethingToSell) {
     EXPECT_TRUE(wl.get_rand_item_by_merchant(merchant).isValid()) << merchant;
   EXPECT_NE(-1, static_cast<int32_t>(wl.get_rand_weapon_armour().code));
   EXPECT_NE(-1, static_cast<int32_t>(wl.get_rand_jewellry().code));
+}
+
+}  // namespace
+
+namespace {
+
+// Loaders skip malformed lines without a word, so every data line of the world is
+// checked to have produced its record.
+TEST_F(WorldNames, EveryDataLineProducesItsRecord) {
+  auto lines = [](const char* file) {
+    std::vector<DataFields> out;
+    for_each_data_line(file, [&](const DataFields& f, int) {
+      out.push_back(f);
+      return true;
+    });
+    EXPECT_FALSE(out.empty()) << file;
+    return out;
+  };
+  for (const char* file : {"dat/weapons.txt", "dat/wearable.txt", "dat/misc.txt", "dat/other.txt",
+                           "dat/food.txt", "dat/named.txt"}) {
+    const std::string f_name = file;
+    const int name_col = f_name == "dat/weapons.txt" ? 4 : f_name == "dat/named.txt" ? 2 : 1;
+    for (const DataFields& f : lines(file)) {
+      const item_def_struct* d = def(static_cast<int>(parse_hex(f[0])));
+      ASSERT_NE(nullptr, d) << file << ": " << f[0];
+      std::string name = rm_us2(f[name_col]);
+      name = name.substr(0, name.find(':'));
+      EXPECT_EQ(name, d->name) << file << ": " << f[0];
+    }
+  }
+  for (const DataFields& f : lines("dat/tiles.txt"))
+    EXPECT_TRUE(tiledata.is_valid_tile(parse_hex(f[0]))) << "tile " << f[0];
+  for (const DataFields& f : lines("dat/spells.txt"))
+    EXPECT_EQ(f[1], spells.get_spell_str(static_cast<int>(parse_hex(f[0])))) << "spell " << f[0];
+  for (const DataFields& f : lines("dat/crops.txt"))
+    EXPECT_EQ(f[1], crops.get_crop_name(static_cast<int>(parse_hex(f[0])))) << "crop " << f[0];
+  for (const DataFields& f : lines("dat/cards.txt"))
+    EXPECT_NE(nullptr, wl.get_card_info(f[0])) << "card " << f[0];
+  for (const DataFields& f : lines("dat/mobnames.txt"))
+    EXPECT_EQ(f[1], wl.mobnames[static_cast<int>(parse_hex(f[0]))]) << "creature " << f[0];
+  size_t races = lines("dat/races.txt").size(), classes = lines("dat/classes.txt").size();
+  EXPECT_EQ(races, static_cast<size_t>(sc.max_races()));
+  EXPECT_EQ(classes, static_cast<size_t>(sc.max_classes()));
+  EXPECT_EQ(lines("dat/skills.txt").size(), static_cast<size_t>(sc.max_skills()));
+  EXPECT_EQ(lines("dat/buffs.txt").size(), static_cast<size_t>(buffs.load()));
+  EXPECT_EQ(lines("dat/mounts.txt").size(), static_cast<size_t>(mounts.load()));
+  // Map tiles are separated by blanks; count the lines that are no comments.
+  int map_tiles = 0;
+  for (unsigned n = 0; n < NUM_MAP_TILES; ++n) map_tiles += tiledata.is_valid_map_tile(n);
+  int mtile_lines = 0;
+  for_each_data_line("dat/mtiles.txt", [&](const DataFields&, int) { return ++mtile_lines, true; });
+  EXPECT_EQ(mtile_lines, map_tiles);
+  // Materials 0 to 20 and super materials 1 to 12 (value / 16) are the material lines.
+  int material_lines = 0;
+  for_each_data_line("dat/materials.txt", [&](const DataFields&, int) { return ++material_lines, true; });
+  EXPECT_EQ(21 + 12, material_lines);
+  EXPECT_EQ("", loader_output());
 }
 
 }  // namespace
