@@ -266,4 +266,16 @@ TEST_F(ItemNamingTest, ItemsCarryingTilesAndSkills) {
   for (int n : {37, 38, 200}) tiledata.map_tiles[n] = map_tile_struct();
 }
 
+TEST_F(ItemNamingTest, SpellNames) {
+  TwoSpells two_spells;
+  const Item enchanted = make_code(0x010, 0, MP_ENCHANTED, 2);
+  EXPECT_EQ(wl.get_full_name(enchanted, false), "Enchanted long sword (Fire Ball)");
+  EXPECT_EQ(wl.get_med_name(enchanted, true), "long sword (FIREBALL)");
+  EXPECT_EQ(wl.get_med_name(enchanted, false), "long sword");
+  EXPECT_EQ(wl.get_full_name(make_code(0x11e, 0, 0, 2), false), "scroll (Fire Ball)");
+  EXPECT_EQ(wl.get_med_name(make_code(0x11e, 0, 0, 2), true), "scroll (FIREBALL)");
+  EXPECT_EQ(wl.get_med_name(make_code(0x51d, 0, 0, 2), true), "learn Fire Ball");
+  EXPECT_EQ(wl.get_med_name(make_code(0x51d, 0, 0, 30), true), "learn glow");
+}
+
 }  // namespace

@@ -153,4 +153,31 @@ TEST_F(ItemPricesTest, RandomSpellOffItemNeedsAValidSpell) {
   EXPECT_EQ(wl.get_rand_spell_off_item(Item(0x7f0)), -1);  // undefined artifact
 }
 
+TEST_F(ItemPricesTest, SpellsSetThePriceOfSpellCarriers) {
+  TwoSpells two_spells;
+  // 100 + trunc(25 * 2^1.8), whatever the material.
+  EXPECT_EQ(wl.get_price(make_code(0x11e, MAT_VAMPYRIC, 0, 2)), 187);
+  EXPECT_EQ(wl.get_price(make_code(0x51d, 0, 0, 2)), 187);
+  EXPECT_EQ(wl.get_price(make_code(0x11e, 0, 0, 30)), 100);
+  // Enchanted with a circle-2 spell: the factor becomes 15 * 2 * 1.0.
+  EXPECT_EQ(wl.get_price(make_code(0x010, 0, MP_ENCHANTED, 2)), 3000);
+  EXPECT_EQ(wl.get_sell_price(make_code(0x010, 0, MP_ENCHANTED, 2)), 300);
+
+  EXPECT_EQ(wl.get_rand_spell_off_item(make_code(0x010, 0, MP_ENCHANTED, 30)), 30);
+  EXPECT_EQ(wl.get_rand_spell_off_item(make_code(0x010, 0, MP_ENCHANTED, 31)), -1);
+  EXPECT_EQ(wl.get_rand_spell_off_item(make_code(0x010, 0, MP_VIGOUR, 2)), -1);
+  // The artifact's one kind-8 effect is drawn (it is in the collection twice).
+  EXPECT_EQ(wl.get_rand_spell_off_item(Item(0x601)), 30);
+  // With its own kind 8 as well, either spell can come out.
+  const Item both = make_code(0x601, 0, MP_ENCHANTED, 2);
+  platform::seed_random(5);
+  bool seen2 = false, seen30 = false;
+  for (int i = 0; i < 200; ++i) {
+    int spell = wl.get_rand_spell_off_item(both);
+    ASSERT_TRUE(spell == 2 || spell == 30) << spell;
+    (spell == 2 ? seen2 : seen30) = true;
+  }
+  EXPECT_TRUE(seen2 && seen30);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/data/spells.h"
 #include "common/items/item_data.h"
 
 inline std::string items2_data_dir() { return std::string(DREL_TEST_DATA) + "/items2"; }
@@ -21,3 +22,15 @@ inline void load_items2_definitions() {
   ASSERT_EQ(chdir(old_dir), 0);
   ASSERT_NE(wl.get_def(Item(0x010)), nullptr) << "fixture definitions did not load";
 }
+
+// Spells 2 ("fireball", circle 2) and 30 (circle 0); cleared again by the destructor.
+struct TwoSpells {
+  TwoSpells() {
+    spells.rows.assign(31, spell_struct());
+    spells.rows[2].name = "fireball";
+    spells.rows[2].full_name = "Fire Ball";
+    spells.rows[2].circle = 2;
+    spells.rows[30].name = "glow";
+  }
+  ~TwoSpells() { spells.rows.clear(); }
+};
