@@ -102,37 +102,8 @@ void fill(ItemList& list) {
   }
 }
 
-// An item that is not in the list: adding it walks to the tail and appends.
-void BM_ItemList_add(benchmark::State& state) {
-  load_definitions();
-  ItemList list;
-  fill(list);
-  const Item extra = make_code(0x033, 0, 0, 0);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(list.add(extra, 1));
-    state.PauseTiming();
-    list.remove(extra, 1);
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_ItemList_add);
-
-// Taking the last entry out of the list again.
-void BM_ItemList_remove(benchmark::State& state) {
-  load_definitions();
-  ItemList list;
-  fill(list);
-  const Item extra = make_code(0x033, 0, 0, 0);
-  for (auto _ : state) {
-    state.PauseTiming();
-    list.add(extra, 1);
-    state.ResumeTiming();
-    list.remove(extra, 1);
-  }
-}
-BENCHMARK(BM_ItemList_remove);
-
-// The same pair without pausing the clock, which costs about as much as the work.
+// Adding an item that is not in the list (a walk to the tail, a new node) and taking it
+// out again; pausing the clock between the two would cost more than either.
 void BM_ItemList_add_then_remove(benchmark::State& state) {
   load_definitions();
   ItemList list;
@@ -157,6 +128,18 @@ void BM_ItemList_add_remove_stacked(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ItemList_add_remove_stacked);
+
+// Every change ends in this full recount of the carried weight.
+void BM_ItemList_calc_weight(benchmark::State& state) {
+  load_definitions();
+  ItemList list;
+  fill(list);
+  for (auto _ : state) {
+    list.calc_weight();
+    benchmark::DoNotOptimize(list.total_weight);
+  }
+}
+BENCHMARK(BM_ItemList_calc_weight);
 
 void BM_ItemList_checksum(benchmark::State& state) {
   load_definitions();
