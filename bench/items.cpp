@@ -55,37 +55,31 @@ std::vector<Item> item_mix() {
   };
 }
 
-// The plain name: a reference for the two longer forms below.
-void BM_get_name(benchmark::State& state) {
+// Names the items of the mix in turn.
+template <typename Name>
+void name_items(benchmark::State& state, Name name) {
   load_definitions();
   std::vector<Item> items = item_mix();
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(wl.get_name(items[i]));
+    benchmark::DoNotOptimize(name(items[i]));
     i = (i + 1) % items.size();
   }
+}
+
+// The plain name: a reference for the two longer forms below.
+void BM_get_name(benchmark::State& state) {
+  name_items(state, [](const Item& item) { return wl.get_name(item); });
 }
 BENCHMARK(BM_get_name);
 
 void BM_get_full_name(benchmark::State& state) {
-  load_definitions();
-  std::vector<Item> items = item_mix();
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(wl.get_full_name(items[i], false));
-    i = (i + 1) % items.size();
-  }
+  name_items(state, [](const Item& item) { return wl.get_full_name(item, false); });
 }
 BENCHMARK(BM_get_full_name);
 
 void BM_get_med_name(benchmark::State& state) {
-  load_definitions();
-  std::vector<Item> items = item_mix();
-  size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(wl.get_med_name(items[i], true));
-    i = (i + 1) % items.size();
-  }
+  name_items(state, [](const Item& item) { return wl.get_med_name(item, true); });
 }
 BENCHMARK(BM_get_med_name);
 
@@ -102,30 +96,29 @@ void fill(ItemList& list) {
   }
 }
 
-// Adding an item that is not in the list (a walk to the tail, a new node) and taking it
-// out again; pausing the clock between the two would cost more than either.
-void BM_ItemList_add_then_remove(benchmark::State& state) {
+// Adds one unit of an item to the full list and takes it away again; pausing the clock
+// between the two would cost more than either. `pick` chooses the item from the list.
+template <typename Pick>
+void add_then_remove(benchmark::State& state, Pick pick) {
   load_definitions();
   ItemList list;
   fill(list);
-  const Item extra = make_code(0x033, 0, 0, 0);
+  const Item item = pick(list);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(list.add(extra, 1));
-    list.remove(extra, 1);
+    benchmark::DoNotOptimize(list.add(item, 1));
+    list.remove(item, 1);
   }
+}
+
+// An item that is not in the list: a walk to the tail, a new node, and its removal.
+void BM_ItemList_add_then_remove(benchmark::State& state) {
+  add_then_remove(state, [](const ItemList&) { return make_code(0x033, 0, 0, 0); });
 }
 BENCHMARK(BM_ItemList_add_then_remove);
 
 // Stacking onto the last entry and taking the unit away again: two walks.
 void BM_ItemList_add_remove_stacked(benchmark::State& state) {
-  load_definitions();
-  ItemList list;
-  fill(list);
-  const Item last = list.get_last()->item;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(list.add(last, 1));
-    list.remove(last, 1);
-  }
+  add_then_remove(state, [](const ItemList& list) { return list.get_last()->item; });
 }
 BENCHMARK(BM_ItemList_add_remove_stacked);
 

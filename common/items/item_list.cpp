@@ -139,24 +139,27 @@ bool passes_unseen(const item_list_node* other, bool banked) {
 
 }  // namespace
 
+void ItemList::swap_adjacent(item_list_node* first, item_list_node* second) {
+  item_list_node* before = first->prev;
+  item_list_node* after = second->next;
+  if (before)
+    before->next = second;
+  else
+    head = second;
+  second->prev = before;
+  second->next = first;
+  first->prev = second;
+  first->next = after;
+  if (after) after->prev = first;
+}
+
 item_list_node* ItemList::move_up(const Item& item) {
   bool banked = is_in_bank(item);
   item_list_node* n = find(item);
   if (!n) return nullptr;
-  while (item_list_node* p = n->prev) {
-    // Swap n with its predecessor p.
-    item_list_node* before = p->prev;
-    item_list_node* after = n->next;
-    if (before)
-      before->next = n;
-    else
-      head = n;
-    n->prev = before;
-    n->next = p;
-    p->prev = n;
-    p->next = after;
-    if (after) after->prev = p;
-    if (!passes_unseen(p, banked)) break;
+  while (item_list_node* passed = n->prev) {
+    swap_adjacent(passed, n);
+    if (!passes_unseen(passed, banked)) break;
   }
   return n;
 }
@@ -165,20 +168,9 @@ item_list_node* ItemList::move_down(const Item& item) {
   bool banked = is_in_bank(item);
   item_list_node* n = find(item);
   if (!n) return nullptr;
-  while (item_list_node* s = n->next) {
-    // Swap n with its successor s.
-    item_list_node* before = n->prev;
-    item_list_node* after = s->next;
-    if (before)
-      before->next = s;
-    else
-      head = s;
-    s->prev = before;
-    s->next = n;
-    n->prev = s;
-    n->next = after;
-    if (after) after->prev = n;
-    if (!passes_unseen(s, banked)) break;
+  while (item_list_node* passed = n->next) {
+    swap_adjacent(n, passed);
+    if (!passes_unseen(passed, banked)) break;
   }
   return n;
 }

@@ -70,4 +70,6 @@ class ItemList {
   item_list_node* find(const Item& item) const;
   item_list_node* find_from(item_list_node* start, const Item& item) const;
   void unlink(item_list_node* node);
+  // Exchanges two neighbours; first->next must be second.
+  void swap_adjacent(item_list_node* first, item_list_node* second);
 };

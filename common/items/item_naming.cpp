@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "common/data/crops.h"
 #include "common/data/skills_classes.h"
@@ -34,38 +35,36 @@ const std::string& table_entry(const std::vector<std::string>& table, int m) {
   return m >= 0 && static_cast<size_t>(m) < table.size() ? table[m] : empty;
 }
 
+// The item whose names stand for this one, with its definition (null when undefined):
+// a named definition seen unidentified looks like its parent.
+std::pair<const item_def_struct*, Item> shown_as(const ItemData& data, const Item& item) {
+  Item current = item;
+  for (int hops = 0;; ++hops) {
+    const item_def_struct* def = data.get_def(current);
+    if (!def || !def->named || !is_unidentified(current) || hops >= MAX_PARENT_HOPS)
+      return {def, current};
+    current = Item(def->parent_code);
+  }
+}
+
 // Personal names are stored with underscores for blanks.
 std::string personal_name(const Item& item) { return trim2(rm_us2(item.name), false); }
 
 }  // namespace
 
 std::string ItemData::get_name(const Item& item) const {
-  Item current = item;
-  for (int hops = 0;; ++hops) {
-    const item_def_struct* def = get_def(current);
-    if (!def) return "unknown item";
-    if (def->named && is_unidentified(current) && hops < MAX_PARENT_HOPS) {
-      current = Item(def->parent_code);
-      continue;
-    }
-    if (!current.name.empty()) return personal_name(current);
-    return def->name;
-  }
+  auto [def, shown] = shown_as(*this, item);
+  if (!def) return "unknown item";
+  if (!shown.name.empty()) return personal_name(shown);
+  return def->name;
 }
 
 std::string ItemData::get_short_name(const Item& item) const {
-  Item current = item;
-  for (int hops = 0;; ++hops) {
-    const item_def_struct* def = get_def(current);
-    if (!def) return "unknown";
-    if (def->named && is_unidentified(current) && hops < MAX_PARENT_HOPS) {
-      current = Item(def->parent_code);
-      continue;
-    }
-    if (!current.name.empty()) return personal_name(current);
-    if (def->short_name.empty() || def->short_name == "x") return def->name;
-    return def->short_name;
-  }
+  auto [def, shown] = shown_as(*this, item);
+  if (!def) return "unknown";
+  if (!shown.name.empty()) return personal_name(shown);
+  if (def->short_name.empty() || def->short_name == "x") return def->name;
+  return def->short_name;
 }
 
 std::string ItemData::get_article(const Item& item) const {
