@@ -107,6 +107,10 @@ TEST_F(ItemNamingTest, PlainFullAndMediumNames) {
       {"artifact unidentified", with_bits(Item(0x600), 1u << 31), "long sword",
        "long sword (unidentified)", "long sword"},
       {"card", named(Item(0x811), "Fire_Drake"), "Fire Drake", "Fire Drake (card)", "Fire Drake"},
+      // Tokens carry bit 29 and a wide modifier: never cursed, so they read as blessed.
+      {"token", make_token(3), "token", "blessed token", "token"},
+      {"token whose number reaches bit 27", make_token(200), "token", "blessed token", "token"},
+      {"saved token", make_saved_token(), "token", "token", "token"},
       {"scroll, spell unknown", Item(0x11e), "scroll", "scroll (invalid)", "scroll (INVALID)"},
       {"blueprint", blueprint, "blueprint", "blueprint (steel long sword + 3)",
        "blueprint (steel long sword +3)"},
