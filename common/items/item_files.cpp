@@ -175,8 +175,9 @@ void store_def(ItemData& store, std::unique_ptr<item_def_struct> def) {
   store.defs[base] = std::move(def);
 }
 
-// "name:article": the part before the first ':' is the name.
+// "name:article", underscores for blanks: the part before the first ':' is the name.
 void split_name_article(item_def_struct& def) {
+  def.name = underscores_to_blanks(std::move(def.name));
   size_t colon = def.name.find(':');
   if (colon == std::string::npos) return;
   def.article = def.name.substr(colon + 1);
@@ -244,6 +245,19 @@ void load_materials(ItemData& store, const std::string& folder) {
   }
 }
 
+// A new definition of the given type, scanned into by the pattern readers;
+// its code is set once the line has been read.
+std::unique_ptr<item_def_struct> blank_def(char typ) { return std::make_unique<item_def_struct>(0, "", typ); }
+
+// Keeps a scanned definition when its code is an item code; name fields are
+// written with underscores for blanks.
+void keep_def(ItemData& store, std::unique_ptr<item_def_struct> def, int code) {
+  if (!is_item_code(static_cast<uint32_t>(code))) return;
+  def->code = code & 0xFFF;
+  def->name = underscores_to_blanks(std::move(def->name));
+  store_def(store, std::move(def));
+}
+
 void load_weapons(ItemData& store, const std::string& folder, TraceScope& trace) {
   auto lines = open_lines(folder, "weapons.txt");
   if (!lines) {
@@ -253,46 +267,31 @@ void load_weapons(ItemData& store, const std::string& folder, TraceScope& trace)
   for (const std::string& line : *lines) {
     if (is_comment(line)) continue;
     trace.log("%s", line.c_str());
-    int code = 0, no_dice = 0, no_sides = 0, no_hands = 0, price = 0, ammo = 0, pic = 0;
-    char weapon_type = 0, damage_type = 0, material_class = 0, merch = 0;
-    std::string skill_name, name, classes;
-    float weight = 0, speed = 0;
+    auto def = blank_def(ITEM_WEAPON);
+    int code = 0;
+    std::string skill_name, classes;
     FieldScanner scan(line);
     scan.hex(code)
-        .letter(weapon_type)
-        .letter(damage_type)
+        .letter(def->weapon_type)
+        .letter(def->damage_type)
         .text(skill_name)
-        .text(name)
-        .letter(material_class)
-        .dice(no_dice, no_sides)
-        .dec(no_hands)
-        .dec(price)
-        .letter(merch)
-        .flt(weight)
-        .flt(speed)
+        .text(def->name)
+        .letter(def->material_class)
+        .dice(def->no_dice, def->no_sides)
+        .dec(def->no_hands)
+        .dec(def->price)
+        .letter(def->merch)
+        .flt(def->weight)
+        .flt(def->speed)
         .text(classes, CLASS_FIELD_MAX)
-        .hex(ammo)
-        .dec(pic);
+        .hex(def->ammo_type)
+        .dec(def->pic_index);
     if (scan.converted() != 16) continue;
-    trace.log("read %x %s %c %f", static_cast<unsigned>(code), name.c_str(), weapon_type,
-              static_cast<double>(weight));
-    if (!is_item_code(static_cast<uint32_t>(code))) continue;
-    auto def = std::make_unique<item_def_struct>(code, underscores_to_blanks(name), ITEM_WEAPON);
-    def->weapon_type = weapon_type;
-    def->damage_type = damage_type;
-    def->material_class = material_class;
-    def->no_dice = no_dice;
-    def->no_sides = no_sides;
-    def->no_hands = no_hands;
-    def->price = price;
-    def->merch = merch;
-    def->weight = weight;
-    def->speed = speed;
-    def->ammo_type = ammo;
-    def->pic_index = pic;
+    trace.log("read %x %s %c %f", static_cast<unsigned>(code), def->name.c_str(), def->weapon_type,
+              static_cast<double>(def->weight));
     def->skill = find_skill(underscores_to_blanks(skill_name));
     set_class_bits(*def, classes);
-    store_def(store, std::move(def));
+    keep_def(store, std::move(def), code);
   }
   store.avg_wep_speed = 2.5f;
 }
@@ -305,37 +304,27 @@ void load_wearables(ItemData& store, const std::string& folder, TraceScope& trac
   }
   for (const std::string& line : *lines) {
     if (is_comment(line)) continue;
-    int code = 0, price = 0, pic = 0;
-    std::string name, article, classes;
-    char typ = 0, grade = 0, material_class = 0, merch = 0;
-    float ac = 0, weight = 0;
+    auto def = blank_def(0);
+    int code = 0;
+    std::string classes;
     FieldScanner scan(line);
     scan.hex(code)
-        .text(name)
-        .text(article)
-        .letter(typ)
-        .flt(ac)
-        .dec(price)
-        .letter(grade)
-        .letter(material_class)
-        .letter(merch)
-        .flt(weight)
+        .text(def->name)
+        .text(def->article)
+        .letter(def->typ)
+        .flt(def->ac)
+        .dec(def->price)
+        .letter(def->grade)
+        .letter(def->material_class)
+        .letter(def->merch)
+        .flt(def->weight)
         .text(classes, CLASS_FIELD_MAX)
-        .dec(pic);
+        .dec(def->pic_index);
     if (scan.converted() != 12) continue;
-    trace.log("read %x %s %c %f", static_cast<unsigned>(code), name.c_str(), typ, static_cast<double>(ac));
-    if (!is_item_code(static_cast<uint32_t>(code))) continue;
-    auto def = std::make_unique<item_def_struct>(code, underscores_to_blanks(name), typ);
-    def->article = article;
-    def->ac = ac;
-    def->price = price;
-    def->grade = grade;
-    def->material_class = material_class;
-    def->merch = merch;
-    def->weight = weight;
-    def->pic_index = pic;
+    trace.log("read %x %s %c %f", static_cast<unsigned>(code), def->name.c_str(), def->typ,
+              static_cast<double>(def->ac));
     set_class_bits(*def, classes);
-    store_def(store, std::move(def));
+    keep_def(store, std::move(def), code);
   }
 }
 
@@ -344,34 +333,24 @@ void load_misc(ItemData& store, const std::string& folder, const char* file) {
   if (!lines) return;
   for (const std::string& line : *lines) {
     if (is_comment(line)) continue;
-    int code = 0, price = 0, light = 0;
-    std::string name, short_name;
-    char typ = 0, merch = 0, material_class = 0, usability = 0;
-    float weight = 0;
+    auto def = blank_def(0);
+    int code = 0;
     FieldScanner scan(line);
     scan.hex(code)
-        .text(name)
-        .text(short_name)
-        .dec(price)
-        .letter(typ)
-        .letter(merch)
-        .letter(material_class)
-        .dec(light)
-        .flt(weight)
-        .letter(usability);
+        .text(def->name)
+        .text(def->short_name)
+        .dec(def->price)
+        .letter(def->typ)
+        .letter(def->merch)
+        .letter(def->material_class)
+        .dec(def->light)
+        .flt(def->weight)
+        .letter(def->usability);
     if (scan.converted() != 10) continue;
-    if (!is_item_code(static_cast<uint32_t>(code))) continue;
-    auto def = std::make_unique<item_def_struct>(code, underscores_to_blanks(name), typ);
-    def->short_name = short_name == "x" ? "" : underscores_to_blanks(short_name);
-    def->price = price;
-    def->merch = merch;
-    def->material_class = material_class;
-    def->light = light;
-    def->weight = weight;
-    def->usability = usability;
+    def->short_name = def->short_name == "x" ? "" : underscores_to_blanks(def->short_name);
     split_name_article(*def);
     read_desc(*def, line, 11);
-    store_def(store, std::move(def));
+    keep_def(store, std::move(def), code);
   }
 }
 
@@ -380,27 +359,23 @@ void load_food(ItemData& store, const std::string& folder) {
   if (!lines) return;
   for (const std::string& line : *lines) {
     if (is_comment(line)) continue;
-    int code = 0, price = 0, nutrition = 0;
-    std::string name;
-    char merch = 0, diet = 0, material_class = 0;
-    float weight = 0;
+    auto def = blank_def(ITEM_FOOD);
+    int code = 0;
     FieldScanner scan(line);
-    scan.hex(code).text(name).dec(price).letter(merch).flt(weight).letter(diet).dec(nutrition).letter(
-        material_class);
+    scan.hex(code)
+        .text(def->name)
+        .dec(def->price)
+        .letter(def->merch)
+        .flt(def->weight)
+        .letter(def->diet_type)
+        .dec(def->nutrition)
+        .letter(def->material_class);
     if (scan.converted() != 8) continue;
-    if (!is_item_code(static_cast<uint32_t>(code))) continue;
-    auto def = std::make_unique<item_def_struct>(code, underscores_to_blanks(name), ITEM_FOOD);
     def->short_name = "x";
-    def->price = price;
-    def->merch = merch;
-    def->weight = weight;
-    def->diet_type = diet;
-    def->nutrition = nutrition;
-    def->material_class = material_class;
     def->light = 0;
     split_name_article(*def);
     read_desc(*def, line, 8);
-    store_def(store, std::move(def));
+    keep_def(store, std::move(def), code);
   }
 }
 

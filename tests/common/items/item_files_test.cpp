@@ -100,6 +100,8 @@ TEST_F(ItemFilesTest, MiscOtherAndFood) {
   EXPECT_EQ(torch.light, 3);
   EXPECT_EQ(torch.desc, "A stick that burns");
   EXPECT_EQ(def(0x41).desc, "");
+  EXPECT_EQ(def(0x43).name, "oil flask");
+  EXPECT_EQ(def(0x43).article, "an old");
   EXPECT_EQ(def(0x42).usability, 'n');  // a Windows line end is not part of the field
   EXPECT_EQ(def(0x50).usability, 'r');  // other.txt
 
