@@ -160,4 +160,24 @@ TEST_F(ItemApi, ItemCodeFunctions) {
   EXPECT_EQ(std::to_string(get_scroll_from_avatar(77).intVal()), eval("get_scroll_from_avatar(77):intVal()"));
 }
 
+// Assigning another definition store to wl copies every table into the server's own store,
+// the definitions included (cloned, not shared).
+TEST_F(ItemApi, AssigningADefinitionStoreCopiesIt) {
+  ItemData other;
+  other.defs[0x12] = std::make_unique<item_def_struct>(0x12, "club", ITEM_WEAPON);
+  other.cards["Rat"].cost = 4;
+  other.avg_wep_speed = 2.5f;
+  tolua_pushusertype(script.L, &other, "ItemData");
+  lua_setglobal(script.L, "other");
+  EXPECT_EQ("87,2.5", run("wl = other\nreturn wl:get_type(Item(0x12)), wl:get_avg_wep_speed()"));
+  ASSERT_NE(nullptr, wl.defs[0x12]);
+  EXPECT_NE(other.defs[0x12].get(), wl.defs[0x12].get());
+  EXPECT_EQ("club", wl.defs[0x12]->name);
+  EXPECT_EQ(4, wl.cards.at("Rat").cost);
+  other.defs[0x12]->name = "changed";
+  EXPECT_EQ("club", wl.defs[0x12]->name);
+  EXPECT_TRUE(has(run("wl = 5"), "invalid type in variable assignment."));
+  EXPECT_EQ("club", wl.defs[0x12]->name);
+}
+
 }  // namespace
