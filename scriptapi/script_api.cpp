@@ -12,13 +12,12 @@ int collect_mana_type(lua_State* L) {
   return 0;
 }
 
-// Sets the collector that frees a script-owned object of a type registered without a class
-// of its own (tolua's default one would release it with free()).
-void set_collector(lua_State* L, const char* type, lua_CFunction collector) {
+// Sets a field of the metatable of a registered type (and of nothing when the type is unknown).
+void set_metafield(lua_State* L, const char* type, const char* field, lua_CFunction f) {
   luaL_getmetatable(L, type);
   if (lua_istable(L, -1)) {
-    lua_pushliteral(L, ".collector");
-    lua_pushcfunction(L, collector);
+    lua_pushstring(L, field);
+    lua_pushcfunction(L, f);
     lua_rawset(L, -3);
   }
   lua_pop(L, 1);
@@ -44,16 +43,6 @@ Item item_and(const Item& a, const Item& b) { return a & b; }
 int item_or_event(lua_State* L) { return item_operator<item_or>(L, "#ferror in function 'operator|'."); }
 int item_and_event(lua_State* L) { return item_operator<item_and>(L, "#ferror in function 'operator&'."); }
 
-void set_event(lua_State* L, const char* type, const char* event, lua_CFunction f) {
-  luaL_getmetatable(L, type);
-  if (lua_istable(L, -1)) {
-    lua_pushstring(L, event);
-    lua_pushcfunction(L, f);
-    lua_rawset(L, -3);
-  }
-  lua_pop(L, 1);
-}
-
 }  // namespace
 
 int tolua_drel_script_api_Item__eq00(lua_State* L) {
@@ -75,8 +64,8 @@ int tolua_set_drel_script_api_Tiles_tiles(lua_State* L) {
   Tiles* self = static_cast<Tiles*>(lua_touserdata(L, -1));
   tolua_Error err;
   if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in array indexing.", &err);
-  const double index = tolua_tonumber(L, 2, 0);
-  if (!(index > -1.0 && index < NUM_TILES)) tolua_error(L, "array indexing out of range.", nullptr);
+  const int index = drel_tolua_toindex(L, 2);
+  if (index < 0 || index >= NUM_TILES) tolua_error(L, "array indexing out of range.", nullptr);
   if (tolua_isvaluenil(L, 3, &err) ||
       (!tolua_isusertype(L, 3, "tile_struct", 0, &err) && !tolua_isusertype(L, 3, "const tile_struct", 0, &err))) {
     tolua_error(L, "#vinvalid type in variable assignment.", &err);
@@ -87,10 +76,12 @@ int tolua_set_drel_script_api_Tiles_tiles(lua_State* L) {
 
 int drel_script_api_open(lua_State* L) {
   tolua_drel_script_api_open(L);
-  set_collector(L, "mana_type", collect_mana_type);
+  // mana_type has no class table, so no collector of its own: tolua's default one would
+  // release it with free().
+  set_metafield(L, "mana_type", ".collector", collect_mana_type);
   for (const char* type : {"Item", "const Item"}) {
-    set_event(L, type, "__or", item_or_event);
-    set_event(L, type, "__and", item_and_event);
+    set_metafield(L, type, "__or", item_or_event);
+    set_metafield(L, type, "__and", item_and_event);
   }
   return 1;
 }

@@ -32,6 +32,13 @@ inline int drel_tolua_toint(lua_State* L, int index, double def) {
 inline bool is_sigil(ItemData* self, const Item& item) { return self->get_type(item) == ITEM_SIGIL; }
 inline Item get_rand_weapon_armour(ItemData* self, int) { return self->get_rand_weapon_armour(); }
 
+// An array index: truncated toward zero; beyond the int range it is -1, out of range for
+// every array.
+inline int drel_tolua_toindex(lua_State* L, int index) {
+  const double d = tolua_tonumber(L, index, 0);
+  return d > -2147483649.0 && d < 2147483648.0 ? static_cast<int>(d) : -1;
+}
+
 // The mana kind of a class as SkillsClasses::get_mana_type hands it to scripts: an opaque
 // value that shows scripts no members.
 struct mana_type {
