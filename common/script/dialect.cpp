@@ -40,9 +40,10 @@ constexpr int KEYWORD_COUNT = TK_WHILE - TK_FIRST + 1;
 
 struct Token {
   int type = TK_EOS;
-  size_t begin = 0;  // offset of the first byte
-  size_t end = 0;    // offset after the last byte
-  int line = 1;      // line on which the token ends (Lua's line for messages about it)
+  size_t begin = 0;    // offset of the first byte
+  size_t end = 0;      // offset after the last byte
+  int line = 1;        // line on which the token ends (Lua's line for messages about it)
+  int first_line = 1;  // line on which it begins
 };
 
 // Raised inside the translator only; translate_dialect turns it into its error result.
@@ -80,6 +81,7 @@ class Lexer {
 
   Token next() {
     for (;;) {
+      start_line_ = line_;
       if (pos_ >= src_.size()) return make(TK_EOS, pos_);
       const int c = cur();
       switch (c) {
@@ -157,7 +159,7 @@ class Lexer {
     ++line_;
   }
 
-  Token make(int type, size_t begin) const { return Token{type, begin, pos_, line_}; }
+  Token make(int type, size_t begin) const { return Token{type, begin, pos_, line_, start_line_}; }
   Token finish(int type, size_t begin) const { return make(type, begin); }
   Token single(int c) {
     ++pos_;
@@ -277,6 +279,7 @@ class Lexer {
   std::string chunk_id_;
   size_t pos_ = 0;
   int line_ = 1;
+  int start_line_ = 1;
 };
 
 // Expression span and what Lua's parser would make of it as a statement.
@@ -285,6 +288,7 @@ struct Exp {
   size_t begin = 0;
   size_t end = 0;
   ExpKind kind = ExpKind::Other;
+  int line = 1;  // where the first token begins
 };
 
 // One change to the source. At one offset: closing insertions come first (they end the previous
@@ -296,6 +300,7 @@ struct Edit {
   uint32_t order;  // 0 close, 1 open, 2 replace
   uint32_t seq;
   const char* text;
+  int line;        // a close: the line its operation's errors name, when it is written out
 };
 
 constexpr int MAX_SYNTAX_LEVELS = 200;  // Lua 5.1's LUAI_MAXCCALLS
@@ -529,6 +534,7 @@ class Translator {
   Exp primary_exp() {
     Exp e;
     e.begin = tok_.begin;
+    e.line = tok_.first_line;
     switch (tok_.type) {
       case '(': {
         const int line = tok_.line;
@@ -622,6 +628,7 @@ class Translator {
   Exp simple_exp() {
     Exp e;
     e.begin = tok_.begin;
+    e.line = tok_.first_line;
     switch (tok_.type) {
       case TK_NUMBER:
       case TK_STRING:
@@ -682,9 +689,9 @@ class Translator {
       const Exp operand = subexpr(UNARY_PRIORITY);
       if (op.type == '~') {
         replace(op, call_open(DialectOp::Not));
-        close_at(operand.end);
+        close_at(operand.end, op.first_line);
       }
-      e = {op.begin, operand.end, ExpKind::Other};
+      e = {op.begin, operand.end, ExpKind::Other, op.first_line};
     } else {
       e = simple_exp();
     }
@@ -697,11 +704,11 @@ class Translator {
       if (dialect >= 0) {
         open_at(e.begin, call_open(static_cast<DialectOp>(dialect)));
         replace(op, ",");
-        close_at(right.end);
+        close_at(right.end, e.line);
       } else if (op.type == TK_NE2) {
         replace(op, "~=");
       }
-      e = {e.begin, right.end, ExpKind::Other};
+      e = {e.begin, right.end, ExpKind::Other, e.line};
     }
     leave_level();
     return e;
@@ -712,10 +719,15 @@ class Translator {
     used_[static_cast<int>(op)] = true;
     return op_calls[static_cast<int>(op)];
   }
-  void open_at(size_t pos, const char* text) { edits_.push_back({pos, 0, 1, seq_++, text}); }
-  void close_at(size_t pos) { edits_.push_back({pos, 0, 0, seq_++, ")"}); }
+  void open_at(size_t pos, const char* text) { edits_.push_back({pos, 0, 1, seq_++, text, 0}); }
+  // Ends the call of an operation whose call begins on `call_line`. Lua names the line of a
+  // call's "(" in its errors, but the line of an operation's last token; when the two differ,
+  // that line is passed as an extra argument for the run time's messages.
+  void close_at(size_t pos, int call_line) {
+    edits_.push_back({pos, 0, 0, seq_++, ")", last_line_ != call_line ? last_line_ : 0});
+  }
   void replace(const Token& t, const char* text) {
-    edits_.push_back({t.begin, static_cast<uint32_t>(t.end - t.begin), 2, seq_++, text});
+    edits_.push_back({t.begin, static_cast<uint32_t>(t.end - t.begin), 2, seq_++, text, 0});
   }
 
   std::string assemble() {
@@ -738,6 +750,10 @@ class Translator {
     size_t pos = 0;
     for (const Edit& e : edits_) {
       out.append(src_.substr(pos, e.pos - pos));
+      if (e.line > 0) {
+        out += ',';
+        out += std::to_string(e.line);
+      }
       out += e.text;
       pos = e.pos + e.len;
     }

@@ -27,24 +27,39 @@ namespace {
 // --- operators ---
 
 bool operand(lua_State* L, int idx, int32_t& out) {
-  if (lua_type(L, idx) == LUA_TNUMBER || lua_isnumber(L, idx)) {
-    out = script_to_int32(lua_tonumber(L, idx));
-    return true;
+  // One call for the usual case; lua_tonumber gives 0 for what is no number.
+  const lua_Number v = lua_tonumber(L, idx);
+  if (v == 0 && !lua_isnumber(L, idx)) return false;
+  out = script_to_int32(v);
+  return true;
+}
+
+// Raises `message` at the script's position: the calling function's line, or the line the
+// translator passed after the operands (at `line_arg`) when the operation spans lines.
+int raise(lua_State* L, int line_arg, const char* message, const char* type = "") {
+  lua_Debug ar;
+  if (lua_type(L, line_arg) == LUA_TNUMBER && lua_getstack(L, 1, &ar) && lua_getinfo(L, "S", &ar)) {
+    lua_pushfstring(L, "%s:%d: ", ar.short_src, static_cast<int>(lua_tointeger(L, line_arg)));
+  } else {
+    luaL_where(L, 1);
   }
-  return false;
+  lua_pushfstring(L, message, type);
+  lua_concat(L, 2);
+  return lua_error(L);
 }
 
 // Neither operand is a number: the metamethod of the first operand, else of the second, as Lua
 // does for arithmetic. A unary operation passes its operand twice, as Lua does for __unm.
 int by_metamethod(lua_State* L, const char* event, bool unary) {
-  lua_settop(L, unary ? 1 : 2);
-  if (unary) lua_pushvalue(L, 1);
-  if (!luaL_getmetafield(L, 1, event) && !luaL_getmetafield(L, 2, event)) {
+  const int line_arg = unary ? 2 : 3;
+  if (!luaL_getmetafield(L, 1, event) && !(!unary && luaL_getmetafield(L, 2, event))) {
     int32_t ignored;
-    const int bad = operand(L, 1, ignored) ? 2 : 1;
-    return luaL_error(L, "attempt to perform bitwise operation on a %s value", luaL_typename(L, bad));
+    const int bad = unary || !operand(L, 1, ignored) ? 1 : 2;
+    return raise(L, line_arg, "attempt to perform bitwise operation on a %s value", luaL_typename(L, bad));
   }
-  lua_insert(L, 1);
+  // The metamethod is on top: call it with the two operands.
+  lua_pushvalue(L, 1);
+  lua_pushvalue(L, unary ? 1 : 2);
   lua_call(L, 2, 1);
   return 1;
 }
@@ -88,7 +103,7 @@ int op_not(lua_State* L) {
 int op_intdiv(lua_State* L) {
   int32_t a, b;
   if (operand(L, 1, a) && operand(L, 2, b)) {
-    if (b == 0) return luaL_error(L, "attempt to perform integer division by zero");
+    if (b == 0) return raise(L, 3, "attempt to perform integer division by zero");
     // In 64 bits, so that -2^31 \ -1 wraps like every other result instead of trapping.
     lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) / b)));
     return 1;

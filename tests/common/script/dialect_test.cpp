@@ -162,13 +162,17 @@ TEST_F(Script, ErrorsNameTheLinesOfTheOriginalText) {
                                     "  0xff\n"
                                     "local y = x\n"
                                     "error('boom')\n"));
-  // a failing operation names the line where its left operand begins
-  EXPECT_EQ("error: t:4: attempt to perform bitwise operation on a table value",
+  // a failing operation names the line of its last token, as Lua does for arithmetic
+  EXPECT_EQ("error: t:5: attempt to perform bitwise operation on a table value",
             run("local t = {}\n"
                 "local v = 1 +\n"
                 "   2 | 8\n"
                 "return 1 + (t\n"
                 "   | v)\n"));
+  EXPECT_EQ("error: t:3: attempt to perform bitwise operation on a table value", run("local x = 1\nx = ~\n{}"));
+  EXPECT_EQ("error: t:2: attempt to perform integer division by zero", run("return 4 \\\n 0"));
+  EXPECT_EQ("error: t:1: attempt to perform bitwise operation on a nil value", run("return (nil) | 1,\n 2"));
+  EXPECT_EQ("7", run("return 3 |\n 4"));
   EXPECT_EQ("4", run("local a = 1 |\n 2 --[[ x\n y ]] & 3\nreturn debug.getinfo(1, 'l').currentline"));
   // syntax errors
   EXPECT_EQ("error: t:3: unexpected symbol near '<eof>'", run("local a = 1\n\nreturn a |"));
