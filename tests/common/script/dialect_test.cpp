@@ -268,7 +268,7 @@ TEST(Dialect, DamagedScriptsAreRefusedCleanly) {
         case 1: s.erase(at, 1 + rng() % 3); break;
         default: s.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]); break;
       }
-      if (s.empty()) s = "x";
+      if (s.empty()) s.push_back('x');
     }
     std::string out, error;
     if (translate_dialect(s, "=fuzz", out, error)) {
