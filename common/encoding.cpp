@@ -165,8 +165,11 @@ uint32_t file_crc32(const std::string& path) {
   auto buf = std::make_unique<unsigned char[]>(65536);
   size_t n;
   while ((n = std::fread(buf.get(), 1, 65536, f)) > 0) crc = crc32_bzip2(buf.get(), n, crc);
+  // A file that opens but cannot be read (a folder does so here) is as unreadable as a
+  // missing one; its CRC must not pass for that of an empty file.
+  bool failed = std::ferror(f) != 0;
   std::fclose(f);
-  return crc;
+  return failed ? 0xffffffffu : crc;
 }
 
 std::string deflate(std::string_view data) {

@@ -33,7 +33,10 @@ std::optional<std::string> read_binary_file(const std::string& path) {
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  // A folder opens here but cannot be read: that is no file, not an empty one.
+  bool failed = std::ferror(f) != 0;
   std::fclose(f);
+  if (failed) return std::nullopt;
   return data;
 }
 

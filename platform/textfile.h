@@ -13,7 +13,7 @@ bool read_text_line(FILE* f, std::string& line);
 // All lines of a text file; nullopt when it cannot be opened.
 std::optional<std::vector<std::string>> read_text_lines(const std::string& path);
 
-// The whole file as bytes (no line-end conversion); nullopt when it cannot be opened.
+// The whole file as bytes (no line-end conversion); nullopt when it cannot be opened or read.
 std::optional<std::string> read_binary_file(const std::string& path);
 
 }  // namespace platform

@@ -91,6 +91,8 @@ TEST(Crc, CheckValueEmptyMissingAndPieces) {
   EXPECT_EQ(0u, file_crc32(dir.file("empty")));
   uint32_t missing = file_crc32(dir.file("missing"));
   EXPECT_EQ(0xffffffffu, missing);
+  // A folder opens but cannot be read: unreadable like a missing file, not empty.
+  EXPECT_EQ(0xffffffffu, file_crc32(dir.path()));
   char printed[16];
   std::snprintf(printed, sizeof printed, "%" PRIx32, missing);
   EXPECT_STREQ("ffffffff", printed);

@@ -85,6 +85,11 @@ TEST_F(ScrambleTest, DamagedBodyIsRefusedAndLoggedByTheServerOnly) {
   EXPECT_EQ(server.unscramble(damaged, 0), "");
   EXPECT_NE(log_text().find("bad checksum on packet ["), std::string::npos);
 
+  // A body that begins "C " (a login line that was never scrambled) is dropped quietly.
+  std::string quiet = log_text();
+  EXPECT_EQ(server.unscramble("C 1f acct hunter2 Hero x", 0), "");
+  EXPECT_EQ(log_text(), quiet);
+
   Socket client(0);
   program_kind = PROGRAM_CLIENT;
   std::string before = log_text();

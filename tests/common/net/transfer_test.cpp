@@ -173,6 +173,12 @@ TEST_F(TransferTest, FileIsQueuedInChunksOfThreeThousandBytes) {
     EXPECT_EQ(receive_client(), header);
   }
   EXPECT_EQ(server.send_file(0, "missing.bin", "dat/tiles.txt", -1), -2);
+  // A folder opens here but is no file: nothing is announced or queued.
+  server.out_queue[0].clear();
+  EXPECT_EQ(server.send_file(0, "dat", "dat/tiles.txt", -1), -2);
+  EXPECT_TRUE(server.out_queue[0].empty());
+  std::string out;
+  EXPECT_EQ(client.sckRecv(0, out, false), -1) << "no header was sent";
 }
 
 TEST_F(TransferTest, FileArrivesWholeBehindTheAnnouncementAndBeforeLaterLines) {
