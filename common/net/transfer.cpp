@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cstdint>
+#include <string_view>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -26,10 +28,22 @@ const char* const shared_data_files[NUM_SHARED_DATA_FILES + 1] = {
 bool is_transfer_name_allowed(const std::string& name) {
   for (int i = 0; i < NUM_SHARED_DATA_FILES; ++i)
     if (name == shared_data_files[i]) return true;
-  // "cmaps/lvl%03d.map": exactly three digits.
-  return name.size() == 16 && name.compare(0, 9, "cmaps/lvl") == 0 && name.compare(12, 4, ".map") == 0 &&
-         std::isdigit(static_cast<unsigned char>(name[9])) && std::isdigit(static_cast<unsigned char>(name[10])) &&
-         std::isdigit(static_cast<unsigned char>(name[11]));
+  // A cached level, "cmaps/lvl%03d.map": exactly what that format gives for some level
+  // number (three digits, more only for numbers from 1000 up, never a leading zero then).
+  constexpr std::string_view prefix = "cmaps/lvl", suffix = ".map";
+  if (name.size() < prefix.size() + 3 + suffix.size() || name.size() > prefix.size() + 10 + suffix.size())
+    return false;
+  if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  long long level = 0;
+  for (size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    level = level * 10 + (name[i] - '0');
+  }
+  if (level > INT32_MAX) return false;
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "cmaps/lvl%03d.map", static_cast<int>(level));
+  return name == expected;
 }
 
 int Socket::send_file(int id, const std::string& path, const std::string& name, int32_t client_crc) {

@@ -244,8 +244,13 @@ TEST(TransferNames, OnlySharedDataFilesAndCachedLevels) {
   EXPECT_TRUE(is_transfer_name_allowed("dat/common.cfg"));
   EXPECT_TRUE(is_transfer_name_allowed("cmaps/lvl000.map"));
   EXPECT_TRUE(is_transfer_name_allowed("cmaps/lvl999.map"));
-  for (const char* bad : {"", "cmaps/lvl1.map", "cmaps/lvl0001.map", "cmaps/lvlabc.map", "cmaps/../lvl001.map",
-                          "/etc/passwd", "dat/../client.cfg", "client.cfg", "dat/tiles.txt.bak", "cmaps/lvl001.mapx"})
+  // Level numbers from 1000 up (the level table grows) print with more digits.
+  EXPECT_TRUE(is_transfer_name_allowed("cmaps/lvl1000.map"));
+  EXPECT_TRUE(is_transfer_name_allowed("cmaps/lvl2147483647.map"));
+  for (const char* bad : {"", "cmaps/lvl1.map", "cmaps/lvl0001.map", "cmaps/lvl01000.map", "cmaps/lvl2147483648.map",
+                          "cmaps/lvl99999999999.map", "cmaps/lvlabc.map", "cmaps/lvl1a00.map", "cmaps/../lvl001.map",
+                          "cmaps/lvl.map", "/etc/passwd", "dat/../client.cfg", "client.cfg", "dat/tiles.txt.bak",
+                          "cmaps/lvl001.mapx"})
     EXPECT_FALSE(is_transfer_name_allowed(bad)) << bad;
   EXPECT_EQ(std::string(shared_data_files[NUM_SHARED_DATA_FILES]), "");
   EXPECT_EQ(std::string(shared_data_files[8]), "dat/common.cfg");
