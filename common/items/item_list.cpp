@@ -11,8 +11,10 @@
 ItemList::~ItemList() { clear(); }
 
 void ItemList::init() {
-  // Nothing may still point at the nodes of this list, so dropping them would only leak.
-  clear();
+  // The nodes now belong to whoever took them over (the list's head was handed on),
+  // so they are forgotten here, not freed.
+  head = nullptr;
+  count = 0;
 }
 
 item_list_node* ItemList::find_from(item_list_node* start, const Item& item) const {

@@ -36,6 +36,22 @@ class ItemListTest : public ::testing::Test {
   ItemList list;
 };
 
+TEST_F(ItemListTest, InitForgetsNodesHandedToAnotherList) {
+  list.add(SWORD, 2);
+  list.add(POTION, 3);
+  ItemList taker;
+  taker.head = list.head;
+  taker.count = list.count;
+  list.init();
+  EXPECT_EQ(list.head, nullptr);
+  EXPECT_EQ(list.count, 0);
+  // The nodes live on in the list that took them (and are freed by it).
+  taker.calc_weight();
+  EXPECT_EQ(contents(taker), (Contents{{SWORD.code, 2}, {POTION.code, 3}}));
+  list.add(ORB, 1);
+  EXPECT_EQ(contents(list), (Contents{{ORB.code, 1}}));
+}
+
 TEST_F(ItemListTest, AddStacksOnlyEqualItemsUnlessTold) {
   item_list_node* first = list.add(SWORD, 3, 1, false);
   ASSERT_NE(first, nullptr);
