@@ -55,6 +55,9 @@ std::string type_word(int type) {
 
 int Buffs::load() {
   TraceScope trace("Buffs::load");
+  // A load replaces the whole table: a buff the file no longer defines is gone, and
+  // a missing file leaves the table empty.
+  defs.clear();
   int count = 0;
   for_each_data_line(kBuffsFile, [&](const DataFields& f, int line_no) {
     if (!has_fields(f, 5, kBuffsFile, line_no)) return true;

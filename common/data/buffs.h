@@ -77,7 +77,8 @@ class Buffs {
     return *this;
   }
 
-  // Reads dat/buffs.txt; the number of lines taken, 0 when it cannot be opened.
+  // Replaces the table with dat/buffs.txt; the number of lines taken, 0 (and an
+  // empty table) when it cannot be opened.
   int load();
 
   bool exists(int id) const { return find(id) != nullptr; }

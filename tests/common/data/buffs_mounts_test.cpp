@@ -35,9 +35,13 @@ TEST(BuffsTest, LoadsDefinitions) {
   dir.put("dat/buffs.txt", "1\tA\t1\t4\t1\n1\tB\t2\t5\t2\n");
   EXPECT_EQ(b.load(), 2);
   EXPECT_EQ(b.get_name(1), "B");
+  // A reload replaces the table: the ids of the earlier file are gone.
+  EXPECT_FALSE(b.exists(2));
+  EXPECT_EQ(b.get_type(2), -1);
 
   std::filesystem::remove("dat/buffs.txt");
   EXPECT_EQ(b.load(), 0);
+  EXPECT_FALSE(b.exists(1));  // a missing file leaves the table empty
 }
 
 TEST(BuffsTest, DescribeUsesStatNamesAndSigns) {
