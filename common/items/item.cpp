@@ -30,6 +30,16 @@ ItemFields split_item_fields(std::string_view text, char sep) {
   return out;
 }
 
+// Older files wrote the weapon materials 17, 18 and 20 as 1, 2 and 4 without an
+// extension. Such a weapon is read with the high material bit set; a weapon that really
+// has material 1, 2 or 4 is therefore written with its extension 0 spelt out.
+bool reads_as_old_weapon_material(const Item& item) {
+  uint32_t low_material = item.code & 0xF000u;
+  return item.ext == 0 &&
+         (low_material == 0x1000u || low_material == 0x2000u || low_material == 0x4000u) &&
+         wl.get_type(item) == 'W';
+}
+
 }  // namespace
 
 Item Item::operator=(int32_t c) {
@@ -84,10 +94,11 @@ void Item::setName(const std::string& s) {
 std::string Item::str(bool padded) const {
   char buf[40];
   int n = std::snprintf(buf, sizeof buf, padded ? "%08" PRIx32 : "%" PRIx32, code);
-  if (ext != 0) n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ".%" PRIx32, ext);
+  const bool ext_written = ext != 0 || reads_as_old_weapon_material(*this);
+  if (ext_written) n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ".%" PRIx32, ext);
   std::string out(buf, static_cast<size_t>(n));
   if (!name.empty()) {
-    out += ext == 0 ? ".." : ".";
+    out += ext_written ? "." : "..";
     size_t at = out.size();
     out += name;
     for (size_t i = at; i < out.size(); ++i)
@@ -106,11 +117,9 @@ void Item::setFromStr(const std::string& text) {
   if (fields.count >= 3) name.assign(fields.f[2]);
 
   // Weapons written with material 1, 2 or 4 and no extension are read as
-  // materials 17, 18 and 20.
-  uint32_t low_material = code & 0xF000u;
-  if (ext == 0 && (low_material == 0x1000u || low_material == 0x2000u || low_material == 0x4000u) &&
-      wl.get_type(*this) == 'W')
-    ext = 1;
+  // materials 17, 18 and 20; an extension written as 0 is kept.
+  const bool ext_written = fields.count >= 2 && !fields.f[1].empty();
+  if (!ext_written && reads_as_old_weapon_material(*this)) ext = 1;
 }
 
 std::string Item::compact_str(const Item& item) {

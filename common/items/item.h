@@ -98,7 +98,9 @@ class Item {
   void setName(const std::string& s);
 
   // Text form: code, then ".ext" when ext or a name is present (ext left
-  // empty when 0), then ".name". padded writes the code with eight digits.
+  // empty when 0, but written as 0 for a weapon of material 1, 2 or 4, which
+  // the reader would otherwise take for an old-style 17, 18 or 20), then
+  // ".name". padded writes the code with eight digits.
   std::string str(bool padded = false) const;
   // Reads the text form into all three fields (weapon material fix applied).
   void setFromStr(const std::string& text);

@@ -170,6 +170,29 @@ TEST_F(ItemWeaponFix, WeaponMaterialsOneTwoFourGainTheHighBit) {
   for (const Case& c : cases) EXPECT_EQ(Item(std::string(c.text)).ext, c.ext) << c.text;
   Item fixed(std::string("2010"));
   EXPECT_EQ(get_material(fixed), 18);
+  // An extension written as 0 (or left empty only by older writers) decides.
+  EXPECT_EQ(Item(std::string("1010.0")).ext, 0u);
+  EXPECT_EQ(Item(std::string("1010.0.Named")).ext, 0u);
+  EXPECT_EQ(Item(std::string("1010.")).ext, 1u);
+}
+
+TEST_F(ItemWeaponFix, WeaponsOfMaterialOneTwoFourRoundTrip) {
+  // A steel, iron or brass weapon made today keeps its material through its text form.
+  const Item steel_sword = make_code(0x10, MAT_STEEL, MP_WEAPON_BONUS, 3);
+  EXPECT_EQ(steel_sword.str(), "311010.0");
+  EXPECT_EQ(steel_sword.str(true), "00311010.0");
+  Item named = make_code(0x10, MAT_BRASS, 0, 0);
+  named.setName("Old Sword");
+  EXPECT_EQ(named.str(), "4010.0.Old_Sword");
+  const Item items[] = {steel_sword, make_code(0x10, MAT_IRON, 0, 0), named,
+                        make_code(0x10, MAT_RUNED, 0, 0), make_code(0x30, MAT_IRON, 0, 0)};
+  for (const Item& item : items) {
+    EXPECT_EQ(Item(item.str()), item) << item.str();
+    EXPECT_EQ(Item(item.str(true)), item) << item.str(true);
+    EXPECT_EQ(get_material(Item(item.str())), get_material(item)) << item.str();
+  }
+  // Only weapons need it: an iron helmet is written as before.
+  EXPECT_EQ(make_code(0x30, MAT_IRON, 0, 0).str(), "2030");
 }
 
 TEST_F(ItemWeaponFix, CompactFormSkipsTheFix) {
