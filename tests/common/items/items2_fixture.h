@@ -12,9 +12,11 @@
 inline std::string items2_data_dir() { return std::string(DREL_TEST_DATA) + "/items2"; }
 
 // The loader reads "dat/..." from the working folder, which is restored afterwards.
-// The shared configuration keys the item rules read are cleared.
+// The shared configuration keys the item rules read are cleared, and so is a spell
+// table that an earlier test of the same program left behind (TwoSpells adds spells).
 inline void load_items2_definitions() {
   common_config.entries.clear();
+  spells.rows.clear();
   char old_dir[4096];
   ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
   ASSERT_EQ(chdir(items2_data_dir().c_str()), 0);
