@@ -56,6 +56,7 @@ int Crops::load_defs() {
     defs[d.id] = d;
     return true;
   });
+  def_index_.rebuild(defs);
   return 0;
 }
 
@@ -142,10 +143,7 @@ Plant* Crops::plant_at(int x, int y, int level) {
   return bucket == by_square_.end() ? nullptr : &*bucket->second.front();
 }
 
-const CropDef* Crops::find_def(int crop_id) const {
-  auto it = defs.find(crop_id);
-  return it == defs.end() ? nullptr : &it->second;
-}
+const CropDef* Crops::find_def(int crop_id) const { return def_index_.find(crop_id); }
 
 int Crops::plant(const std::string& owner, int crop_id, int x, int y, int level, bool underground) {
   if (has_plant_at(x, y, level)) return 1;

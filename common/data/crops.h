@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/data/data_file.h"
 #include "common/items/item.h"
 
 constexpr int BASE_SEED = 1409;           // modifier carries the crop id
@@ -52,6 +53,7 @@ enum HarvestResult { HARVEST_OK = 0, HARVEST_NO_PLANT = 1, HARVEST_NOT_OWNER = 2
 
 class Crops {
  public:
+  // Filled by load_defs(), which also rebuilds the by-id index over it.
   std::map<int, CropDef> defs;
 
   Crops() = default;
@@ -110,6 +112,8 @@ class Crops {
     }
   };
   std::unordered_map<Square, std::vector<PlantIter>, SquareHash> by_square_;
+  // Seeds are named through their crop on every item line, so ids are found in O(1).
+  DenseIndex<CropDef> def_index_;
 };
 
 extern Crops crops;
