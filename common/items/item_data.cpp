@@ -553,8 +553,9 @@ int ItemData::get_min_id_skill(const Item& item) const {
     case MP_ENCHANTED: need = 20 * m + 25; break;
     default: break;
   }
+  // A percentage: a bonus of 0 would give -3 by the formula.
   int result = trunc_to_int(need);
-  return result > 100 ? 100 : result;
+  return std::clamp(result, 0, 100);
 }
 
 std::string ItemData::get_scroll_name(const Item& item) const {

@@ -330,6 +330,8 @@ TEST_F(ItemDataTest, MinimumIdentifySkill) {
       {with(0x33, 0, MP_LEECHING, 2), 65},      {with(0x33, 0, MP_ENCHANTED, 2), 65},
       {with(0x33, 0, MP_ENCHANTED, 10), 100},   {with(0x33, 0, MP_MISC, 9), 0},
       {Item(0x650), 90},                        {Item(0x6FF), 90},
+      // 12.5 x 0 - 3 would be -3: the percentage never drops below 0.
+      {with(0x10, 0, MP_WEAPON_BONUS, 0), 0},   {with(0x33, 0, MP_ARMOUR_BONUS, 0), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(wl.get_min_id_skill(c.item), c.skill) << c.item.str();
 }
