@@ -7,6 +7,7 @@
 
 #include "common/log.h"
 #include "common/net/frame.h"
+#include "common/strings.h"
 #include "platform/sockets.h"
 
 namespace {
@@ -262,14 +263,11 @@ int Socket::flush_output(int id) {
 }
 
 int Socket::sckSend(int id, const char* format, ...) {
-  static char buffer[FORMAT_BUFFER];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  std::string text = vformat_bounded(FORMAT_BUFFER, format, args);
   va_end(args);
-  if (n < 0) n = 0;
-  if (n >= FORMAT_BUFFER) n = FORMAT_BUFFER - 1;
-  return sckActuallySend(id, std::string(buffer, static_cast<size_t>(n)), false);
+  return sckActuallySend(id, text, false);
 }
 
 int Socket::sckSend(int id, const std::string& text) { return sckActuallySend(id, text, false); }
@@ -279,14 +277,11 @@ int Socket::sckSend(const char* format, ...) {
     writelog("DO NOT CALL this sckSend when server!\n");
     std::exit(1);
   }
-  static char buffer[FORMAT_BUFFER];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  std::string text = vformat_bounded(FORMAT_BUFFER, format, args);
   va_end(args);
-  if (n < 0) n = 0;
-  if (n >= FORMAT_BUFFER) n = FORMAT_BUFFER - 1;
-  return sckActuallySend(0, std::string(buffer, static_cast<size_t>(n)), false);
+  return sckActuallySend(0, text, false);
 }
 
 int Socket::sckSend(const std::string& text) {

@@ -21,10 +21,7 @@ class WorldScripts : public WorldFolder {
  protected:
   void SetUp() override {
     WorldFolder::SetUp();
-    server_config.set_file_name("server.cfg");
-    common_config.set_file_name("dat/common.cfg");
-    ASSERT_EQ(0, server_config.load());
-    ASSERT_EQ(0, common_config.load());
+    load_configs();
     ASSERT_EQ(0, sc.load());
     spells.load();
     ASSERT_EQ(0, wl.reload());

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/config.h"
 #include "common/log.h"
 
 class WorldFolder : public ::testing::Test {
@@ -38,6 +39,14 @@ class WorldFolder : public ::testing::Test {
     std::filesystem::current_path(old_dir_);
     std::error_code ec;
     std::filesystem::remove_all(tmp_, ec);
+  }
+
+  // The server's and the shared configuration, as both programs load them first.
+  void load_configs() {
+    server_config.set_file_name("server.cfg");
+    common_config.set_file_name("dat/common.cfg");
+    ASSERT_EQ(0, server_config.load());
+    ASSERT_EQ(0, common_config.load());
   }
 
   // Everything written to the console and the log since the test began; capturing stops.

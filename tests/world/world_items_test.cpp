@@ -27,10 +27,7 @@ class WorldItems : public WorldFolder {
  protected:
   void SetUp() override {
     WorldFolder::SetUp();
-    server_config.set_file_name("server.cfg");
-    common_config.set_file_name("dat/common.cfg");
-    ASSERT_EQ(0, server_config.load());
-    ASSERT_EQ(0, common_config.load());
+    load_configs();
     // The start-up order of the programs: skills and classes, items, then tiles.
     ASSERT_EQ(0, sc.load());
     ASSERT_EQ(0, wl.reload());

@@ -32,10 +32,7 @@ class WorldTables : public WorldFolder {
  protected:
   void SetUp() override {
     WorldFolder::SetUp();
-    server_config.set_file_name("server.cfg");
-    common_config.set_file_name("dat/common.cfg");
-    ASSERT_EQ(0, server_config.load());
-    ASSERT_EQ(0, common_config.load());
+    load_configs();
   }
 };
 
