@@ -282,8 +282,9 @@ class Lexer {
   int start_line_ = 1;
 };
 
-// Expression span and what Lua's parser would make of it as a statement.
-enum class ExpKind { Other, Call, Var };
+// Expression span and what Lua's parser would make of it as a statement; a call and `...` may
+// stand for several values.
+enum class ExpKind { Other, Call, Var, Dots };
 struct Exp {
   size_t begin = 0;
   size_t end = 0;
@@ -635,8 +636,11 @@ class Translator {
       case TK_NIL:
       case TK_TRUE:
       case TK_FALSE:
+        advance();
+        break;
       case TK_DOTS:
         advance();
+        e.kind = ExpKind::Dots;
         break;
       case '{':
         constructor();
@@ -689,6 +693,7 @@ class Translator {
       const Exp operand = subexpr(UNARY_PRIORITY);
       if (op.type == '~') {
         replace(op, call_open(DialectOp::Not));
+        single_value(operand);
         close_at(operand.end, op.first_line);
       }
       e = {op.begin, operand.end, ExpKind::Other, op.first_line};
@@ -704,6 +709,7 @@ class Translator {
       if (dialect >= 0) {
         open_at(e.begin, call_open(static_cast<DialectOp>(dialect)));
         replace(op, ",");
+        single_value(right);
         close_at(right.end, e.line);
       } else if (op.type == TK_NE2) {
         replace(op, "~=");
@@ -715,6 +721,15 @@ class Translator {
   }
 
   // --- output ---
+  // An operator's operand is one value, but as the last argument of the operation's call a
+  // function call or `...` would pass all of its values (none becomes no operand at all, more
+  // would be read as the line for messages): parentheses keep the first, as Lua's own operators
+  // do.
+  void single_value(const Exp& operand) {
+    if (operand.kind != ExpKind::Call && operand.kind != ExpKind::Dots) return;
+    open_at(operand.begin, "(");
+    edits_.push_back({operand.end, 0, 0, seq_++, ")", 0});
+  }
   const char* call_open(DialectOp op) {
     used_[static_cast<int>(op)] = true;
     return op_calls[static_cast<int>(op)];
@@ -750,6 +765,8 @@ class Translator {
     size_t pos = 0;
     for (const Edit& e : edits_) {
       out.append(src_.substr(pos, e.pos - pos));
+      // A call inserted right after a keyword (return~x, until(x)&y) must not join it.
+      if (e.text[0] == '_' && !out.empty() && is_alnum(static_cast<unsigned char>(out.back()))) out += ' ';
       if (e.line > 0) {
         out += ',';
         out += std::to_string(e.line);

@@ -75,6 +75,17 @@ TEST_F(Script, OperatorsPrecedenceAndIntegerSemantics) {
       {"1 | 2 and 3", "3"},
       {"nil or 1 | 2", "3"},
       {"false and 1 | 2", "false"},
+      {"-1 << 2", "-4"},
+      {"- 2 ^^ 1", "-1"},
+      {"'1' .. '2' << 1", "24"},
+      {"'a' .. 1 | 2", "error: t:1: attempt to perform bitwise operation on a string value"},
+      {"not nil == true", "true"},
+      {"(not nil) ~= (not 1 & 1)", "error: t:1: attempt to perform bitwise operation on a boolean value"},
+      {"1 < 2 == (3 | 0 > 2)", "true"},
+      {"1 | 2 < 3 | 4", "true"},
+      {"('x'):len() | 8, ({4})[1] & 6, string.len('ab') << 1, #{1, 2} ^^ 3", "9,4,4,1"},
+      {"({a = {b = 12}}).a.b >> 2 << 1", "6"},
+      {"0x10 | 1, 1e3 | 0, .5 | 0, 1E2 \\ 3, 0x1e+3 ^^ 1, 5.e1 & 0xF0", "17,1000,0,33,32,48"},
       // unary ~ against ~=
       {"~1 + 1", "-1"},
       {"~ 2 ^ 2", "-5"},
@@ -82,6 +93,9 @@ TEST_F(Script, OperatorsPrecedenceAndIntegerSemantics) {
       {"- ~5", "6"},
       {"1 ~= 2", "true"},
       {"1~=~1", "true"},
+      {"1 ~=2, 1~= 2, 1 ~= ~-2", "true,true,false"},
+      {"2^~0, 2 ^ - ~0", "0.5,2"},
+      {"1 ~ = 2", "error: t:1: '<eof>' expected near '~'"},
       {"~1 ~= -2", "false"},
       {"#'abc' | 8", "11"},
       // operators inside strings, long strings and comments are left alone
@@ -115,6 +129,27 @@ TEST_F(Script, OperatorsPrecedenceAndIntegerSemantics) {
       {"' 0x10 ' & 31", "16"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.value, eval(c.expr)) << c.expr;
+}
+
+// The call that replaces an operation must not join a keyword written right before it, and an
+// operand that is a call or `...` counts as one value, as for Lua's own operators.
+TEST_F(Script, OperandsNextToKeywordsAndMultipleValues) {
+  EXPECT_EQ("-2,3,-1,3", run("return~1, (1)|2, -1|2, \"1\"|2"));
+  EXPECT_EQ("-2,3,false", run("local a = true return a and~1, nil or(2)|1, not~0"));
+  EXPECT_EQ("4", run("local x = 0 repeat x = x + 1 until(x)&4 != 0 return x"));
+  EXPECT_EQ("5", run("if(1)|4 == 5 then return(1)|4 elseif~0 then end"));
+  EXPECT_EQ("error: t:1: attempt to perform bitwise operation on a nil value",
+            run("local function none() end return ~none()"));
+  EXPECT_EQ("error: t:1: attempt to perform bitwise operation on a nil value",
+            run("local function none() end return 1 | none()"));
+  // A second value is neither an operand nor the line of the message.
+  EXPECT_EQ("error: t:2: attempt to perform bitwise operation on a table value",
+            run("local function two() return {}, 99 end\nreturn ~two()"));
+  EXPECT_EQ("error: t:2: attempt to perform bitwise operation on a table value",
+            run("local function two() return 1, 99 end\nreturn {} | two()"));
+  EXPECT_EQ("3,1", run("local function f(...) return 2 | ..., select('#', ~...) end return f(1, 7)"));
+  EXPECT_EQ("6", run("local t = setmetatable({}, {__and = function(a, b) return b end})\n"
+                     "local function two() return 6, 7 end return t & two()"));
 }
 
 TEST_F(Script, MetamethodsOfEitherOperand) {
