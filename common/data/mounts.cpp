@@ -35,7 +35,7 @@ int Mounts::load() {
 
 const Mount* Mounts::get_mount(int id) const { return index_.find(id); }
 
-int Mounts::get_mount_code(int id, int direction) const {
+int Mounts::get_mount_code(int id, int16_t direction) const {
   const Mount* m = get_mount(id);
   if (!m) return 0;
   return direction >= 1 && direction <= 4 ? m->right_code : m->left_code;

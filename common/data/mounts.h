@@ -1,6 +1,7 @@
 #pragma once
 // Mount definitions: speed, where a mount may go and how a mounted player is
 // drawn facing left or right.
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -49,8 +50,9 @@ class Mounts {
 
   // The record (valid until the next load), or null for an undefined id.
   const Mount* get_mount(int id) const;
-  // right_code for the facing directions 1-4, left_code for every other value.
-  int get_mount_code(int id, int direction) const;
+  // right_code for the facing directions 1-4, left_code for every other value. A facing is a
+  // 16-bit value: a larger number (from a script) counts by its low 16 bits.
+  int get_mount_code(int id, int16_t direction) const;
   int get_mount_speed(int id) const;
   bool is_high_seas(int id) const;
   char get_mount_type(int id) const;

@@ -163,10 +163,11 @@ TEST_F(ScriptApi, MountRecordsAreTheTablesOwn) {
   horse.right_code = 101;
   table.mounts[3] = horse;
   mounts = table;
-  EXPECT_EQ("horse,108,nil,101,100,100,4,0",
+  EXPECT_EQ("horse,108,nil,101,100,100,4,0,101,100",
             eval("mounts:get_mount(3).name, mounts:get_mount(3).mount_type, mounts:get_mount(99),\n"
                  "mounts:get_mount_code(3, DIR_SOUTHEAST), mounts:get_mount_code(3, DIR_SOUTH),\n"
-                 "mounts:get_mount_code(3, 0), mounts:get_mount_speed(3), mounts:get_mount_speed(99)"));
+                 "mounts:get_mount_code(3, 0), mounts:get_mount_speed(3), mounts:get_mount_speed(99),\n"
+                 "mounts:get_mount_code(3, 65536 + DIR_NORTH), mounts:get_mount_code(3, 65536)"));
   EXPECT_EQ("65", run("local m = mounts:get_mount(3)\nm.mount_type = 321\nm.high_seas = true\nreturn m.mount_type"));
   EXPECT_EQ('A', mounts.get_mount(3)->mount_type);
   EXPECT_TRUE(mounts.get_mount(3)->high_seas);
