@@ -9,7 +9,7 @@ PACKAGES=(
   libmpg123-dev libmariadb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server xvfb xauth
-  clang
+  clang libclang-rt-14-dev
 )
 OPTIONAL=(ccache)
 
