@@ -54,7 +54,9 @@ TEST_F(InstancesTest, RemovalKeepsTheOrderOfTheRest) {
   const int minutes[] = {0, 2, 0, 1, 0};
   for (int i = 0; i < 5; ++i) {
     g_minutes = minutes[i];
-    in.add_visit("P" + std::to_string(i), 1, 100 + i);
+    std::string name = "P";  // appended, not "P" + ...: GCC 12 warns falsely on that form
+    name += std::to_string(i);
+    in.add_visit(name, 1, 100 + i);
   }
   g_minutes = 3;
   in.tick_minute();
