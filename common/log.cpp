@@ -2,10 +2,10 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <ctime>
 
 #include "common/config.h"
 #include "common/program.h"
+#include "platform/calendar.h"
 
 std::string log_file_name;
 bool trace_on = false;
@@ -52,14 +52,7 @@ std::string current_log_file_name() {
 
 const char* chat_log_name() { return program_kind == PROGRAM_SERVER ? "chat.txt" : "msglog.txt"; }
 
-std::string log_time_stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[64];
-  size_t n = std::strftime(buf, sizeof buf, "%d-%m-%Y %H:%M:%S", &local);
-  return std::string(buf, n);
-}
+std::string log_time_stamp() { return platform::local_time_text("%d-%m-%Y %H:%M:%S"); }
 
 void writelog(const char* format, ...) {
   TraceScope scope("writelog");

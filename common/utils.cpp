@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
+#include "platform/calendar.h"
 #include "platform/random.h"
 
 int world_time = 0;
@@ -67,14 +67,7 @@ int get_min() { return world_time % 60; }
 bool shops_open() { return get_hour() >= 6 && get_hour() <= 23; }
 bool is_midnight() { return world_time >= 0 && world_time <= 4; }
 
-std::string today_string() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-  return std::string(buf, n);
-}
+std::string today_string() { return platform::local_time_text("%Y-%m-%d"); }
 
 bool is_vowel(char c) {
   switch (c) {
