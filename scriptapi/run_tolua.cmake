@@ -1,13 +1,13 @@
 # Runs the tolua++ generator. It reports parse errors on its output streams but still exits 0,
 # so its output is checked here and a failed run leaves no generated file behind.
 execute_process(
-  COMMAND ${TOLUA} -n ${NAME} -o ${OUT_CPP}.tmp -H ${OUT_H}.tmp ${PKG}
+  COMMAND ${TOLUA} -n ${NAME} -o ${OUT_CPP}.tmp ${PKG}
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
 string(FIND "${out}${err}" "error" failed)
 if(NOT rc EQUAL 0 OR NOT failed EQUAL -1 OR NOT EXISTS ${OUT_CPP}.tmp)
-  file(REMOVE ${OUT_CPP}.tmp ${OUT_H}.tmp)
+  file(REMOVE ${OUT_CPP}.tmp)
   message(FATAL_ERROR "tolua++ failed on ${PKG}:\n${out}${err}")
 endif()
 # Numbers reach int parameters, fields and array indexes through drel_tolua_toint and
@@ -19,4 +19,3 @@ string(REPLACE "tolua_index = (int)tolua_tonumber(tolua_S,2,0);" "tolua_index = 
        code "${code}")
 file(WRITE ${OUT_CPP}.tmp "${code}")
 file(RENAME ${OUT_CPP}.tmp ${OUT_CPP})
-file(RENAME ${OUT_H}.tmp ${OUT_H})
