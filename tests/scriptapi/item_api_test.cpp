@@ -9,20 +9,11 @@
 #include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
-#include "scriptapi/script_api.h"
-#include "tests/script_runner.h"
+#include "tests/scriptapi/script_api_fixture.h"
 
 namespace {
 
-class ItemApi : public ::testing::Test {
- protected:
-  void SetUp() override { drel_script_api_open(script.L); }
-  std::string run(const std::string& chunk) { return script.run(chunk); }
-  std::string eval(const std::string& expr) { return script.eval(expr); }
-  static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-  ScriptRunner script;
-};
+class ItemApi : public ScriptApi {};
 
 TEST_F(ItemApi, ScriptsBuildCopyAndCompareItems) {
   const struct {

@@ -11,23 +11,9 @@
 #include "common/data/skills_classes.h"
 #include "common/data/tiles.h"
 #include "common/utils.h"
-#include "scriptapi/script_api.h"
-#include "tests/script_runner.h"
+#include "tests/scriptapi/script_api_fixture.h"
 
 namespace {
-
-// A script state with the interface open. The tests set the server's tables up from C++
-// and look at them through scripts written in the dialect.
-class ScriptApi : public ::testing::Test {
- protected:
-  void SetUp() override { EXPECT_EQ(1, drel_script_api_open(script.L)); }
-  std::string run(const std::string& chunk) { return script.run(chunk); }
-  std::string eval(const std::string& expr) { return script.eval(expr); }
-  // Whether `text` holds `part`, for error messages that the run time extends.
-  static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-  ScriptRunner script;
-};
 
 TEST_F(ScriptApi, ConfigMethodsReadAndChangeTheSettings) {
   vars = Config("etc/vars.txt");
