@@ -192,7 +192,7 @@ char SkillsClasses::get_stat_key(int stat) const {
   return stat_keys[stat - 1];
 }
 
-int SkillsClasses::get_skill_nr(const std::string& name) const {
+int SkillsClasses::get_skill_nr(std::string_view name) const {
   for (std::size_t i = 0; i < skills.size(); ++i)
     if (skills[i].name == name) return static_cast<int>(i);
   return -1;

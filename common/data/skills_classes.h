@@ -4,6 +4,7 @@
 // turned into numbers by this table.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Stat numbers are 1-based; 0 names no stat.
@@ -78,7 +79,7 @@ class SkillsClasses {
   std::string get_short_stat_name(int stat) const;
   char get_stat_key(int stat) const;
 
-  int get_skill_nr(const std::string& name) const;
+  int get_skill_nr(std::string_view name) const;
   std::string get_skillname(int skill) const;
   std::string get_skillname_by_id(int id) const;
   int get_governing_stat(int skill) const;

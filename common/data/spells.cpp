@@ -1,6 +1,7 @@
 #include "common/data/spells.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/config.h"
 #include "common/data/data_file.h"
@@ -138,11 +139,16 @@ int Spells::get_success_chance(int id, float skill) const {
 
 bool Spells::cast_with_words(int id) const {
   if (!is_valid_id(id)) return false;
-  std::vector<std::string> schools;
-  split(common_config.get("cast_with_words_skills"), ",", schools);
-  for (const std::string& school : schools)
-    if (sc.get_skill_nr(school) == rows[id].skill) return true;
-  return false;
+  // Asked for every spell name shown: the setting is read in place, not copied or split,
+  // yet still at each call so that a change at run time takes effect.
+  const std::string* setting = common_config.find("cast_with_words_skills");
+  std::string_view rest = setting ? std::string_view(*setting) : std::string_view();
+  for (;;) {
+    std::size_t comma = rest.find(',');
+    if (sc.get_skill_nr(rest.substr(0, comma)) == rows[id].skill) return true;
+    if (comma == std::string_view::npos) return false;
+    rest.remove_prefix(comma + 1);
+  }
 }
 
 int Spells::get_spell_id(const std::string& name) const {
