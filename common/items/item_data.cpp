@@ -50,28 +50,15 @@ item_def_struct::item_def_struct(int item_code, const std::string& def_name, cha
 
 ItemData::ItemData() : defs(ITEM_DEF_COUNT) {}
 
-ItemData& ItemData::operator=(const ItemData& other) {
-  if (this == &other) return *this;
-  avg_wep_speed = other.avg_wep_speed;
-  material_names = other.material_names;
-  weapon_material_names = other.weapon_material_names;
-  armour_material_names = other.armour_material_names;
-  wooden_material_names = other.wooden_material_names;
-  cloth_material_names = other.cloth_material_names;
-  leather_material_names = other.leather_material_names;
-  food_material_names = other.food_material_names;
-  super_material_names = other.super_material_names;
-  short_super_material_names = other.short_super_material_names;
-  std::vector<std::unique_ptr<item_def_struct>> copied(other.defs.size());
-  for (size_t i = 0; i < other.defs.size(); ++i) {
-    if (other.defs[i]) copied[i] = std::make_unique<item_def_struct>(*other.defs[i]);
+ItemDefTable::ItemDefTable(const ItemDefTable& other) : vector(other.size()) {
+  for (size_t i = 0; i < other.size(); ++i) {
+    if (other[i]) (*this)[i] = std::make_unique<item_def_struct>(*other[i]);
   }
-  defs = std::move(copied);
-  mobnames = other.mobnames;
-  material_flags_a = other.material_flags_a;
-  material_flags_b = other.material_flags_b;
-  material_values = other.material_values;
-  cards = other.cards;
+}
+
+ItemDefTable& ItemDefTable::operator=(const ItemDefTable& other) {
+  ItemDefTable copied(other);
+  swap(copied);
   return *this;
 }
 

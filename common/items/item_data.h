@@ -164,19 +164,29 @@ struct Card {
   int code = 0;
 };
 
+// One slot per base code, null where undefined. A copy holds copies of the definitions,
+// never the same ones.
+class ItemDefTable : public std::vector<std::unique_ptr<item_def_struct>> {
+ public:
+  using vector::vector;
+  ItemDefTable(const ItemDefTable& other);
+  ItemDefTable& operator=(const ItemDefTable& other);
+  ItemDefTable(ItemDefTable&&) = default;
+  ItemDefTable& operator=(ItemDefTable&&) = default;
+};
+
 class ItemData {
  public:
   ItemData();
   ItemData(const ItemData&) = delete;
-  // A deep copy of every table (scripts may assign one definition store to the global one);
-  // a member added to the class is added there too.
-  ItemData& operator=(const ItemData& other);
+  // A deep copy of every table (scripts may assign one definition store to the global one).
+  ItemData& operator=(const ItemData& other) = default;
 
   float avg_wep_speed = 0;
   std::vector<std::string> material_names, weapon_material_names, armour_material_names,
       wooden_material_names, cloth_material_names, leather_material_names, food_material_names;
   std::vector<std::string> super_material_names, short_super_material_names;
-  std::vector<std::unique_ptr<item_def_struct>> defs;  // ITEM_DEF_COUNT entries, null where undefined
+  ItemDefTable defs;  // ITEM_DEF_COUNT entries, null where undefined
   std::map<int, std::string> mobnames;
   std::vector<bool> material_flags_a, material_flags_b;
   std::vector<int> material_values;

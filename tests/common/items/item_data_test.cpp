@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/config.h"
 #include "common/items/item_queries.h"
 #include "item_fixture.h"
@@ -443,6 +445,26 @@ TEST_F(ItemDataTest, CardLookup) {
   ASSERT_NE(wl.get_card_info("Goblin Raider"), nullptr);
   EXPECT_EQ(wl.get_card_info("Goblin Raider")->cost, 2);
   EXPECT_EQ(wl.get_card_info("Nobody"), nullptr);
+}
+
+// Scripts may assign one store to another: the copy owns its definitions and has every table.
+TEST_F(ItemDataTest, AssignmentCopiesEveryTableDeeply) {
+  ItemData copy;
+  copy = wl;
+  const std::string sword = wl.get_name(Item(0x10));
+  wl.defs[0x10]->name = "changed";
+  EXPECT_EQ(copy.get_name(Item(0x10)), sword);
+  EXPECT_NE(copy.defs[0x10].get(), wl.defs[0x10].get());
+  EXPECT_EQ(copy.defs.size(), wl.defs.size());
+  EXPECT_EQ(copy.get_avg_wep_speed(), wl.get_avg_wep_speed());
+  EXPECT_EQ(copy.material_names, wl.material_names);
+  EXPECT_EQ(copy.mobnames, wl.mobnames);
+  ASSERT_NE(copy.get_card_info("Goblin Raider"), nullptr);
+  EXPECT_EQ(copy.get_card_info("Goblin Raider")->cost, 2);
+
+  ItemData& same = copy;
+  copy = same;
+  EXPECT_EQ(copy.get_name(Item(0x10)), sword);
 }
 
 }  // namespace
