@@ -141,20 +141,28 @@ std::string ItemData::get_material_name(const Item& item) const {
   return result;
 }
 
-std::string ItemData::get_short_material_name(const Item& item) const {
-  std::string name = get_material_name(item);
+namespace {
+
+// The short form of `name`, the item's material name already worked out.
+std::string shorten_material_name(const ItemData& data, const Item& item, std::string name) {
   if (name.size() <= 4) return name;
   int super = item.getSuperMat();
   if (super != 0) {
     Item plain = item;
     plain.unsetSuperMat();
-    std::string result = get_short_super_material_name(super);
+    std::string result = data.get_short_super_material_name(super);
     result += ' ';
-    result += get_short_material_name(plain);
+    result += data.get_short_material_name(plain);
     return result;
   }
   name.resize(4);
   return name;
+}
+
+}  // namespace
+
+std::string ItemData::get_short_material_name(const Item& item) const {
+  return shorten_material_name(*this, item, get_material_name(item));
 }
 
 std::string ItemData::get_item_mob_name(const Item& item) const {
@@ -391,11 +399,12 @@ std::string ItemData::get_med_name(const Item& item, bool detailed) const {
         shrt = get_short_name(item);
         full = get_name(item);
       } else if (artifact) {
-        shrt = get_short_name(item) + " (" + get_short_material_name(item) + ")";
+        shrt = get_short_name(item) + " (" + shorten_material_name(*this, item, material) + ")";
         full = get_name(item) + " (" + material + ")";
       } else {
         full = material + " " + get_name(item);
-        shrt = (detailed ? get_short_material_name(item) : material) + " " + get_short_name(item);
+        shrt = (detailed ? shorten_material_name(*this, item, material) : material) + " " +
+               get_short_name(item);
       }
       if (!never_gets_magic_words(base) && kind == MP_MISC && modifier >= 1 && modifier <= 15) {
         full.insert(0, misc_prefixes[modifier]);
