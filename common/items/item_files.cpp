@@ -139,12 +139,6 @@ class FieldScanner {
   bool failed_ = false;
 };
 
-std::string underscores_to_blanks(std::string text) {
-  for (char& c : text)
-    if (c == '_') c = ' ';
-  return text;
-}
-
 bool is_comment(const std::string& line) { return !line.empty() && line[0] == '#'; }
 
 int read_dec(const std::string& text) { return str_to_int(text); }
@@ -177,7 +171,7 @@ void store_def(ItemData& store, std::unique_ptr<item_def_struct> def) {
 
 // "name:article", underscores for blanks: the part before the first ':' is the name.
 void split_name_article(item_def_struct& def) {
-  def.name = underscores_to_blanks(std::move(def.name));
+  def.name = rm_us2(def.name);
   size_t colon = def.name.find(':');
   if (colon == std::string::npos) return;
   def.article = def.name.substr(colon + 1);
@@ -254,7 +248,7 @@ std::unique_ptr<item_def_struct> blank_def(char typ) { return std::make_unique<i
 void keep_def(ItemData& store, std::unique_ptr<item_def_struct> def, int code) {
   if (!is_item_code(static_cast<uint32_t>(code))) return;
   def->code = code & 0xFFF;
-  def->name = underscores_to_blanks(std::move(def->name));
+  def->name = rm_us2(def->name);
   store_def(store, std::move(def));
 }
 
@@ -289,7 +283,7 @@ void load_weapons(ItemData& store, const std::string& folder, TraceScope& trace)
     if (scan.converted() != 16) continue;
     trace.log("read %x %s %c %f", static_cast<unsigned>(code), def->name.c_str(), def->weapon_type,
               static_cast<double>(def->weight));
-    def->skill = find_skill(underscores_to_blanks(skill_name));
+    def->skill = find_skill(rm_us2(skill_name));
     set_class_bits(*def, classes);
     keep_def(store, std::move(def), code);
   }
@@ -347,7 +341,7 @@ void load_misc(ItemData& store, const std::string& folder, const char* file) {
         .flt(def->weight)
         .letter(def->usability);
     if (scan.converted() != 10) continue;
-    def->short_name = def->short_name == "x" ? "" : underscores_to_blanks(def->short_name);
+    def->short_name = def->short_name == "x" ? "" : rm_us2(def->short_name);
     split_name_article(*def);
     read_desc(*def, line, 11);
     keep_def(store, std::move(def), code);
@@ -412,7 +406,7 @@ void load_named(ItemData& store, const std::string& folder) {
     const item_def_struct* parent = store.defs[parent_code & 0xFFF].get();
     if (!parent) continue;
 
-    std::string name = underscores_to_blanks(cols[2].substr(0, TEXT_FIELD_MAX));
+    std::string name = rm_us2(cols[2].substr(0, TEXT_FIELD_MAX));
     auto def = std::make_unique<item_def_struct>(static_cast<int>(code), name, parent->typ);
     def->parent_code = static_cast<int>(parent_code);
     def->named = true;
