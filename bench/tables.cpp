@@ -79,6 +79,20 @@ void BM_SpellNameById(benchmark::State& state) {
 }
 BENCHMARK(BM_SpellNameById);
 
+// The display name, as item names ask for it: the school setting is consulted each time
+// (here it names another school, so the plain name comes back).
+void BM_SpellFullNameById(benchmark::State& state) {
+  load_tables_once();
+  common_config.set("cast_with_words_skills", "Swords,Archery");
+  std::vector<int> ids = random_numbers(kSpellCount);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(spells.get_full_spell_name(ids[i++ & (kLookups - 1)], false));
+  }
+  common_config.erase("cast_with_words_skills");
+}
+BENCHMARK(BM_SpellFullNameById);
+
 void BM_SpellLookupByName(benchmark::State& state) {
   load_tables_once();
   std::vector<std::string> names;
