@@ -7,10 +7,10 @@
 // 45 printable characters; no blank at either end, so a configuration file can hold it.
 const char* const DEFAULT_SCRAMBLE_KEY = "Kq7 vR2#mLp9 Zt4&wNe1 Hb6!jJc3 Ys8@gUf5 Da0%T";
 
-std::string current_scramble_key() {
-  std::string key = common_config.get("scramble_key");
-  if (key.empty()) key = DEFAULT_SCRAMBLE_KEY;
-  return key;
+std::string_view current_scramble_key() {
+  const std::string* key = common_config.find("scramble_key");
+  if (!key || key->empty()) return DEFAULT_SCRAMBLE_KEY;
+  return *key;
 }
 
 std::string xor_with_key(std::string_view data, std::string_view key) {

@@ -19,7 +19,8 @@ constexpr int PACKET_KEY_LEN = 7;
 // The key both programs scramble with unless dat/common.cfg sets `scramble_key`.
 extern const char* const DEFAULT_SCRAMBLE_KEY;
 // The key in force: the shared configuration's `scramble_key`, else the built-in one.
-std::string current_scramble_key();
+// Read for every packet, so it is not copied; valid until the configuration changes.
+std::string_view current_scramble_key();
 
 // Byte i of data XORed with key[i mod key length]; key must not be empty.
 std::string xor_with_key(std::string_view data, std::string_view key);

@@ -35,7 +35,9 @@ std::string Socket::scramble(const std::string& payload, int /*id*/) {
   packet_key[4] = HEX_DIGITS[(k >> 4) & 15];
   packet_key[5] = HEX_DIGITS[int_rand(16) & 15];
   packet_key[6] = HEX_DIGITS[k & 15];
-  std::string key = xor_with_byte(current_scramble_key(), static_cast<char>(k & 255));
+  // The packet's key is the shared key with every byte XORed with the low byte of K.
+  const std::string_view key = current_scramble_key();
+  const char key_byte = static_cast<char>(k & 255);
   const char checksum[2] = {HEX_DIGITS[(sum >> 4) & 15], HEX_DIGITS[sum & 15]};
 
   // Sized for the worst case (every byte escaped), cut to the real length at the end.
@@ -45,7 +47,7 @@ std::string Socket::scramble(const std::string& payload, int /*id*/) {
   size_t ki = 0;
   const size_t klen = key.size();
   auto put = [&](char plain) {
-    char c = static_cast<char>(plain ^ key[ki]);
+    char c = static_cast<char>(plain ^ key[ki] ^ key_byte);
     if (++ki == klen) ki = 0;
     if (c == '\0' || c == 'x') {
       *w++ = 'x';
@@ -66,7 +68,8 @@ std::string Socket::unscramble(const std::string& body, int id) {
   // any data byte is reached; the rest is XORed back into payload and checksum.
   char packet_key[PACKET_KEY_LEN];
   size_t key_len = 0;
-  std::string key;
+  std::string_view key;
+  char key_byte = 0;
   size_t ki = 0;
   const size_t size = body.size();
   std::string data(size, '\0');
@@ -86,11 +89,12 @@ std::string Socket::unscramble(const std::string& body, int id) {
           int v = hex_value(packet_key[pos]);
           k = (k << 4) | (v < 0 ? 0 : v);
         }
-        key = xor_with_byte(current_scramble_key(), static_cast<char>(k & 255));
+        key = current_scramble_key();
+        key_byte = static_cast<char>(k & 255);
       }
       continue;
     }
-    out[len++] = static_cast<char>(c ^ key[ki]);
+    out[len++] = static_cast<char>(c ^ key[ki] ^ key_byte);
     if (++ki == key.size()) ki = 0;
   }
   data.resize(len);
