@@ -4,9 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/log.h"
@@ -14,21 +11,9 @@
 #include "common/net/socket.h"
 #include "common/program.h"
 #include "platform/sockets.h"
+#include "tests/common/temp_dir.h"
 
 namespace nettest {
-
-inline std::string make_temp_dir() {
-  char templ[] = "/tmp/drel_net_XXXXXX";
-  const char* dir = mkdtemp(templ);
-  return dir ? dir : "/tmp";
-}
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Sends all of `data` on a blocking raw socket.
 inline void write_all(int fd, const std::string& data) {
@@ -57,7 +42,7 @@ inline std::string read_exactly(int fd, size_t n) {
 class NetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = make_temp_dir();
+    dir = temp.path();
     saved_log = log_file_name;
     log_file_name = dir + "/log.txt";
     saved_kind = program_kind;
@@ -70,11 +55,9 @@ class NetTest : public ::testing::Test {
     log_file_name = saved_log;
     program_kind = saved_kind;
     for (int fd : raw) platform::close_socket(fd);
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup failed";
   }
 
-  std::string log_text() { return read_file(log_file_name); }
+  std::string log_text() { return slurp(log_file_name); }
 
   // A raw client connection; blocking, so tests can write exact bytes.
   int raw_connect() {
@@ -106,6 +89,7 @@ class NetTest : public ::testing::Test {
     return build_frame(s.scramble(payload, id));
   }
 
+  TempDir temp;  // removed after the test
   Socket server{1};
   std::string dir;
   std::string saved_log;

@@ -197,7 +197,7 @@ TEST_F(TransferTest, FileArrivesWholeBehindTheAnnouncementAndBeforeLaterLines) {
   ASSERT_EQ(unpack_batch(receive_client(), pending), 1);
   EXPECT_EQ(pending.front(), "Y 0");
   EXPECT_EQ(recv_file(client), 0);
-  EXPECT_EQ(nettest::read_file("dat/tiles.txt"), content);
+  EXPECT_EQ(slurp("dat/tiles.txt"), content);
   std::deque<std::string> later;
   ASSERT_EQ(unpack_batch(receive_client(), later), 1);
   EXPECT_EQ(later.front(), "M chat line");
@@ -212,7 +212,7 @@ TEST_F(TransferTest, DamagedTransferLeavesTheOldFileInPlace) {
     s.out_queue[0][1] = deflate(std::string(3000, 'z'));  // a chunk spoilt on the way
   });
   EXPECT_EQ(recv_file(client), 1);
-  EXPECT_EQ(nettest::read_file("dat/spells.txt"), "old contents\n");
+  EXPECT_EQ(slurp("dat/spells.txt"), "old contents\n");
   EXPECT_EQ(platform::list_directory("dat"), std::vector<std::string>{"spells.txt"});
   EXPECT_EQ(child_status(), 0);
 }
@@ -258,8 +258,8 @@ TEST(TransferNames, OnlySharedDataFilesAndCachedLevels) {
 
 TEST(Inflate, RefusesEmptyHugeAndBrokenInput) {
   std::string saved = log_file_name;
-  std::string dir = nettest::make_temp_dir();
-  log_file_name = dir + "/log.txt";
+  TempDir dir;
+  log_file_name = dir.file("log.txt");
   EXPECT_EQ(inflate(deflate("some text")), "some text");
   EXPECT_EQ(inflate(""), "");
   EXPECT_EQ(inflate(std::string(1000000, 'a')), "");
@@ -267,7 +267,7 @@ TEST(Inflate, RefusesEmptyHugeAndBrokenInput) {
   std::string exactly = std::string(1000000, 'q');
   EXPECT_EQ(inflate(deflate(exactly)), exactly);
   EXPECT_EQ(inflate(deflate(exactly + "q")), "") << "expands past the cap";
-  std::string log = nettest::read_file(log_file_name);
+  std::string log = slurp(log_file_name);
   EXPECT_NE(log.find("source packet empty!"), std::string::npos);
   EXPECT_NE(log.find("source packet is way too big!"), std::string::npos);
   EXPECT_NE(log.find("decompression error"), std::string::npos);
