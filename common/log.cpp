@@ -14,11 +14,9 @@ int trace_depth = 0;
 
 namespace {
 
-bool tracing() { return trace_on && !trace_path.empty(); }
-
 // Appends one trace line: prefix, "* <name> : " and the text; the text is no format.
 void trace_text(const TraceScope& scope, const char* text) {
-  if (!tracing()) return;
+  if (!tracing_active()) return;
   FILE* f = std::fopen(trace_path.c_str(), "a");
   if (!f) return;
   scope.write_prefix(f);
@@ -86,7 +84,7 @@ TraceScope::TraceScope(const char* scope_name, bool enable) {
   size_t n = strnlen(scope_name, sizeof name - 1);
   std::memcpy(name, scope_name, n);
   name[n] = 0;
-  if (enabled && tracing()) {
+  if (enabled && tracing_active()) {
     FILE* f = std::fopen(trace_path.c_str(), trace_depth == 1 ? "w" : "a");
     if (f) {
       write_prefix(f);
@@ -97,7 +95,7 @@ TraceScope::TraceScope(const char* scope_name, bool enable) {
 }
 
 TraceScope::~TraceScope() {
-  if (enabled && tracing()) {
+  if (enabled && tracing_active()) {
     FILE* f = std::fopen(trace_path.c_str(), "a");
     if (f) {
       write_prefix(f);
@@ -109,7 +107,7 @@ TraceScope::~TraceScope() {
 }
 
 void TraceScope::log(const char* format, ...) {
-  if (!tracing()) return;
+  if (!tracing_active()) return;
   va_list args;
   va_start(args, format);
   std::string text = vformat_bounded(100000, format, args);

@@ -16,6 +16,9 @@ extern bool trace_on;          // tracing switch; off at start
 extern std::string trace_path; // trace file; while empty nothing is traced
 extern int trace_depth;        // number of trace scopes now open
 
+// True while trace lines are written. Callers test it before building costly trace texts.
+inline bool tracing_active() { return trace_on && !trace_path.empty(); }
+
 // The log file actually written (log_file_name or the program's default).
 std::string current_log_file_name();
 // "chat.txt" in the server, "msglog.txt" in the client.

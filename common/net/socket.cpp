@@ -18,9 +18,6 @@ constexpr size_t DRAIN_CHUNK = 100000;
 constexpr size_t RECV_BUFFER = 100010;
 constexpr int FORMAT_BUFFER = 100000;
 
-// Dumping payloads into trace lines costs a copy each; only done while tracing.
-bool tracing_active() { return trace_on && !trace_path.empty(); }
-
 int read_length_field(const std::string& header) {
   int len = 0;
   for (int i = 1; i <= 4; ++i) {
