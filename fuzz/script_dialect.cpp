@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/script/dialect.h"
+#include "tests/common/script/untranslated_operator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
@@ -20,10 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::count(source.begin(), source.end(), '\n') != std::count(out.begin(), out.end(), '\n')) std::abort();
   static lua_State* L = luaL_newstate();
   if (luaL_loadbuffer(L, out.data(), out.size(), "=fuzz") != 0) {
-    const std::string msg = lua_tostring(L, -1);
-    for (const char* op : {"near '|'", "near '&'", "near '\\'", "near '!'", "near '~'"}) {
-      if (msg.find(op) != std::string::npos) std::abort();
-    }
+    if (names_untranslated_operator(lua_tostring(L, -1))) std::abort();
   }
   lua_settop(L, 0);
   return 0;

@@ -29,3 +29,21 @@ done
 
 cd "$BUILD"
 ctest --output-on-failure -j "$(nproc)"
+
+# ctest runs every test in a process of its own. Each test program runs once more as one
+# process with its tests in shuffled order, so that a test relying on what an earlier one
+# left behind (a global, a file, the working folder) fails here. The seed is printed, and
+# TEST_SHUFFLE_SEED=N repeats an order.
+SEED=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
+cd tests
+for prog in test_*; do
+  [ -f "$prog" ] && [ -x "$prog" ] || continue
+  log="$prog.shuffled.log"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "./$prog" --gtest_shuffle --gtest_random_seed="$SEED" --gtest_brief=1 >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "$prog: failed in shuffled order; repeat with: (cd $BUILD/tests && ./$prog --gtest_shuffle --gtest_random_seed=$SEED)"
+    exit 1
+  fi
+  echo "$prog: passed in shuffled order (--gtest_random_seed=$SEED)"
+done

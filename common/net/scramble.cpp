@@ -26,7 +26,9 @@ std::string Socket::scramble(const std::string& payload, int /*id*/) {
   if (is_pass_through(payload)) return payload;
   unsigned sum = 0;
   for (unsigned char c : payload) sum += c;
-  int k = int_rand(256) * 256 + int_rand(256);
+  // Two statements: the operands of one expression may be drawn in either order.
+  const int k_high = int_rand(256);
+  const int k = k_high * 256 + int_rand(256);
   char packet_key[PACKET_KEY_LEN];
   packet_key[0] = HEX_DIGITS[(k >> 12) & 15];
   packet_key[1] = HEX_DIGITS[int_rand(16) & 15];

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "common/log.h"
+#include "saved_globals.h"
 #include "temp_dir.h"
 
 namespace {
 
 class ConfigFile : public ::testing::Test {
  protected:
+  void SetUp() override { log_file_name = dir.file("log.txt"); }
+  SavedGlobals saved;
   TempDir dir{true};
   Config cfg{dir.file("test.cfg")};
   void write(const std::string& text) { spit(cfg.get_file_name(), text); }

@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "common/program.h"
+#include "saved_globals.h"
 #include "temp_dir.h"
 
 namespace {
@@ -25,6 +26,7 @@ void expect_line(const std::string& line, const std::string& rest_pattern) {
 
 class Logs : public ::testing::Test {
  protected:
+  SavedGlobals saved;
   TempDir dir{true};
   void SetUp() override {
     program_kind = PROGRAM_SERVER;
@@ -32,11 +34,6 @@ class Logs : public ::testing::Test {
     trace_on = false;
     trace_path.clear();
     trace_depth = 0;
-  }
-  void TearDown() override {
-    trace_on = false;
-    trace_path.clear();
-    program_kind = 0;
   }
   void trace_into(const std::string& name) {
     trace_on = true;
@@ -69,6 +66,21 @@ TEST_F(Logs, ClientLogAndChatNamesFollowProgramKind) {
   log_file_name = dir.file("custom.txt");
   writelog("custom");
   expect_line(lines_of(slurp(dir.file("custom.txt"))).at(0), ": custom");
+}
+
+// 1709816709 s after 1970-01-01 00:00 UTC: 19789 days (54 years with 13 leap days, then
+// 31 + 29 + 6 days of 2024) and 13 h 5 min 9 s, that is 7 March 2024, 13:05:09.
+constexpr int64_t kSeventhOfMarch2024 = 1709816709;
+
+TEST_F(Logs, StampIsDayMonthYearThenTheTime) {
+  FixedCalendarTime at(kSeventhOfMarch2024);
+  EXPECT_EQ("07-03-2024 13:05:09", log_time_stamp());
+  testing::internal::CaptureStdout();
+  writelog("stamped");
+  testing::internal::GetCapturedStdout();
+  writechat("chat stamped");
+  EXPECT_EQ("07-03-2024 13:05:09: stamped\n", slurp("sv_log.txt"));
+  EXPECT_EQ("07-03-2024 13:05:09: chat stamped\n", slurp("chat.txt"));
 }
 
 TEST_F(Logs, LongTextsAreCut) {
@@ -170,6 +182,7 @@ TEST_F(Logs, TraceSwitchedOnInsideAnOpenScopeWritesItsExit) {
 }
 
 TEST(TraceFlags, NeedTraceTrueAndTheExpectedPassword) {
+  SavedGlobals saved;
   struct Case {
     std::vector<std::pair<std::string, std::string>> keys;
     bool on;
@@ -190,7 +203,6 @@ TEST(TraceFlags, NeedTraceTrueAndTheExpectedPassword) {
     EXPECT_EQ(c.on, load_trace_flags(cfg));
     EXPECT_EQ(c.on, trace_on);
   }
-  trace_on = false;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 class TempDir {
  public:
   explicit TempDir(bool enter = false) {
-    char templ[] = "/tmp/drel_common_XXXXXX";
+    char templ[] = "/tmp/drel_test_XXXXXX";
     path_ = mkdtemp(templ);
     if (enter) {
       old_ = std::filesystem::current_path();

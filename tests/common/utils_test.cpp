@@ -5,10 +5,12 @@
 #include <regex>
 
 #include "platform/random.h"
+#include "saved_globals.h"
 
 namespace {
 
 TEST(Random, DiceAndRangesFromTheFifteenBitGenerator) {
+  SavedGlobals saved;
   platform::seed_random(1234);
   EXPECT_EQ(0, xdy(3, 0));
   EXPECT_EQ(0, xdy(0, 6));
@@ -32,17 +34,16 @@ TEST(Random, DiceAndRangesFromTheFifteenBitGenerator) {
     EXPECT_LE(raw, 32767);
   }
   EXPECT_TRUE(seen_low && seen_high);
-  // Same seed, same draws: the dice really come from the game's generator.
+  // The dice come from the game's generator, one draw per die. From seed 99 its stream
+  // (state * 214013 + 2531011, bits 16..30) begins 361, 23235, 20319, 25409, 14190, 7327:
+  // four d20 are 2 + 16 + 20 + 10, then 14190 % 50 and the raw 7327.
   platform::seed_random(99);
-  int a = xdy(4, 20), b = int_rand(50), c = raw_rand();
-  platform::seed_random(99);
-  EXPECT_EQ(a, xdy(4, 20));
-  EXPECT_EQ(b, int_rand(50));
-  EXPECT_EQ(c, raw_rand());
-  platform::seed_random(99);
-  int expect = 0;
-  for (int i = 0; i < 4; ++i) expect += platform::rand15() % 20 + 1;
-  EXPECT_EQ(a, expect);
+  EXPECT_EQ(48, xdy(4, 20));
+  EXPECT_EQ(40, int_rand(50));
+  EXPECT_EQ(7327, raw_rand());
+  // From seed 1234, five rolls of 3d6.
+  platform::seed_random(1234);
+  for (int expected : {11, 12, 11, 10, 13}) EXPECT_EQ(expected, xdy(3, 6));
 }
 
 TEST(Geometry, DirectionsAndDistances) {
@@ -81,6 +82,7 @@ TEST(Geometry, DirectionsAndDistances) {
 }
 
 TEST(Clock, HoursShopsAndMidnight) {
+  SavedGlobals saved;
   world_time = 4;
   EXPECT_TRUE(is_midnight());
   world_time = 5;
@@ -93,11 +95,23 @@ TEST(Clock, HoursShopsAndMidnight) {
   EXPECT_TRUE(shops_open());
   world_time = 1439;
   EXPECT_TRUE(shops_open());
-  world_time = 0;
   EXPECT_TRUE(std::regex_match(today_string(), std::regex(R"(\d{4}-\d\d-\d\d)")));
 }
 
+TEST(Clock, TodayIsYearMonthDay) {
+  // 1709816709 s after 1970-01-01 00:00 UTC: 19789 days (54 years with 13 leap days, then
+  // 31 + 29 + 6 days of 2024) and 13:05:09, that is 7 March 2024.
+  FixedCalendarTime at(1709816709);
+  EXPECT_EQ("2024-03-07", today_string());
+  // The last second of a year and the first of the next (1704067200 is 2024-01-01 00:00).
+  platform::set_fake_calendar_time(1704067199);
+  EXPECT_EQ("2023-12-31", today_string());
+  platform::set_fake_calendar_time(1704067200);
+  EXPECT_EQ("2024-01-01", today_string());
+}
+
 TEST(Names, VowelsManaSanitiseAndPaths) {
+  SavedGlobals saved;
   EXPECT_TRUE(is_vowel('a'));
   EXPECT_TRUE(is_vowel('U'));
   EXPECT_FALSE(is_vowel('y'));
@@ -114,7 +128,6 @@ TEST(Names, VowelsManaSanitiseAndPaths) {
   std::string second = get_server_dir_path("smaps", "rlvl001.map");
   EXPECT_EQ("etc2/vars.txt", first);  // each call returns its own text
   EXPECT_EQ("smaps2/rlvl001.map", second);
-  server_dir_suffix.clear();
 }
 
 struct XpCase {

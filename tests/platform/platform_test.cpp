@@ -11,15 +11,29 @@
 #include "platform/program_folder.h"
 #include "platform/random.h"
 #include "platform/textfile.h"
+#include "tests/common/temp_dir.h"
+#include "tests/saved_global.h"
 
 namespace {
 
-std::string temp_dir() {
-  char templ[] = "/tmp/drel_platform_XXXXXX";
-  return mkdtemp(templ);
+TEST(Random, TheWellKnownFifteenBitSequence) {
+  SavedRandomStream saved;
+  // state = state * 214013 + 2531011, bits 16..30 of the new state: from seed 1 the
+  // classic sequence 41, 18467, 6334, 26500, 19169.
+  platform::seed_random(1);
+  for (int expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(expected, platform::rand15());
+  platform::Rand15 own(1);
+  for (int expected : {41, 18467, 6334}) EXPECT_EQ(expected, own.next());
+  // The stream's position can be taken and resumed.
+  uint32_t at = platform::random_state();
+  int next = platform::rand15();
+  platform::rand15();
+  platform::seed_random(at);
+  EXPECT_EQ(next, platform::rand15());
 }
 
 TEST(Random, StaysWithinFifteenBitsAndRepeatsAfterReseed) {
+  SavedRandomStream saved;
   platform::seed_random(42);
   int first[20];
   for (int& v : first) {
@@ -32,6 +46,7 @@ TEST(Random, StaysWithinFifteenBitsAndRepeatsAfterReseed) {
 }
 
 TEST(Random, PrivateStreamDoesNotDisturbGlobal) {
+  SavedRandomStream saved;
   platform::seed_random(7);
   int a = platform::rand15();
   platform::seed_random(7);
@@ -51,7 +66,8 @@ TEST(Clock, FakeClockOverridesAndReleases) {
 }
 
 TEST(TextFile, DropsOneCrBeforeLfOnly) {
-  std::string dir = temp_dir();
+  TempDir temp;
+  const std::string& dir = temp.path();
   std::string path = dir + "/t.txt";
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fputs("one\r\ntwo\r\r\nthree\rx\nlast", f);
@@ -70,7 +86,8 @@ TEST(TextFile, DropsOneCrBeforeLfOnly) {
 }
 
 TEST(AtomicFile, ReplacesTargetAndLeavesNoTemporary) {
-  std::string dir = temp_dir();
+  TempDir temp;
+  const std::string& dir = temp.path();
   std::string path = dir + "/cfg.txt";
   ASSERT_TRUE(platform::write_file_atomically(path, "old\n"));
   ASSERT_TRUE(platform::write_file_atomically(path, "new\n"));
@@ -79,7 +96,8 @@ TEST(AtomicFile, ReplacesTargetAndLeavesNoTemporary) {
 }
 
 TEST(AtomicFile, ReplacementKeepsThePermissionsOfTheTarget) {
-  std::string dir = temp_dir();
+  TempDir temp;
+  const std::string& dir = temp.path();
   std::string path = dir + "/shared.txt";
   mode_t mask = umask(022);
   ASSERT_TRUE(platform::write_file_atomically(path, "first"));
@@ -94,7 +112,8 @@ TEST(AtomicFile, ReplacementKeepsThePermissionsOfTheTarget) {
 }
 
 TEST(AtomicFile, UncommittedWriteKeepsOldFile) {
-  std::string dir = temp_dir();
+  TempDir temp;
+  const std::string& dir = temp.path();
   std::string path = dir + "/keep.txt";
   ASSERT_TRUE(platform::write_file_atomically(path, "kept"));
   {
@@ -108,7 +127,8 @@ TEST(AtomicFile, UncommittedWriteKeepsOldFile) {
 }
 
 TEST(Directory, SortedListingAndMakeDirectories) {
-  std::string dir = temp_dir();
+  TempDir temp;
+  const std::string& dir = temp.path();
   ASSERT_TRUE(platform::make_directories(dir + "/b/c"));
   ASSERT_TRUE(platform::make_directories(dir + "/a"));
   ASSERT_TRUE(platform::write_file_atomically(dir + "/C.txt", ""));

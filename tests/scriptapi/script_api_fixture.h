@@ -1,11 +1,13 @@
 #pragma once
 // A script state with the interface open. The tests set the server's tables up from C++
-// and look at them through scripts written in the dialect.
+// and look at them through scripts written in the dialect; the tables and configurations
+// are put back afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "scriptapi/script_api.h"
+#include "tests/common/saved_globals.h"
 #include "tests/script_runner.h"
 
 class ScriptApi : public ::testing::Test {
@@ -16,5 +18,6 @@ class ScriptApi : public ::testing::Test {
   // Whether `text` holds `part`, for error messages that the run time extends.
   static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+  SavedGlobals saved;
   ScriptRunner script;
 };

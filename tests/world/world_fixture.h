@@ -1,7 +1,8 @@
 #pragma once
 // The bundled demo world as the programs see it: the test runs inside the run folder
 // that the build assembles from game/, and everything the loaders write to the log,
-// the console or the trace is collected so that a test can insist on silence.
+// the console or the trace is collected so that a test can insist on silence. The
+// configurations and tables the test loads are put back afterwards.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,16 +15,14 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "tests/common/saved_globals.h"
+#include "tests/common/temp_dir.h"
 
 class WorldFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(DREL_WORLD_DIR);
-    char templ[] = "/tmp/drel_world_XXXXXX";
-    tmp_ = mkdtemp(templ);
-    old_log_ = log_file_name;
-    log_file_name = tmp_ + "/log.txt";
+    log_file_name = tmp_.file("log.txt");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     capturing_ = true;
@@ -35,10 +34,6 @@ class WorldFolder : public ::testing::Test {
       stop_capture();
       if (HasFailure()) std::fputs((out_ + err_).c_str(), stderr);
     }
-    log_file_name = old_log_;
-    std::filesystem::current_path(old_dir_);
-    std::error_code ec;
-    std::filesystem::remove_all(tmp_, ec);
   }
 
   // The server's and the shared configuration, as both programs load them first.
@@ -65,7 +60,8 @@ class WorldFolder : public ::testing::Test {
     capturing_ = false;
   }
 
-  std::filesystem::path old_dir_;
-  std::string tmp_, old_log_, out_, err_;
+  SavedGlobals saved_;  // the working folder, the log file, configurations and tables
+  TempDir tmp_;
+  std::string out_, err_;
   bool capturing_ = false;
 };

@@ -58,7 +58,6 @@ TEST(BuffsTest, DescribeUsesStatNamesAndSigns) {
   EXPECT_EQ(b.describe(2), "hit points+10%");
   EXPECT_EQ(b.describe(3), "mana-5");
   EXPECT_EQ(b.describe(6), "");
-  common_config.erase("stats");
 }
 
 TEST(BuffsTest, GetSumsActiveBuffsOfOneType) {

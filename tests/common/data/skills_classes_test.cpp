@@ -16,11 +16,7 @@ class SkillsClassesTest : public ::testing::Test {
     dir.put_fixture("classes.txt");
     dir.put_fixture("races.txt");
   }
-  void TearDown() override {
-    common_config.erase("stats");
-    common_config.erase("stat_keys");
-  }
-  GameDir dir;
+  GameDir dir;  // also puts back the shared configuration
   SkillsClasses t;
 };
 

@@ -17,12 +17,7 @@ class SpellsTest : public ::testing::Test {
     ASSERT_EQ(sc.load(), 0);
     s.load();
   }
-  void TearDown() override {
-    for (const char* key : {"stats", "cast_with_words_skills", "spell_levels", "spell_skill_bracket",
-                            "staff_schools"})
-      common_config.erase(key);
-  }
-  GameDir dir;
+  GameDir dir;  // also puts back the shared configuration and the skill table
   Spells s;
   const int heal = 0x10, ab1 = 0x11, cleave = 0x12;
 };

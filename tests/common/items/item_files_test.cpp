@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
-
 #include "common/data/tiles.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
 #include "item_fixture.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -217,16 +213,12 @@ TEST_F(ItemFilesTest, Cards) {
 // Every file missing: only NOTHING, empty tables, and a log line for each of
 // the three files that must be there.
 TEST(ItemFilesMissing, LeaveOnlyNothing) {
-  auto old_dir = std::filesystem::current_path();
-  auto dir = std::filesystem::temp_directory_path() / ("drel_items_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  SavedGlobals saved;
+  TempDir dir(true);
+  log_file_name = dir.file("log.txt");
   wl.mobnames[5] = "kept";  // creature names survive a reload
   wl.reload();
-  std::ifstream log_file(current_log_file_name());
-  std::string log_text((std::istreambuf_iterator<char>(log_file)), std::istreambuf_iterator<char>());
-  std::filesystem::current_path(old_dir);
-  std::filesystem::remove_all(dir);
+  const std::string log_text = slurp(log_file_name);
 
   int defined = 0;
   for (const auto& d : wl.defs) defined += d != nullptr;

@@ -30,9 +30,8 @@ std::vector<std::pair<uint32_t, int>> contents(const ItemList& list) {
 
 using Contents = std::vector<std::pair<uint32_t, int>>;
 
-class ItemListTest : public ::testing::Test {
+class ItemListTest : public Items2Test {
  protected:
-  static void SetUpTestSuite() { load_items2_definitions(); }
   ItemList list;
 };
 

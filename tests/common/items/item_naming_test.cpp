@@ -11,10 +11,7 @@
 
 namespace {
 
-class ItemNamingTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { load_items2_definitions(); }
-};
+class ItemNamingTest : public Items2Test {};
 
 Item with_bits(Item item, uint32_t bits) {
   item.code |= bits;

@@ -11,12 +11,7 @@
 
 namespace {
 
-class ItemPricesTest : public ::testing::Test {
- protected:
-  void SetUp() override { load_items2_definitions(); }
-  // Tests that change the store put the fixture back for the next one.
-  void TearDown() override { load_items2_definitions(); }
-};
+class ItemPricesTest : public Items2Test {};
 
 Item with_bits(Item item, uint32_t bits) {
   item.code |= bits;

@@ -176,6 +176,7 @@ TEST(ItemQueries, TrapFoundSetsModifierBitThree) {
 }
 
 TEST(ItemQueries, TreasureMapLevels) {
+  SavedRandomStream saved;
   platform::seed_random(12345);
   std::set<int> seen_negative, seen_100;
   for (int i = 0; i < 3000; ++i) {

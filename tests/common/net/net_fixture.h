@@ -11,6 +11,7 @@
 #include "common/net/socket.h"
 #include "common/program.h"
 #include "platform/sockets.h"
+#include "tests/common/saved_globals.h"
 #include "tests/common/temp_dir.h"
 
 namespace nettest {
@@ -43,17 +44,13 @@ class NetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = temp.path();
-    saved_log = log_file_name;
     log_file_name = dir + "/log.txt";
-    saved_kind = program_kind;
     program_kind = PROGRAM_SERVER;
     ASSERT_EQ(server.sckListen(0, 5), 0);
     port = server.listening_port();
     ASSERT_GT(port, 0);
   }
   void TearDown() override {
-    log_file_name = saved_log;
-    program_kind = saved_kind;
     for (int fd : raw) platform::close_socket(fd);
   }
 
@@ -89,11 +86,10 @@ class NetTest : public ::testing::Test {
     return build_frame(s.scramble(payload, id));
   }
 
-  TempDir temp;  // removed after the test
+  SavedGlobals saved;  // log file, program kind, shared configuration, random stream
+  TempDir temp;        // removed after the test
   Socket server{1};
   std::string dir;
-  std::string saved_log;
-  int saved_kind = 0;
   int port = 0;
   std::vector<int> raw;
 };

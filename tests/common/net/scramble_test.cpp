@@ -42,20 +42,23 @@ TEST_F(ScrambleTest, RoundTripsAnyBytesAndNeverPutsNulInTheBody) {
 }
 
 TEST_F(ScrambleTest, ScrambledBodyFollowsTheWireFormat) {
-  // Rebuild the body by hand from its packet key: key digits 0, 2, 4, 6 carry K.
-  std::string payload = "M hello";
-  std::string body = server.scramble(payload, 0);
-  int k = 0;
-  for (int pos : {0, 2, 4, 6}) k = k * 16 + std::stoi(body.substr(pos, 1), nullptr, 16);
-  unsigned sum = 0;
-  for (unsigned char c : payload) sum += c;
-  char checksum[3];
-  std::snprintf(checksum, sizeof checksum, "%02x", sum & 255);
-  std::string key = xor_with_byte(DEFAULT_SCRAMBLE_KEY, static_cast<char>(k & 255));
-  std::string data = xor_with_key(payload + checksum, key);
-  std::string escaped;
-  for (char c : data) escaped += c == '\0' ? std::string("x0") : c == 'x' ? std::string("xx") : std::string(1, c);
-  EXPECT_EQ(body, body.substr(0, 7) + escaped);
+  // Worked out apart from the code: the draws from the seed give K (high byte, then low
+  // byte) and three filler digits; payload and "%02x" checksum are XORed with the built-in
+  // key whose bytes are XORed with K's low byte; NUL and 'x' are escaped. From seed 47,
+  // K = 0xc07e with fillers 6, 4, 8, and one byte comes out as 'x'; from seed 75,
+  // K = 0x1b1a with fillers b, 1, 0, and one byte comes out as NUL.
+  struct Case {
+    uint32_t seed;
+    std::string body;
+  } cases[] = {
+      {47, "c60478exx/!;d@#e\""},
+      {75, std::string("1bb110a\x1cKE_x0$G\x01" "F", 17)},
+  };
+  for (const Case& c : cases) {
+    platform::seed_random(c.seed);
+    EXPECT_EQ(c.body, server.scramble("M hello", 0)) << c.seed;
+    EXPECT_EQ("M hello", server.unscramble(c.body, 0)) << c.seed;
+  }
   EXPECT_EQ(std::string(DEFAULT_SCRAMBLE_KEY).size(), 45u);
 }
 
@@ -113,11 +116,12 @@ TEST_F(ScrambleTest, ReplayedPacketsAreRefusedPerConnectionUntilFiveOthersPassed
 
   // Five other accepted packets push the key out of connection 1's memory.
   int others = 0;
-  while (others < 5) {
+  for (int tries = 0; tries < 100 && others < 5; ++tries) {
     std::string other = s.scramble("M other", 0);
     if (other.substr(0, 7) == body.substr(0, 7)) continue;
     if (s.unscramble(other, 1) == "M other") ++others;
   }
+  ASSERT_EQ(others, 5);
   EXPECT_EQ(s.recent_keys[1].size(), 5u);
   EXPECT_EQ(s.unscramble(body, 1), "M again");
 }

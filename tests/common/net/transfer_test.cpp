@@ -256,8 +256,22 @@ TEST(TransferNames, OnlySharedDataFilesAndCachedLevels) {
   EXPECT_EQ(std::string(shared_data_files[8]), "dat/common.cfg");
 }
 
+// The client sends the checksums of these files in this order, so both programs must hold
+// the same table, entry by entry.
+TEST(TransferNames, SharedDataFilesInTheirFixedOrder) {
+  const char* const expected[] = {
+      "dat/tiles.txt",     "dat/mtiles.txt",   "dat/misc.txt",       "dat/weapons.txt",    "dat/wearable.txt",
+      "dat/named.txt",     "dat/other.txt",    "dat/spells.txt",     "dat/common.cfg",     "dat/skills.txt",
+      "dat/classes.txt",   "dat/food.txt",     "dat/races.txt",      "dat/materials.txt",  "dat/mounts.txt",
+      "dat/buffs.txt",     "dat/mobnames.txt", "dat/crops.txt",      "dat/serverlist.txt", "dat/underneath.txt",
+      "dat/cards.txt"};
+  ASSERT_EQ(21, NUM_SHARED_DATA_FILES);
+  for (int i = 0; i < NUM_SHARED_DATA_FILES; ++i) EXPECT_STREQ(expected[i], shared_data_files[i]) << i;
+  EXPECT_STREQ("", shared_data_files[NUM_SHARED_DATA_FILES]);
+}
+
 TEST(Inflate, RefusesEmptyHugeAndBrokenInput) {
-  std::string saved = log_file_name;
+  SavedGlobals saved;
   TempDir dir;
   log_file_name = dir.file("log.txt");
   EXPECT_EQ(inflate(deflate("some text")), "some text");
@@ -271,7 +285,6 @@ TEST(Inflate, RefusesEmptyHugeAndBrokenInput) {
   EXPECT_NE(log.find("source packet empty!"), std::string::npos);
   EXPECT_NE(log.find("source packet is way too big!"), std::string::npos);
   EXPECT_NE(log.find("decompression error"), std::string::npos);
-  log_file_name = saved;
   std::deque<std::string> q;
   EXPECT_EQ(unpack_batch("*garbage", q), 0);
   EXPECT_EQ(unpack_batch("M not a batch", q), 0);

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <lua.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "common/script/dialect.h"
 #include "common/script/script_loader.h"
+#include "tests/common/script/untranslated_operator.h"
+#include "tests/common/temp_dir.h"
 #include "tests/script_runner.h"
 
 namespace {
@@ -20,12 +20,6 @@ class Script : public ::testing::Test {
  protected:
   std::string run(const std::string& chunk) { return script.run(chunk); }
   std::string eval(const std::string& expr) { return script.eval(expr); }
-
-  std::string temp_dir() {
-    char templ[] = "/tmp/drel_script_XXXXXX";
-    return mkdtemp(templ);
-  }
-  void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
   ScriptRunner script;
 };
@@ -245,11 +239,12 @@ TEST_F(Script, LoadFunctionsInsideScriptsTranslate) {
   EXPECT_EQ("nil,reader function must return a string", eval("load(function() return 1 end)"));
   EXPECT_NE(std::string::npos, eval("loadstring(string.dump(function() end))").find("precompiled chunks are not accepted"));
 
-  const std::string dir = temp_dir();
-  write(dir + "/a.lua", "#!/usr/bin/lua\nlocal n = ...\nreturn (n or 1) << 3");
-  write(dir + "/bad.lua", "\nreturn 1 &");
-  write(dir + "/crlf.lua", "local x = 1 |\r\n 2\r\nerror('x' .. x)\r\n");
-  write(dir + "/mod.lua", "return { v = 6 ^^ 3, name = ... }");
+  TempDir temp;
+  const std::string& dir = temp.path();
+  spit(dir + "/a.lua", "#!/usr/bin/lua\nlocal n = ...\nreturn (n or 1) << 3");
+  spit(dir + "/bad.lua", "\nreturn 1 &");
+  spit(dir + "/crlf.lua", "local x = 1 |\r\n 2\r\nerror('x' .. x)\r\n");
+  spit(dir + "/mod.lua", "return { v = 6 ^^ 3, name = ... }");
   EXPECT_EQ("8", eval("dofile('" + dir + "/a.lua')"));
   EXPECT_EQ("16", eval("loadfile('" + dir + "/a.lua')(2)"));
   EXPECT_EQ("nil," + dir + "/bad.lua:2: unexpected symbol near '<eof>'", eval("loadfile('" + dir + "/bad.lua')"));
@@ -259,7 +254,7 @@ TEST_F(Script, LoadFunctionsInsideScriptsTranslate) {
   const std::string missing = run("package.path = '" + dir + "/?.lua;;" + dir + "/x/?.lua'\nreturn require('zzz')");
   EXPECT_NE(std::string::npos, missing.find("no file '" + dir + "/zzz.lua'")) << missing;
   EXPECT_NE(std::string::npos, missing.find("no file '" + dir + "/x/zzz.lua'")) << missing;
-  write(dir + "/broken.lua", "return 1 |");
+  spit(dir + "/broken.lua", "return 1 |");
   const std::string broken = run("package.path = '" + dir + "/?.lua'\nreturn require('broken')");
   EXPECT_NE(std::string::npos, broken.find("error loading module 'broken' from file '" + dir + "/broken.lua'"));
   EXPECT_NE(std::string::npos, broken.find("broken.lua:1: unexpected symbol")) << broken;
@@ -311,9 +306,7 @@ TEST(Dialect, DamagedScriptsAreRefusedCleanly) {
       // Every dialect operator was rewritten, so Lua never stumbles on one.
       if (luaL_loadbuffer(L, out.data(), out.size(), "=fuzz") != 0) {
         const std::string msg = lua_tostring(L, -1);
-        for (const char* op : {"near '|'", "near '&'", "near '\\'", "near '!'", "near '~'", "near '^'"}) {
-          EXPECT_EQ(std::string::npos, msg.find(op)) << msg << "\n" << s;
-        }
+        EXPECT_FALSE(names_untranslated_operator(msg)) << msg << "\n" << s;
       }
       lua_settop(L, 0);
     } else {
