@@ -1,9 +1,10 @@
 // The dialect's cost: a million bitwise operations against the same loop calling a plain Lua
-// function of two arguments, and the time to translate (and to load) a 5,000-line script.
+// function of two arguments, and the time to translate (and to load) a 5,500-line script.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "common/script/dialect.h"
@@ -44,10 +45,13 @@ void BM_MillionPlainLuaCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_MillionPlainLuaCalls)->Unit(benchmark::kMillisecond);
 
-// Game-script-like text: functions, branches, loops, tables, strings, comments and dialect operators.
-std::string five_thousand_lines() {
+// Game-script-like text: functions, branches, loops, tables, strings, comments and dialect
+// operators; 500 handlers of 11 lines each.
+constexpr int kScriptLines = 5500;
+
+std::string script_of_5500_lines() {
   std::string s;
-  for (int i = 0; i < 500; ++i) {  // 11 lines each
+  for (int i = 0; i < kScriptLines / 11; ++i) {
     const std::string n = std::to_string(i);
     s += "-- handler " + n + ": checks the item's flags | and & inside a comment\n";
     s += "function on_use_" + n + "(player, item, x, y)\n";
@@ -64,34 +68,55 @@ std::string five_thousand_lines() {
   return s;
 }
 
-void BM_Translate5000Lines(benchmark::State& state) {
-  const std::string src = five_thousand_lines();
-  std::string out, error;
+// The script and its translation, or false (and the benchmark skipped) when the text is
+// not what the name says or does not translate.
+bool prepare_script(benchmark::State& state, std::string& src, std::string& plain) {
+  src = script_of_5500_lines();
+  if (std::count(src.begin(), src.end(), '\n') != kScriptLines) {
+    state.SkipWithError("the generated script does not have 5,500 lines");
+    return false;
+  }
+  std::string error;
+  if (!translate_dialect(src, "=bench", plain, error)) {
+    state.SkipWithError(("translation failed: " + error).c_str());
+    return false;
+  }
+  return true;
+}
+
+void BM_Translate5500Lines(benchmark::State& state) {
+  std::string src, out, error;
+  if (!prepare_script(state, src, out)) return;
   for (auto _ : state) {
-    if (!translate_dialect(src, "=bench", out, error)) state.SkipWithError(error.c_str());
+    if (!translate_dialect(src, "=bench", out, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(src.size()));
 }
-BENCHMARK(BM_Translate5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Translate5500Lines)->Unit(benchmark::kMillisecond);
 
 // For scale: Lua compiling the already translated text, and the two together.
 void load_loop(benchmark::State& state, bool translate) {
-  const std::string src = five_thousand_lines();
-  std::string plain, error;
-  translate_dialect(src, "=bench", plain, error);
+  std::string src, plain;
+  if (!prepare_script(state, src, plain)) return;
   lua_State* L = luaL_newstate();
   for (auto _ : state) {
     const int rc = translate ? script_load_buffer(L, src.data(), src.size(), "=bench")
                              : luaL_loadbuffer(L, plain.data(), plain.size(), "=bench");
-    if (rc != 0) state.SkipWithError(lua_tostring(L, -1));
+    if (rc != 0) {
+      state.SkipWithError(lua_tostring(L, -1));
+      break;
+    }
     lua_settop(L, 0);
   }
   lua_close(L);
 }
-void BM_Compile5000LinesPlain(benchmark::State& state) { load_loop(state, false); }
-void BM_TranslateAndCompile5000Lines(benchmark::State& state) { load_loop(state, true); }
-BENCHMARK(BM_Compile5000LinesPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TranslateAndCompile5000Lines)->Unit(benchmark::kMillisecond);
+void BM_Compile5500LinesPlain(benchmark::State& state) { load_loop(state, false); }
+void BM_TranslateAndCompile5500Lines(benchmark::State& state) { load_loop(state, true); }
+BENCHMARK(BM_Compile5500LinesPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateAndCompile5500Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
