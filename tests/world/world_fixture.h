@@ -4,13 +4,9 @@
 // the console or the trace is collected so that a test can insist on silence. The
 // configurations and tables the test loads are put back afterwards.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/config.h"
@@ -47,10 +43,7 @@ class WorldFolder : public ::testing::Test {
   // Everything written to the console and the log since the test began; capturing stops.
   std::string loader_output() {
     if (capturing_) stop_capture();
-    std::ifstream in(log_file_name);
-    std::ostringstream log;
-    log << in.rdbuf();
-    return out_ + err_ + log.str();
+    return out_ + err_ + slurp(log_file_name);
   }
 
  private:
