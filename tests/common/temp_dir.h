@@ -6,13 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 class TempDir {
  public:
   explicit TempDir(bool enter = false) {
     char templ[] = "/tmp/drel_test_XXXXXX";
-    path_ = mkdtemp(templ);
+    if (!mkdtemp(templ)) throw std::runtime_error("cannot make a temporary folder");
+    path_ = templ;
     if (enter) {
       old_ = std::filesystem::current_path();
       std::filesystem::current_path(path_);
