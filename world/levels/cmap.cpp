@@ -14,7 +14,6 @@ int blocking_of(int code) {
   return code >= 0 && code < NUM_MAP_TILES ? tiledata.map_tiles[code].blocking : TERRAIN_OPEN;
 }
 
-int elevation_of(int code) { return code >= 0 && code < NUM_MAP_TILES ? tiledata.map_tiles[code].elevation : 0; }
 
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return std::min(std::max(v, lo), hi); }
 
@@ -164,86 +163,4 @@ int CMap::set_size(int w, int h, bool keep) {
       if (on_map(o.x, o.y)) under_tiles[o.x][o.y] = static_cast<uint16_t>(o.value);
   }
   return 0;
-}
-
-namespace {
-
-// What the derived layers ask of a tile code, worked out once per pass over the level.
-enum TileClass : uint8_t { FLOOR_LIKE = 1, WALL = 2, ELEVATED = 4, UNDER_46 = 8, UNDER_32 = 16 };
-
-std::vector<uint8_t> classify_tiles() {
-  // Codes beyond the map tile table are undefined: open, clear, flat and without animation.
-  std::vector<uint8_t> cls(65536, FLOOR_LIKE);
-  for (int n = 0; n < NUM_MAP_TILES; ++n) {
-    const int b = blocking_of(n);
-    const bool opaque = tiledata.is_opaque(static_cast<unsigned>(n)) != 0;
-    const bool anim = tiledata.has_anim(static_cast<unsigned>(n));
-    uint8_t c = 0;
-    if (b != TERRAIN_WALL && !opaque && !anim && b != TERRAIN_BLOCKING_SHORE && b != TERRAIN_WALKABLE_SHORE)
-      c |= FLOOR_LIKE;
-    if ((b == TERRAIN_WALL || opaque) && !anim) c |= WALL;
-    if (elevation_of(n) > 0) c |= ELEVATED;
-    cls[n] = c;
-  }
-  auto mark = [&](const std::vector<int>& list, uint8_t set, uint8_t unset) {
-    for (int n : list)
-      if (n >= 0 && n < 65536) cls[n] = static_cast<uint8_t>((cls[n] | set) & ~unset);
-  };
-  mark(tiledata.underneath_excluded, 0, FLOOR_LIKE);
-  mark(tiledata.underneath_46, UNDER_46, 0);
-  mark(tiledata.underneath_32, UNDER_32, 0);
-  return cls;
-}
-
-}  // namespace
-
-int CMap::calc_under_tiles() {
-  const std::vector<uint8_t> cls = classify_tiles();
-  auto class_at = [&](int x, int y) { return cls[tile_grid[x][y]]; };
-  // Neighbours searched for a floor to draw under a cell: sides first, then diagonals.
-  static constexpr int kFloorSearch[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-  // Wall sides in the order tested; a later find replaces an earlier one.
-  static constexpr int kWallSides[4][3] = {{0, -1, DIR_NORTH}, {1, 0, DIR_EAST}, {-1, 0, DIR_WEST}, {0, 1, DIR_SOUTH}};
-  // Edge mark bytes: north 0, east 2, west 3, south 1.
-  static constexpr int kEdgeSides[4][3] = {{0, -1, 0}, {1, 0, 2}, {-1, 0, 3}, {0, 1, 1}};
-
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint8_t c = class_at(x, y);
-      uint16_t under = 0;
-      if (c & UNDER_46) {
-        under = 46;
-      } else if (c & UNDER_32) {
-        under = 32;
-      } else {
-        for (const auto& d : kFloorSearch) {
-          const int nx = x + d[0], ny = y + d[1];
-          if (on_map(nx, ny) && (class_at(nx, ny) & FLOOR_LIKE)) {
-            under = tile_grid[nx][ny];
-            break;
-          }
-        }
-      }
-      under_tiles[x][y] = under;
-
-      int side = 0;
-      for (const auto& d : kWallSides) {
-        const int nx = x + d[0], ny = y + d[1];
-        if (on_map(nx, ny) && (class_at(nx, ny) & WALL)) side = d[2];
-      }
-      wall_sides[x][y] = side;
-
-      EdgeMarks marks{};
-      if (!(c & ELEVATED)) {
-        for (const auto& d : kEdgeSides) {
-          const int nx = x + d[0], ny = y + d[1];
-          if (on_map(nx, ny) && (class_at(nx, ny) & ELEVATED) && same_region(x, y, nx, ny)) marks[d[2]] = 1;
-        }
-      }
-      edge_marks[x][y] = marks;
-    }
-  }
-  for (const TileOverride& o : tile_overrides)
-    if (on_map(o.x, o.y)) under_tiles[o.x][o.y] = static_cast<uint16_t>(o.value);
-  return static_cast<int>(tile_overrides.size());
 }

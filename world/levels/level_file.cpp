@@ -273,17 +273,21 @@ void read_overrides(const std::string& line, std::vector<TileOverride>& override
 }
 
 void find_open_bounds(CMap& map) {
-  map.open_min_x = map.open_min_y = 9999;
-  map.open_max_x = map.open_max_y = -1;
+  int min_x = 9999, min_y = 9999, max_x = -1, max_y = -1;
   for (int x = 0; x < map.width; ++x) {
+    const uint16_t* column = map.region_grid[x];
     for (int y = 0; y < map.height; ++y) {
-      if (map.region_grid[x][y] != 0) continue;
-      map.open_min_x = std::min(map.open_min_x, x);
-      map.open_min_y = std::min(map.open_min_y, y);
-      map.open_max_x = std::max(map.open_max_x, x);
-      map.open_max_y = std::max(map.open_max_y, y);
+      if (column[y] != 0) continue;
+      if (x < min_x) min_x = x;
+      if (y < min_y) min_y = y;
+      if (x > max_x) max_x = x;
+      if (y > max_y) max_y = y;
     }
   }
+  map.open_min_x = min_x;
+  map.open_min_y = min_y;
+  map.open_max_x = max_x;
+  map.open_max_y = max_y;
 }
 
 }  // namespace
@@ -398,8 +402,10 @@ int CMap::read_level_bytes(std::string_view bytes) {
 
   // The file is good: from here on the level takes its contents.
   set_size(h.width, h.height, false);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) tile_grid[x][y] = cells[static_cast<size_t>(y) * width + x];
+  for (int x = 0; x < width; ++x) {
+    uint16_t* column = tile_grid[x];
+    for (int y = 0; y < height; ++y) column[y] = cells[static_cast<size_t>(y) * width + x];
+  }
   type = h.type;
   music = h.music;
   vis = h.vis;

@@ -1,0 +1,111 @@
+// The layers the client draws from, derived from the tiles after every load: the floor
+// drawn under walls and objects, the side a wall adjoins, and the edges of raised ground.
+#include <vector>
+
+#include "common/data/tiles.h"
+#include "common/utils.h"
+#include "world/levels/cmap.h"
+
+namespace {
+
+// What the layers ask of a tile code. Cells off the map have none of these.
+enum TileClass : uint8_t { FLOOR_LIKE = 1, WALL = 2, ELEVATED = 4, UNDER_46 = 8, UNDER_32 = 16, UNKNOWN = 128 };
+
+bool listed(const std::vector<int>& list, int code) {
+  for (int n : list)
+    if (n == code) return true;
+  return false;
+}
+
+uint8_t classify(int code) {
+  // Codes beyond the map tile table are undefined: open, clear, flat and without animation.
+  const bool known = code < NUM_MAP_TILES;
+  const int b = known ? tiledata.map_tiles[code].blocking : TERRAIN_OPEN;
+  const bool opaque = known && tiledata.map_tiles[code].opaque != 0;
+  const bool anim = tiledata.has_anim(static_cast<unsigned>(code));
+  uint8_t c = 0;
+  if (b != TERRAIN_WALL && !opaque && !anim && b != TERRAIN_BLOCKING_SHORE && b != TERRAIN_WALKABLE_SHORE &&
+      !listed(tiledata.underneath_excluded, code))
+    c |= FLOOR_LIKE;
+  if ((b == TERRAIN_WALL || opaque) && !anim) c |= WALL;
+  if (known && tiledata.map_tiles[code].elevation > 0) c |= ELEVATED;
+  if (listed(tiledata.underneath_46, code)) c |= UNDER_46;
+  if (listed(tiledata.underneath_32, code)) c |= UNDER_32;
+  return c;
+}
+
+}  // namespace
+
+int CMap::calc_under_tiles() {
+  const int w = width, h = height;
+  // The class of every cell, with a border of off-map cells (class 0) so that neighbours
+  // need no bounds test; column by column like the grids. Codes are classified when first
+  // met, so a level pays only for the few codes it uses.
+  std::vector<uint8_t> by_code(65536, UNKNOWN);
+  const int stride = h + 2;
+  std::vector<uint8_t> cls(static_cast<size_t>(w + 2) * stride, 0);
+  for (int x = 0; x < w; ++x) {
+    const uint16_t* column = tile_grid[x];
+    uint8_t* out = &cls[static_cast<size_t>(x + 1) * stride + 1];
+    for (int y = 0; y < h; ++y) {
+      uint8_t& c = by_code[column[y]];
+      if (c == UNKNOWN) c = classify(column[y]);
+      out[y] = c;
+    }
+  }
+
+  // Neighbour offsets in the padded class grid, and the same steps in cells.
+  struct Step {
+    int dx, dy, value;
+  };
+  // Floors drawn under a cell: sides first, then the diagonals.
+  static constexpr Step kFloorSearch[8] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},  {0, -1, 0},
+                                           {1, 1, 0},  {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
+  // Wall sides in the order tested; a later find replaces an earlier one.
+  static constexpr Step kWallSides[4] = {{0, -1, DIR_NORTH}, {1, 0, DIR_EAST}, {-1, 0, DIR_WEST}, {0, 1, DIR_SOUTH}};
+  // Edge mark bytes: north 0, east 2, west 3, south 1.
+  static constexpr Step kEdgeSides[4] = {{0, -1, 0}, {1, 0, 2}, {-1, 0, 3}, {0, 1, 1}};
+
+  // The processing order does not matter: each cell's layers depend on the tiles alone.
+  for (int x = 0; x < w; ++x) {
+    uint16_t* under_column = under_tiles[x];
+    int* side_column = wall_sides[x];
+    EdgeMarks* marks_column = edge_marks[x];
+    const uint16_t* region_column = region_grid[x];
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* here = &cls[static_cast<size_t>(x + 1) * stride + y + 1];
+      auto near = [&](const Step& s) { return here[s.dx * stride + s.dy]; };
+      const uint8_t c = *here;
+
+      uint16_t under = 0;
+      if (c & UNDER_46) {
+        under = 46;
+      } else if (c & UNDER_32) {
+        under = 32;
+      } else {
+        for (const Step& s : kFloorSearch) {
+          if (near(s) & FLOOR_LIKE) {
+            under = tile_grid[x + s.dx][y + s.dy];
+            break;
+          }
+        }
+      }
+      under_column[y] = under;
+
+      int side = 0;
+      for (const Step& s : kWallSides)
+        if (near(s) & WALL) side = s.value;
+      side_column[y] = side;
+
+      EdgeMarks marks{};
+      if (!(c & ELEVATED)) {
+        for (const Step& s : kEdgeSides)
+          if ((near(s) & ELEVATED) && region_column[y] == region_grid[x + s.dx][y + s.dy]) marks[s.value] = 1;
+      }
+      marks_column[y] = marks;
+    }
+  }
+  for (const TileOverride& o : tile_overrides)
+    if (on_map(o.x, o.y)) under_tiles[o.x][o.y] = static_cast<uint16_t>(o.value);
+  return static_cast<int>(tile_overrides.size());
+}
