@@ -78,11 +78,25 @@ LevelFolder& folder() {
   return f;
 }
 
-void BM_LoadLevel(benchmark::State& state) {
+// The bench level loaded from its file; a failed load fails the bench.
+CMap loaded_level(benchmark::State& state) {
   LevelFolder& f = folder();
   CMap map;
   map.map_dir = f.dir;
   if (!f.ok || map.load(1) != 0 || map.width != kSize) state.SkipWithError("the level did not load");
+  return map;
+}
+
+// The file's bytes; a missing file fails the bench.
+const LevelFolder& level_bytes(benchmark::State& state) {
+  LevelFolder& f = folder();
+  if (!f.ok || f.bytes.size() < 1000) state.SkipWithError("no level file");
+  return f;
+}
+
+void BM_LoadLevel(benchmark::State& state) {
+  const LevelFolder& f = folder();
+  loaded_level(state);
   for (auto _ : state) {
     CMap fresh;
     fresh.map_dir = f.dir;
@@ -93,41 +107,33 @@ void BM_LoadLevel(benchmark::State& state) {
 BENCHMARK(BM_LoadLevel);
 
 void BM_ReadLevelBytes(benchmark::State& state) {
-  LevelFolder& f = folder();
-  if (!f.ok || f.bytes.size() < 1000) state.SkipWithError("no level file");
+  const LevelFolder& f = level_bytes(state);
   for (auto _ : state) benchmark::DoNotOptimize(platform::read_binary_file(f.path));
 }
 BENCHMARK(BM_ReadLevelBytes);
 
 void BM_SaveLevel(benchmark::State& state) {
-  LevelFolder& f = folder();
-  CMap map;
-  map.map_dir = f.dir;
-  if (!f.ok || map.load(1) != 0) state.SkipWithError("the level did not load");
+  CMap map = loaded_level(state);
   for (auto _ : state) benchmark::DoNotOptimize(map.save_map());
 }
 BENCHMARK(BM_SaveLevel);
 
 // The same bytes through the same atomic replacement (temporary file, sync, rename).
 void BM_WriteLevelBytes(benchmark::State& state) {
-  LevelFolder& f = folder();
-  if (!f.ok || f.bytes.size() < 1000) state.SkipWithError("no level file");
+  const LevelFolder& f = level_bytes(state);
   for (auto _ : state) benchmark::DoNotOptimize(platform::write_file_atomically(f.path, f.bytes));
 }
 BENCHMARK(BM_WriteLevelBytes);
 
 // Encoding alone, against copying the same number of bytes.
 void BM_EncodeLevel(benchmark::State& state) {
-  LevelFolder& f = folder();
-  CMap map;
-  map.map_dir = f.dir;
-  if (!f.ok || map.load(1) != 0) state.SkipWithError("the level did not load");
+  CMap map = loaded_level(state);
   for (auto _ : state) benchmark::DoNotOptimize(map.level_file_bytes());
 }
 BENCHMARK(BM_EncodeLevel);
 
 void BM_CopyLevelBytes(benchmark::State& state) {
-  LevelFolder& f = folder();
+  const LevelFolder& f = level_bytes(state);
   for (auto _ : state) {
     std::string copy = f.bytes;
     benchmark::DoNotOptimize(copy);
@@ -177,10 +183,7 @@ namespace {
 
 // The part of a load that recomputes the drawing layers, alone.
 void BM_DerivedLayers(benchmark::State& state) {
-  LevelFolder& f = folder();
-  CMap map;
-  map.map_dir = f.dir;
-  if (!f.ok || map.load(1) != 0) state.SkipWithError("the level did not load");
+  CMap map = loaded_level(state);
   for (auto _ : state) benchmark::DoNotOptimize(map.calc_under_tiles());
 }
 BENCHMARK(BM_DerivedLayers);
