@@ -249,6 +249,25 @@ TEST_F(CMapTest, UnderTilesWallSidesAndEdgeMarks) {
   EXPECT_EQ((EdgeMarks{0, 0, 0, 0}), map.edge_marks[1][4]);
   // The hill itself is elevated: never marked.
   EXPECT_EQ((EdgeMarks{0, 0, 0, 0}), map.edge_marks[2][3]);
+
+  // A hill with low ground on every side; the cell east of it lies in another region.
+  CMap hill;
+  draw(hill, {"...", ".h.", "..."}, [](char c) { return c == 'h' ? T_HILL : T_GRASS; });
+  ASSERT_EQ(0, hill.set_region(2, 1, 2, 1, 9));
+  hill.calc_under_tiles();
+  EXPECT_EQ((EdgeMarks{0, 1, 0, 0}), hill.edge_marks[1][0]) << "hill to the south";
+  EXPECT_EQ((EdgeMarks{1, 0, 0, 0}), hill.edge_marks[1][2]) << "hill to the north";
+  EXPECT_EQ((EdgeMarks{0, 0, 1, 0}), hill.edge_marks[0][1]) << "hill to the east";
+  EXPECT_EQ((EdgeMarks{0, 0, 0, 0}), hill.edge_marks[2][1]) << "hill to the west, other region";
+  EXPECT_EQ((EdgeMarks{0, 0, 0, 0}), hill.edge_marks[0][0]) << "diagonals do not count";
+
+  // A column: only south or north can offer a floor.
+  CMap strip;
+  draw(strip, {"#", "#", "g", "#"}, [](char c) { return c == '#' ? T_WALL : 47; });
+  strip.calc_under_tiles();
+  EXPECT_EQ(0, strip.under_tiles[0][0]) << "no floor-like neighbour at all";
+  EXPECT_EQ(47, strip.under_tiles[0][1]) << "south";
+  EXPECT_EQ(47, strip.under_tiles[0][3]) << "north";
 }
 
 }  // namespace

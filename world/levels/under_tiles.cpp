@@ -54,53 +54,64 @@ int CMap::calc_under_tiles() {
     }
   }
 
-  // Neighbour offsets in the padded class grid, and the same steps in cells.
-  struct Step {
-    int dx, dy, value;
-  };
-  // Floors drawn under a cell: sides first, then the diagonals.
-  static constexpr Step kFloorSearch[8] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},  {0, -1, 0},
-                                           {1, 1, 0},  {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
-  // Wall sides in the order tested; a later find replaces an earlier one.
-  static constexpr Step kWallSides[4] = {{0, -1, DIR_NORTH}, {1, 0, DIR_EAST}, {-1, 0, DIR_WEST}, {0, 1, DIR_SOUTH}};
-  // Edge mark bytes: north 0, east 2, west 3, south 1.
-  static constexpr Step kEdgeSides[4] = {{0, -1, 0}, {1, 0, 2}, {-1, 0, 3}, {0, 1, 1}};
+  // The diagonals searched for a floor when no side offers one, in order.
+  static constexpr int kDiagonals[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 
   // The processing order does not matter: each cell's layers depend on the tiles alone.
   for (int x = 0; x < w; ++x) {
+    const uint8_t* column = &cls[static_cast<size_t>(x + 1) * stride + 1];
+    const uint16_t* tiles = tile_grid[x];
+    const uint16_t* regions_here = region_grid[x];
     uint16_t* under_column = under_tiles[x];
     int* side_column = wall_sides[x];
     EdgeMarks* marks_column = edge_marks[x];
-    const uint16_t* region_column = region_grid[x];
     for (int y = 0; y < h; ++y) {
-      const uint8_t* here = &cls[static_cast<size_t>(x + 1) * stride + y + 1];
-      auto near = [&](const Step& s) { return here[s.dx * stride + s.dy]; };
+      const uint8_t* here = column + y;
       const uint8_t c = *here;
+      const uint8_t north = here[-1], south = here[1], east = here[stride], west = here[-stride];
 
+      // Under-tile: the lists first, then the first floor-like neighbour: east, west, south,
+      // north, then the diagonals.
       uint16_t under = 0;
       if (c & UNDER_46) {
         under = 46;
       } else if (c & UNDER_32) {
         under = 32;
+      } else if (east & FLOOR_LIKE) {
+        under = tiles[h + y];
+      } else if (west & FLOOR_LIKE) {
+        under = tiles[y - h];
+      } else if (south & FLOOR_LIKE) {
+        under = tiles[y + 1];
+      } else if (north & FLOOR_LIKE) {
+        under = tiles[y - 1];
       } else {
-        for (const Step& s : kFloorSearch) {
-          if (near(s) & FLOOR_LIKE) {
-            under = tile_grid[x + s.dx][y + s.dy];
+        for (const auto& d : kDiagonals) {
+          if (here[d[0] * stride + d[1]] & FLOOR_LIKE) {
+            under = tile_grid[x + d[0]][y + d[1]];
             break;
           }
         }
       }
       under_column[y] = under;
 
+      // Wall side, tested north, east, west, south: a later find replaces an earlier one.
       int side = 0;
-      for (const Step& s : kWallSides)
-        if (near(s) & WALL) side = s.value;
+      if (north & WALL) side = DIR_NORTH;
+      if (east & WALL) side = DIR_EAST;
+      if (west & WALL) side = DIR_WEST;
+      if (south & WALL) side = DIR_SOUTH;
       side_column[y] = side;
 
+      // Edge marks (bytes north 0, south 1, east 2, west 3): low ground beside raised ground
+      // of the same region.
       EdgeMarks marks{};
-      if (!(c & ELEVATED)) {
-        for (const Step& s : kEdgeSides)
-          if ((near(s) & ELEVATED) && region_column[y] == region_grid[x + s.dx][y + s.dy]) marks[s.value] = 1;
+      if (!(c & ELEVATED) && ((north | south | east | west) & ELEVATED)) {
+        const uint16_t region = regions_here[y];
+        marks[0] = (north & ELEVATED) && regions_here[y - 1] == region;
+        marks[1] = (south & ELEVATED) && regions_here[y + 1] == region;
+        marks[2] = (east & ELEVATED) && regions_here[y + h] == region;
+        marks[3] = (west & ELEVATED) && regions_here[y - h] == region;
       }
       marks_column[y] = marks;
     }
