@@ -19,6 +19,7 @@
 #include "common/script/script_loader.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "world/perlin.h"
 
 // A script's number for an int parameter or field: truncated toward zero and taken modulo
 // 2^32, as the dialect's operators take it (so 0xffffffff is -1).

@@ -1,0 +1,1 @@
+drel_bench(levels DEPS drel_world)

@@ -1,0 +1,162 @@
+#pragma once
+// One level of the world as both programs hold it: a rectangle of at most 250 x 250 cells,
+// each with a 16-bit tile code, the layers derived from the tiles for drawing, the level's
+// regions, its furniture and its hand-set under-tiles. The server's level class derives
+// from it; the client uses it alone for the level it shows.
+//
+// Every cell accessor is safe for any coordinates and on a level that has no grid yet: off
+// the map it answers the edge rule or its neutral value and never reads outside the grid.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/items/item.h"
+
+enum MapType { INVALID_MAPTYPE = -1, CONTINENT = 0, DUNGEON = 1, TOWNE = 2 };
+
+constexpr int MAX_MAP_SIZE = 250;
+
+// Tile codes the level itself tests.
+constexpr int TILE_BLANK = 32;  // fills a new grid; replaces unknown codes read from a file
+constexpr int TILE_SWAMP = 43;
+constexpr int TILE_FOREST = 64;  // blocks sight unless the looker sees through forest
+constexpr int TILE_MOUNTAIN = 94;
+constexpr int TILE_LAVA = 220;
+constexpr int TILE_VOID = 225;
+constexpr int TILE_DEEP_WATER = 249;
+
+struct MapRegion {
+  int x0, y0, x1, y1;  // inclusive corners
+  int value;
+};
+
+struct MapStaticItem {
+  Item item;
+  int x, y;
+};
+
+struct TileOverride {
+  int x, y;
+  int16_t value;  // the under-tile to force
+};
+
+// A per-cell layer: `width` columns of `height` entries in one block, indexed [x][y].
+template <typename T>
+class MapGrid {
+ public:
+  void reset(int w, int h, T fill) {
+    height_ = h;
+    cells_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), fill);
+  }
+  void clear() {
+    cells_.clear();
+    height_ = 0;
+  }
+  bool empty() const { return cells_.empty(); }
+  // Column x; the caller keeps x and the row index inside the grid.
+  T* operator[](int x) { return cells_.data() + static_cast<size_t>(x) * static_cast<size_t>(height_); }
+  const T* operator[](int x) const {
+    return cells_.data() + static_cast<size_t>(x) * static_cast<size_t>(height_);
+  }
+
+ private:
+  std::vector<T> cells_;
+  int height_ = 0;
+};
+
+using EdgeMarks = std::array<uint8_t, 4>;  // north, south, east, west
+
+class CMap {
+ public:
+  CMap() = default;
+  virtual ~CMap() = default;
+  CMap(const CMap&) = default;
+  CMap& operator=(const CMap&) = default;
+
+  // Cells and tiles.
+  bool on_map(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < height; }
+  // On a continent x wraps first. Off the map: the edge tile of that side when set (west and
+  // east own the corners' diagonal wedges), else the tile of cell (0, 0); 0 with no grid.
+  int get_tile(int x, int y) const;
+  int set_tile(int x, int y, int code);  // 1 off the map; derived layers are not refreshed
+  bool is_mountain(int x, int y) const { return get_tile(x, y) == TILE_MOUNTAIN; }
+  bool is_forest(int x, int y) const { return get_tile(x, y) == TILE_FOREST; }
+  bool is_deep_water(int x, int y) const { return get_tile(x, y) == TILE_DEEP_WATER; }
+  bool is_lava(int x, int y) const { return get_tile(x, y) == TILE_LAVA; }
+  bool is_swamp(int x, int y) const { return get_tile(x, y) == TILE_SWAMP; }
+  bool is_void(int x, int y) const { return get_tile(x, y) == TILE_VOID; }
+  // A continent's x wraps east-west (one width either way); y never wraps.
+  void wrap_x(int& x) const;
+  int tile_is_opaque(int code) const;  // 1 or 0
+  // The draw code of a creature standing on a special tile, else `fallback`.
+  int get_body_code_for_tile(int x, int y, int fallback) const;
+
+  // Regions and distances.
+  int get_region(int x, int y) const;  // -1 off the map
+  bool same_region(int x1, int y1, int x2, int y2) const;
+  bool in_range(int x1, int y1, int x2, int y2, int d) const;
+  // The square of radius r around (x, y): y always clamped onto the map, x too except on a
+  // continent, where the caller wraps it.
+  void get_box(int x, int y, int r, int& x0, int& y0, int& x1, int& y1) const;
+  int set_region(int x0, int y0, int x1, int y1, int value);  // 1 when nothing is left after clamping
+  int set_tile_override(int x, int y, int value);             // 1 off the map
+
+  // Terrain.
+  bool notblocked(int x, int y, bool allow_mountain) const;
+  bool is_wet(int x, int y) const;
+  bool will_drown(int x, int y) const;
+
+  // Whether (x2, y2) can be seen from (x1, y1): rings walked outward, at most 12.
+  bool can_see_with_LOS(int x1, int y1, int x2, int y2, int range, bool see_through_forest) const;
+
+  // Sizes outside 1..250 answer 1 and change nothing. Every grid is made anew (tiles 32);
+  // with `keep` the overlapping tiles and the overrides inside the new size survive.
+  int set_size(int w, int h, bool keep);
+  // Recomputes under-tiles, wall sides and edge marks; answers the number of overrides.
+  int calc_under_tiles();
+
+  // The level file (level_file.cpp).
+  std::string get_filename() const;
+  int save_map();      // 0 written, 1 not
+  int load(int lvl);   // 0 loaded, 1 missing or refused, 2 locked (server)
+  // The bytes save_map writes, and the reader behind load (0, or 1 when refused); both
+  // work on memory so that tools, tests and the fuzzer need no file.
+  std::string level_file_bytes();
+  int read_level_bytes(std::string_view bytes);
+
+  // The accessors scripts use.
+  int get_level() const { return level; }
+  int get_vis() const { return vis; }
+  void set_vis(int v) { vis = v; }
+  int get_type() const { return type; }
+  int get_max_x() const { return width; }
+  int get_max_y() const { return height; }
+  std::string get_name() const { return name; }
+  void set_name(const std::string& n) { name = n; }
+  void set_music(int m) { music = m; }
+
+  int width = 0;
+  int height = 0;
+  int level = -1;
+  int vis = 0;  // 0: a dark level
+  std::string name = "unnamed level";
+  int type = DUNGEON;
+  int music = 1;
+  MapGrid<uint16_t> tile_grid;
+  MapGrid<uint16_t> under_tiles;  // derived
+  MapGrid<int> wall_sides;        // derived: direction code of an adjoining wall
+  uint32_t file_crc = 0;          // checksum of the level file, set by each load
+  std::string map_dir = "cmaps";
+  MapGrid<uint16_t> region_grid;  // 0: no region
+  bool is_random = false;
+  int exitlvl = 0;
+  MapGrid<EdgeMarks> edge_marks;  // derived
+  std::vector<MapRegion> regions;
+  // Bounding box of the cells outside every region, set by the loader.
+  int open_min_x = 9999, open_min_y = 9999, open_max_x = -1, open_max_y = -1;
+  int north_tile = 0, south_tile = 0, east_tile = 0, west_tile = 0;  // 0: not set
+  std::vector<MapStaticItem> static_items;
+  std::vector<TileOverride> tile_overrides;
+};
