@@ -249,7 +249,7 @@ void load_food(ItemData& store, const std::string& folder) {
         .dec(def->nutrition)
         .letter(def->material_class);
     if (scan.converted() != 8) continue;
-    def->short_name = "x";
+    def->short_name = std::string(1, 'x');  // assigning the literal trips a false -Wrestrict of g++ 12
     def->light = 0;
     split_name_article(*def);
     read_desc(*def, line, 8);

@@ -28,25 +28,58 @@ TEST(NextOddPrime, Examples) {
   for (const Case& c : cases) EXPECT_EQ(c.expected, next_odd_prime(c.n)) << c.n;
 }
 
+// Ids 100, 153 and 206 share a bucket of the first 53: every place in a chain is found,
+// walked in order (newest first) and unlinked.
+TEST(MonsterIdTable, ChainsKeepTheNewestFirst) {
+  Monster a, b, c;
+  struct Case {
+    int erased;
+    std::vector<int> left;
+  } cases[] = {{206, {153, 100}}, {153, {206, 100}}, {100, {206, 153}}, {99, {206, 153, 100}}};
+  for (const Case& k : cases) {
+    MonsterIdTable table;
+    table.push_front(100, &a);
+    table.push_front(153, &b);
+    table.push_front(206, &c);
+    std::vector<int> order;
+    table.for_each([&](int id, Monster*) { order.push_back(id); });
+    EXPECT_EQ((std::vector<int>{206, 153, 100}), order);
+    Monster* expected = k.erased == 100 ? &a : k.erased == 153 ? &b : k.erased == 206 ? &c : nullptr;
+    EXPECT_EQ(expected, table.erase(k.erased)) << k.erased;
+    order.clear();
+    table.for_each([&](int id, Monster*) { order.push_back(id); });
+    EXPECT_EQ(k.left, order) << k.erased;
+    EXPECT_EQ(static_cast<int>(k.left.size()), table.node_count);
+    for (int id : k.left) EXPECT_NE(nullptr, table.find(id)) << id;
+    EXPECT_EQ(nullptr, table.find(k.erased));
+  }
+  MonsterIdTable table;
+  EXPECT_EQ(nullptr, table.erase(100)) << "an empty bucket";
+  table.push_front(100, &a);
+  table.clear();
+  EXPECT_EQ(nullptr, table.find(100));
+  EXPECT_EQ(0, table.node_count);
+}
+
 TEST_F(MonsterRegistry, TheTableGrowsPastItsBucketCountAndEveryIdStaysFindable) {
   Monsters registry;
   registry = monsters;  // the base records only
-  ASSERT_EQ(53, registry.nbuckets);
+  ASSERT_EQ(53, registry.table.nbuckets);
   std::vector<int> ids;
   for (int i = 0; i < 53; ++i) {
     ids.push_back(sentient_ids.allocate(false));
     ASSERT_NE(nullptr, registry.add(ids.back(), 0x205, i % 7, i / 7, 0));
   }
-  EXPECT_EQ(53, registry.nbuckets);
+  EXPECT_EQ(53, registry.table.nbuckets);
   ids.push_back(sentient_ids.allocate(false));
   registry.add(ids.back(), 0x206, 1, 1, 0);
-  EXPECT_EQ(73, registry.nbuckets) << "the 54th monster";
+  EXPECT_EQ(73, registry.table.nbuckets) << "the 54th monster";
   while (ids.size() < 3000) {
     ids.push_back(sentient_ids.allocate(false));
     registry.add(ids.back(), 0x205, 0, 0, 0);
   }
-  EXPECT_EQ(3000, registry.node_count);
-  EXPECT_GE(registry.nbuckets, registry.node_count);
+  EXPECT_EQ(3000, registry.table.node_count);
+  EXPECT_GE(registry.table.nbuckets, registry.table.node_count);
   for (int id : ids) {
     Monster* m = registry.get_by_id(id);
     ASSERT_NE(nullptr, m) << id;
@@ -64,7 +97,7 @@ TEST_F(MonsterRegistry, FiveThousandMonstersAddedAndRemovedInRandomOrderLeaveNot
     ASSERT_NE(nullptr, m);
     ids.push_back(m->id);
   }
-  EXPECT_EQ(5000, monsters.node_count);
+  EXPECT_EQ(5000, monsters.table.node_count);
   EXPECT_EQ(5000, live_entries(monsters.enum_array));
   std::mt19937 order(20261214);
   std::shuffle(ids.begin(), ids.end(), order);
@@ -78,7 +111,7 @@ TEST_F(MonsterRegistry, FiveThousandMonstersAddedAndRemovedInRandomOrderLeaveNot
       EXPECT_EQ(2499u, monsters.enum_array.size());
     }
   }
-  EXPECT_EQ(0, monsters.node_count);
+  EXPECT_EQ(0, monsters.table.node_count);
   EXPECT_EQ(0, live_entries(monsters.enum_array));
   monsters.refresh_list();
   EXPECT_TRUE(monsters.enum_array.empty());
@@ -103,10 +136,10 @@ TEST_F(MonsterRegistry, RemovingReturnsTheIdToThePool) {
 }
 
 TEST_F(MonsterRegistry, AddingFailsForAnInvalidCodeOrATakenId) {
-  const int nodes = monsters.node_count;
+  const int nodes = monsters.table.node_count;
   EXPECT_EQ(nullptr, monsters.add(300, 0x150, 1, 1, 0));
   EXPECT_EQ(nullptr, monsters.add(300, 0x220, 1, 1, 0)) << "a refused line";
-  EXPECT_EQ(nodes, monsters.node_count);
+  EXPECT_EQ(nodes, monsters.table.node_count);
   EXPECT_EQ(nullptr, monsters.get_by_id(300));
   ASSERT_NE(nullptr, monsters.add(300, 0x205, 1, 1, 0));
   EXPECT_EQ(nullptr, monsters.add(300, 0x206, 1, 1, 0));
@@ -134,7 +167,7 @@ TEST_F(MonsterRegistry, AMonsterStartsFromItsBaseAtItsHome) {
   // Freeing everything also frees what was never enumerated (the sanitizer watches).
   monsters.add_generic(421, 0x205, 0, 0, 0, false);
   monsters.delete_all();
-  EXPECT_EQ(0, monsters.node_count);
+  EXPECT_EQ(0, monsters.table.node_count);
   EXPECT_TRUE(monsters.enum_array.empty());
   EXPECT_EQ(nullptr, monsters.get_by_id(421));
 }

@@ -16,27 +16,7 @@
 
 Monsters monsters;
 
-int next_odd_prime(int n) {
-  int candidate = n % 2 == 0 ? n + 1 : n;
-  for (;;) {
-    bool divided = false;
-    int bound = candidate / 2;
-    for (int d = 3; d <= bound; ++d) {
-      if (candidate % d == 0) {
-        divided = true;
-        break;
-      }
-      bound = candidate / d + 1;
-    }
-    if (!divided) return candidate;
-    candidate += 2;
-  }
-}
-
-Monsters::Monsters() : bases(NUM_MONSTER_BASES), nbuckets(next_odd_prime(50)) {
-  buckets_.assign(static_cast<size_t>(nbuckets), nullptr);
-  enum_array.reserve(ENUM_CAPACITY);
-}
+Monsters::Monsters() : bases(NUM_MONSTER_BASES) { enum_array.reserve(ENUM_CAPACITY); }
 
 Monsters::~Monsters() { delete_all(); }
 
@@ -47,37 +27,7 @@ Monsters& Monsters::operator=(const Monsters& other) {
   return *this;
 }
 
-Monster* Monsters::get_by_id(int id) const {
-  for (const Node* n = buckets_[bucket_of(id)]; n; n = n->next)
-    if (n->id == id) return n->monster;
-  return nullptr;
-}
-
-void Monsters::insert_node(int id, Monster* m) {
-  Node*& head = buckets_[bucket_of(id)];
-  head = new Node{id, m, head};
-  ++node_count;
-  rehash();
-}
-
-// Grows the table as soon as the monsters outnumber the buckets, so that a lookup by id
-// rarely walks more than one node.
-void Monsters::rehash() {
-  if (node_count <= nbuckets) return;
-  std::vector<Node*> old;
-  old.swap(buckets_);
-  nbuckets = next_odd_prime(nbuckets + GROWTH_STEP);
-  buckets_.assign(static_cast<size_t>(nbuckets), nullptr);
-  for (Node* chain : old) {
-    while (chain) {
-      Node* n = chain;
-      chain = chain->next;
-      Node*& head = buckets_[bucket_of(n->id)];
-      n->next = head;
-      head = n;
-    }
-  }
-}
+Monster* Monsters::get_by_id(int id) const { return table.find(id); }
 
 Monster* Monsters::add_generic(int id, int code, int x, int y, int level, bool enumerate) {
   TraceScope trace("Monsters::add_generic");
@@ -99,7 +49,7 @@ Monster* Monsters::add_generic(int id, int code, int x, int y, int level, bool e
     return nullptr;
   }
   m->set_align(get_base_align(code), false);
-  insert_node(id, m);
+  table.push_front(id, m);
   if (enumerate) enum_array.push_back(m);
   trace.log("merch/monster id=%d code=%x added to list at %d %d %d", id, static_cast<unsigned>(code), x, y, level);
   return m;
@@ -135,11 +85,8 @@ Monster* Monsters::add_merchant(int id, int code, int x, int y, int level, char 
 
 int Monsters::remove(int id) {
   TraceScope trace("Monsters");
-  Node** link = &buckets_[bucket_of(id)];
-  while (*link && (*link)->id != id) link = &(*link)->next;
-  Node* n = *link;
-  if (!n) return 1;
-  Monster* m = n->monster;
+  Monster* m = table.find(id);
+  if (!m) return 1;
   auto entry = std::find(enum_array.begin(), enum_array.end(), m);
   if (entry != enum_array.end()) *entry = nullptr;
   // Whatever the caller did, the level must not keep the freed creature on a square or in
@@ -148,10 +95,8 @@ int Monsters::remove(int id) {
     level->remove_sent_data(m);
     level->erase_sent_id(id);
   }
+  table.erase(id);
   delete m;
-  *link = n->next;
-  delete n;
-  --node_count;
   sentient_ids.release(id);
   trace.log("monster id=%d deleted", id);
   return 0;
@@ -160,23 +105,18 @@ int Monsters::remove(int id) {
 void Monsters::delete_all() {
   // Through the hash table rather than the array: a monster added without enumeration is
   // in the table only.
-  for (Node*& head : buckets_) {
-    while (head) {
-      Node* n = head;
-      head = n->next;
-      sentient_ids.release(n->id);
-      delete n->monster;
-      delete n;
-    }
-  }
-  node_count = 0;
+  table.for_each([](int id, Monster* m) {
+    sentient_ids.release(id);
+    delete m;
+  });
+  table.clear();
   refresh_list();
 }
 
 void Monsters::refresh_list() {
-  enum_array.clear();
-  for (const Node* chain : buckets_)
-    for (const Node* n = chain; n; n = n->next) enum_array.push_back(n->monster);
+  enum_array.resize(static_cast<size_t>(table.node_count));
+  Monster** out = enum_array.data();
+  table.for_each([&out](int, Monster* m) { *out++ = m; });
 }
 
 Monster* Monsters::get_by_xyz(int x, int y, int level) const {

@@ -13,6 +13,7 @@
 
 #include "common/items/item.h"
 #include "world/creatures/monster.h"
+#include "world/creatures/monster_id_table.h"
 
 constexpr int FIRST_MONSTER_CODE = 0x200;
 constexpr int MONSTER_CODE_END = 0x400;
@@ -158,29 +159,14 @@ class Monsters {
 
   std::vector<MonsterBase> bases;             // NUM_MONSTER_BASES records, by code - 0x200
   std::vector<std::vector<int>> family_table;  // codes of each family, in file order
+  MonsterIdTable table;                        // the live monsters by id
   MonsterList enum_array;                      // null where a monster was removed
-  int nbuckets = 0;
-  int node_count = 0;
 
  private:
-  struct Node {
-    int id;
-    Monster* monster;
-    Node* next;
-  };
-  static constexpr int GROWTH_STEP = 20;
   static constexpr size_t ENUM_CAPACITY = 5000;
 
-  size_t bucket_of(int id) const { return static_cast<unsigned>(id) % static_cast<unsigned>(nbuckets); }
-  void insert_node(int id, Monster* m);
-  void rehash();
   // Stores one line's record; false when the line is refused.
   bool store_line(const std::string& line, std::string& mobnames);
-
-  std::vector<Node*> buckets_;
 };
 
 extern Monsters monsters;
-
-// The first odd number from n up that no number from 3 up divides.
-int next_odd_prime(int n);
