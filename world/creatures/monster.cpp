@@ -16,7 +16,6 @@
 namespace {
 
 // Item effect kinds a monster's equipment adds to its own values.
-constexpr int EFFECT_WEAPON_BONUS = 1;
 constexpr int EFFECT_INTEL = 2;
 constexpr int EFFECT_HEALTH = 3;
 
@@ -122,7 +121,7 @@ int Monster::get_dmg_sides() { return get_health(HN_HEXED) != 0 ? 1 : dmg_sides;
 
 int Monster::get_thaco() {
   long long t = get_health(HN_HEXED) != 0 ? 1 : thaco;
-  t += slot_effects(*this, EFFECT_WEAPON_BONUS);
+  t += get_items_weapon_bonus();
   if (get_health(HN_CLEAVED) != 0 || get_health(HN_DISARMED) != 0) t /= 2;
   int base = clamp_int(t);
   return clamp_int(t + buffs.get(my_buffs, BUFF_AS, base) + thaco_bonus);
