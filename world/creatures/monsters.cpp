@@ -18,7 +18,9 @@ Monsters monsters;
 
 Monsters::Monsters() : bases(NUM_MONSTER_BASES) { enum_array.reserve(ENUM_CAPACITY); }
 
-Monsters::~Monsters() { delete_all(); }
+// At exit the id pool, another global, may already be gone: the monsters are freed
+// without handing their ids back.
+Monsters::~Monsters() { free_all(false); }
 
 Monsters& Monsters::operator=(const Monsters& other) {
   if (this == &other) return *this;
@@ -102,11 +104,13 @@ int Monsters::remove(int id) {
   return 0;
 }
 
-void Monsters::delete_all() {
+void Monsters::delete_all() { free_all(true); }
+
+void Monsters::free_all(bool release_ids) {
   // Through the hash table rather than the array: a monster added without enumeration is
   // in the table only.
-  table.for_each([](int id, Monster* m) {
-    sentient_ids.release(id);
+  table.for_each([release_ids](int id, Monster* m) {
+    if (release_ids) sentient_ids.release(id);
     delete m;
   });
   table.clear();

@@ -97,7 +97,8 @@ class Monsters {
   // A code word outside 0x200-0x3FF is an object that trades (a chest): it is built from
   // the container base of the server configuration and keeps its own code.
   Monster* add_merchant(int id, int code, int x, int y, int level, char merch_type, bool criminal);
-  // Frees the monster and its id; 0, or 1 when the id is not registered.
+  // Frees the monster and its id, after taking it off its level for good; 0, or 1 when the
+  // id is not registered.
   int remove(int id);
   void delete_all();
   // Rebuilds the enumeration array from the hash table, dropping the entries of removed
@@ -165,6 +166,7 @@ class Monsters {
  private:
   static constexpr size_t ENUM_CAPACITY = 5000;
 
+  void free_all(bool release_ids);
   // Stores one line's record; false when the line is refused.
   bool store_line(const std::string& line, std::string& mobnames);
 };
