@@ -9,6 +9,7 @@
 #include "platform/random.h"
 
 int world_time = 0;
+int game_time = 0;
 std::string server_dir_suffix;
 
 int raw_rand() { return platform::rand15(); }

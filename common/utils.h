@@ -45,6 +45,9 @@ float nibble_to_percent(int v);  // 0..15 onto 0..100
 // The game clock: minutes of the game day, 0..1439 (kept by the server's timers; the
 // client holds the value the server last sent).
 extern int world_time;
+// Real minutes since the server started, raised by its timers once a minute: the clock of
+// every time stamp and deadline kept on levels and creatures.
+extern int game_time;
 int get_hour();
 int get_min();
 bool shops_open();   // 06:00 to 23:59

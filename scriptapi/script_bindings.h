@@ -20,6 +20,8 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "world/perlin.h"
+#include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
 
 // A script's number for an int parameter or field: truncated toward zero and taken modulo
 // 2^32, as the dialect's operators take it (so 0xffffffff is -1).
@@ -32,6 +34,9 @@ inline int drel_tolua_toint(lua_State* L, int index, double def) {
 // pick, whose script form takes a number it does not use.
 inline bool is_sigil(ItemData* self, const Item& item) { return self->get_type(item) == ITEM_SIGIL; }
 inline Item get_rand_weapon_armour(ItemData* self, int) { return self->get_rand_weapon_armour(); }
+
+// The registry's draw of a carried item, whose script form takes a flag that changes nothing.
+inline Item get_item(Monsters* self, int code, bool) { return self->get_item(code); }
 
 // An array index: truncated toward zero; beyond the int range it is -1, out of range for
 // every array.

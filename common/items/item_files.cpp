@@ -11,6 +11,7 @@
 
 #include "common/data/skills_classes.h"
 #include "common/data/tiles.h"
+#include "common/field_scanner.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -19,125 +20,8 @@
 
 namespace {
 
-// Text fields of the pattern files hold at most this many characters; longer
-// ones are cut.
-constexpr size_t TEXT_FIELD_MAX = 51;
+constexpr size_t TEXT_FIELD_MAX = FieldScanner::TEXT_FIELD_MAX;
 constexpr size_t CLASS_FIELD_MAX = 107;
-
-bool is_scan_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-int clamp_to_int(long long v) {
-  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(v);
-}
-
-// Reads the whitespace-separated fields of a line one conversion at a time, as
-// a scan pattern does: each conversion takes one field and must use it whole;
-// the first one that fails ends the scan.
-class FieldScanner {
- public:
-  explicit FieldScanner(std::string_view line) : rest_(line) {}
-
-  int converted() const { return converted_; }
-  bool failed() const { return failed_; }
-
-  FieldScanner& hex(int& out) {
-    return number(out, [](const char* s, char** end) -> int {
-      // No sign: a hexadecimal field is a bare bit pattern.
-      if (*s == '-' || *s == '+') {
-        *end = const_cast<char*>(s);
-        return 0;
-      }
-      return static_cast<int>(static_cast<uint32_t>(std::strtoull(s, end, 16)));
-    });
-  }
-
-  FieldScanner& dec(int& out) {
-    return number(out, [](const char* s, char** end) { return clamp_to_int(std::strtoll(s, end, 10)); });
-  }
-
-  FieldScanner& flt(float& out) {
-    return number(out, [](const char* s, char** end) { return std::strtof(s, end); });
-  }
-
-  FieldScanner& letter(char& out) {
-    std::string_view f;
-    if (!next(f)) return *this;
-    if (f.size() != 1) return fail();
-    out = f[0];
-    return ok();
-  }
-
-  FieldScanner& text(std::string& out, size_t max_len = TEXT_FIELD_MAX) {
-    std::string_view f;
-    if (!next(f)) return *this;
-    out.assign(f.substr(0, max_len));
-    return ok();
-  }
-
-  // Damage dice written NdM: two conversions.
-  FieldScanner& dice(int& count, int& sides) {
-    std::string_view f;
-    if (!next(f)) return *this;
-    size_t d = f.find('d');
-    std::string a(f.substr(0, d));
-    char* end = nullptr;
-    long long n = std::strtoll(a.c_str(), &end, 10);
-    if (end == a.c_str() || *end != 0) return fail();
-    count = clamp_to_int(n);
-    ++converted_;
-    if (d == std::string_view::npos) return fail();
-    std::string b(f.substr(d + 1));
-    long long m = std::strtoll(b.c_str(), &end, 10);
-    if (end == b.c_str() || *end != 0) return fail();
-    sides = clamp_to_int(m);
-    return ok();
-  }
-
- private:
-  // One field read whole by `parse` (a strtol-style reader).
-  template <class T, class Parse>
-  FieldScanner& number(T& out, Parse parse) {
-    std::string_view f;
-    if (!next(f)) return *this;
-    std::string s(f);
-    char* end = nullptr;
-    T v = parse(s.c_str(), &end);
-    if (end == s.c_str() || *end != 0) return fail();
-    out = v;
-    return ok();
-  }
-
-  bool next(std::string_view& field) {
-    if (failed_) return false;
-    size_t start = 0;
-    while (start < rest_.size() && is_scan_space(rest_[start])) ++start;
-    size_t end = start;
-    while (end < rest_.size() && !is_scan_space(rest_[end])) ++end;
-    if (start == end) {
-      failed_ = true;
-      return false;
-    }
-    field = rest_.substr(start, end - start);
-    rest_.remove_prefix(end);
-    return true;
-  }
-  FieldScanner& ok() {
-    ++converted_;
-    return *this;
-  }
-  FieldScanner& fail() {
-    failed_ = true;
-    return *this;
-  }
-
-  std::string_view rest_;
-  int converted_ = 0;
-  bool failed_ = false;
-};
 
 bool is_comment(const std::string& line) { return !line.empty() && line[0] == '#'; }
 
@@ -365,7 +249,7 @@ void load_food(ItemData& store, const std::string& folder) {
         .dec(def->nutrition)
         .letter(def->material_class);
     if (scan.converted() != 8) continue;
-    def->short_name = "x";
+    def->short_name = std::string(1, 'x');  // assigning the literal trips a false -Wrestrict of g++ 12
     def->light = 0;
     split_name_article(*def);
     read_desc(*def, line, 8);

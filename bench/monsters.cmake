@@ -1,0 +1,1 @@
+drel_bench(monsters DEPS drel_world)

@@ -1,0 +1,9 @@
+#pragma once
+// Creatures by id: the player slots 0..4 and the monster registry's creatures from 100 up.
+class Sentient;
+class Monster;
+
+// Null for a negative id, a player slot not in use or an id nobody holds.
+Sentient* get_sent_ptr(int id);
+// The registry's creature of that id; null when none.
+Monster* get_monster_ptr(int id);
