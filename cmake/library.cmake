@@ -1,8 +1,12 @@
-# drel_library(NAME DIR [DEPS ...]): one static library per source folder.
-# Sources are every .cpp below the folder, so adding a file needs no edit here.
+# drel_library(NAME [DEPS ...] [EXCLUDE file.cpp ...]): one static library per source folder.
+# Sources are every .cpp below the folder, so adding a file needs no edit here; EXCLUDE
+# keeps out files that belong to a program (its main function), relative to the folder.
 function(drel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
