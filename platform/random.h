@@ -14,7 +14,7 @@ void seed_random(uint32_t seed);
 // disturbing the global one (noise tables, for instance).
 class Rand15 {
  public:
-  explicit Rand15(uint32_t seed = 1) : state_(seed) {}
+  constexpr explicit Rand15(uint32_t seed = 1) : state_(seed) {}
   void seed(uint32_t s) { state_ = s; }
   int next() {
     state_ = state_ * 214013u + 2531011u;
