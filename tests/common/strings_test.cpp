@@ -141,6 +141,17 @@ TEST(Format, SprintfToStringCutsLongOutput) {
   EXPECT_EQ(mid + "!", sprintf_to_string("%s!", mid.c_str()));
 }
 
+TEST(Format, AppendFormatAddsWithoutLimit) {
+  std::string out = "a";
+  append_format(out, " %d:%s", 7, "x");
+  EXPECT_EQ("a 7:x", out);
+  const std::string big(300000, 'z');  // past the stack buffer and past sprintf_to_string's cut
+  append_format(out, "[%s]", big.c_str());
+  EXPECT_EQ("a 7:x[" + big + "]", out);
+  append_format(out, "%s", "");
+  EXPECT_EQ(big.size() + 7, out.size());
+}
+
 TEST(ReadLine, LinesEmptyLinesAndLastLineWithoutLineEnd) {
   TempDir dir;
   spit(dir.file("f.txt"), "one\r\n\ntwo\rx\nlast");
