@@ -202,7 +202,8 @@ TEST_F(PlayerFile, WriterCapsPointsAndKeepsTextsOnOneLine) {
   ann.mana = 30000;
   ann.version = 1034;
   ann.meta = "two\nlines";
-  ann.title = "tab\there";
+  ann.title = "tab\there\r";
+  ann.gender = '\r';
   ASSERT_EQ(0, plr::save(ann, nullptr, dir_));
   EXPECT_EQ(100000, ann.hp);  // the record itself keeps them
   EXPECT_EQ(1200, ann.version);
@@ -212,6 +213,7 @@ TEST_F(PlayerFile, WriterCapsPointsAndKeepsTextsOnOneLine) {
   EXPECT_EQ(ann.get_mana_max(), back.mana);
   EXPECT_EQ("two lines", back.meta);
   EXPECT_EQ("tab here", back.title);
+  EXPECT_EQ('M', back.gender);
 }
 
 TEST_F(PlayerFile, WindowsLineEnds) {

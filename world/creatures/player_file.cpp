@@ -21,10 +21,12 @@ namespace {
 
 // Free texts (titles, the scripts' meta text) end up on one line of their own: a line
 // break inside one would shift every later line and the character could not log in again.
+// Trailing blanks go too, as the reader would drop them.
 std::string one_line(const std::string& text) {
   std::string out = text;
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  out.erase(out.find_last_not_of(' ') + 1);
   return out;
 }
 
@@ -70,7 +72,9 @@ std::string player_file_text(Player& p, const ItemList* inventory) {
   out += "CDATE=" + one_line(p.cdate) + "\n";
   append_format(out, "X=%d\nY=%d\nZ=%d\n", p.x, p.y, p.map_level);
   out += "GENDER=";
-  out += p.gender;
+  // A control byte would be lost to the reader (a CR before the line end is dropped) and
+  // the character could not log in again.
+  out += static_cast<unsigned char>(p.gender) < 32 ? 'M' : p.gender;
   append_format(out, "\nAGE=%d\nRACE=%d\n", p.age, p.race);
   out += "CLASS=";
   out += sc.get_short_classname(p.cls);
@@ -99,7 +103,7 @@ std::string player_file_text(Player& p, const ItemList* inventory) {
   append_format(out, "SIGILS=%s %s %s\n", p.sigil1.str(true).c_str(), p.sigil2.str(true).c_str(),
                 p.sigil3.str(true).c_str());
   append_format(out, "AMMO=%s\n", p.ammo.str(true).c_str());
-  out += "META=" + one_line(p.meta) + "\n";
+  out += "META=" + trim2(one_line(p.meta)) + "\n";
   append_format(out, "MOUNTCOLOUR=%d\nPICKUPS=%d %d\n", p.mount_colour, p.auto_pickup ? 1 : 0,
                 p.picked_up_items ? 1 : 0);
 
