@@ -1,6 +1,7 @@
 #include "common/strings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,11 @@ void append_format(std::string& out, const char* format, ...) {
     std::vsnprintf(out.data() + old, static_cast<size_t>(n) + 1, format, args);
   }
   va_end(args);
+}
+
+void append_int(std::string& out, int value) {
+  char buf[12];
+  out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
 }
 
 std::string sprintf_to_string(const char* format, ...) {

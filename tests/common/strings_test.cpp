@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "temp_dir.h"
 
 namespace {
@@ -150,6 +152,15 @@ TEST(Format, AppendFormatAddsWithoutLimit) {
   EXPECT_EQ("a 7:x[" + big + "]", out);
   append_format(out, "%s", "");
   EXPECT_EQ(big.size() + 7, out.size());
+}
+
+TEST(Format, AppendIntWritesAsPercentD) {
+  std::string out = "x";
+  for (int v : {0, -7, 32767, INT_MIN, INT_MAX}) {
+    append_int(out, v);
+    out += ':';
+  }
+  EXPECT_EQ("x0:-7:32767:-2147483648:2147483647:", out);
 }
 
 TEST(ReadLine, LinesEmptyLinesAndLastLineWithoutLineEnd) {

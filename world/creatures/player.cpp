@@ -166,11 +166,23 @@ void Player::reset_health_keep(bool keep) {
   for (size_t i = 0; i < std::size(kKeptStatuses); ++i) health[kKeptStatuses[i]] = kept[i];
 }
 
-Item* Player::worn_item(int i) {
-  Item* items[NUM_EQUIPMENT] = {&weapon, &armour, &shield, &boots, &gloves, &hat,    &trousers,
-                                &ring1,  &ring2,  &amulet, &belt,  &sigil1, &sigil2, &sigil3};
-  return i >= 0 && i < NUM_EQUIPMENT ? items[i] : nullptr;
+namespace {
+
+constexpr Item Player::*kWornItems[NUM_EQUIPMENT] = {
+    &Player::weapon, &Player::armour, &Player::shield, &Player::boots,  &Player::gloves,
+    &Player::hat,    &Player::trousers, &Player::ring1, &Player::ring2, &Player::amulet,
+    &Player::belt,   &Player::sigil1, &Player::sigil2, &Player::sigil3};
+
+// Whether an item may hold a status at all: only through its own magic property or, for an
+// artifact, its list of effects. Asked for every status test, so most items are passed by
+// here without a look into the definitions.
+bool may_hold_status(const Item& item) {
+  return item.code != 0 && (get_to_mod(item) == MP_HEALTH_STATUS || get_base_code(item) >= ARTIFACT_FIRST);
 }
+
+}  // namespace
+
+Item* Player::worn_item(int i) { return i >= 0 && i < NUM_EQUIPMENT ? &(this->*kWornItems[i]) : nullptr; }
 
 Item* Player::equipment_slot(int slot) {
   switch (slot) {
@@ -194,10 +206,9 @@ Item* Player::equipment_slot(int slot) {
 }
 
 int Player::get_health(int hn) {
-  for (int i = 0; i < NUM_EQUIPMENT; ++i) {
-    const Item& item = *worn_item(i);
-    if (item == 0) continue;
-    if (wl.has_effect(item, MP_HEALTH_STATUS, hn) && !is_cursed(item)) return -1;
+  for (Item Player::*slot : kWornItems) {
+    const Item& item = this->*slot;
+    if (may_hold_status(item) && wl.has_effect(item, MP_HEALTH_STATUS, hn) && !is_cursed(item)) return -1;
   }
   if (hn == HN_CHOKING && is_cursed(amulet) && is_organic() && !undead()) return -1;
   if (hn == HN_CRIMINAL && get_health(HN_WEREWOLF_FORM) != 0) return -1;

@@ -108,9 +108,15 @@ std::string player_file_text(Player& p, const ItemList* inventory) {
                 p.picked_up_items ? 1 : 0);
 
   out += "HEALTH=";
-  for (short value : p.health) append_format(out, "%d:", value);
+  for (short value : p.health) {
+    append_int(out, value);
+    out += ':';
+  }
   out += "\nCO=";
-  for (int value : p.cooloffs) append_format(out, "%d:", value);
+  for (int value : p.cooloffs) {
+    append_int(out, value);
+    out += ':';
+  }
   out += "\nPERKS=";
   for (bool perk : p.perks) out += perk ? "y:" : "n:";
   out += "\nBUFFS=";
@@ -122,7 +128,10 @@ std::string player_file_text(Player& p, const ItemList* inventory) {
   out += "\nIBINDS=";
   for (const Item& bind : p.item_binds) out += bind.str(false) + " ";
   out += "\nSBINDS=";
-  for (int i = 0; i < MAX_BINDS; ++i) append_format(out, i ? ":%d" : "%d", p.spell_binds[i]);
+  for (int i = 0; i < MAX_BINDS; ++i) {
+    if (i) out += ':';
+    append_int(out, p.spell_binds[i]);
+  }
   out += '\n';
   const int skill_count = std::min(sc.max_skills(), MAX_SKILLS);
   append_list(out, "SB=", p.skill_bonus, skill_count);

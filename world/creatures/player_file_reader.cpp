@@ -122,6 +122,14 @@ class Scan {
   size_t pos_ = 0;
 };
 
+// An item from its text form; the many empty slots and binds ("0") are passed by quickly.
+void read_item(Item& item, const std::string& text) {
+  if (text == "0")
+    item = Item();
+  else
+    item.setFromStr(text);
+}
+
 template <class T>
 bool read_into(Scan& s, T& field) {
   long long v = 0;
@@ -195,7 +203,7 @@ class PlayerFileReader {
     return take(key, [&](Scan& s) {
       std::string word;
       if (!s.word(word)) return false;
-      item.setFromStr(word);
+      read_item(item, word);
       return true;
     });
   }
@@ -340,7 +348,7 @@ bool PlayerFileReader::read_equipment() {
     std::vector<std::string> fields;
     split(line().substr(7), " ", fields);
     Item* sigils[] = {&p_.sigil1, &p_.sigil2, &p_.sigil3};
-    for (size_t i = 0; i < 3 && i < fields.size(); ++i) sigils[i]->setFromStr(fields[i]);
+    for (size_t i = 0; i < 3 && i < fields.size(); ++i) read_item(*sigils[i], fields[i]);
     next();
   }
   if (!take_item("AMMO=", p_.ammo)) p_.ammo = Item();
@@ -402,7 +410,7 @@ bool PlayerFileReader::read_binds() {
   std::vector<std::string> fields;
   split(trim2(line().substr(7)), " ", fields);
   for (Item& bind : p_.item_binds) bind = Item();
-  for (size_t i = 0; i < MAX_BINDS && i < fields.size(); ++i) p_.item_binds[i].setFromStr(fields[i]);
+  for (size_t i = 0; i < MAX_BINDS && i < fields.size(); ++i) read_item(p_.item_binds[i], fields[i]);
   // The spell binds follow on the next line, whatever its key says.
   next();
   if (at_end()) return false;

@@ -22,17 +22,38 @@ std::string Player::mk_stats_line(bool arena) {
   return line;
 }
 
+namespace {
+
+// The status line is all small integers and is built after every change: they are
+// written without the formatting machinery.
+void append_number(std::string& out, int value) {
+  out += ' ';
+  append_int(out, value);
+}
+
+}  // namespace
+
 std::string Player::mk_health_line() const {
   std::string line;
-  line.reserve(128);
-  append_format(line, "@ %d %d %d %d %d %d %d %d %d %d %d %d %d", light, ac_bonus, dmg_bonus, thaco_bonus, str_bonus,
-                dex_bonus, intel_bonus, sight_bonus, health_bonus, mana_bonus, large ? 1 : 0, load_bonus, mount_colour);
+  line.reserve(160);
+  line += '@';
+  for (int value : {static_cast<int>(light), ac_bonus, dmg_bonus, thaco_bonus, str_bonus, dex_bonus, intel_bonus,
+                    sight_bonus, health_bonus, mana_bonus, large ? 1 : 0, load_bonus, mount_colour})
+    append_number(line, value);
   for (bool perk : perks) line += perk ? 'y' : 'n';
-  for (const auto& [buff, left] : my_buffs) append_format(line, " b%d=%d", buff, left);
+  for (const auto& [buff, left] : my_buffs) {
+    line += " b";
+    append_int(line, buff);
+    line += '=';
+    append_int(line, left);
+  }
   line += " B";
-  for (int i = 0; i <= CO_WOLF_FORM; ++i) append_format(line, " %d", cooloffs[i]);
-  for (int hn = 0; hn < MAXHEALTHNUMS; ++hn)
-    if (health[hn] != 0) append_format(line, " %d %d", hn, health[hn]);
+  for (int i = 0; i <= CO_WOLF_FORM; ++i) append_number(line, cooloffs[i]);
+  for (int hn = 0; hn < MAXHEALTHNUMS; ++hn) {
+    if (health[hn] == 0) continue;
+    append_number(line, hn);
+    append_number(line, health[hn]);
+  }
   return line;
 }
 
