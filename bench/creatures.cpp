@@ -205,13 +205,19 @@ void BM_SaveAtomicWriteBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAtomicWriteBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadPlayer(benchmark::State& state) {
-  if (!ready(state)) return;
+// The folder holding the full player's file, written once; empty (and the bench skipped)
+// when that failed.
+std::string saved_player_dir(benchmark::State& state) {
+  if (!ready(state)) return "";
   const std::string dir = BenchWorld::world().players.string() + "/";
-  if (plr::save(full_player(), &full_inventory(), dir) != 0) {
-    state.SkipWithError("save failed");
-    return;
-  }
+  if (plr::save(full_player(), &full_inventory(), dir) == 0) return dir;
+  state.SkipWithError("save failed");
+  return "";
+}
+
+void BM_LoadPlayer(benchmark::State& state) {
+  const std::string dir = saved_player_dir(state);
+  if (dir.empty()) return;
   Player p;
   for (auto _ : state) {
     p.reset();
@@ -225,12 +231,8 @@ BENCHMARK(BM_LoadPlayer)->Unit(benchmark::kMicrosecond);
 
 // Baseline: opening the same file and reading its bytes.
 void BM_LoadFreadBaseline(benchmark::State& state) {
-  if (!ready(state)) return;
-  const std::string dir = BenchWorld::world().players.string() + "/";
-  if (plr::save(full_player(), &full_inventory(), dir) != 0) {
-    state.SkipWithError("save failed");
-    return;
-  }
+  const std::string dir = saved_player_dir(state);
+  if (dir.empty()) return;
   const std::string path = dir + "Benchmark.plr";
   std::string buf(1 << 16, '\0');
   for (auto _ : state) {

@@ -130,6 +130,8 @@ class CreatureWorld : public ::testing::Test {
     program_kind = saved_kind_;
   }
 
+  // Helpers the test files' free functions use too.
+ public:
   // A player as a fresh character of the fixture: a human warrior with all three stats
   // at `stat`, full hit points, in slot 0.
   static Player fresh_player(float stat = 25) {
@@ -141,6 +143,24 @@ class CreatureWorld : public ::testing::Test {
 
   static Item item(int base, int material = 0) { return make_code(base, material, 0, 0); }
 
+  // Runs `check` on a fresh character after `setup`, then puts back what the setup changed
+  // in the shared settings and rule switches, so that the cases of a table stay apart.
+  template <class Setup, class Check>
+  static void on_fresh_player(const Setup& setup, const Check& check) {
+    const Config::Entries settings = common_config.entries;
+    const bool levels = PLAYER_LEVELS;
+    const float scale = STAT_VALUE;
+    const float avg_speed = wl.avg_wep_speed;
+    Player p = fresh_player();
+    setup(p);
+    check(p);
+    common_config.entries = settings;
+    PLAYER_LEVELS = levels;
+    STAT_VALUE = scale;
+    wl.avg_wep_speed = avg_speed;
+  }
+
+ protected:
   std::string log_text() const { return slurp(tmp_.file("log.txt")); }
 
   TempDir tmp_;

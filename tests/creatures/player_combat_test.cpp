@@ -18,22 +18,10 @@ struct CombatCase {
   double expected;
 };
 
-// Each case is a fresh human warrior, stats 25, armour class 10, level 1; what a setup
-// changes in the shared settings and rule switches is put back after the case.
+// Each case is a fresh human warrior, stats 25, armour class 10, level 1.
 void run_cases(const std::vector<CombatCase>& cases, const std::function<double(Player&)>& value) {
-  for (const CombatCase& c : cases) {
-    const Config::Entries settings = common_config.entries;
-    const bool levels = PLAYER_LEVELS;
-    const float avg_speed = wl.avg_wep_speed;
-    Player p;
-    p.mknew(0, "Tester", "1a0", "0", "", "M", "0");
-    p.str = p.dex = p.intel = 25;
-    c.setup(p);
-    EXPECT_NEAR(c.expected, value(p), 1e-4) << c.what;
-    common_config.entries = settings;
-    PLAYER_LEVELS = levels;
-    wl.avg_wep_speed = avg_speed;
-  }
+  for (const CombatCase& c : cases)
+    CreatureWorld::on_fresh_player(c.setup, [&](Player& p) { EXPECT_NEAR(c.expected, value(p), 1e-4) << c.what; });
 }
 
 TEST_F(PlayerCombat, ArmourClass) {

@@ -27,22 +27,10 @@ struct StatCase {
   double tolerance = 1e-4;
 };
 
-// Each case starts from the settings the test had: what a case's setup changes in the
-// shared settings or rule switches is put back after it.
+// Each case is a fresh human warrior with all stats 25.
 void run_cases(const std::vector<StatCase>& cases) {
-  for (const StatCase& c : cases) {
-    const Config::Entries settings = common_config.entries;
-    const bool levels = PLAYER_LEVELS;
-    const float scale = STAT_VALUE;
-    Player p;
-    p.mknew(0, "Tester", "1a0", "0", "", "M", "0");
-    p.str = p.dex = p.intel = 25;
-    c.setup(p);
-    EXPECT_NEAR(c.expected, c.value(p), c.tolerance) << c.what;
-    common_config.entries = settings;
-    PLAYER_LEVELS = levels;
-    STAT_VALUE = scale;
-  }
+  for (const StatCase& c : cases)
+    CreatureWorld::on_fresh_player(c.setup, [&](Player& p) { EXPECT_NEAR(c.expected, c.value(p), c.tolerance) << c.what; });
 }
 
 auto str = [](Player& p) { return p.get_unscaled_str(); };
