@@ -1,6 +1,7 @@
 #include "common/strings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,30 @@ std::string vformat_bounded(size_t limit, const char* format, va_list args) {
   // vsnprintf writes size bytes plus the terminator; std::string keeps room for it.
   std::vsnprintf(out.data(), size + 1, format, args);
   return out;
+}
+
+void append_format(std::string& out, const char* format, ...) {
+  char small[256];
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+    out.append(small, static_cast<size_t>(n));
+  } else if (n > 0) {
+    const size_t old = out.size();
+    out.resize(old + static_cast<size_t>(n));
+    // vsnprintf writes the terminator one past the text; std::string keeps room for it.
+    std::vsnprintf(out.data() + old, static_cast<size_t>(n) + 1, format, args);
+  }
+  va_end(args);
+}
+
+void append_int(std::string& out, int value) {
+  char buf[12];
+  out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
 }
 
 std::string sprintf_to_string(const char* format, ...) {

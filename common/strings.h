@@ -18,6 +18,11 @@ bool read_line(FILE* file, std::string& out);
 std::string sprintf_to_string(const char* format, ...) DREL_PRINTF(1, 2);
 // The same from a va_list, cut to at most `limit` - 1 bytes.
 std::string vformat_bounded(size_t limit, const char* format, va_list args) DREL_PRINTF(2, 0);
+// printf onto the end of a text, without a limit (for texts built piece by piece).
+void append_format(std::string& out, const char* format, ...) DREL_PRINTF(2, 3);
+// The decimal digits of a number onto the end of a text, as "%d" writes them, without the
+// formatting machinery (for long lists of numbers).
+void append_int(std::string& out, int value);
 
 std::string int_to_str(int n);
 int str_to_int(const std::string& text);      // leading decimal number, else 0 (clamped to int)

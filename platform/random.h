@@ -17,7 +17,7 @@ uint32_t random_state();
 // disturbing the global one (noise tables, for instance).
 class Rand15 {
  public:
-  explicit Rand15(uint32_t seed = 1) : state_(seed) {}
+  constexpr explicit Rand15(uint32_t seed = 1) : state_(seed) {}
   void seed(uint32_t s) { state_ = s; }
   uint32_t state() const { return state_; }
   int next() {

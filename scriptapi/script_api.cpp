@@ -58,20 +58,40 @@ int tolua_drel_script_api_Item__eq00(lua_State* L) {
   return 1;
 }
 
-int tolua_set_drel_script_api_Tiles_tiles(lua_State* L) {
+namespace {
+
+// Writing an element of an array of objects: the index is checked as the generated
+// setters check it, and anything but an object of the element's class is refused (the
+// generated setter would copy from whatever value the script gives).
+template <class Owner, class Element>
+int set_object_element(lua_State* L, const char* type, const char* const_type, int size,
+                       Element* (*at)(Owner&, int)) {
   lua_pushliteral(L, ".self");
   lua_rawget(L, 1);
-  Tiles* self = static_cast<Tiles*>(lua_touserdata(L, -1));
+  Owner* self = static_cast<Owner*>(lua_touserdata(L, -1));
   tolua_Error err;
   if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in array indexing.", &err);
   const int index = drel_tolua_toindex(L, 2);
-  if (index < 0 || index >= NUM_TILES) tolua_error(L, "array indexing out of range.", nullptr);
+  if (index < 0 || index >= size) tolua_error(L, "array indexing out of range.", nullptr);
   if (tolua_isvaluenil(L, 3, &err) ||
-      (!tolua_isusertype(L, 3, "tile_struct", 0, &err) && !tolua_isusertype(L, 3, "const tile_struct", 0, &err))) {
+      (!tolua_isusertype(L, 3, type, 0, &err) && !tolua_isusertype(L, 3, const_type, 0, &err))) {
     tolua_error(L, "#vinvalid type in variable assignment.", &err);
   }
-  self->tiles[static_cast<size_t>(index)] = *static_cast<const tile_struct*>(tolua_tousertype(L, 3, nullptr));
+  *at(*self, index) = *static_cast<const Element*>(tolua_tousertype(L, 3, nullptr));
   return 0;
+}
+
+tile_struct* tile_at(Tiles& t, int i) { return &t.tiles[static_cast<size_t>(i)]; }
+Item* item_bind_at(Player& p, int i) { return &p.item_binds[i]; }
+
+}  // namespace
+
+int tolua_set_drel_script_api_Tiles_tiles(lua_State* L) {
+  return set_object_element(L, "tile_struct", "const tile_struct", NUM_TILES, tile_at);
+}
+
+int tolua_set_drel_script_api_Player_item_binds(lua_State* L) {
+  return set_object_element(L, "Item", "const Item", MAX_BINDS, item_bind_at);
 }
 
 int drel_script_api_open(lua_State* L) {

@@ -22,6 +22,7 @@
 #include "world/perlin.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/player.h"
 
 // A script's number for an int parameter or field: truncated toward zero and taken modulo
 // 2^32, as the dialect's operators take it (so 0xffffffff is -1).
@@ -57,6 +58,9 @@ struct mana_type {
 // but a tile_struct.
 #define TOLUA_DISABLE_tolua_set_drel_script_api_Tiles_tiles
 int tolua_set_drel_script_api_Tiles_tiles(lua_State* L);
+// The same for an element of a player's item_binds.
+#define TOLUA_DISABLE_tolua_set_drel_script_api_Player_item_binds
+int tolua_set_drel_script_api_Player_item_binds(lua_State* L);
 
 // Item's == is a free operator in C++, which the generated method wrapper cannot call.
 #define TOLUA_DISABLE_tolua_drel_script_api_Item__eq00

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "temp_dir.h"
 
 namespace {
@@ -139,6 +141,26 @@ TEST(Format, SprintfToStringCutsLongOutput) {
   EXPECT_EQ(std::string(99999, 'q'), out);
   std::string mid(2000, 'm');
   EXPECT_EQ(mid + "!", sprintf_to_string("%s!", mid.c_str()));
+}
+
+TEST(Format, AppendFormatAddsWithoutLimit) {
+  std::string out = "a";
+  append_format(out, " %d:%s", 7, "x");
+  EXPECT_EQ("a 7:x", out);
+  const std::string big(300000, 'z');  // past the stack buffer and past sprintf_to_string's cut
+  append_format(out, "[%s]", big.c_str());
+  EXPECT_EQ("a 7:x[" + big + "]", out);
+  append_format(out, "%s", "");
+  EXPECT_EQ(big.size() + 7, out.size());
+}
+
+TEST(Format, AppendIntWritesAsPercentD) {
+  std::string out = "x";
+  for (int v : {0, -7, 32767, INT_MIN, INT_MAX}) {
+    append_int(out, v);
+    out += ':';
+  }
+  EXPECT_EQ("x0:-7:32767:-2147483648:2147483647:", out);
 }
 
 TEST(ReadLine, LinesEmptyLinesAndLastLineWithoutLineEnd) {

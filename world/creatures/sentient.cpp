@@ -8,12 +8,12 @@
 #include "common/items/item_data.h"
 #include "common/log.h"
 #include "common/utils.h"
+#include "world/creatures/creature_numbers.h"
 
 namespace {
 
-short clamp_short(long long v, long long lo = -32767, long long hi = 32767) {
-  return static_cast<short>(std::clamp(v, lo, hi));
-}
+// Status values are kept within -32767..32767.
+short clamp_short(long long v, long long lo = -32767, long long hi = 32767) { return clamp_to_short(v, lo, hi); }
 
 }  // namespace
 
@@ -51,12 +51,12 @@ void Sentient::reset_health() { std::fill(std::begin(health), std::end(health), 
 
 int Sentient::get_sight() { return sight; }
 bool Sentient::is_dm() { return false; }
-int Sentient::get_dex() { return static_cast<int>(dex); }
-int Sentient::get_str() { return static_cast<int>(str); }
-int Sentient::get_intel() { return static_cast<int>(intel); }
+int Sentient::get_dex() { return trunc_to_int(dex); }
+int Sentient::get_str() { return trunc_to_int(str); }
+int Sentient::get_intel() { return trunc_to_int(intel); }
 int Sentient::get_magic_resistance() { return 0; }
 int Sentient::get_align() { return ALIGN_NEUTRAL; }
-int Sentient::get_hp_max() { return static_cast<int>(str); }
+int Sentient::get_hp_max() { return trunc_to_int(str); }
 int Sentient::get_mana_max() { return 0; }
 int Sentient::get_magic_modifier(int) { return 0; }
 bool Sentient::fists_or_fist_weapons() { return false; }
@@ -83,9 +83,10 @@ bool Sentient::is_lycan() { return get_health(HN_WEREWOLF_FORM) != 0; }
 bool Sentient::is_organic() { return true; }
 bool Sentient::undead() { return false; }
 
-void Sentient::mov_to(int nx, int ny) {
+int Sentient::mov_to(int nx, int ny) {
   x = static_cast<short>(nx);
   y = static_cast<short>(ny);
+  return 0;
 }
 
 namespace {
@@ -143,6 +144,13 @@ int Sentient::get_items_weapon_bonus() {
                                                 INT_MIN, INT_MAX));
 }
 
+int Sentient::get_attack_magic_type() {
+  if (has_buff_effect(BUFF_LIGHTNING_ATTACKS)) return MT_LIGHTNING;
+  if (has_buff_effect(BUFF_FIRE_ATTACKS)) return MT_FIRE;
+  if (has_buff_effect(BUFF_FREEZING_ATTACKS)) return MT_COLD;
+  return MT_ARCANE;
+}
+
 void Sentient::digest() {
   if (is_organic() && (!undead() || is_vampyric())) {
     if (hunger > -100) hunger = clamp_short(hunger - (20 + int_rand(20)), -32768, 32767);
@@ -162,7 +170,7 @@ void Sentient::eat_meal(int value) {
 void Sentient::heal_wounds() {
   if (get_health(HN_WOUNDED) != 0) return;
   long long v = static_cast<long long>(hp) + bandage_hp_gain;
-  hp = static_cast<int>(std::min<long long>(v, get_hp_max()));
+  hp = clamp_to_int(std::min<long long>(v, get_hp_max()));
 }
 
 int Sentient::get_health_percent() {

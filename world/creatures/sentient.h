@@ -58,8 +58,8 @@ class Sentient {
   virtual bool is_organic();
   virtual bool undead();
 
-  // Sets the position only; callers keep the level's grid right.
-  void mov_to(int nx, int ny);
+  // Sets the position only; callers keep the level's grid right. Returns 0.
+  int mov_to(int nx, int ny);
   // The statistics as the rules use them: changed by werewolf form and polymorph.
   float get_float_str();
   float get_float_dex();
@@ -73,6 +73,9 @@ class Sentient {
   // The base delay less the speed effects of the equipment, never below 250 ms.
   short get_speed();
   int get_items_weapon_bonus();
+  // The element the creature's blows carry, from its buffs: MT_LIGHTNING, MT_FIRE, MT_COLD
+  // or MT_ARCANE.
+  int get_attack_magic_type();
 
   // Hunger: digestion, meals and bandages.
   void digest();

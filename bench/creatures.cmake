@@ -1,0 +1,1 @@
+drel_bench(creatures DEPS drel_world)
