@@ -12,6 +12,7 @@
 #include "monster_fake_level.h"
 #include "monster_fixture.h"
 #include "world/creatures/lookups.h"
+#include "world/creatures/player.h"
 
 namespace {
 
@@ -306,6 +307,20 @@ TEST_F(MonsterRegistry, LookupsById) {
     EXPECT_EQ(nullptr, get_sent_ptr(id)) << id;
     EXPECT_EQ(nullptr, get_monster_ptr(id)) << id;
   }
+}
+
+TEST(PlayerLookups, OnlySlotsInUseAreCreatures) {
+  Player& p = player_table[2];
+  bool was = p.in_use;
+  p.in_use = false;
+  EXPECT_EQ(nullptr, get_sent_ptr(2));
+  EXPECT_EQ(nullptr, get_player_ptr(2, true));
+  EXPECT_EQ(&p, get_player_ptr(2, false));
+  p.in_use = true;
+  EXPECT_EQ(&p, get_sent_ptr(2));
+  EXPECT_EQ(&p, get_player_ptr(2, true));
+  for (int slot : {-1, 5, 99, 100}) EXPECT_EQ(nullptr, get_player_ptr(slot, false)) << slot;
+  p.in_use = was;
 }
 
 TEST_F(MonsterRegistry, ALevelKeepsNothingOfARemovedMonster) {
