@@ -1,0 +1,79 @@
+// Settings that text from outside (a script storing player text in `vars`) must not be able
+// to forge, counters at the ends of the int range, and a folder where the file should be.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "common/config.h"
+#include "tests/common/log_capture.h"
+#include "tests/common/temp_dir.h"
+
+namespace {
+
+class ConfigLimits : public ::testing::Test {
+ protected:
+  TempDir dir;
+  LogCapture log;
+  Config cfg{dir.file("vars.txt")};
+};
+
+TEST_F(ConfigLimits, TextThatWouldForgeASettingIsRefused) {
+  ASSERT_EQ(0, cfg.set("admin", "0"));
+  const struct {
+    std::string key;
+    std::string value;
+  } refused[] = {
+      {"note", "hello\nadmin=1"},
+      {"note", "hello\radmin=1"},
+      {"note", std::string("hi\0admin=1", 10)},
+      {"note\nadmin", "1"},
+      {std::string("no\0te", 5), "x"},
+      {"admin=1\nx", "y"},
+      {"admin=1", "y"},     // saved as admin=1=y, read back as admin
+      {" admin", "1"},      // saved as " admin=1", read back trimmed as admin
+      {"\tadmin", "1"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.key + " / " + r.value);
+    EXPECT_EQ(1, cfg.set(r.key, r.value));
+  }
+  EXPECT_EQ(1u, cfg.entries.size());
+  EXPECT_TRUE(log.has("config: refused to set [note\\x0aadmin]")) << log.text();
+
+  // What is accepted comes back as itself.
+  ASSERT_EQ(0, cfg.set("note", "a = b ; c # d "));
+  ASSERT_EQ(0, cfg.set("spaced key ", " v"));
+  ASSERT_EQ(0, cfg.save());
+  Config again(cfg.get_file_name());
+  ASSERT_EQ(0, again.load());
+  EXPECT_EQ("0", again.get("admin"));
+  EXPECT_EQ(" v", again.get("spaced key "));
+  EXPECT_EQ(3, again.key_count);
+}
+
+TEST_F(ConfigLimits, IncAndDecHoldAtTheEndsOfTheIntRange) {
+  cfg.set("n", INT_MAX - 1);
+  cfg.inc("n", 5);
+  EXPECT_EQ(INT_MAX, cfg.get_int("n"));
+  cfg.inc("n");
+  EXPECT_EQ("2147483647", cfg.get("n"));
+  cfg.set("m", INT_MIN + 1);
+  cfg.dec("m", 5);
+  EXPECT_EQ(INT_MIN, cfg.get_int("m"));
+  cfg.dec("m", INT_MIN);  // minus the most negative int: up by 2^31
+  EXPECT_EQ(0, cfg.get_int("m"));
+  cfg.inc("m", INT_MIN);
+  cfg.inc("m", INT_MIN);
+  EXPECT_EQ(INT_MIN, cfg.get_int("m"));
+}
+
+TEST_F(ConfigLimits, AFolderInPlaceOfTheFileIsNoConfiguration) {
+  cfg.set("port", 4242);
+  std::filesystem::create_directory(cfg.get_file_name());
+  EXPECT_EQ(1, cfg.load());
+  EXPECT_EQ(4242, cfg.get_int("port"));
+  EXPECT_EQ(0, cfg.key_count);
+}
+
+}  // namespace
