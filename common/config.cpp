@@ -49,8 +49,11 @@ int Config::save() {
   std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
   platform::AtomicFile out(file_name);
   bool ok = out.ok();
-  for (size_t i = 0; ok && i < sorted.size(); ++i)
-    ok = std::fprintf(out.get(), "%s=%s\n", sorted[i]->first.c_str(), sorted[i]->second.c_str()) >= 0;
+  // Written byte for byte: a NUL read from a file stays part of its key or value.
+  for (size_t i = 0; ok && i < sorted.size(); ++i) {
+    std::string line = sorted[i]->first + "=" + sorted[i]->second + "\n";
+    ok = std::fwrite(line.data(), 1, line.size(), out.get()) == line.size();
+  }
   if (!ok || !out.commit()) {
     writelog("config: cannot save %s", file_name.c_str());
     return 1;

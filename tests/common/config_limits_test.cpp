@@ -52,6 +52,18 @@ TEST_F(ConfigLimits, TextThatWouldForgeASettingIsRefused) {
   EXPECT_EQ(3, again.key_count);
 }
 
+TEST_F(ConfigLimits, SaveWritesKeysAndValuesByteForByte) {
+  // A NUL read from the file stays part of its key: cut there, it would replace "admin".
+  spit(cfg.get_file_name(), std::string("admin\0x=1\nadmin=0\nnote=a\0b\n", 27));
+  ASSERT_EQ(0, cfg.load());
+  ASSERT_EQ(0, cfg.save());
+  Config again(cfg.get_file_name());
+  ASSERT_EQ(0, again.load());
+  EXPECT_EQ("0", again.get("admin"));
+  EXPECT_EQ("1", again.get(std::string("admin\0x", 7)));
+  EXPECT_EQ(std::string("a\0b", 3), again.get("note"));
+}
+
 TEST_F(ConfigLimits, IncAndDecHoldAtTheEndsOfTheIntRange) {
   cfg.set("n", INT_MAX - 1);
   cfg.inc("n", 5);
