@@ -145,6 +145,12 @@ std::string Config::get_keys_like(std::string_view prefix) const {
 }
 
 void Config::set_key_in_file(std::string_view key, std::string_view value) {
+  // The same text is written straight into the file, with the same danger.
+  if (!survives_save_and_load(key, value)) {
+    writelog("config: refused to set [%s] in the file %s: a line break, NUL or misplaced '=' or blank",
+             loggable(key).c_str(), file_name.c_str());
+    return;
+  }
   FILE* in = std::fopen(file_name.c_str(), "rb");
   if (!in) return;
   platform::AtomicFile out(file_name);

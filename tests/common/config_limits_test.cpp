@@ -41,6 +41,12 @@ TEST_F(ConfigLimits, TextThatWouldForgeASettingIsRefused) {
   EXPECT_EQ(1u, cfg.entries.size());
   EXPECT_TRUE(log.has("config: refused to set [note\\x0aadmin]")) << log.text();
 
+  // Written straight into the file, the same text is refused too.
+  spit(cfg.get_file_name(), "admin=0\nnote=x\n");
+  cfg.set_key_in_file("note", "hi\nadmin=1");
+  EXPECT_EQ("admin=0\nnote=x\n", slurp(cfg.get_file_name()));
+  EXPECT_TRUE(log.has("refused to set [note] in the file")) << log.text();
+
   // What is accepted comes back as itself.
   ASSERT_EQ(0, cfg.set("note", "a = b ; c # d "));
   ASSERT_EQ(0, cfg.set("spaced key ", " v"));
