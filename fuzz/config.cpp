@@ -18,11 +18,6 @@ std::string without_trailing_space(std::string s) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::quiet_with_temp_folder(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InTempFolder here;
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -83,11 +83,6 @@ const Table kTables[] = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::quiet_with_temp_folder(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InTempFolder here;
   if (size == 0) return 0;
