@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "common/log.h"
+#include "common/net/frame.h"
 #include "common/strings.h"
 #include "platform/atomic_file.h"
 #include "platform/textfile.h"
@@ -20,14 +23,15 @@ Config::Config(std::string name) : file_name(std::move(name)) {}
 
 int Config::load() {
   key_count = 0;
-  FILE* f = std::fopen(file_name.c_str(), "rb");
-  if (!f) {
+  // Read whole before the entries are touched: a path that opens but cannot be read (a
+  // folder) is no configuration, and must not empty the one in memory.
+  std::optional<std::vector<std::string>> lines = platform::read_text_lines(file_name);
+  if (!lines) {
     std::printf("configfile %s not found!\n", file_name.c_str());
     return 1;
   }
   entries.clear();
-  std::string line;
-  while (platform::read_text_line(f, line)) {
+  for (const std::string& line : *lines) {
     std::string t = trim2(line);
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     size_t eq = t.find('=');
@@ -35,7 +39,6 @@ int Config::load() {
     entries.insert_or_assign(t.substr(0, eq), t.substr(eq + 1));
     ++key_count;
   }
-  std::fclose(f);
   return 0;
 }
 
@@ -46,8 +49,11 @@ int Config::save() {
   std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
   platform::AtomicFile out(file_name);
   bool ok = out.ok();
-  for (size_t i = 0; ok && i < sorted.size(); ++i)
-    ok = std::fprintf(out.get(), "%s=%s\n", sorted[i]->first.c_str(), sorted[i]->second.c_str()) >= 0;
+  // Written byte for byte: a NUL read from a file stays part of its key or value.
+  for (size_t i = 0; ok && i < sorted.size(); ++i) {
+    std::string line = sorted[i]->first + "=" + sorted[i]->second + "\n";
+    ok = std::fwrite(line.data(), 1, line.size(), out.get()) == line.size();
+  }
   if (!ok || !out.commit()) {
     writelog("config: cannot save %s", file_name.c_str());
     return 1;
@@ -82,7 +88,30 @@ float Config::get_float(std::string_view key) const {
   return v ? std::strtof(v->c_str(), nullptr) : 0.0f;
 }
 
+namespace {
+
+// Whether a key and value come back as themselves from save and load. A line break or NUL
+// would start another line of the file (so player text kept in `vars` could add or replace
+// any setting), an '=' in the key would move the split, and leading white space in the key
+// would be trimmed away, making it another key.
+bool survives_save_and_load(std::string_view key, std::string_view value) {
+  constexpr std::string_view breaks("\n\r\0", 3);
+  if (key.find_first_of(breaks) != std::string_view::npos) return false;
+  if (value.find_first_of(breaks) != std::string_view::npos) return false;
+  if (key.find('=') != std::string_view::npos) return false;
+  return key.empty() || (key[0] != ' ' && key[0] != '\t');
+}
+
+int saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
 int Config::set(std::string_view key, std::string_view value) {
+  if (!survives_save_and_load(key, value)) {
+    writelog("config: refused to set [%s] in %s: a line break, NUL or misplaced '=' or blank",
+             loggable(key).c_str(), file_name.c_str());
+    return 1;
+  }
   auto it = entries.find(key);
   if (it == entries.end())
     entries.emplace(std::string(key), std::string(value));
@@ -92,6 +121,10 @@ int Config::set(std::string_view key, std::string_view value) {
 }
 
 int Config::set(std::string_view key, int value) { return set(key, std::string_view(std::to_string(value))); }
+
+int Config::inc(std::string_view key, int n) { return set(key, saturate(int64_t{get_int(key)} + n)); }
+
+int Config::dec(std::string_view key, int n) { return set(key, saturate(int64_t{get_int(key)} - n)); }
 
 void Config::erase(std::string_view key) {
   auto it = entries.find(key);
@@ -112,6 +145,12 @@ std::string Config::get_keys_like(std::string_view prefix) const {
 }
 
 void Config::set_key_in_file(std::string_view key, std::string_view value) {
+  // The same text is written straight into the file, with the same danger.
+  if (!survives_save_and_load(key, value)) {
+    writelog("config: refused to set [%s] in the file %s: a line break, NUL or misplaced '=' or blank",
+             loggable(key).c_str(), file_name.c_str());
+    return;
+  }
   FILE* in = std::fopen(file_name.c_str(), "rb");
   if (!in) return;
   platform::AtomicFile out(file_name);

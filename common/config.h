@@ -36,19 +36,24 @@ class Config {
   bool is_true(std::string_view key) const { return get_int(key) != 0; }
   bool has_key(std::string_view key) const { return find(key) != nullptr; }
 
+  // 0, or 1 (and a log line) for a key or value that would not come back as itself from
+  // save and load: one holding a line break or NUL, a key holding '=' or beginning with a
+  // blank or tab.
   int set(std::string_view key, std::string_view value);
   int set(std::string_view key, const char* value) { return set(key, std::string_view(value)); }
   int set(std::string_view key, const std::string& value) { return set(key, std::string_view(value)); }
   int set(std::string_view key, int value);
   void erase(std::string_view key);
-  int inc(std::string_view key, int n = 1) { return set(key, get_int(key) + n); }
-  int dec(std::string_view key, int n = 1) { return set(key, get_int(key) - n); }
+  // get_int(key) + n (or - n), held within the int range.
+  int inc(std::string_view key, int n = 1);
+  int dec(std::string_view key, int n = 1);
 
   // Every key that begins with `prefix`, in key order, joined with "::".
   std::string get_keys_like(std::string_view prefix) const;
 
   // Rewrites the lines of the file itself whose key is `key`, keeping comments and order;
-  // adds nothing when no line matches. The entries in memory are not touched.
+  // adds nothing when no line matches. The entries in memory are not touched. What set
+  // refuses is refused here too (with a log line), leaving the file as it was.
   void set_key_in_file(std::string_view key, std::string_view value);
 
   Entries entries;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/log.h"
 #include "platform/calendar.h"
 #include "platform/random.h"
 
@@ -18,6 +19,12 @@ int int_rand(int n) { return n > 1 ? platform::rand15() % n : 0; }
 
 int xdy(int count, int sides) {
   if (sides == 0 || count < 1) return 0;
+  // Counts come from data files and scripts; "2000000000d6" would hold the server's loop
+  // for seconds. No rule of the game rolls anywhere near this many dice.
+  if (count > MAX_DICE) {
+    writelog("xdy: %d dice is too many, rolling %d", count, MAX_DICE);
+    count = MAX_DICE;
+  }
   int64_t sum = 0;
   for (int i = 0; i < count; ++i) sum += platform::rand15() % sides + 1;
   return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));

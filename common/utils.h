@@ -12,6 +12,8 @@
 int raw_rand();                  // 0..32767
 int int_rand(int n);             // 0..n-1 (as rand15() % n) when n > 1, else 0
 int xdy(int count, int sides);   // sum of count rolls of 1..sides; 0 when sides 0 or count < 1
+// The most dice one xdy call rolls; a larger count is rolled as this many (and logged).
+inline constexpr int MAX_DICE = 100000;
 
 // Direction codes. x grows to the east, y to the south.
 enum {

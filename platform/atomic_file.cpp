@@ -1,16 +1,70 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <string_view>
 
 namespace platform {
 
+namespace {
+
+constexpr std::string_view TEMP_MARK = ".tmp";
+constexpr size_t TEMP_RANDOM_LEN = 6;  // the XXXXXX that mkstemp fills in
+// A temporary this young may be one whose writer has made it but not yet locked it.
+constexpr time_t STALE_AFTER_SECONDS = 60;
+
+bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether `name` is what mkstemp makes of "<target>.tmpXXXXXX".
+bool is_temporary_of(std::string_view name, std::string_view target) {
+  if (name.size() != target.size() + TEMP_MARK.size() + TEMP_RANDOM_LEN) return false;
+  if (name.substr(0, target.size()) != target || name.substr(target.size(), TEMP_MARK.size()) != TEMP_MARK)
+    return false;
+  for (char c : name.substr(target.size() + TEMP_MARK.size()))
+    if (!is_alnum(c)) return false;
+  return true;
+}
+
+// A writer killed between writing its temporary and renaming it leaves the temporary
+// behind. Each writer holds a lock on its temporary until it is done, and the lock dies
+// with the process: a temporary of the same target that can be locked, and is not brand
+// new, belongs to nobody and goes.
+void remove_stale_temporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const time_t now = std::time(nullptr);
+  while (dirent* entry = readdir(dir)) {
+    if (!is_temporary_of(entry->d_name, target)) continue;
+    const std::string temp = folder + "/" + entry->d_name;
+    int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= STALE_AFTER_SECONDS &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(temp.c_str());
+    ::close(fd);
+  }
+  closedir(dir);
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(std::string path, bool /*binary*/) : path_(std::move(path)) {
+  remove_stale_temporaries(path_);
   std::string templ = path_ + ".tmpXXXXXX";
   int fd = mkstemp(templ.data());
   if (fd < 0) return;
+  // Held until the file is closed: it tells later writers that this temporary is in use.
+  ::flock(fd, LOCK_EX);
   temp_ = templ;
   // mkstemp makes the file private; the replacement keeps the target's permissions, or
   // gets those of a newly created file when there is no target yet.

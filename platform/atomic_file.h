@@ -1,6 +1,8 @@
 #pragma once
 // Files the programs rewrite are written to a temporary file in the same folder and
 // renamed over the old one, so a crash or a full disk never leaves a half-written file.
+// Temporaries that a killed writer left beside a target ("NAME.tmpXXXXXX", unlocked and
+// older than a minute) are removed when that target is next written.
 #include <cstdio>
 #include <string>
 

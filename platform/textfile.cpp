@@ -22,7 +22,10 @@ std::optional<std::vector<std::string>> read_text_lines(const std::string& path)
   std::vector<std::string> lines;
   std::string line;
   while (read_text_line(f, line)) lines.push_back(line);
+  // A folder opens here but cannot be read: that is no file, not an empty one.
+  bool failed = std::ferror(f) != 0;
   std::fclose(f);
+  if (failed) return std::nullopt;
   return lines;
 }
 

@@ -10,7 +10,7 @@ namespace platform {
 // Reads one line without its line end. Returns false at end of file when nothing was read.
 bool read_text_line(FILE* f, std::string& line);
 
-// All lines of a text file; nullopt when it cannot be opened.
+// All lines of a text file; nullopt when it cannot be opened or read (a folder).
 std::optional<std::vector<std::string>> read_text_lines(const std::string& path);
 
 // The whole file as bytes (no line-end conversion); nullopt when it cannot be opened or read.

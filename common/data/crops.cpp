@@ -1,6 +1,7 @@
 #include "common/data/crops.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -28,6 +29,12 @@ bool yes_flag(const std::string& field) {
 Item item_from_hex(const std::string& field) { return Item(static_cast<int32_t>(parse_hex(field))); }
 
 Item seed_of(int crop_id) { return make_code(BASE_SEED, 0, 0, crop_id); }
+
+// The day counters come from the planted-crops file and may already stand at the top of
+// the int range; there they stay.
+void saturating_increment(int& counter) {
+  if (counter < INT32_MAX) ++counter;
+}
 
 }  // namespace
 
@@ -67,17 +74,13 @@ int Crops::load_planted() {
   if (!f) return 1;
   std::string line;
   std::vector<std::string> fields;
-  int line_no = 0;
   while (platform::read_text_line(f, line)) {
-    ++line_no;
     std::string text = trim2(line, false);
     if (text.empty()) continue;
     split(text, "\t", fields);
-    if (fields.size() != kPlantedFields) {
-      writelog("%s line %d skipped: %d fields, %d expected", path.c_str(), line_no,
-               static_cast<int>(fields.size()), static_cast<int>(kPlantedFields));
-      continue;
-    }
+    // The file is only ever written whole (atomically), so a line of another shape is no
+    // damage worth a report: it is passed over quietly.
+    if (fields.size() != kPlantedFields) continue;
     Plant p;
     p.owner = fields[0];
     p.crop_id = static_cast<int>(parse_hex(fields[1]));
@@ -176,7 +179,7 @@ void Crops::grow() {
   for (PlantIter it = plants.begin(); it != plants.end();) {
     Plant& p = *it;
     PlantIter next = std::next(it);
-    ++p.age;
+    saturating_increment(p.age);
     const CropDef* def = find_def(p.crop_id);
     if (!def) {
       remove_plant(it);
@@ -184,7 +187,7 @@ void Crops::grow() {
       continue;
     }
     if (p.unwatered == 0) {
-      ++p.growth;
+      saturating_increment(p.growth);
       // Ground that does not suit the crop counts growth but never ripens it.
       if (p.underground == def->underground) {
         for (int stage = 0; stage < PLANT_RIPE_STAGE; ++stage) {
@@ -195,8 +198,9 @@ void Crops::grow() {
         }
       }
     }
-    ++p.unwatered;
-    if (p.unwatered >= PLANT_WITHER_DAYS || (def->lifetime > 0 && p.age >= def->lifetime * 30)) remove_plant(it);
+    saturating_increment(p.unwatered);
+    if (p.unwatered >= PLANT_WITHER_DAYS || (def->lifetime > 0 && p.age >= int64_t{def->lifetime} * 30))
+      remove_plant(it);
     it = next;
   }
 }

@@ -1,5 +1,6 @@
 #include "common/data/tiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -36,8 +37,12 @@ bool Tiles::load_object_tiles(int& count) {
     if (line.empty() || line[0] == '#') continue;
     split(line, "\t", fields);
     if (!has_fields(fields, 7, kTilesFile, line_no)) continue;
+    // The number is read as scanf's %x reads it, past leading white space: the lines are
+    // not trimmed, so a blank before the number is part of column 0.
     unsigned long n = 0;
-    if (!parse_strict_hex(fields[0], n) || n >= NUM_TILES) continue;
+    const std::string& number = fields[0];
+    const size_t start = std::min(number.find_first_not_of(" \t\v\f\r"), number.size());
+    if (!parse_strict_hex(number.substr(start), n) || n >= NUM_TILES) continue;
     tile_struct& t = tiles[n];
     t.gfx_tile = str_to_int(fields[2]);
     t.anims = str_to_int(fields[3]);

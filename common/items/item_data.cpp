@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -292,7 +293,8 @@ int ItemData::get_magic_resistance(const Item& item, bool mithril_flag) const {
   if (item == 0 || !get_def(item)) return 0;
   int m = 0;
   get_effect(item, MP_MAGIC_RESISTANCE, &m);
-  int mr = 20 * m;
+  // Wide, then held in the int range: m is a summed data-file value.
+  int64_t mr = 20 * static_cast<int64_t>(m);
   char t = get_type(item);
   switch (get_grade(item)) {
     case A_HEAVY:
@@ -322,9 +324,9 @@ int ItemData::get_magic_resistance(const Item& item, bool mithril_flag) const {
   if (material == MAT_CRYSTAL || (material == MAT_MITHRIL && mithril_flag)) {
     int bonus = 0;
     get_effect(item, MP_ARMOUR_BONUS, &bonus);
-    mr += (bonus + 1) * 10;
+    mr += (static_cast<int64_t>(bonus) + 1) * 10;
   }
-  return mr;
+  return static_cast<int>(std::clamp<int64_t>(mr, INT32_MIN, INT32_MAX));
 }
 
 // ---- weapons ----
@@ -425,7 +427,8 @@ int ItemData::convert_ench_spell(int value) {
 }
 
 bool ItemData::get_effect(const Item& item, int kind, int* out) const {
-  int total = 0;
+  // Summed wide: effect values come from the data files and may be anything an int holds.
+  int64_t total = 0;
   bool found = false;
   int base = get_base_code(item);
   const item_def_struct* def = get_def(item);
@@ -460,7 +463,7 @@ bool ItemData::get_effect(const Item& item, int kind, int* out) const {
     }
     if (total > 10) total = 10;
   }
-  if (out) *out = total;
+  if (out) *out = static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
   return found;
 }
 

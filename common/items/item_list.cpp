@@ -1,5 +1,7 @@
 #include "common/items/item_list.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -52,6 +54,13 @@ item_list_node* ItemList::add(const Item& item, int quantity, int slot, bool no_
   item_list_node* last = nullptr;
   for (item_list_node* n = head; n; n = n->next) {
     if (!no_stack && n->item == item) {
+      // Two large amounts (from an item file, a script or merchant stock) must not wrap
+      // into a negative stack.
+      if (n->quantity > INT32_MAX - quantity) {
+        writelog("ItemList::add: refused quantity %d of %s onto a stack of %d", quantity,
+                 item.str(false).c_str(), n->quantity);
+        return nullptr;
+      }
       n->quantity += quantity;
       calc_weight();
       return n;
@@ -186,24 +195,32 @@ void ItemList::clear() {
   }
   head = nullptr;
   count = 0;
+  total_weight = 0.0f;
 }
 
+namespace {
+
+// Sums of quantities over several nodes can pass the int range; they are held at its top.
+int saturated_total(int64_t total) { return total > INT32_MAX ? INT32_MAX : static_cast<int>(total); }
+
+}  // namespace
+
 int ItemList::get_qty(const Item& item) const {
-  int total = 0;
+  int64_t total = 0;
   for (item_list_node* n = head; n; n = n->next)
     if (n->item == item) total += n->quantity;
-  return total;
+  return saturated_total(total);
 }
 
 int ItemList::get_qty_basecode(int base_code, bool blessed_only) const {
-  int total = 0;
+  int64_t total = 0;
   for (item_list_node* n = head; n; n = n->next) {
     const Item& it = n->item;
     if (get_base_code(it) != base_code || is_in_bank(it) || is_cursed(it)) continue;
     if (blessed_only && !is_blessed(it)) continue;
     total += n->quantity;
   }
-  return total;
+  return saturated_total(total);
 }
 
 Item ItemList::find_base_code(int base_code) const {

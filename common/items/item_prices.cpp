@@ -1,5 +1,6 @@
 #include "common/items/item_prices.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -56,9 +57,20 @@ int price_of(const ItemData& data, const Item& item, int depth) {
     const int material = get_material(item);
     const auto& kinds = def->effect_kinds;
     const auto& values = def->effect_values;
+    const size_t effects = std::min(kinds.size(), values.size());
+    if (effects == 0) return 0;
     long long sum = 0;
-    for (size_t i = 0; i < kinds.size() && i < values.size(); ++i)
-      sum += price_of(data, make_code(parent_base, material, kinds[i], values[i]), depth + 1);
+    if (data.is_artifact(Item(parent_base))) {
+      // Every effect is carried by the same artifact in the same material, and an
+      // artifact's worth depends on nothing else: it is priced once and counted for
+      // each effect. Pricing each effect apart made a chain that loops back cost
+      // (effects ^ depth) steps; this way it costs one step per link.
+      sum = static_cast<long long>(effects) *
+            price_of(data, make_code(parent_base, material, kinds[0], values[0]), depth + 1);
+    } else {
+      for (size_t i = 0; i < effects; ++i)
+        sum += price_of(data, make_code(parent_base, material, kinds[i], values[i]), depth + 1);
+    }
     if (sum > INT_MAX) return INT_MAX;
     if (sum < INT_MIN) return INT_MIN;
     return static_cast<int>(sum);

@@ -1,5 +1,6 @@
 #include "common/net/socket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -8,12 +9,18 @@
 #include "common/log.h"
 #include "common/net/frame.h"
 #include "common/strings.h"
+#include "platform/clock.h"
 #include "platform/sockets.h"
 
 namespace {
-// A peer that stops reading must not make the server hold its output forever: past
-// this many unsent bytes the connection is shut down and the next receive reports it.
+// A peer that stops reading (or never pulls the file it is sent) must not make the server
+// hold its output forever: past this many unsent bytes, counting what waits in the
+// outbound queue, the connection is shut down and the next receive reports it.
 constexpr size_t MAX_PENDING_OUTPUT = 4 * 1024 * 1024;
+// The blocking receive gives the header, and then the body, this long each; counted over
+// the whole part, so a peer trickling a byte now and then cannot hold the caller for ever.
+constexpr int64_t PART_WAIT_MS = 5000;
+constexpr int MAX_PART_WAITS = 5000;  // of up to 1 ms each, should the clock stand still
 constexpr size_t DRAIN_CHUNK = 100000;
 constexpr size_t RECV_BUFFER = 100010;
 constexpr int FORMAT_BUFFER = 100000;
@@ -68,6 +75,7 @@ void Socket::resize_slots(int count) {
   rx_expected.assign(count, 0);
   rx_phase.assign(count, 0);
   out_queue.assign(count, std::deque<std::string>());
+  queued_bytes_.assign(count, 0);
   recent_keys.assign(count, std::deque<std::string>());
   group_buffer.assign(count, std::string());
   tx_pending.assign(count, std::string());
@@ -143,6 +151,7 @@ void Socket::close_connection(int id) {
   platform::close_socket(sock[id]);
   sock[id] = -1;
   out_queue[id].clear();
+  queued_bytes_[id] = 0;
   tx_pending[id].clear();
   reset_receive(id);
 }
@@ -192,8 +201,8 @@ int Socket::send_message(int id, const std::string& payload, bool urgent, bool b
   }
   // Everything sent to a slot with a non-empty queue waits behind it, in order.
   if (!out_queue[id].empty() && !urgent) {
-    out_queue[id].push_back(payload);
-    return 0;
+    push_queued(id, payload);
+    return out_queue[id].empty() ? -1 : 0;
   }
   std::string body = scramble(payload, id);
   // Escaping depends on the packet key: a body pushed over the limit by it may fit with another key.
@@ -249,14 +258,24 @@ int Socket::flush_output(int id) {
     }
   }
   pending.erase(0, static_cast<size_t>(n));
-  if (pending.size() > MAX_PENDING_OUTPUT) {
-    writelog("SOCKET: skt %d does not read its messages (%d bytes waiting), closing it", id,
-             static_cast<int>(pending.size()));
-    pending.clear();
-    platform::shutdown_socket(sock[id]);
-    return -1;
-  }
-  return 0;
+  return drop_if_stalled(id) ? -1 : 0;
+}
+
+bool Socket::drop_if_stalled(int id) {
+  const size_t held = tx_pending[id].size() + queued_bytes_[id];
+  if (held <= MAX_PENDING_OUTPUT) return false;
+  writelog("SOCKET: skt %d does not read its messages (%zu bytes waiting), closing it", id, held);
+  tx_pending[id].clear();
+  out_queue[id].clear();
+  queued_bytes_[id] = 0;
+  platform::shutdown_socket(sock[id]);
+  return true;
+}
+
+void Socket::push_queued(int id, const std::string& payload) {
+  out_queue[id].push_back(payload);
+  queued_bytes_[id] += payload.size();
+  drop_if_stalled(id);
 }
 
 int Socket::sckSend(int id, const char* format, ...) {
@@ -298,7 +317,7 @@ void Socket::sndAck(int id) {
 void Socket::enqueue(int id, const std::string& payload) {
   id = slot_of(id);
   if (is_bad_slot(id)) return;
-  out_queue[id].push_back(payload);
+  push_queued(id, payload);
 }
 
 bool Socket::send_next_queued(int id) {
@@ -306,6 +325,8 @@ bool Socket::send_next_queued(int id) {
   if (is_bad_slot(id) || out_queue[id].empty()) return false;
   std::string entry = std::move(out_queue[id].front());
   out_queue[id].pop_front();
+  // Held at 0 should the queue have been changed behind the count's back.
+  queued_bytes_[id] = out_queue[id].empty() ? 0 : queued_bytes_[id] - std::min(queued_bytes_[id], entry.size());
   // Queued entries are file chunks and what waited behind them: they go out as they
   // are, never into a batch, whatever group is open.
   send_message(id, entry, true, false);
@@ -378,11 +399,10 @@ int Socket::sckRecv(int index, std::string& out, bool wait) {
   index = slot_of(index);
   if (is_bad_slot(index)) return -2;
   TraceScope ts("Socket::sckRecv", false);
-  constexpr int MAX_WAITS = 5000;  // of 1 ms each, counted afresh whenever bytes arrive
+  int phase = rx_phase[index];
+  int64_t deadline = platform::now_ms() + PART_WAIT_MS;
   int waits = 0;
   for (;;) {
-    size_t had = rx_buffer[index].size();
-    int phase = rx_phase[index];
     int r = get_message(index, out);
     if (r == 1) return static_cast<int>(out.size());
     if (r == 0) {
@@ -391,8 +411,14 @@ int Socket::sckRecv(int index, std::string& out, bool wait) {
     }
     if (r < -1) return r;
     if (!wait) return -1;
-    if (rx_buffer[index].size() != had || rx_phase[index] != phase) waits = 0;
-    if (waits >= MAX_WAITS) return -1;
-    if (!platform::wait_readable(sock[index], 1)) ++waits;
+    if (rx_phase[index] != phase) {
+      // The header is complete: the body gets its own time, however long the header took.
+      phase = rx_phase[index];
+      deadline = platform::now_ms() + PART_WAIT_MS;
+      waits = 0;
+    }
+    const int64_t left = deadline - platform::now_ms();
+    if (left <= 0 || waits >= MAX_PART_WAITS) return -1;
+    if (!platform::wait_readable(sock[index], static_cast<int>(std::min<int64_t>(left, 1)))) ++waits;
   }
 }

@@ -39,6 +39,8 @@ class Socket {
   int sckSend(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int sckSend(const std::string& text);
   void sndAck(int id);
+  // Appends to the slot's outbound queue. Queued bytes count towards the slot's limit of
+  // unsent output: past it the connection is shut down and the queue emptied.
   void enqueue(int id, const std::string& payload);
   bool send_next_queued(int id);
   // Sends what an earlier send left over; 0, or a negative result when the socket failed.
@@ -52,6 +54,8 @@ class Socket {
   // Group send and file transfer.
   void set_group_send();
   void group_send_flush();
+  // 1 queued, 0 the client's copy is current, -2 unreadable, -1 the connection was cut off
+  // for holding too much unsent output while the file was being queued.
   int send_file(int id, const std::string& path, const std::string& name, int32_t client_crc);
 
   // Per-slot state, one entry per slot.
@@ -69,7 +73,13 @@ class Socket {
   int group_depth = 0;
 
  private:
+  std::vector<size_t> queued_bytes_;  // payload bytes now in each slot's out_queue
+
   void resize_slots(int count);
+  void push_queued(int id, const std::string& payload);
+  // Shuts a connection down (and forgets its output) once it holds more unsent bytes than
+  // any reading peer lets pile up. True when it did.
+  bool drop_if_stalled(int id);
   void reset_receive(int slot);
   int slot_of(int id) const { return is_server ? id : 0; }
   // The one send path; `batchable` false keeps a message out of any open group.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/config.h"
 #include "common/encoding.h"
 #include "common/log.h"
 #include "common/net/frame.h"
@@ -70,6 +71,12 @@ int Socket::send_file(int id, const std::string& path, const std::string& name, 
   for (size_t off = 0; off < data.size(); off += FILE_CHUNK_SIZE) {
     std::string chunk = data.substr(off, FILE_CHUNK_SIZE);
     enqueue(id, deflate(chunk));
+    // An empty queue right after a chunk went in: the connection held too much unsent
+    // output and was cut off; the rest would only pile up again.
+    if (out_queue[slot_of(id)].empty()) {
+      ts.log("connection cut off during xfer");
+      return -1;
+    }
     if (chunk.size() == static_cast<size_t>(FILE_CHUNK_SIZE)) platform::sleep_ms(10);
   }
   enqueue(id, END_OF_FILE_MARK);
@@ -111,6 +118,11 @@ int unpack_batch(const std::string& payload, std::deque<std::string>& queue) {
   return added;
 }
 
+size_t received_file_limit() {
+  const int configured = client_config.get_int("max_received_file_size");
+  return configured > 0 ? static_cast<size_t>(configured) : DEFAULT_RECEIVED_FILE_LIMIT;
+}
+
 int recv_file(Socket& sock) {
   TraceScope ts("recv_file");
   std::string header;
@@ -128,15 +140,22 @@ int recv_file(Socket& sock) {
   if (!allowed) writelog("refused file transfer to [%s]", loggable(name).c_str());
 
   // The file arrives whole in memory and replaces the old one only when its CRC matches.
+  // Its size is capped, so a server cannot fill the client's memory with it.
+  const size_t limit = received_file_limit();
   std::string data;
   std::string chunk;
+  size_t pulled = 0;
   for (;;) {
     sock.sckActuallySend(0, "*", false);
     int r = sock.sckRecv(0, chunk, true);
     if (r < 0) return -1;
     if (chunk == END_OF_FILE_MARK) break;
-    if (r == 0 || !allowed) continue;  // damaged (lost; the CRC tells) or pulled only to stay in step
-    data += inflate(chunk);
+    pulled += chunk.size();
+    if (r > 0 && allowed) data += inflate(chunk);  // else damaged (the CRC tells) or pulled only to stay in step
+    if (data.size() > limit || pulled > limit) {
+      writelog("file transfer of [%s] abandoned: more than %zu bytes", loggable(name).c_str(), limit);
+      return -1;
+    }
   }
   int result;
   if (!allowed) {

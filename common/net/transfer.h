@@ -1,6 +1,7 @@
 #pragma once
 // File transfer and batches, the client's side: pulling a file that the server queued
 // with Socket::send_file, inflating compressed payloads and unpacking batches.
+#include <cstddef>
 #include <deque>
 #include <string>
 
@@ -19,9 +20,16 @@ constexpr size_t INFLATE_LIMIT = 1000000;
 // cached level "cmaps/lvl%03d.map".
 bool is_transfer_name_allowed(const std::string& name);
 
+// The largest file recv_file takes: the client configuration's max_received_file_size,
+// or (when that is not a positive number) 16 MiB, many times the largest level file.
+constexpr size_t DEFAULT_RECEIVED_FILE_LIMIT = 16 * 1024 * 1024;
+size_t received_file_limit();
+
 // Receives one file announced by a "FILE name crc flag" header: 0 done (or nothing to
-// do), 1 the CRC did not match or the header was bad, -1 a receive failed, -2 the file
-// could not be written or its name is refused. The file is replaced only when its CRC matches.
+// do), 1 the CRC did not match or the header was bad, -1 a receive failed or the file
+// grew past received_file_limit() (the transfer is then abandoned and logged), -2 the
+// file could not be written or its name is refused. The file is replaced only when its
+// CRC matches.
 int recv_file(Socket& sock);
 
 // Decompresses a zlib stream of under 1,000,000 bytes into at most 1,000,000 bytes;

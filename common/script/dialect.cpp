@@ -4,6 +4,11 @@
 // `F(a , b)` with `F(` inserted before the first token of `a`, the operator replaced by `,` and
 // `)` appended after the last token of `b`; `~a` becomes `F(a)`; `!=` becomes `~=`. No line end is
 // added or removed, so every token keeps its line.
+//
+// F is a field of a string constant, `("").__drel_bor`: strings index the table that the run
+// time registers the operators in, so an operation needs neither the chunk's environment (a
+// chunk run under setfenv still has its operators) nor a local or upvalue of its own (a chunk
+// keeps all of Lua's 200 locals and 60 upvalues for itself).
 #include "common/script/dialect.h"
 
 #include <algorithm>
@@ -17,7 +22,8 @@ const char* const op_names[DIALECT_OP_COUNT] = {
     "__drel_bor", "__drel_band", "__drel_bxor", "__drel_shl", "__drel_shr", "__drel_bnot", "__drel_idiv",
 };
 const char* const op_calls[DIALECT_OP_COUNT] = {
-    "__drel_bor(", "__drel_band(", "__drel_bxor(", "__drel_shl(", "__drel_shr(", "__drel_bnot(", "__drel_idiv(",
+    "(\"\").__drel_bor(", "(\"\").__drel_band(", "(\"\").__drel_bxor(", "(\"\").__drel_shl(",
+    "(\"\").__drel_shr(", "(\"\").__drel_bnot(", "(\"\").__drel_idiv(",
 };
 
 // Token kinds: single characters stand for themselves, the rest follow.
@@ -730,10 +736,7 @@ class Translator {
     open_at(operand.begin, "(");
     edits_.push_back({operand.end, 0, 0, seq_++, ")", 0});
   }
-  const char* call_open(DialectOp op) {
-    used_[static_cast<int>(op)] = true;
-    return op_calls[static_cast<int>(op)];
-  }
+  static const char* call_open(DialectOp op) { return op_calls[static_cast<int>(op)]; }
   void open_at(size_t pos, const char* text) { edits_.push_back({pos, 0, 1, seq_++, text, 0}); }
   // Ends the call of an operation whose call begins on `call_line`. Lua names the line of a
   // call's "(" in its errors, but the line of an operation's last token; when the two differ,
@@ -752,21 +755,10 @@ class Translator {
       return a.order == 1 ? a.seq > b.seq : a.seq < b.seq;
     });
     std::string out;
-    out.reserve(src_.size() + edits_.size() * 12 + 160);
-    // The run-time functions the chunk uses become locals of its first line: a local or
-    // upvalue is cheaper to reach than a global, and no line moves.
-    std::string names;
-    for (int i = 0; i < DIALECT_OP_COUNT; ++i) {
-      if (!used_[i]) continue;
-      if (!names.empty()) names += ",";
-      names += op_names[i];
-    }
-    if (!names.empty()) out += "local " + names + "=" + names + ";";
+    out.reserve(src_.size() + edits_.size() * 16);
     size_t pos = 0;
     for (const Edit& e : edits_) {
       out.append(src_.substr(pos, e.pos - pos));
-      // A call inserted right after a keyword (return~x, until(x)&y) must not join it.
-      if (e.text[0] == '_' && !out.empty() && is_alnum(static_cast<unsigned char>(out.back()))) out += ' ';
       if (e.line > 0) {
         out += ',';
         out += std::to_string(e.line);
@@ -787,7 +779,6 @@ class Translator {
   size_t prev_end_ = 0;
   int level_ = 0;
   uint32_t seq_ = 0;
-  bool used_[DIALECT_OP_COUNT] = {};
   std::vector<Edit> edits_;
 };
 

@@ -10,9 +10,9 @@
 enum class DialectOp { Or, And, Xor, Shl, Shr, Not, IntDiv };
 constexpr int DIALECT_OP_COUNT = 7;
 
-// The global name under which the run-time function of an operation is registered in a script
-// state (common/script/script_loader.h registers them); translated chunks copy the ones they use
-// into locals on their first line.
+// The name under which the run-time function of an operation is registered in the table that
+// strings index (common/script/script_loader.h registers them); translated chunks reach it as a
+// field of a string constant, ("").NAME, without their environment, locals or upvalues.
 const char* dialect_function_name(DialectOp op);
 
 // Translates `source` (a chunk named `chunkname`, as for lua_load) to plain Lua 5.1.

@@ -34,24 +34,42 @@ bool operand(lua_State* L, int idx, int32_t& out) {
   return true;
 }
 
-// Raises `message` at the script's position: the calling function's line, or the line the
-// translator passed after the operands (at `line_arg`) when the operation spans lines.
-int raise(lua_State* L, int line_arg, const char* message, const char* type = "") {
+// Pushes the script's position, "chunk:line: ": the calling function's current line, or the
+// line the translator passed after the operands (a number at `line_arg`) when the operation
+// spans lines.
+void push_where(lua_State* L, bool line_given, int line_arg) {
   lua_Debug ar;
-  if (lua_type(L, line_arg) == LUA_TNUMBER && lua_getstack(L, 1, &ar) && lua_getinfo(L, "S", &ar)) {
+  if (line_given && lua_getstack(L, 1, &ar) && lua_getinfo(L, "S", &ar)) {
     lua_pushfstring(L, "%s:%d: ", ar.short_src, static_cast<int>(lua_tointeger(L, line_arg)));
   } else {
     luaL_where(L, 1);
   }
+}
+
+// Raises `message` at the script's position.
+int raise(lua_State* L, int line_arg, const char* message, const char* type = "") {
+  push_where(L, lua_type(L, line_arg) == LUA_TNUMBER, line_arg);
   lua_pushfstring(L, message, type);
   lua_concat(L, 2);
   return lua_error(L);
+}
+
+// Whether the first line of a message holds a position, ":" digits ":", as luaL_where writes.
+bool has_position(const char* message, size_t len) {
+  for (size_t i = 0; i < len && message[i] != '\n'; ++i) {
+    if (message[i] != ':') continue;
+    size_t j = i + 1;
+    while (j < len && message[j] >= '0' && message[j] <= '9') ++j;
+    if (j > i + 1 && j < len && message[j] == ':') return true;
+  }
+  return false;
 }
 
 // Neither operand is a number: the metamethod of the first operand, else of the second, as Lua
 // does for arithmetic. A unary operation passes its operand twice, as Lua does for __unm.
 int by_metamethod(lua_State* L, const char* event, bool unary) {
   const int line_arg = unary ? 2 : 3;
+  const bool line_given = lua_type(L, line_arg) == LUA_TNUMBER;
   if (!luaL_getmetafield(L, 1, event) && !(!unary && luaL_getmetafield(L, 2, event))) {
     int32_t ignored;
     const int bad = unary || !operand(L, 1, ignored) ? 1 : 2;
@@ -60,8 +78,20 @@ int by_metamethod(lua_State* L, const char* event, bool unary) {
   // The metamethod is on top: call it with the two operands.
   lua_pushvalue(L, 1);
   lua_pushvalue(L, unary ? 1 : 2);
-  lua_call(L, 2, 1);
-  return 1;
+  const int status = lua_pcall(L, 2, 1, 0);
+  if (status == 0) return 1;
+  // Lua calls an arithmetic metamethod from the script itself, so an error that the
+  // metamethod raises about its caller (luaL_error, a bound class's wrong operand,
+  // error(text, 2)) names the script's line. Here the caller is this C function, which has
+  // no line: the script's position is put in front instead.
+  size_t len = 0;
+  const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &len) : nullptr;
+  if (status == LUA_ERRRUN && message && !has_position(message, len)) {
+    push_where(L, line_given, line_arg);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+  }
+  return lua_error(L);
 }
 
 int32_t shift_left(int32_t a, int32_t n) {
@@ -284,12 +314,36 @@ int script_load_file(lua_State* L, const char* filename) {
   }
 }
 
-void script_open_dialect(lua_State* L) {
+namespace {
+
+// Translated chunks reach the operators as fields of a string constant, so they live in the
+// table that strings index (the string library's); a state without one gets one.
+void register_operators(lua_State* L) {
   static const lua_CFunction ops[DIALECT_OP_COUNT] = {op_or, op_and, op_xor, op_shl, op_shr, op_not, op_intdiv};
+  lua_pushliteral(L, "");
+  if (!lua_getmetatable(L, -1)) {
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setmetatable(L, -3);
+  }
+  lua_getfield(L, -1, "__index");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, -3, "__index");
+  }
   for (int i = 0; i < DIALECT_OP_COUNT; ++i) {
     lua_pushcfunction(L, ops[i]);
-    lua_setglobal(L, dialect_function_name(static_cast<DialectOp>(i)));
+    lua_setfield(L, -2, dialect_function_name(static_cast<DialectOp>(i)));
   }
+  lua_pop(L, 3);
+}
+
+}  // namespace
+
+void script_open_dialect(lua_State* L) {
+  register_operators(L);
   lua_register(L, "loadstring", lua_loadstring);
   lua_register(L, "loadfile", lua_loadfile);
   lua_register(L, "dofile", lua_dofile);

@@ -7,9 +7,9 @@
 
 struct lua_State;
 
-// Registers the operators' run-time functions and replaces dofile, loadfile, loadstring, load
-// and require's searcher of Lua files with forms that translate the dialect. Call it once, after
-// the standard libraries are open.
+// Registers the operators' run-time functions (in the table that strings index, the string
+// library) and replaces dofile, loadfile, loadstring, load and require's searcher of Lua files
+// with forms that translate the dialect. Call it once, after the standard libraries are open.
 void script_open_dialect(lua_State* L);
 
 // As luaL_loadbuffer, luaL_loadstring and luaL_loadfile, through the translator: 0 with the chunk

@@ -2,8 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 
+#include "common/config.h"
 #include "common/encoding.h"
 #include "common/net/transfer.h"
 #include "net_fixture.h"
@@ -228,6 +230,25 @@ TEST_F(TransferTest, RefusedNameIsPulledAndDiscardedSoTheStreamStaysInStep) {
   EXPECT_FALSE(platform::file_exists("../escaped.txt"));
   EXPECT_NE(log_text().find("refused file transfer to [../escaped.txt]"), std::string::npos);
   EXPECT_EQ(child_status(), 0);
+}
+
+// A server that sends more than the client takes: the transfer is abandoned and logged,
+// the old file kept.
+TEST_F(TransferTest, FileLargerThanTheClientTakesIsAbandoned) {
+  ASSERT_TRUE(platform::write_file_atomically("dat/tiles.txt", "old tiles\n"));
+  ASSERT_TRUE(platform::write_file_atomically("server_copy.bin", varied_bytes(20000, 13)));
+  client_config.set("max_received_file_size", 10000);
+  serve([](Socket& s) { s.send_file(0, "server_copy.bin", "dat/tiles.txt", -1); });
+  EXPECT_EQ(recv_file(client), -1);
+  client_config.erase("max_received_file_size");
+  kill(child, SIGKILL);  // it would wait for the "**" that never comes
+  child_status();
+  EXPECT_EQ(slurp("dat/tiles.txt"), "old tiles\n");
+  EXPECT_EQ(platform::list_directory("dat"), std::vector<std::string>{"tiles.txt"});
+  EXPECT_NE(log_text().find("file transfer of [dat/tiles.txt] abandoned: more than 10000 bytes"),
+            std::string::npos)
+      << log_text();
+  EXPECT_EQ(received_file_limit(), DEFAULT_RECEIVED_FILE_LIMIT);
 }
 
 TEST_F(TransferTest, CurrentCopyAndBadHeader) {
