@@ -31,6 +31,17 @@ void stop_runaway(lua_State* L, lua_Debug*) {
 // the game in colour 19 (server_msg(text, 19, -1)); until then it reaches only the log.
 void send_script_error_to_players(const std::string&) {}
 
+// Lua's error for calling a function that does not exist.
+constexpr const char* CALL_OF_NIL = "attempt to call a nil value";
+
+// nil without a __call metamethod: a name the scripts do not define.
+bool is_undefined(lua_State* L, int index) {
+  if (!lua_isnil(L, index)) return false;
+  if (!lua_getmetatable(L, index)) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
 void report_crash(const std::string& error) {
   const std::string report = "lua script crashed [" + error + "][func=" + hook_name + "]";
   writelog2(report);
@@ -60,16 +71,26 @@ ScriptRun run_script_checked(int nargs, int nresults, bool quiet) {
   TraceScope trace("run_script");
   lua_State* L = lua_state;
   if (!L) return ScriptRun::Failed;
-  if (script_pcall(L, nargs, nresults) == 0) return ScriptRun::Ran;
-  // An error value that is no text is reported as the empty text.
-  const char* text = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
-  if (quiet && std::strcmp(text, "attempt to call a nil value") == 0) {
-    lua_pop(L, 1);
-    return ScriptRun::MissingQuietly;
+  const char* error;        // the error text
+  bool error_on_stack;      // whether it is the value on top of the stack
+  if (is_undefined(L, -(nargs + 1))) {
+    // A function the scripts do not define, on the frequent paths: what the protected call
+    // would report, without the cost of raising the error.
+    lua_pop(L, nargs + 1);
+    error = CALL_OF_NIL;
+    error_on_stack = false;
+  } else if (script_pcall(L, nargs, nresults) == 0) {
+    return ScriptRun::Ran;
+  } else {
+    // An error value that is no text is reported as the empty text.
+    error = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+    error_on_stack = true;
   }
-  const std::string error = text;
-  lua_pop(L, 1);
-  report_crash(error);
+  const bool silent = quiet && std::strcmp(error, CALL_OF_NIL) == 0;
+  const std::string report = silent ? std::string() : error;
+  if (error_on_stack) lua_pop(L, 1);
+  if (silent) return ScriptRun::MissingQuietly;
+  report_crash(report);
   return ScriptRun::Failed;
 }
 

@@ -104,6 +104,21 @@ TEST_F(ScriptHost, AFailedHookIsLoggedAndTheNextCallWorks) {
   EXPECT_EQ(0, lua_gettop(lua_state));  // a hook leaves nothing on the stack
 }
 
+TEST_F(ScriptHost, AMissingFunctionIsCalledLikeAnyValue) {
+  start();
+  // nil with a __call metamethod is callable: the hook runs it.
+  lua("debug.setmetatable(nil, { __call = function(_, id) called_with = id end })");
+  EXPECT_EQ(0, script_level_up(4));
+  EXPECT_EQ("4", lua("return called_with"));
+  lua("debug.setmetatable(nil, nil)");
+  EXPECT_EQ(1, script_level_up(4));
+  // A global that is no function fails, reported even by a quiet hook.
+  lua("level_up = 5");
+  EXPECT_EQ(1, script_level_up(4));
+  EXPECT_TRUE(logged("lua script crashed [attempt to call a number value][func=level_up]")) << log_text();
+  EXPECT_EQ(0, lua_gettop(lua_state));
+}
+
 TEST_F(ScriptHost, RunawayScriptsAreStopped) {
   script("scripts/a.lua",
          "function every_minute() while true do end end\n"
