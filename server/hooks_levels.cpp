@@ -5,22 +5,27 @@
 #include "server/hook_call.h"
 #include "server/script_hooks.h"
 
-int script_load_map(int level, bool flag) {
-  TraceScope trace("script load map");
-  const HookName name("load_map_", level, HookName::DEC);
+namespace {
+
+// A level's own hook, traced as the level loaders trace it: its name, then its status.
+template <class... Args>
+int traced_level_hook(const char* scope, const char* prefix, int number, const Args&... args) {
+  TraceScope trace(scope);
+  const HookName name(prefix, number, HookName::DEC);
   trace.log("%s", name.text);
-  const int rc = hook_status(name.text, SILENT, level, flag);
+  const int rc = hook_status(name.text, SILENT, args...);
   trace.log("rc=%d", rc);
   return rc;
 }
 
+}  // namespace
+
+int script_load_map(int level, bool flag) {
+  return traced_level_hook("script load map", "load_map_", level, level, flag);
+}
+
 int script_load_instance(int instance_level, int template_level) {
-  TraceScope trace("script load instance");
-  const HookName name("load_instance_", template_level, HookName::DEC);
-  trace.log("%s", name.text);
-  const int rc = hook_status(name.text, SILENT, instance_level, template_level);
-  trace.log("rc=%d", rc);
-  return rc;
+  return traced_level_hook("script load instance", "load_instance_", template_level, instance_level, template_level);
 }
 
 void script_temp_map(const std::string& func, int level, bool flag) {

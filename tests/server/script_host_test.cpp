@@ -164,6 +164,23 @@ TEST_F(ScriptHost, NestedHooksShareTheLimitAndTheName) {
   EXPECT_EQ("every_minute", current_hook_name());
 }
 
+TEST_F(ScriptHost, LevelHooksAreTraced) {
+  script("scripts/a.lua", "function load_instance_005() end\n");
+  start();
+  trace_on = true;
+  trace_path = dir_.file("trace.txt");
+  // Each outermost scope starts the trace file afresh.
+  script_load_map(7, true);
+  std::string trace = slurp(trace_path);
+  EXPECT_NE(std::string::npos, trace.find("* script load map : load_map_007")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("* script load map : rc=1")) << trace;
+  script_load_instance(300, 5);
+  trace = slurp(trace_path);
+  EXPECT_NE(std::string::npos, trace.find("* script load instance : load_instance_005")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("* script load instance : rc=0")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("* run_script function enter")) << trace;
+}
+
 TEST_F(ScriptHost, ResultReaders) {
   start();
   const struct {
