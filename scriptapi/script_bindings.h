@@ -20,6 +20,8 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "world/perlin.h"
+#include "world/creatures/inventory_queries.h"
+#include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"

@@ -1,5 +1,8 @@
 #include "common/items/item_queries.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/utils.h"
@@ -152,4 +155,14 @@ Item get_scroll_from_avatar(int32_t v) {
   scroll.code = ((static_cast<uint32_t>(v) & 0xFFFu) << 12) + 0x11000458u;
   scroll.ext = static_cast<uint32_t>(v >> 12);  // arithmetic shift keeps the sign
   return scroll;
+}
+
+bool tool_broke(const Item& tool) {
+  const int material = get_material(tool);
+  if (material == MAT_BLACKROCK) return false;
+  // A rate below 0 would break every tool at every use; it counts as no wear, like 0.
+  const int rate = server_config.get_int("tool_breakage_rate");
+  if (rate <= 0) return false;
+  const int64_t odds = material == MAT_BONE ? int64_t{3} * rate : rate;
+  return int_rand(static_cast<int>(std::min<int64_t>(odds, INT32_MAX))) == 0;
 }

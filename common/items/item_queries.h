@@ -95,3 +95,7 @@ Item make_life_token();
 Item make_unbreakable_life_token();
 Item make_treasure_map(int level);
 Item get_scroll_from_avatar(int32_t v);
+
+// Whether a tool breaks on this use: one use in `tool_breakage_rate` (server configuration)
+// breaks it, one in three times that for bone, never for blackrock or with the rate 0 or less.
+bool tool_broke(const Item& tool);

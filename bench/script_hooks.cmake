@@ -1,0 +1,1 @@
+drel_bench(script_hooks DEPS drel_server)
