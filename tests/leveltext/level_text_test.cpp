@@ -42,10 +42,16 @@ const char* const kTown =
     "end\n"
     "# a closing comment\n";
 
-TEST(LevelText, ReadsTheHeaderTheLegendAndTheMap) {
+// A text that must be read; a refusal fails the test with its message.
+LevelText parsed(std::string_view text) {
   LevelText t;
   std::string error;
-  ASSERT_TRUE(parse_level_text(kTown, t, error)) << error;
+  EXPECT_TRUE(parse_level_text(text, t, error)) << error;
+  return t;
+}
+
+TEST(LevelText, ReadsTheHeaderTheLegendAndTheMap) {
+  const LevelText t = parsed(kTown);
   EXPECT_EQ(7, t.level);
   EXPECT_EQ("Little Town", t.name);
   EXPECT_EQ(6, t.width);
@@ -69,15 +75,13 @@ TEST(LevelText, ReadsTheHeaderTheLegendAndTheMap) {
 }
 
 TEST(LevelText, OptionalKeysTakeTheLevelFilesDefaultsAndLineEndsMayBeWindows) {
-  LevelText t;
-  std::string error;
-  ASSERT_TRUE(parse_level_text("level 0\r\nname A\r\nsize 2 1\r\ntype 1\r\ntile x 95\r\nmap\r\nxx\r\nend", t, error))
-      << error;
+  const LevelText t = parsed("level 0\r\nname A\r\nsize 2 1\r\ntype 1\r\ntile x 95\r\nmap\r\nxx\r\nend");
   EXPECT_EQ(DUNGEON, t.type);
   EXPECT_EQ(1, t.music);
   EXPECT_EQ(0, t.vis);
   EXPECT_EQ(0, t.exitlvl);
   EXPECT_EQ((std::array<int, 4>{}), t.edges);
+  ASSERT_EQ(1u, t.rows.size());
   EXPECT_EQ("xx", t.rows[0]);
 }
 
@@ -151,9 +155,7 @@ TEST(LevelText, RefusesEveryFaultWithItsLine) {
 TEST(LevelText, ABuiltLevelSurvivesTheLevelFile) {
   SavedGlobals saved;
   for (int n : {33, 35, 46, 60, 249}) tiledata.map_tiles[n].gfx_tile = 1;  // the reader keeps defined tiles only
-  LevelText t;
-  std::string error;
-  ASSERT_TRUE(parse_level_text(kTown, t, error)) << error;
+  const LevelText t = parsed(kTown);
   EXPECT_TRUE(undefined_tiles(t, tiledata).empty());
 
   CMap built;
@@ -184,9 +186,7 @@ TEST(LevelText, ABuiltLevelSurvivesTheLevelFile) {
 TEST(LevelText, NamesTheTilesTheTableLacksAndDrawsThemAsQuestionMarks) {
   SavedGlobals saved;
   tiledata.map_tiles[35].gfx_tile = 1;
-  LevelText t;
-  std::string error;
-  ASSERT_TRUE(parse_level_text(kTown, t, error)) << error;
+  const LevelText t = parsed(kTown);
   EXPECT_EQ((std::vector<int>{33, 46, 60, 249}), undefined_tiles(t, tiledata));  // legend, edges, override
 
   CMap map;
