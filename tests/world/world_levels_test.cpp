@@ -324,6 +324,9 @@ TEST_F(WorldLevels, HoldsTheLevelsTheWorldNeeds) {
   const Level& land = level(continent);
   EXPECT_EQ(CONTINENT, land.map.type);  // a continent wraps east-west
   ASSERT_FALSE(land.map.regions.empty());
+  bool seam = false;  // somewhere one can walk from the east edge onto the west edge
+  for (int y = 0; y < land.map.height; ++y) seam = seam || (land.is_free(0, y) && land.is_free(land.map.width - 1, y));
+  EXPECT_TRUE(seam) << "nobody can cross where east meets west";
 
   // The town where new characters start, and the way into it from the continent.
   const int town_number = server_config.get_int("start_level");
