@@ -21,11 +21,7 @@ class WorldScripts : public WorldFolder {
  protected:
   void SetUp() override {
     WorldFolder::SetUp();
-    load_configs();
-    ASSERT_EQ(0, sc.load());
-    spells.load();
-    ASSERT_EQ(0, wl.reload());
-    ASSERT_EQ(0, tiledata.load());
+    load_tables();
     ASSERT_LT(0, mounts.load());
     ASSERT_LT(0, buffs.load());
     drel_script_api_open(script.L);

@@ -106,6 +106,7 @@ const KeyRule kKeys[] = {
     {Server, "bond_time", Kind::Int}, {Server, "bcode_container", Kind::Hex},
     {Server, "bcode_merchant", Kind::Hex}, {Server, "bcode_zombie", Kind::Hex},
     {Server, "bcode_gm", Kind::Hex}, {Server, "bcode_ambush_digging", Kind::Hex},
+    {Server, "bcode_red", Kind::Hex}, {Server, "bcode_blue", Kind::Hex},
     {Server, "bcode_torch", Kind::Hex},
     // levels
     {Server, "default_bind_level", Kind::Int}, {Server, "default_vampire_bind_level", Kind::Int},

@@ -10,9 +10,14 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "common/data/spells.h"
+#include "common/data/tiles.h"
+#include "common/items/item_data.h"
 #include "common/log.h"
 #include "tests/common/saved_globals.h"
 #include "tests/common/temp_dir.h"
+#include "world/creatures/monsters.h"
 
 class WorldFolder : public ::testing::Test {
  protected:
@@ -38,6 +43,34 @@ class WorldFolder : public ::testing::Test {
     common_config.set_file_name("dat/common.cfg");
     ASSERT_EQ(0, server_config.load());
     ASSERT_EQ(0, common_config.load());
+  }
+
+  // The configurations and the shared tables, in the order the programs load them:
+  // skills and classes, spells, items, then tiles.
+  void load_tables() {
+    load_configs();
+    ASSERT_EQ(0, sc.load());
+    spells.load();
+    ASSERT_EQ(0, wl.reload());
+    ASSERT_EQ(0, tiledata.load());
+  }
+
+  // The monster bases, loaded as the server loads them. The loader writes dat/mobnames.txt,
+  // so it runs in a copy (`copy`) and the run folder keeps the file the world ships.
+  // Answers the loader's result; forget_monster_bases undoes it.
+  int load_monster_bases_in(const TempDir& copy) {
+    std::filesystem::create_directories(copy.file("dat"));
+    std::filesystem::create_directories(copy.file("sdat"));
+    std::filesystem::copy_file("sdat/monsters.txt", copy.file("sdat/monsters.txt"));
+    const std::filesystem::path run = std::filesystem::current_path();
+    std::filesystem::current_path(copy.path());
+    const int result = monsters.load_bases();
+    std::filesystem::current_path(run);
+    return result;
+  }
+  static void forget_monster_bases() {
+    monsters.bases.assign(NUM_MONSTER_BASES, MonsterBase());
+    monsters.family_table.clear();
   }
 
   // Everything written to the console and the log since the test began; capturing stops.

@@ -24,22 +24,11 @@ class WorldMonsters : public WorldFolder {
  protected:
   void SetUp() override {
     WorldFolder::SetUp();
-    load_configs();
-    ASSERT_EQ(0, sc.load());
-    spells.load();
-    ASSERT_EQ(0, tiledata.load());
-    // The server writes dat/mobnames.txt; load in a copy so the run folder keeps its own.
-    std::filesystem::create_directories(copy_.file("dat"));
-    std::filesystem::create_directories(copy_.file("sdat"));
-    std::filesystem::copy_file("sdat/monsters.txt", copy_.file("sdat/monsters.txt"));
-    const std::filesystem::path run = std::filesystem::current_path();
-    std::filesystem::current_path(copy_.path());
-    result_ = monsters.load_bases();
-    std::filesystem::current_path(run);
+    load_tables();
+    result_ = load_monster_bases_in(copy_);
   }
   void TearDown() override {
-    monsters.bases.assign(NUM_MONSTER_BASES, MonsterBase());
-    monsters.family_table.clear();
+    forget_monster_bases();
     WorldFolder::TearDown();
   }
 
@@ -82,7 +71,8 @@ TEST_F(WorldMonsters, EveryMonsterIsDrawableAndKnowsTheSpellsItLists) {
 }
 
 TEST_F(WorldMonsters, TheCodesAndFamiliesTheConfigurationNamesExist) {
-  for (const char* key : {"bcode_container", "bcode_merchant", "bcode_zombie", "bcode_gm", "bcode_ambush_digging"})
+  for (const char* key : {"bcode_container", "bcode_merchant", "bcode_zombie", "bcode_gm", "bcode_ambush_digging",
+                          "bcode_red", "bcode_blue"})
     EXPECT_TRUE(monsters.is_valid_base(static_cast<int>(server_config.get_hex(key)))) << key;
   for (const char* key : {"bcode_dead", "bcode_hallucinating", "bcode_hexed", "bcode_lycan", "bcode_lycan_vamp"})
     EXPECT_TRUE(monsters.is_valid_base(static_cast<int>(common_config.get_hex(key)))) << key;

@@ -1,0 +1,125 @@
+// The bundled scripts: every file of scripts/ loads through the dialect's loader, and every
+// hook whose absence the server reports is a function that gives the answer the server
+// takes when the hook fails, so a running server writes no line about a missing hook. Each
+// level has its load_map hook and each scripted spell its spell hook.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/data/data_file.h"
+#include "common/script/script_loader.h"
+#include "common/strings.h"
+#include "tests/script_runner.h"
+#include "world_fixture.h"
+
+namespace {
+
+class WorldHooks : public WorldFolder {
+ protected:
+  void SetUp() override {
+    WorldFolder::SetUp();
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator("scripts"))
+      if (entry.path().extension() == ".lua") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const std::string& f : files) {
+      const bool ran = script_load_file(lua_.L, f.c_str()) == 0 && lua_pcall(lua_.L, 0, 0, 0) == 0;
+      EXPECT_TRUE(ran) << f << ": " << (ran ? "" : lua_tostring(lua_.L, -1));
+      lua_settop(lua_.L, 0);
+    }
+  }
+
+  ScriptRunner lua_;
+};
+
+// Every hook the server calls by a fixed name and reports when it finds no function, with
+// arguments of the kinds the server passes (objects as nil: the neutral hooks never touch
+// them) and the answer it takes when the hook fails, as "type,value" of each result.
+TEST_F(WorldHooks, EveryReportedHookGivesTheAnswerOfAFailedCall) {
+  const struct {
+    const char* call;
+    const char* answer;
+  } hooks[] = {
+      // no result: the caller carries on
+      {"test_lua(0, 'x')", ""},
+      {"player_script(0, 'dance wildly')", ""},
+      {"mob_dies(100, -1)", ""},
+      {"mob_hits(100, 0)", ""},
+      {"mob_kills(100, 0)", ""},
+      {"hit(100, 0)", ""},
+      {"ready_arms(0)", ""},
+      {"chest_loot(3, 10, 22, 2)", ""},
+      {"mob_loot(nil, 0, '')", ""},
+      {"buried_treasure(10, 12, 0, 3)", ""},
+      {"new_player(0)", ""},
+      {"load_player(0)", ""},
+      {"post_login(0)", ""},
+      {"send_achievements(0)", ""},
+      {"check_achievement(0, 'first_kill')", ""},
+      {"size_up(0, 1)", ""},
+      {"level_up_at_shrine(0, 0)", ""},
+      {"ied(100)", ""},
+      {"add_merchant_inventory(nil)", ""},
+      {"pet_audit(nil)", ""},
+      {"set_pet_stats(nil)", ""},
+      {"local_chat(0, 'hello')", ""},
+      // functions called on a monster by name, errors reported
+      {"equip_monster_weapons(nil, 0)", ""},
+      {"regularBossSetup(nil, 0)", ""},
+      {"largeBossSetup(nil, 0)", ""},
+      {"unusualBossSetup(nil, 0)", ""},
+      {"phase_monster_dies(nil, 0)", ""},
+      // a number: 0 is false, no item, no trap
+      {"do_chest_trap(0, 10, 22, 3)", "number,0"},
+      {"eat_food(0, nil, 0xc1)", "number,0"},
+      {"monster_will_attack(nil, nil)", "number,0"},
+      {"has_achievement(0, 'first_kill')", "number,0"},
+      {"get_random_item()", "number,0"},
+      {"search(0, 10, 22, 2, false)", "number,0"},
+      {"get_soul_shard(nil)", "number,0"},
+      // a text: the empty text
+      {"make_title(0)", "string,"},
+      {"get_skill_title('swords', 12.5, 'Warrior')", "string,"},
+      {"get_boss_name(nil)", "string,"},
+      {"mob_select_spell(100, 0, {'zap', 'harm'})", "string,"},
+  };
+  for (const auto& h : hooks) {
+    const std::string name = std::string(h.call).substr(0, std::string(h.call).find('('));
+    EXPECT_EQ("function", lua_.eval("type(" + name + ")")) << name;
+    const std::string answer = lua_.run(
+        "local r = {" + std::string(h.call) +
+        "} local out = {} for i = 1, #r do out[#out + 1] = type(r[i]) .. ',' .. tostring(r[i]) end "
+        "return table.concat(out, ';')");
+    EXPECT_EQ(h.answer, answer) << h.call;
+  }
+  EXPECT_EQ("", loader_output());
+}
+
+// A spell whose function is "script" runs "spell_" and its name; 1 means it did not take
+// place, which is what a failed call means.
+TEST_F(WorldHooks, EveryScriptedSpellHasItsHook) {
+  std::vector<std::string> scripted;
+  ASSERT_TRUE(for_each_data_line("dat/spells.txt", [&](const DataFields& f, int) {
+    if (f.size() > 3 && f[3] == "script") scripted.push_back(f[1]);
+    return true;
+  }));
+  for (const std::string& name : scripted)
+    EXPECT_EQ("1", lua_.eval("spell_" + name + "('" + name + "', 1, nil, nil, false, 0, 0, '')")) << name;
+}
+
+TEST_F(WorldHooks, EveryLevelHasItsLoadHook) {
+  int levels = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("smaps")) {
+    if (entry.path().extension() != ".map") continue;
+    const std::string number = entry.path().stem().string().substr(3);  // lvlNNN
+    EXPECT_EQ("", lua_.eval("load_map_" + number + "(" + number + ", true)")) << number;
+    ++levels;
+  }
+  EXPECT_GT(levels, 0);
+}
+
+}  // namespace

@@ -1,0 +1,445 @@
+// The bundled world's levels: every text level of game/levels is built into the run
+// folder and loads silently as it is drawn; the feature and item files read cleanly; the
+// squares where players appear are free; every way out leads to a level that exists and
+// back; every spawner names a monster that exists; the random level table and the
+// merchants file name tiles, monsters, items and squares that exist; and the levels the
+// world needs are there (a continent with the town on it, the town, a dungeon below it and
+// a template for instances).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "common/data/spells.h"
+#include "common/data/tiles.h"
+#include "common/items/item.h"
+#include "common/items/item_data.h"
+#include "common/program.h"
+#include "common/strings.h"
+#include "level_files.h"
+#include "tools/levels/level_text.h"
+#include "world/creatures/monsters.h"
+#include "world/levels/cmap.h"
+#include "world_fixture.h"
+
+namespace {
+
+constexpr int TILE_STAIRS_DOWN = 60;
+constexpr int TILE_STAIRS_UP = 62;
+constexpr int TILE_RUBBISH_BIN = 83;
+constexpr int TILE_SIGNPOST = 103;
+constexpr int TILE_DOOR = 110;  // the door of random rooms
+constexpr int MAX_CHEST_QUALITY = 31;
+
+// "lvlNNN.fea line L", the place a message points at.
+std::string line_of(int level, const char* extension, int line) {
+  return sprintf_to_string("lvl%03d.%s line %d", level, extension, line);
+}
+
+struct Level {
+  LevelText text;
+  CMap map;
+  FeatureFile features;
+  bool has_item_file = false;
+  std::vector<ItemLine> items;
+  std::vector<std::string> bad_items;
+
+  std::vector<FeatureLine> of_type(int typ) const {
+    std::vector<FeatureLine> out;
+    for (const FeatureLine& f : features.features)
+      if (f.typ == typ) out.push_back(f);
+    return out;
+  }
+  bool has_furniture_at(int x, int y) const {
+    return std::any_of(map.static_items.begin(), map.static_items.end(),
+                       [&](const MapStaticItem& s) { return s.x == x && s.y == y; });
+  }
+  // A square a player can be put on: on the level, walkable, dry, without furniture and,
+  // in a town, not on the edge (every edge square of a town leads out of it).
+  bool is_free(int x, int y) const {
+    if (!map.on_map(x, y) || !map.notblocked(x, y, false) || map.is_wet(x, y) || has_furniture_at(x, y)) return false;
+    const bool edge = x == 0 || y == 0 || x == map.width - 1 || y == map.height - 1;
+    return !(map.type == TOWNE && edge);
+  }
+};
+
+class WorldLevels : public WorldFolder {
+ protected:
+  void SetUp() override {
+    WorldFolder::SetUp();
+    load_tables();
+    ASSERT_EQ(0, load_monster_bases_in(copy_));
+    program_kind = PROGRAM_SERVER;  // the server's level folder, as the server reads it
+    load_levels();
+    std::vector<std::string> bad;
+    ASSERT_TRUE(read_random_table("sdat/random.txt", random_, bad));
+    EXPECT_EQ(std::vector<std::string>{}, bad) << "sdat/random.txt";
+  }
+  void TearDown() override {
+    forget_monster_bases();
+    WorldFolder::TearDown();
+  }
+
+  // Every text level of the sources, read, and its level, feature and item files as the
+  // build and the world left them in the run folder.
+  void load_levels() {
+    for (const auto& entry : std::filesystem::directory_iterator(DREL_GAME_SOURCE_DIR "/levels")) {
+      const std::string source = entry.path().string();
+      Level level;
+      std::string error;
+      ASSERT_TRUE(parse_level_text(slurp(source), level.text, error)) << source << ": " << error;
+      const int n = level.text.level;
+      ASSERT_EQ(sprintf_to_string("lvl%03d.txt", n), entry.path().filename().string()) << source;
+      level.map.map_dir = "smaps";
+      ASSERT_EQ(0, level.map.load(n)) << "level " << n;
+      level.features = read_feature_file(sprintf_to_string("smaps/lvl%03d.fea", n));
+      level.has_item_file = read_item_file(sprintf_to_string("smaps/lvl%03d.itm", n), level.items, level.bad_items);
+      levels_.emplace(n, std::move(level));
+    }
+    ASSERT_FALSE(levels_.empty());
+  }
+
+  const Level& level(int n) const {
+    static const Level none;
+    auto it = levels_.find(n);
+    return it == levels_.end() ? none : it->second;
+  }
+  const RandomLevelLine* random_level(int n) const {
+    for (const RandomLevelLine& r : random_)
+      if (r.lvl == n) return &r;
+    return nullptr;
+  }
+  bool level_exists(int n) const { return levels_.count(n) != 0 || random_level(n) != nullptr; }
+  // Whether level `to` has a way back to `from`: stairs whose value is `from` (where the
+  // server puts a player who comes from there; who comes from a copy of template `from`
+  // arrives at the stairs into the copies, of value -`from`), or a start position for `from`.
+  bool has_way_back(int to, int from) const {
+    if (const RandomLevelLine* r = random_level(to)) return r->up == from || r->down == from;
+    for (const FeatureLine& f : level(to).features.features) {
+      if (f.typ == FEA_LV_CHANGE && std::abs(f.val) == from) return true;
+      if (f.typ == FEA_START_POSITION && f.val == from) return true;
+    }
+    return false;
+  }
+  bool monster_or_family_exists(unsigned code) const {
+    return code < 0x200 ? monsters.get_rand_code_from_family(static_cast<int>(code)) != -1
+                        : monsters.is_valid_base(static_cast<int>(code));
+  }
+  bool tile_list_is_defined(const std::string& list, size_t expected) const {
+    std::vector<std::string> pieces;
+    split(list, ",", pieces);
+    if (expected != 0 && pieces.size() != expected) return false;
+    for (const std::string& p : pieces) {
+      int n = 0;
+      if (!parse_strict_int(p, n) || int_to_str(n) != p || !tiledata.is_valid_map_tile(static_cast<unsigned>(n)))
+        return false;
+    }
+    return true;
+  }
+
+  TempDir copy_;
+  std::map<int, Level> levels_;
+  std::vector<RandomLevelLine> random_;
+};
+
+TEST_F(WorldLevels, EveryTextLevelIsBuiltAndLoadsSilentlyAsDrawn) {
+  for (const auto& [n, l] : levels_) {
+    std::string rows;
+    for (const std::string& r : l.text.rows) rows += r + "\n";
+    EXPECT_EQ(rows, draw_rows(l.map, l.text.legend)) << "level " << n;
+    EXPECT_EQ(l.text.name, l.map.name) << "level " << n;
+    EXPECT_EQ(l.text.type, l.map.type) << "level " << n;
+    EXPECT_EQ(l.text.exitlvl, l.map.exitlvl) << "level " << n;
+    EXPECT_EQ(l.text.regions.size(), l.map.regions.size()) << "level " << n;
+    EXPECT_EQ(l.text.furniture.size(), l.map.static_items.size()) << "level " << n;
+    for (const MapStaticItem& s : l.map.static_items) {
+      EXPECT_TRUE(wl.is_legit(s.item)) << "level " << n << ": furniture " << s.item.str();
+      EXPECT_TRUE(l.map.notblocked(s.x, s.y, false)) << "level " << n << ": furniture on a blocked square";
+    }
+  }
+  // A level file the sources no longer make would still be loaded by the server.
+  for (const auto& entry : std::filesystem::directory_iterator("smaps")) {
+    if (entry.path().extension() != ".map") continue;
+    const int n = std::atoi(entry.path().stem().string().substr(3).c_str());
+    EXPECT_TRUE(levels_.count(n)) << entry.path() << " has no text level";
+  }
+  EXPECT_EQ("", loader_output());
+}
+
+TEST_F(WorldLevels, FeatureAndItemFilesReadCleanly) {
+  for (const auto& [n, l] : levels_) {
+    EXPECT_TRUE(l.features.opened) << "level " << n << " has no feature file";
+    EXPECT_EQ(std::vector<std::string>{}, l.features.bad_lines) << sprintf_to_string("lvl%03d.fea", n);
+    std::set<std::pair<int, int>> taken;
+    for (const FeatureLine& f : l.features.features) {
+      EXPECT_TRUE(l.map.on_map(f.x, f.y)) << line_of(n, "fea", f.line);
+      // Spawners have lines of their own; a quest goal is never saved.
+      EXPECT_TRUE(f.typ >= 0 && f.typ < FEA_COUNT && f.typ != FEA_SPAWNER && f.typ != 8)
+          << line_of(n, "fea", f.line);
+      EXPECT_TRUE(taken.insert({f.x, f.y}).second) << line_of(n, "fea", f.line) << ": a second feature";
+      if (f.typ == FEA_SIGN) {
+        EXPECT_EQ(TILE_SIGNPOST, l.map.get_tile(f.x, f.y)) << line_of(n, "fea", f.line);
+        EXPECT_FALSE(f.text.empty()) << line_of(n, "fea", f.line);
+      }
+    }
+    for (const SpawnerLine& s : l.features.spawners)
+      EXPECT_TRUE(l.map.on_map(s.x, s.y)) << line_of(n, "fea", s.line);
+
+    EXPECT_TRUE(l.has_item_file) << "level " << n << " has no item file";
+    EXPECT_EQ(std::vector<std::string>{}, l.bad_items) << sprintf_to_string("lvl%03d.itm", n);
+    const bool is_template = std::any_of(levels_.begin(), levels_.end(), [&](const auto& other) {
+      const auto stairs = other.second.of_type(FEA_LV_CHANGE);
+      return std::any_of(stairs.begin(), stairs.end(), [&](const FeatureLine& f) { return f.val == -n; });
+    });
+    for (const ItemLine& i : l.items) {
+      const Item item(i.item);
+      const int base = static_cast<int>(item.code & 0xFFF);
+      EXPECT_EQ(8u, i.item.substr(0, i.item.find('.')).size())
+          << line_of(n, "itm", i.line) << ": the writer pads the code to eight digits";
+      EXPECT_TRUE(wl.is_legit(item)) << line_of(n, "itm", i.line);
+      EXPECT_GE(i.qty, 1) << line_of(n, "itm", i.line);
+      EXPECT_TRUE(l.map.notblocked(i.x, i.y, false)) << line_of(n, "itm", i.line);
+      // Items the reader drops: ore, the flag game's items, the plain portal, and gold on
+      // the copies of a template.
+      for (int dropped : {370, 295, 378, 379}) EXPECT_NE(dropped, base) << line_of(n, "itm", i.line);
+      EXPECT_FALSE(item.code == 294 && item.ext == 0) << line_of(n, "itm", i.line);
+      if (is_template) {
+        EXPECT_NE(256, base) << line_of(n, "itm", i.line);
+      }
+    }
+  }
+}
+
+TEST_F(WorldLevels, SquaresWherePlayersAppearOrStandAreFree) {
+  for (const auto& [n, l] : levels_) {
+    for (const FeatureLine& f : l.features.features) {
+      switch (f.typ) {
+        case FEA_START_POSITION:
+        case FEA_BIND:
+        case FEA_RES_SQUARE:
+        case FEA_SHRINE:
+        case FEA_JAIL:
+        case FEA_PLAYER_MERCHANT_SPOT:
+        case FEA_HOOK:
+        case FEA_LV_CHANGE:  // the way back from the level it leads to arrives here
+          EXPECT_TRUE(l.is_free(f.x, f.y)) << line_of(n, "fea", f.line) << ": " << f.x << "," << f.y;
+          break;
+        default: break;
+      }
+      if (f.typ == FEA_LV_CHANGE && l.map.type != CONTINENT) {
+        const int tile = l.map.get_tile(f.x, f.y);
+        EXPECT_TRUE(tile == TILE_STAIRS_DOWN || tile == TILE_STAIRS_UP) << line_of(n, "fea", f.line);
+      }
+    }
+    // Stairs drawn without a feature lead nowhere.
+    for (int x = 0; x < l.map.width; ++x)
+      for (int y = 0; y < l.map.height; ++y) {
+        const int tile = l.map.get_tile(x, y);
+        if (tile != TILE_STAIRS_DOWN && tile != TILE_STAIRS_UP) continue;
+        const auto stairs = l.of_type(FEA_LV_CHANGE);
+        EXPECT_TRUE(std::any_of(stairs.begin(), stairs.end(), [&](const FeatureLine& f) { return f.x == x && f.y == y; }))
+            << "level " << n << ": stairs at " << x << "," << y << " without a feature";
+      }
+  }
+}
+
+TEST_F(WorldLevels, EveryWayOutLeadsToALevelThatExistsAndBack) {
+  for (const auto& [n, l] : levels_) {
+    for (const FeatureLine& f : l.features.features) {
+      const std::string where = line_of(n, "fea", f.line);
+      int dest;
+      switch (f.typ) {
+        case FEA_LV_CHANGE: dest = f.val; break;
+        case FEA_LV_CHG_XY: dest = f.val == -1 ? n : f.val; break;
+        case FEA_PORTAL: dest = f.val; break;
+        case FEA_TRAPDOOR: dest = f.val > 0 ? f.val : n; break;
+        case FEA_EXIT: dest = f.val == -1 ? l.map.exitlvl : f.val; break;
+        default: continue;
+      }
+      const int target = std::abs(dest);
+      EXPECT_TRUE(level_exists(target)) << where << ": level " << target;
+      if (f.typ == FEA_LV_CHANGE && target != n) {
+        // A negative value makes a copy of a template level, entered at its way back.
+        EXPECT_TRUE(dest > 0 || levels_.count(target)) << where << ": a template must be a level file";
+        EXPECT_TRUE(has_way_back(target, n)) << where << ": level " << target << " has no way back to " << n;
+      }
+      if (f.typ == FEA_LV_CHG_XY || f.typ == FEA_PORTAL || (f.typ == FEA_TRAPDOOR && f.val > 0)) {
+        EXPECT_TRUE(level(target).is_free(f.dest_x, f.dest_y)) << where << ": arrival square";
+      }
+    }
+    // Every edge square of a town leads to its exit level.
+    if (l.map.type == TOWNE) {
+      EXPECT_TRUE(level_exists(l.map.exitlvl)) << "level " << n << ": exit level " << l.map.exitlvl;
+      EXPECT_TRUE(has_way_back(l.map.exitlvl, n)) << "level " << n << ": its exit level has no way in";
+    }
+  }
+  for (const RandomLevelLine& r : random_) {
+    for (int to : {r.up, r.down}) {
+      if (to < 0) continue;
+      EXPECT_TRUE(level_exists(to)) << "sdat/random.txt line " << r.line << ": level " << to;
+      EXPECT_TRUE(has_way_back(to, r.lvl)) << "sdat/random.txt line " << r.line << ": level " << to;
+    }
+  }
+}
+
+TEST_F(WorldLevels, EverySpawnerNamesAMonsterThatExists) {
+  for (const auto& [n, l] : levels_) {
+    for (const SpawnerLine& s : l.features.spawners) {
+      const std::string where = line_of(n, "fea", s.line);
+      EXPECT_TRUE(l.is_free(s.x, s.y)) << where << ": the spawner's square";
+      if (s.script.rfind("npc|", 0) == 0) {
+        // A talking character: "npc|name|reply".
+        std::vector<std::string> parts;
+        split(s.script, "|", parts);
+        EXPECT_TRUE(monsters.is_valid_base(static_cast<int>(s.code))) << where;
+        ASSERT_GE(parts.size(), 2u) << where;
+        EXPECT_FALSE(trim2(parts[1]).empty()) << where << ": a character needs a name";
+        continue;
+      }
+      EXPECT_EQ("", s.script) << where << ": no script function is written for spawners";
+      EXPECT_GE(s.max, 1) << where;
+      EXPECT_GE(s.rate, 0) << where;
+      switch (s.type) {
+        case 0: EXPECT_TRUE(monsters.is_valid_base(static_cast<int>(s.code))) << where; break;
+        case 1: EXPECT_NE(-1, monsters.get_rand_code_from_family(static_cast<int>(s.code))) << where; break;
+        case 2: EXPECT_LE(s.code, static_cast<unsigned>(MAX_CHEST_QUALITY)) << where << ": chest quality"; break;
+        default: ADD_FAILURE() << where << ": spawner kind " << s.type;
+      }
+    }
+  }
+}
+
+TEST_F(WorldLevels, HoldsTheLevelsTheWorldNeeds) {
+  // The continent, with the town on it.
+  const int continent = server_config.get_int("continent_level");
+  ASSERT_TRUE(levels_.count(continent));
+  const Level& land = level(continent);
+  EXPECT_EQ(CONTINENT, land.map.type);  // a continent wraps east-west
+  ASSERT_FALSE(land.map.regions.empty());
+  bool seam = false;  // somewhere one can walk from the east edge onto the west edge
+  for (int y = 0; y < land.map.height; ++y) seam = seam || (land.is_free(0, y) && land.is_free(land.map.width - 1, y));
+  EXPECT_TRUE(seam) << "nobody can cross where east meets west";
+
+  // The town where new characters start, and the way into it from the continent.
+  const int town_number = server_config.get_int("start_level");
+  const Level& town = level(town_number);
+  ASSERT_EQ(TOWNE, town.map.type);
+  const auto gates = land.of_type(FEA_LV_CHANGE);
+  auto gate = std::find_if(gates.begin(), gates.end(), [&](const FeatureLine& f) { return f.val == town_number; });
+  ASSERT_NE(gates.end(), gate) << "no way from the continent into the town";
+  EXPECT_NE(0, land.map.get_region(gate->x, gate->y)) << "the town's gate lies outside the town's region";
+  for (int typ : {FEA_START_POSITION, FEA_BIND, FEA_SHRINE, FEA_HOOK, FEA_JAIL})
+    EXPECT_FALSE(town.of_type(typ).empty()) << "the town lacks a feature of type " << typ;
+  EXPECT_GE(town.of_type(FEA_SIGN).size(), 2u);
+  bool bin = false;
+  for (int x = 0; x < town.map.width; ++x)
+    for (int y = 0; y < town.map.height; ++y) bin = bin || town.map.get_tile(x, y) == TILE_RUBBISH_BIN;
+  EXPECT_TRUE(bin) << "the town has no rubbish bin";
+
+  // The dungeon below the town, with its spawners and its stairs back up.
+  int dungeon = -1;
+  for (const FeatureLine& f : town.of_type(FEA_LV_CHANGE))
+    if (town.map.get_tile(f.x, f.y) == TILE_STAIRS_DOWN && f.val > 0) dungeon = f.val;
+  ASSERT_TRUE(levels_.count(dungeon)) << "the town has no stairs down to a level of its own";
+  EXPECT_EQ(DUNGEON, level(dungeon).map.type);
+  EXPECT_FALSE(level(dungeon).features.spawners.empty());
+  EXPECT_TRUE(has_way_back(dungeon, town_number));
+
+  // A template level for instances: stairs with a negative value lead to copies of it.
+  bool instance_stairs = false;
+  for (const auto& [n, l] : levels_)
+    for (const FeatureLine& f : l.of_type(FEA_LV_CHANGE)) instance_stairs = instance_stairs || f.val < 0;
+  EXPECT_TRUE(instance_stairs) << "no level leads to an instance";
+
+  // A random level of each layout: caves (1 or 2) and rooms (any other).
+  EXPECT_TRUE(std::any_of(random_.begin(), random_.end(), [](const RandomLevelLine& r) { return r.type == 1 || r.type == 2; }));
+  EXPECT_TRUE(std::any_of(random_.begin(), random_.end(), [](const RandomLevelLine& r) { return r.type != 1 && r.type != 2; }));
+}
+
+TEST_F(WorldLevels, ConfiguredLevelsAndSquaresExist) {
+  for (const char* key : {"start_level", "reset_level", "default_bind_level", "default_vampire_bind_level",
+                          "default_tp_level", "midnight_tp", "continent_level"})
+    EXPECT_TRUE(levels_.count(server_config.get_int(key))) << key;
+  // Players return to the bind point of a bind level: a bind point of value 0 or a
+  // resurrection square.
+  for (const char* key : {"reset_level", "default_bind_level", "default_vampire_bind_level", "default_tp_level"}) {
+    const Level& l = level(server_config.get_int(key));
+    bool bind = !l.of_type(FEA_RES_SQUARE).empty();
+    for (const FeatureLine& f : l.of_type(FEA_BIND)) bind = bind || f.val == 0;
+    EXPECT_TRUE(bind) << key << " names a level without a bind point";
+  }
+  std::vector<std::string> jail;
+  split(server_config.get("jail"), ",", jail);
+  ASSERT_EQ(3u, jail.size());
+  const Level& prison = level(std::atoi(jail[2].c_str()));
+  const int x = std::atoi(jail[0].c_str()), y = std::atoi(jail[1].c_str());
+  EXPECT_TRUE(prison.is_free(x, y)) << "the jail square";
+  const auto cells = prison.of_type(FEA_JAIL);
+  EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const FeatureLine& f) { return f.x == x && f.y == y; }));
+}
+
+TEST_F(WorldLevels, RandomLevelsNameTilesMonstersAndLevelsThatExist) {
+  ASSERT_FALSE(random_.empty());
+  std::set<int> numbers;
+  for (const RandomLevelLine& r : random_) {
+    const std::string where = sprintf_to_string("sdat/random.txt line %d", r.line);
+    EXPECT_TRUE(numbers.insert(r.lvl).second) << where << ": level " << r.lvl << " twice";
+    EXPECT_TRUE(r.lvl >= 0 && r.lvl <= LEVEL_TEXT_MAX_LEVEL) << where;
+    // A level file of the same number would be read instead, and the line never used.
+    EXPECT_FALSE(levels_.count(r.lvl)) << where;
+    EXPECT_TRUE(tile_list_is_defined(r.tile_pairs, 5)) << where << ": ts=" << r.tile_pairs;
+    EXPECT_TRUE(tile_list_is_defined(r.litter, 0)) << where << ": l=" << r.litter;
+    EXPECT_TRUE(r.code == 0 || monster_or_family_exists(r.code)) << where << ": c=" << std::hex << r.code;
+    EXPECT_TRUE(r.item_code >= 0 && r.item_code <= MAX_CHEST_QUALITY) << where << ": q=" << r.item_code;
+  }
+  // The tiles and furniture the generator puts down besides those of the table.
+  for (int tile : {TILE_STAIRS_DOWN, TILE_STAIRS_UP, TILE_DOOR})
+    EXPECT_TRUE(tiledata.is_valid_map_tile(static_cast<unsigned>(tile))) << tile;
+  for (int item : {0x10E, 0x111}) EXPECT_TRUE(wl.is_legit(Item(item))) << std::hex << item;
+}
+
+TEST_F(WorldLevels, MerchantsStandOnFreeSquaresOfTheLevels) {
+  std::vector<std::pair<int, std::vector<std::string>>> lines;
+  ASSERT_TRUE(read_tab_lines("sdat/merchants.txt", lines));
+  std::set<char> kinds;
+  std::set<std::tuple<int, int, int>> places;
+  for (const auto& [line, f] : lines) {
+    const std::string where = sprintf_to_string("sdat/merchants.txt line %d", line);
+    ASSERT_GE(f.size(), 10u) << where;
+    const int x = std::atoi(f[0].c_str()), y = std::atoi(f[1].c_str()), n = std::atoi(f[2].c_str());
+    ASSERT_TRUE(levels_.count(n)) << where << ": level " << n;
+    EXPECT_TRUE(level(n).is_free(x, y)) << where << ": " << x << "," << y;
+    EXPECT_TRUE(places.insert({x, y, n}).second) << where << ": a second merchant on the square";
+    const int body = static_cast<int>(parse_hex(f[3]));
+    EXPECT_TRUE(body == 0 || monsters.is_valid_base(body)) << where << ": body " << f[3];
+    EXPECT_FALSE(trim2(f[4]).empty()) << where << ": name";
+    ASSERT_FALSE(f[5].empty()) << where << ": kind";
+    kinds.insert(f[5][0]);
+    EXPECT_TRUE(wl.is_legit(Item(f[9]))) << where << ": currency " << f[9];
+    if (f.size() < 11 || f[10].rfind("script", 0) == 0) continue;
+    std::vector<std::string> stock;
+    split(trim2(f[10]), ":", stock);
+    for (const std::string& entry : stock) {
+      std::vector<std::string> parts;
+      split(trim2(entry), "@", parts);
+      EXPECT_TRUE(wl.is_legit(Item(parts[0]))) << where << ": stock " << entry;
+    }
+    // A trainer teaches what its first entry, a lesson (base 140), names.
+    if (f[5][0] == 'T') {
+      EXPECT_EQ(0x140u, Item(stock.front().substr(0, stock.front().find('@'))).code & 0xFFF) << where;
+    }
+  }
+  EXPECT_TRUE(kinds.count('B')) << "no banker";
+  EXPECT_TRUE(kinds.count('T')) << "no trainer";
+  EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](char k) { return k != 'B' && k != 'T'; })) << "no shop";
+}
+
+}  // namespace
