@@ -13,6 +13,7 @@
 #include "common/data/skills_classes.h"
 #include "common/items/item.h"
 #include "common/items/item_list.h"
+#include "world/creatures/recent_squares.h"
 #include "world/creatures/sentient.h"
 
 // Cool-offs: countdowns in seconds, indexed into Player::cooloffs.
@@ -313,6 +314,8 @@ class Player : public Sentient {
   std::map<std::string, int> kills;
   std::vector<int> files_to_send;
   std::deque<std::string> queued_casts;
+  // Squares the player searched lately; kept from login to login like the containers.
+  RecentSquares recent_squares;
 
  private:
   int unscaled_stat(float form_value, int bonus);
