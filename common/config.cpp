@@ -22,7 +22,9 @@ int Config::load() {
   key_count = 0;
   FILE* f = std::fopen(file_name.c_str(), "rb");
   if (!f) {
-    std::printf("configfile %s not found!\n", file_name.c_str());
+    // Logged, not only printed: a program started without a console must still tell why
+    // it stopped.
+    writelog("configfile %s not found!", file_name.c_str());
     return 1;
   }
   entries.clear();
