@@ -142,7 +142,8 @@ bool jail_player(int id) {
   Player* p = slot_player(id);
   if (!p) return true;
   // "x,y,level": three whole numbers, or no jail.
-  FieldScanner scan(replace_all(",", " ", server_config.get("jail")));
+  const std::string position = replace_all(",", " ", server_config.get("jail"));
+  FieldScanner scan(position);
   int x = 0, y = 0, level = 0;
   scan.dec(x).dec(y).dec(level);
   if (scan.converted() != 3 || scan.range_error()) return true;
