@@ -16,19 +16,24 @@ std::vector<std::set<int>> mapsets;
 void read_mapsets() {
   std::optional<std::vector<std::string>> lines =
       platform::read_text_lines(get_server_dir_path("sdat", "mapsets.txt"));
-  if (!lines) return;
-  for (const std::string& raw : *lines) {
-    std::string line = trim2(raw);
-    if (line.empty()) continue;
-    std::vector<std::string> fields;
-    split(line, ",", fields);
-    std::set<int> group;
-    for (const std::string& f : fields) group.insert(str_to_int(trim2(f)));
-    mapsets.push_back(std::move(group));
-  }
+  if (lines) mapsets = parse_mapsets(*lines);
 }
 
 }  // namespace
+
+std::vector<std::set<int>> parse_mapsets(const std::vector<std::string>& lines) {
+  std::vector<std::set<int>> groups;
+  std::vector<std::string> fields;
+  for (const std::string& raw : lines) {
+    std::string line = trim2(raw);
+    if (line.empty()) continue;
+    split(line, ",", fields);
+    std::set<int> group;
+    for (const std::string& f : fields) group.insert(str_to_int(trim2(f)));
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
 
 bool same_mapset(int a, int b) {
   // Read once; while nothing is known (no file yet), every question looks again.

@@ -4,6 +4,14 @@
 // "mapsets.txt" in the server's sdat folder: one group per line, level numbers separated
 // by commas.
 
+#include <set>
+#include <string>
+#include <vector>
+
+// The groups of the file's lines: each line trimmed, empty ones skipped, every
+// comma-separated field read as a decimal number (one that is no number counts as 0).
+std::vector<std::set<int>> parse_mapsets(const std::vector<std::string>& lines);
+
 // True when some group holds both levels; false when none does or the file is missing.
 bool same_mapset(int a, int b);
 

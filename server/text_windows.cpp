@@ -12,7 +12,11 @@ namespace {
 // The client breaks the window's lines at the unit separator.
 constexpr char LINE_BREAK = 31;
 
-void send_window(int id, const std::string& text) { net.sckSend(id, "q" + deflate(rm_us2(text))); }
+void send_window(int id, const std::string& text) {
+  std::string line = "q";
+  line += deflate(rm_us2(text));
+  net.sckSend(id, line);
+}
 
 }  // namespace
 
