@@ -87,13 +87,18 @@ class InstanceUpkeep : public LevelUpkeep {
     l.last_used = game_time - idle_minutes;
     return l;
   }
+  // Level 7, long unused, and instance 310 of level 301 opened from it by Alice.
+  FakeLevels::Level& parent_with_instance() {
+    FakeLevels::Level& parent = levels.add(7);
+    parent.last_used = 3;
+    instance(310, 301, "Alice", 8).parent_level = 7;
+    return parent;
+  }
 };
 
 TEST_F(InstanceUpkeep, AnInstanceInUseKeepsItsMapsetAndParentAlive) {
-  FakeLevels::Level& parent = levels.add(7);
-  parent.last_used = 3;
-  FakeLevels::Level& used = instance(310, 301, "Alice", 8);
-  used.parent_level = 7;
+  FakeLevels::Level& parent = parent_with_instance();
+  FakeLevels::Level& used = levels.levels.at(310);
   FakeLevels::Level& same_set = instance(311, 302, "Alice", 8);
   FakeLevels::Level& other_owner = instance(312, 302, "Bob", 8);
   FakeLevels::Level& other_set = instance(313, 305, "Alice", 8);
@@ -110,10 +115,7 @@ TEST_F(InstanceUpkeep, AnInstanceInUseKeepsItsMapsetAndParentAlive) {
 }
 
 TEST_F(InstanceUpkeep, AnEmptyInstanceStillKeepsItsParentAlive) {
-  FakeLevels::Level& parent = levels.add(7);
-  parent.last_used = 3;
-  FakeLevels::Level& empty = instance(310, 301, "Alice", 8);
-  empty.parent_level = 7;
+  FakeLevels::Level& parent = parent_with_instance();
   FakeLevels::Level& same_set = instance(311, 302, "Alice", 8);
   keep_instances_alive();
   EXPECT_EQ(game_time, parent.last_used);

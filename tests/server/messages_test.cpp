@@ -8,6 +8,8 @@
 #include "common/net/transfer.h"
 #include "server/game_clock.h"
 #include "server/messages.h"
+#include "server/players_online.h"
+#include "server/server_state.h"
 #include "tests/server/connected_players.h"
 
 namespace {
@@ -173,6 +175,18 @@ TEST_F(Messages, StateLinesGoToPlayerSlotsOnly) {
   sync_all(150);  // a monster has no state lines
   sync_health(-1);
   EXPECT_EQ(Lines{}, lines(0));
+}
+
+TEST_F(Messages, PendingLinesLeaveAsOneMessageEachAndAreEmptied) {
+  join(0, "Alice", 1, 10, 10);
+  join(1, "Bob", 1, 10, 10).in_use = false;  // not in the game (any more)
+  pending_player_lines[0] = "o 150 3 4";
+  pending_player_lines[1] = "o 151 3 4";
+  pending_player_lines[4] = "o 152 3 4";  // a slot nobody holds
+  flush_pending_player_lines();
+  EXPECT_EQ(Lines{"o 150 3 4"}, lines(0));
+  EXPECT_EQ(Lines{}, lines(1));
+  for (const std::string& pending : pending_player_lines) EXPECT_EQ("", pending);
 }
 
 TEST_F(Messages, MessageOfTheDay) {

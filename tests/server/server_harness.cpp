@@ -65,7 +65,18 @@ ServerHarness::ServerHarness() {
   char pattern[] = "/tmp/drel_server_XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
   dir_ = pattern;
-  fs::copy(DREL_RUN_DIR, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path run = DREL_RUN_DIR;
+  for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
+    const fs::path target = fs::path(dir_) / entry.path().filename();
+    if (entry.path().filename() == "drelsv") {
+      // The program is large and never written: a hard link does (it keeps the copy's
+      // path as the program's own, so the server still works in the copy).
+      std::error_code ec;
+      fs::create_hard_link(entry.path(), target, ec);
+      if (!ec) continue;
+    }
+    fs::copy(entry.path(), target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
   // What a server run in the run folder itself may have left there belongs to that run.
   for (const char* leftover : {"sv_log.txt", "chat.txt", "console.txt", "etc/whosonline.txt", "trace"}) {
     std::error_code ec;
@@ -112,6 +123,19 @@ bool ServerHarness::start(const std::vector<std::string>& args) {
   pid_ = pid;
   exit_code_.reset();
   return true;
+}
+
+bool ServerHarness::start_listening(const std::vector<std::string>& args) {
+  // Another program may take the free port between its choice and the server's bind.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!start(args)) return false;
+    if (wait_for_log("starting!")) return true;
+    if (running() || log().find("problem binding socket") == std::string::npos) return false;
+    remove_file("sv_log.txt");
+    port_ = free_loopback_port();
+    set_setting("port", std::to_string(port_));
+  }
+  return false;
 }
 
 bool ServerHarness::running() {

@@ -6,8 +6,7 @@
 // always stops the child (SIGTERM, then SIGKILL), reaps it and removes the folder.
 //
 //   ServerHarness server;
-//   ASSERT_TRUE(server.start({"local"}));
-//   ASSERT_TRUE(server.wait_for_log("starting!"));
+//   ASSERT_TRUE(server.start_listening({"local"})) << server.log();
 //   TestClient client;
 //   ASSERT_TRUE(client.connect(server.port()));
 #include <sys/types.h>
@@ -39,6 +38,9 @@ class ServerHarness {
 
   // Starts drelsv from the copy with these arguments; its console goes to console.txt.
   bool start(const std::vector<std::string>& args = {});
+  // Starts it and waits until it listens ("starting!"), choosing another port when the
+  // free one was taken meanwhile. False when it did not get that far (see log()).
+  bool start_listening(const std::vector<std::string>& args = {});
   bool running();
   // Sends the signal and waits for the exit; the exit code, or nothing when the child had
   // to be killed or was not running.

@@ -24,8 +24,7 @@ bool is_empty_file(const std::string& path) { return platform::file_exists(path)
 
 // Waits until the server has started and listens.
 ::testing::AssertionResult started(ServerHarness& server, const std::vector<std::string>& args = {}) {
-  if (!server.start(args)) return ::testing::AssertionFailure() << "drelsv could not be started";
-  if (!server.wait_for_log("starting!")) return ::testing::AssertionFailure() << "no \"starting!\":\n" << server.log();
+  if (!server.start_listening(args)) return ::testing::AssertionFailure() << "no \"starting!\":\n" << server.log();
   return ::testing::AssertionSuccess();
 }
 
