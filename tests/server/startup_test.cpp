@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct FailedStart {
   std::vector<std::string> args;
   std::vector<std::string> expected;
 };
+
+// Printed in place of the raw bytes of a case.
+void PrintTo(const FailedStart& c, std::ostream* os) { *os << c.name; }
 
 class StartupFailure : public ::testing::TestWithParam<FailedStart> {};
 
