@@ -27,7 +27,9 @@ int Config::load() {
   // folder) is no configuration, and must not empty the one in memory.
   std::optional<std::vector<std::string>> lines = platform::read_text_lines(file_name);
   if (!lines) {
-    std::printf("configfile %s not found!\n", file_name.c_str());
+    // Logged, not only printed: a program started without a console must still tell why
+    // it stopped.
+    writelog("configfile %s not found!", file_name.c_str());
     return 1;
   }
   entries.clear();

@@ -74,8 +74,9 @@ TEST_F(ConfigFile, MissingFileKeepsEntriesButResetsCount) {
   cfg.set_file_name(dir.file("nothing.cfg"));
   testing::internal::CaptureStdout();
   EXPECT_EQ(1, cfg.load());
-  EXPECT_EQ("configfile " + dir.file("nothing.cfg") + " not found!\n",
-            testing::internal::GetCapturedStdout());
+  const std::string line = "configfile " + dir.file("nothing.cfg") + " not found!\n";
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(line));
+  EXPECT_NE(std::string::npos, slurp(log_file_name).find(line));
   EXPECT_EQ(0, cfg.key_count);
   EXPECT_EQ("1", cfg.get("a"));
 }

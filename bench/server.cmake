@@ -1,0 +1,1 @@
+drel_bench(server DEPS drel_server)

@@ -1,0 +1,18 @@
+#include "server/connections.h"
+
+#include <string>
+
+#include "common/id_pool.h"
+#include "common/net/accept.h"
+#include "common/net/socket.h"
+#include "server/server_flags.h"
+#include "world/creatures/player.h"
+
+void check_for_new_connections() {
+  std::string ip;
+  int slot = accept_player_connection(net, player_ids, is_single_player(), ip);
+  if (slot < 0) return;
+  Player& p = player_table[slot];
+  p.reset();
+  p.ip = ip;
+}

@@ -1,0 +1,110 @@
+#include "server/main_loop.h"
+
+#include "common/id_pool.h"
+#include "common/log.h"
+#include "common/net/frame.h"
+#include "common/net/socket.h"
+#include "platform/clock.h"
+#include "server/bans.h"
+#include "server/connections.h"
+#include "server/console_signals.h"
+#include "server/dispatcher.h"
+#include "server/game_clock.h"
+#include "server/later_rules.h"
+#include "server/leaving.h"
+#include "server/player_timer.h"
+#include "server/server_flags.h"
+#include "server/server_state.h"
+#include "server/timers.h"
+#include "world/creatures/player.h"
+
+bool pktdump_on = false;
+
+namespace {
+
+constexpr int PASS_SLEEP_MS = 10;
+constexpr int PASSES_PER_MONSTER_TICK = 8;
+constexpr int AUTOBAN_OFFENCES = 5;
+
+// What Socket::get_message answers.
+constexpr int GOT_MESSAGE = 1;
+constexpr int NOTHING_YET = -1;
+constexpr int SOCKET_ERROR = -2;
+constexpr int SOCKET_CLOSED = -3;
+constexpr int READ_TIMEOUT = -5;
+constexpr int FRAMING_ERROR = 0;
+
+}  // namespace
+
+MainLoop::MainLoop() : loop_start_second_(clock_seconds()) {}
+
+void MainLoop::pass() {
+  update_clock(loop_start_second_);
+  check_for_new_connections();
+  if (++pass_counter_ >= PASSES_PER_MONSTER_TICK) {
+    // Everything the monsters make the server say leaves as one packet per player.
+    net.set_group_send();
+    do_monsters();
+    net.group_send_flush();
+    pass_counter_ = 0;
+  }
+  misc_timers();
+  if (!is_turn_based()) plyr_timer();
+  bool anybody_here = false;
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
+    // A link-dead player keeps his slot but has no connection to read.
+    if (player_ids.is_free(slot) || player_table[slot].leaving) continue;
+    anybody_here = anybody_connected_ = true;
+    if (player_table[slot].offences >= AUTOBAN_OFFENCES) {
+      ban_player(slot, "THE AUTOBANNER", "autobanned: offense count 5");
+      continue;
+    }
+    read_from(slot);
+  }
+  if (!anybody_here && anybody_connected_ && exit_when_empty) {
+    writelog("server is empty: exiting");
+    quit_flag = 1;
+  }
+}
+
+void MainLoop::read_from(int slot) {
+  TraceScope ts("main loop read", false);
+  switch (net.get_message(slot, message_)) {
+    case GOT_MESSAGE:
+      // The login line's passwords are masked.
+      if (pktdump_on) writelog("id=%d [%s]", slot, loggable(message_).c_str());
+      process_packet(slot, message_);
+      break;
+    case NOTHING_YET:
+      break;
+    case SOCKET_CLOSED:
+      ts.log("socket closed for player %d - ejecting", slot);
+      writelog("player %d socket closed.\n", slot);
+      eject_player(slot);
+      break;
+    case SOCKET_ERROR:
+      ts.log("error on socket for player %d - ejecting", slot);
+      writelog("player %d socket error.\n", slot);
+      eject_player(slot);
+      break;
+    case FRAMING_ERROR:
+      ts.log("message packing error for player %d - ignoring", slot);
+      writelog("message packing error for player %d - ignoring", slot);
+      break;
+    case READ_TIMEOUT:
+      ts.log("read timeout for player %d - ignoring", slot);
+      writelog("read timeout for player %d - ignoring", slot);
+      break;
+    default:
+      break;
+  }
+}
+
+void run_main_loop() {
+  MainLoop loop;
+  while (quit_flag == 0) {
+    platform::sleep_ms(PASS_SLEEP_MS);
+    take_console_signal();
+    loop.pass();
+  }
+}

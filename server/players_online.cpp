@@ -1,0 +1,43 @@
+#include "server/players_online.h"
+
+#include "common/net/socket.h"
+#include "server/server_state.h"
+#include "world/creatures/player.h"
+
+Player* in_game_player(int slot) {
+  if (slot < 0 || slot >= MAX_PLAYERS || !player_table[slot].in_use) return nullptr;
+  return &player_table[slot];
+}
+
+bool is_hidden_dm(const Player& p) { return p.dm && p.dm_invisible; }
+
+int count_players_online(bool include_hidden) {
+  int n = 0;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && (include_hidden || !is_hidden_dm(*p))) ++n;
+  }
+  return n;
+}
+
+int get_players_on_level(int level, std::vector<int>& ids) {
+  ids.clear();
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && p->map_level == level) ids.push_back(i);
+  }
+  return static_cast<int>(ids.size());
+}
+
+bool same_party(int a, int b) {
+  const Player* pa = in_game_player(a);
+  const Player* pb = in_game_player(b);
+  return pa && pb && pa->party >= 0 && pa->party == pb->party;
+}
+
+void flush_pending_player_lines() {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    if (in_game_player(i) && !pending_player_lines[i].empty()) net.sckSend(i, pending_player_lines[i]);
+    pending_player_lines[i].clear();
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The table of loaded levels as the server core uses it: the timers' upkeep and unloading,
+// the world save and the senders that address the players of a level. The real table is
+// the world library's (world/levels/level_table.h); a test may put a table of its own in
+// its place.
+class CMap;
+class LevelLife;
+
+class ServerLevels {
+ public:
+  virtual ~ServerLevels() = default;
+
+  virtual int count() = 0;                // the size of the table (num_levels)
+  virtual int loaded_count() = 0;         // how many of its entries are loaded
+  virtual CMap* map(int n) = 0;           // loaded level n, or null
+  virtual LevelLife* life(int n) = 0;     // its upkeep fields, null when not loaded
+  virtual bool is_ring(int n) = 0;        // a betting ring: every event reaches everyone
+  virtual bool is_arena(int n) = 0;
+  virtual int unload(int n, int flag) = 0;  // 0 done, 1 not loaded, 2 a player is on it
+  virtual void unload_temp(int n) = 0;
+  virtual void delete_unused_random_maps() = 0;
+  // Recomputes and sends the view of every player on the level.
+  virtual void refresh_views(int n) = 0;
+};
+
+// The table in force.
+ServerLevels& server_levels();
+
+// Test hook: while set, the server core sees this table instead of the real one.
+void set_fake_server_levels(ServerLevels* levels);
+void clear_fake_server_levels();

@@ -1,0 +1,22 @@
+#include "server/server_main.h"
+
+#include "common/log.h"
+#include "common/program.h"
+#include "server/main_loop.h"
+#include "server/shutdown.h"
+#include "server/startup.h"
+
+int server_main(int argc, char** argv) {
+  program_kind = PROGRAM_SERVER;
+  int rc = start_up_settings(argc, argv);
+  if (rc != 0) return rc;
+  trace_path = "trace/drelsv.txt";
+  TraceScope ts("serverMain::main");
+  rc = start_up_world();
+  if (rc != 0) {
+    release_failed_start();
+    return rc;
+  }
+  run_main_loop();
+  return shut_down_server();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Server-wide state that start-up sets and the rest of the server reads: the stop switch,
+// the local mode, the clock base, and the per-slot tables that are not part of the player
+// record.
+#include <cstdint>
+#include <string>
+
+#include "common/items/item_list.h"
+#include "world/creatures/health.h"
+
+// The main loop runs while this is 0. Set by a trapped signal (through myexit), by the loop
+// itself when a local server has become empty, and by staff shutdowns; nothing clears it.
+extern int quit_flag;
+// Started with "local": stop once the last connected player has gone.
+extern bool exit_when_empty;
+// platform::now_ms() at start-up, or 0 in a turn-based game; the server clock counts from it.
+extern int64_t start_clock;
+
+// Text other parts queue for a player during a monster tick; sent as one message each.
+extern std::string pending_player_lines[MAX_PLAYERS];
+// The goods each player has put up in a player-to-player trade.
+extern ItemList trade_baskets[MAX_PLAYERS];

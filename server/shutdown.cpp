@@ -1,0 +1,36 @@
+#include "server/shutdown.h"
+
+#include <lua.hpp>
+
+#include "common/log.h"
+#include "server/database.h"
+#include "server/leaving.h"
+#include "server/script_host.h"
+#include "server/whos_online.h"
+#include "server/world_save.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+void close_script_state() {
+  if (!lua_state) return;
+  lua_close(lua_state);
+  lua_state = nullptr;
+}
+
+}  // namespace
+
+int shut_down_server() {
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) remove_player(slot, true, true);
+  save_world();
+  empty_whos_online();
+  close_script_state();
+  close_database();
+  writelog("Exiting.\n");
+  return 0;
+}
+
+void release_failed_start() {
+  close_script_state();
+  close_database();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The end of the server process.
+
+// After the main loop: removes every player with announcement and saving, saves the
+// world, empties the who-is-online file, closes the script state and the database and
+// logs "Exiting."; returns the exit code 0.
+int shut_down_server();
+
+// After a failed start: releases what start-up had made (the script state, the database
+// connection) without saving or changing anything on disk.
+void release_failed_start();

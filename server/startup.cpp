@@ -1,0 +1,225 @@
+#include "server/startup.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "common/config.h"
+#include "common/data/buffs.h"
+#include "common/data/crops.h"
+#include "common/data/mounts.h"
+#include "common/data/skills_classes.h"
+#include "common/data/spells.h"
+#include "common/data/tiles.h"
+#include "common/items/item_data.h"
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "common/utils.h"
+#include "platform/clock.h"
+#include "platform/program_folder.h"
+#include "platform/random.h"
+#include "server/console_signals.h"
+#include "server/database.h"
+#include "server/game_clock.h"
+#include "server/later_rules.h"
+#include "server/script_host.h"
+#include "server/server_flags.h"
+#include "server/server_levels.h"
+#include "server/server_state.h"
+#include "server/staff_lists.h"
+#include "server/world_features.h"
+#include "world/creatures/monsters.h"
+#include "world/creatures/player.h"
+#include "world/levels/level_table.h"
+
+const char* const SERVER_VERSION = "1.3.43";
+
+namespace {
+
+constexpr int MAX_CONNECTIONS = MAX_PLAYERS;
+constexpr int HIGHEST_PORT = 65535;
+
+void read_command_line(int argc, char** argv) {
+  if (argc < 2) return;
+  const std::string arg = argv[1];
+  writelog("argv1=[%s]", arg.c_str());
+  if (arg == "local") {
+    exit_when_empty = true;
+    writelog("server will exit on empty");
+  } else {
+    server_config.set_file_name(arg);
+    writelog("server cfg set to %s", arg.c_str());
+  }
+}
+
+void show_sizes() {
+  TraceScope ts("show sizes");
+  ts.log("size of int=%d", static_cast<int>(sizeof(int)));
+  ts.log("size of lng=%d", static_cast<int>(sizeof(long)));
+  ts.log("size of chr=%d", static_cast<int>(sizeof(char)));
+  ts.log("size of flt=%d", static_cast<int>(sizeof(float)));
+  ts.log("size of dbl=%d", static_cast<int>(sizeof(double)));
+  ts.log("size of sht=%d", static_cast<int>(sizeof(short)));
+  ts.log("maxrand=%ld", static_cast<long>(platform::RAND15_MAX));
+}
+
+void log_banner() {
+  writelog("%s server built on %s at %s, version %s\n\n", "Drel", __DATE__, __TIME__, SERVER_VERSION);
+  writelog("IMPORTANT: Press CTRL-C to Quit!");
+  writelog("short=%d normal=%d long=%d string=%d questclass=%d eof=%d", static_cast<int>(sizeof(short)),
+           static_cast<int>(sizeof(int)), static_cast<int>(sizeof(long)), static_cast<int>(sizeof(std::string)),
+           static_cast<int>(quest_record_size()), EOF);
+  // The text scanner cuts a word at its field width and goes on with the numbers after it.
+  char word[11] = {};
+  int x = 0, y = 0;
+  int rc = std::sscanf("U scannertests 1 2", "U %10s %d %d", word, &x, &y);
+  writelog("rc=%d str=%s x=%d y=%d", rc, word, x, y);
+  if (PERMADEATH) writelog("PERMADEATH is ON!");
+}
+
+// Only the monster bases are needed to go on.
+bool load_data_tables() {
+  sc.load();
+  writelog("Loading spells...");
+  spells.load();
+  if (monsters.load_bases() != 0) {
+    writelog("Can't find the monster dat file!\n");
+    return false;
+  }
+  wl.reload();
+  tiledata.load();
+  load_crafting();
+  load_conversations();
+  writelog("%d mount(s) loaded", mounts.load());
+  writelog("%d buffs(s) loaded", buffs.load());
+  crops.load_defs();
+  crops.load_planted();
+  load_kegs();
+  writelog("%d cronjob(s) loaded", load_cron_jobs());
+  return true;
+}
+
+bool create_script_state() {
+  writelog("loading scripts...");
+  lua_state = luaL_newstate();
+  if (!lua_state) {
+    writelog("failed to load lua!");
+    return false;
+  }
+  init_scripts();
+  return true;
+}
+
+void load_merchants_of_all_levels() {
+  writelog("loading merchants\n");
+  if (load_merchants(-1) != 0) writelog("error loading merchants\n");
+  writelog("loading player merchants\n");
+  if (load_player_merchants(-1) != 0) writelog("error loading player merchants\n");
+}
+
+// Levels are loaded whole at start so that their merchants and quests find them; only
+// those marked to stay remain loaded, the others load again when somebody enters them.
+void unload_levels_not_kept() {
+  ServerLevels& table = server_levels();
+  int unloaded = 0;
+  for (int n = 0; n < table.count(); ++n) {
+    if (!table.map(n)) continue;
+    LevelLife* life = table.life(n);
+    if (life && life->never_unload) {
+      writelog("level %d not unloaded", n);
+      put_quest_npcs_on_level(n);
+    } else {
+      table.unload(n, 0);
+      ++unloaded;
+    }
+  }
+  int still = table.loaded_count();
+  writelog("%d maps unloaded, %d still loaded (%d ttl)", unloaded, still, unloaded + still);
+}
+
+void kickstart_spawners() {
+  writelog("kickstarting spawners");
+  // Both factors are read again before every run: a run may load or unload levels.
+  auto runs = [] {
+    return static_cast<int64_t>(server_config.get_int("spawner_kickstarts")) * server_levels().loaded_count();
+  };
+  for (int64_t i = 1; i <= runs(); ++i) {
+    writelog("kickstarting spawners %lld ...", static_cast<long long>(i));
+    checkspawners(-1, true, false, "");
+    monsters.refresh_list();
+  }
+}
+
+bool open_listening_socket() {
+  TraceScope ts("creating sockets");
+  ts.log("creating sockets");
+  const bool has_port = server_config.has_key("port");
+  const int port = server_config.get_int("port");
+  writelog("listening on port %d\n", port);
+  if (!has_port || port == -1) {
+    writelog("port not found in config file - exiting!\n");
+    return false;
+  }
+  ts.log("baseport is %d", port);
+  // A number beyond the port range would be cut to another port without a word.
+  if (port < 0 || port > HIGHEST_PORT || net.sckListen(port, MAX_CONNECTIONS) != 0) {
+    writelog("problem binding socket - exiting!\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int start_up_settings(int argc, char** argv) {
+  // Everything the server reads and writes lies beside the program.
+  platform::enter_program_folder();
+  read_command_line(argc, argv);
+  if (server_config.load() != 0) {
+    writelog("failed to load server cfg [%s]!", server_config.get_file_name().c_str());
+    return 1;
+  }
+  server_dir_suffix = server_config.get("server_dir_suffix");
+  load_staff_lists();
+  if (common_config.load() != 0) {
+    writelog("failed to load common.cfg!");
+    return 1;
+  }
+  if (server_config.is_true("delete_logfile_on_load")) std::remove(current_log_file_name().c_str());
+  start_clock = is_turn_based() ? 0 : platform::now_ms();
+  start_game_clock();
+  load_server_flags();
+  return 0;
+}
+
+int start_up_world() {
+  show_sizes();
+  log_banner();
+  platform::seed_random(static_cast<uint32_t>(std::time(nullptr)));
+  if (!load_data_tables()) return 1;
+  vars.set_file_name(get_server_dir_path("etc", "vars.txt"));
+  vars.load();
+  if (!create_script_state()) return 1;
+  load_maps();
+  writelog("%d maps loaded", server_levels().loaded_count());
+  load_merchants_of_all_levels();
+  writelog("loading quests\n");
+  if (load_quests() != 0) {
+    writelog("problems loading quests, quitting\n");
+    return 1;
+  }
+  monsters.refresh_list();
+  unload_levels_not_kept();
+  kickstart_spawners();
+  if (!open_listening_socket()) return 1;
+  load_clans();
+  connect_database();
+  set_ctf_team_party(1, 1);
+  set_ctf_team_party(2, 2);
+  writelog("starting!\n");
+  install_console_handler();
+  return 0;
+}

@@ -1,0 +1,145 @@
+#include "server/timers.h"
+
+#include <algorithm>
+#include <set>
+
+#include "common/config.h"
+#include "common/data/crops.h"
+#include "common/data/instances.h"
+#include "common/log.h"
+#include "common/utils.h"
+#include "platform/calendar.h"
+#include "server/database.h"
+#include "server/game_clock.h"
+#include "server/later_rules.h"
+#include "server/level_upkeep.h"
+#include "server/messages.h"
+#include "server/players_online.h"
+#include "server/script_hook_calls.h"
+#include "server/server_levels.h"
+#include "server/shared_buffs.h"
+#include "server/whos_online.h"
+#include "server/world_features.h"
+#include "server/world_save.h"
+#include "world/creatures/player.h"
+#include "world/levels/cmap.h"
+
+namespace {
+
+// Game minutes of the day at which the moon's work is done.
+constexpr int MIDNIGHT = 0;
+constexpr int DAWN = 360;
+constexpr int FULL_MOON = 4;
+constexpr int NEW_MOON = 0;
+// One spawner run per this many loaded levels each second (at least one).
+constexpr int LEVELS_PER_SPAWNER_RUN = 60;
+
+// Full moon at midnight: players with lycanthropy turn.
+void turn_werewolves(std::set<int>& levels) {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    Player* p = in_game_player(i);
+    if (!p || p->get_health(HN_LYCANTHROPY) == 0) continue;
+    polymorph_player_into_werewolf(i);
+    levels.insert(p->map_level);
+  }
+}
+
+// Dawn after the full moon: the werewolves take their own shape again.
+void end_werewolf_forms(std::set<int>& levels) {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    Player* p = in_game_player(i);
+    if (!p || p->get_health(HN_WEREWOLF_FORM) == 0 || p->get_health(HN_LYCANTHROPY) == 0) continue;
+    p->set_health(HN_WEREWOLF_FORM, 0);
+    sync_health(i);
+    levels.insert(p->map_level);
+  }
+}
+
+// Odd seconds: one game minute, and what happens at its turning points.
+void game_minute() {
+  run_due_cron_jobs('E');
+  step_world_time();
+  std::set<int> changed_levels;
+  if (world_time == MIDNIGHT && moon_phase == FULL_MOON) turn_werewolves(changed_levels);
+  if (world_time == MIDNIGHT && moon_phase == NEW_MOON && !server_config.is_true("delete_random_maps_on_new_player"))
+    server_levels().delete_unused_random_maps();
+  if (world_time == DAWN) {
+    if (moon_phase == FULL_MOON) end_werewolf_forms(changed_levels);
+    crops.grow();
+    age_kegs();
+    database_keep_alive();
+  }
+  for (int level : changed_levels) server_levels().refresh_views(level);
+}
+
+void run_spawners(TraceScope& ts, int64_t second) {
+  ts.log("checkspawners - time=%d", static_cast<int>(second % 60));
+  ServerLevels& table = server_levels();
+  int runs = std::max(1, table.loaded_count() / LEVELS_PER_SPAWNER_RUN);
+  for (int i = 0; i < runs; ++i) {
+    int level = checkspawners(-1, false, true, "");
+    if (level < 0) continue;
+    CMap* map = table.map(level);
+    // Only where players see creatures appear at once.
+    if ((map && map->type == CONTINENT) || server_config.get_int("always_spawn") != 0) table.refresh_views(level);
+  }
+}
+
+// Sunday 00:00 UTC: the weekly check of the player merchants' owners.
+bool weekly_cleanup_due() { return platform::utc_time_text("%w %H:%M") == "0 00:00"; }
+
+void job_of_the_minute(TraceScope& ts, int second_of_minute) {
+  switch (second_of_minute) {
+    case 1:
+      run_due_cron_jobs('R');
+      break;
+    case 5:
+      ts.log("saving world");
+      save_world();
+      break;
+    case 9:
+      update_happy_hour();
+      break;
+    case 10:
+      script_every_minute();
+      break;
+    case 15:
+      instances.tick_minute();
+      break;
+    case 20:
+      ++game_time;
+      break;
+    case 30:
+      if (weekly_cleanup_due()) {
+        writelog("Doing weekly player merchant cleanup.");
+        check_player_merchant_subscriptions();
+      }
+      dump_player_merchants_to_db();
+      break;
+    case 40:
+      write_whos_online();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void run_timer_second(int64_t second) {
+  TraceScope ts("misc_timers");
+  last_timer_second = second;
+  pull_cross_server_chat();
+  level_upkeep_step();
+  keep_instances_alive();
+  unload_idle_instances();
+  if (second % 2 != 0) game_minute();
+  run_spawners(ts, second);
+  update_shared_buffs();
+  if (second % 10 == 0) check_pmerchbuyreq_table();
+  job_of_the_minute(ts, static_cast<int>(second % 60));
+}
+
+void misc_timers() {
+  while (last_timer_second < curr_s) run_timer_second(last_timer_second + 1);
+}

@@ -1,0 +1,51 @@
+#include "server/world_save.h"
+
+#include "common/config.h"
+#include "common/data/crops.h"
+#include "common/utils.h"
+#include "server/later_rules.h"
+#include "server/players_online.h"
+#include "server/server_flags.h"
+#include "server/server_levels.h"
+#include "server/world_features.h"
+#include "world/creatures/player.h"
+#include "world/creatures/player_file.h"
+#include "world/levels/cmap.h"
+#include "world/levels/level_table.h"
+
+namespace {
+
+void save_level_items() {
+  ServerLevels& table = server_levels();
+  const bool single_player = is_single_player();
+  for (int n = 0; n < table.count(); ++n) {
+    CMap* map = table.map(n);
+    LevelLife* life = table.life(n);
+    // A random level is made anew each time; its items are worth keeping only when one
+    // player owns the whole world.
+    if (map && life && (!map->is_random || single_player)) life->save_items();
+  }
+}
+
+void save_players() {
+  const std::string dir = get_server_dir_path("splayers", "");
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    Player* p = in_game_player(i);
+    if (!p) continue;
+    plr::save(*p, &player_inventories[i], dir);  // logs its own failure
+    save_pet(i);
+  }
+}
+
+}  // namespace
+
+int save_world() {
+  save_level_items();
+  save_player_merchants();
+  save_players();
+  // Each of these logs its own failure; the rest is saved all the same.
+  vars.save();
+  crops.save();
+  save_kegs();
+  return 0;
+}

@@ -1,0 +1,198 @@
+#include "tests/server/server_harness.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/sockets.h"
+#include "platform/textfile.h"
+#include "tests/common/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int POLL_MS = 10;
+
+// A loopback port nobody listens on now (the kernel's choice of a free one).
+int free_loopback_port() {
+  int fd = platform::open_tcp_socket();
+  if (fd < 0 || platform::bind_ipv4(fd, "127.0.0.1", 0) != 0) throw std::runtime_error("no free port");
+  int port = platform::local_port(fd);
+  platform::close_socket(fd);
+  return port;
+}
+
+int decode_status(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// The server.cfg lines with `key` set to `value` (or dropped when value is null).
+void rewrite_setting(const std::string& file, const std::string& key, const std::string* value) {
+  auto lines = platform::read_text_lines(file).value_or(std::vector<std::string>{});
+  std::ostringstream out;
+  bool done = false;
+  for (const std::string& line : lines) {
+    if (line.rfind(key + "=", 0) == 0) {
+      if (value && !done) out << key << '=' << *value << '\n';
+      done = true;
+      continue;
+    }
+    out << line << '\n';
+  }
+  if (value && !done) out << key << '=' << *value << '\n';
+  spit(file, out.str());
+}
+
+}  // namespace
+
+ServerHarness::ServerHarness() {
+  char pattern[] = "/tmp/drel_server_XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
+  dir_ = pattern;
+  const fs::path run = DREL_RUN_DIR;
+  for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
+    const fs::path target = fs::path(dir_) / entry.path().filename();
+    if (entry.path().filename() == "drelsv") {
+      // The program is large and never written: a hard link does (it keeps the copy's
+      // path as the program's own, so the server still works in the copy).
+      std::error_code ec;
+      fs::create_hard_link(entry.path(), target, ec);
+      if (!ec) continue;
+    }
+    fs::copy(entry.path(), target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  // What a server run in the run folder itself may have left there belongs to that run.
+  for (const char* leftover : {"sv_log.txt", "chat.txt", "console.txt", "etc/whosonline.txt", "trace"}) {
+    std::error_code ec;
+    fs::remove_all(path(leftover), ec);
+  }
+  port_ = free_loopback_port();
+  set_setting("port", std::to_string(port_));
+}
+
+ServerHarness::~ServerHarness() {
+  kill_and_reap();
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+void ServerHarness::set_setting(const std::string& key, const std::string& value) {
+  rewrite_setting(path("server.cfg"), key, &value);
+}
+
+void ServerHarness::remove_setting(const std::string& key) { rewrite_setting(path("server.cfg"), key, nullptr); }
+
+void ServerHarness::remove_file(const std::string& relative) {
+  std::error_code ec;
+  fs::remove(path(relative), ec);
+}
+
+bool ServerHarness::start(const std::vector<std::string>& args) {
+  if (pid_ > 0) return false;
+  const std::string program = path("drelsv");
+  const std::string console = path("console.txt");
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  pid_ = pid;
+  exit_code_.reset();
+  return true;
+}
+
+bool ServerHarness::start_listening(const std::vector<std::string>& args) {
+  // Another program may take the free port between its choice and the server's bind.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!start(args)) return false;
+    if (wait_for_log("starting!")) return true;
+    if (running() || log().find("problem binding socket") == std::string::npos) return false;
+    remove_file("sv_log.txt");
+    port_ = free_loopback_port();
+    set_setting("port", std::to_string(port_));
+  }
+  return false;
+}
+
+bool ServerHarness::running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == 0) return true;
+  if (r == pid_) exit_code_ = decode_status(status);
+  pid_ = -1;
+  return false;
+}
+
+std::optional<int> ServerHarness::wait_exit(int timeout_ms) {
+  const int64_t deadline = platform::now_ms() + timeout_ms;
+  while (running()) {
+    if (platform::now_ms() >= deadline) return std::nullopt;
+    platform::sleep_ms(POLL_MS);
+  }
+  return exit_code_;
+}
+
+std::optional<int> ServerHarness::stop(int signal_number, int timeout_ms) {
+  if (!running()) return exit_code_;
+  kill(pid_, signal_number);
+  std::optional<int> code = wait_exit(timeout_ms);
+  if (!code) kill_and_reap();
+  return code;
+}
+
+void ServerHarness::kill_and_reap() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+std::string ServerHarness::log() const { return slurp(path("sv_log.txt")); }
+
+std::vector<std::string> ServerHarness::log_lines() const {
+  std::vector<std::string> lines;
+  std::istringstream in(log());
+  std::string line;
+  // Each line is "dd-mm-yyyy hh:mm:ss: text".
+  constexpr size_t STAMP_LENGTH = 21;
+  while (std::getline(in, line)) lines.push_back(line.size() >= STAMP_LENGTH ? line.substr(STAMP_LENGTH) : line);
+  return lines;
+}
+
+bool ServerHarness::wait_for_log(const std::string& text, int timeout_ms) {
+  const int64_t deadline = platform::now_ms() + timeout_ms;
+  for (;;) {
+    if (log().find(text) != std::string::npos) return true;
+    // The child may have written the line just before it ended.
+    if (!running()) return log().find(text) != std::string::npos;
+    if (platform::now_ms() >= deadline) return false;
+    platform::sleep_ms(POLL_MS);
+  }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Runs the real server for a test: a private copy of the run folder (the built drelsv and
+// the bundled world) in a temporary folder, with a free loopback port written into its
+// server.cfg; the server runs there as a child process with the arguments the test gives,
+// is spoken to over loopback with TestClient, and is read through its log. The destructor
+// always stops the child (SIGTERM, then SIGKILL), reaps it and removes the folder.
+//
+//   ServerHarness server;
+//   ASSERT_TRUE(server.start_listening({"local"})) << server.log();
+//   TestClient client;
+//   ASSERT_TRUE(client.connect(server.port()));
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ServerHarness {
+ public:
+  // Start-up and shutdown run sanitized in the test build: be generous.
+  static constexpr int DEFAULT_TIMEOUT_MS = 20000;
+
+  ServerHarness();
+  ~ServerHarness();
+  ServerHarness(const ServerHarness&) = delete;
+  ServerHarness& operator=(const ServerHarness&) = delete;
+
+  // The copy of the run folder and paths inside it.
+  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
+  int port() const { return port_; }
+
+  // Changes to the copy before the server starts: a server.cfg setting set (added when
+  // missing) or removed, and a file removed.
+  void set_setting(const std::string& key, const std::string& value);
+  void remove_setting(const std::string& key);
+  void remove_file(const std::string& relative);
+
+  // Starts drelsv from the copy with these arguments; its console goes to console.txt.
+  bool start(const std::vector<std::string>& args = {});
+  // Starts it and waits until it listens ("starting!"), choosing another port when the
+  // free one was taken meanwhile. False when it did not get that far (see log()).
+  bool start_listening(const std::vector<std::string>& args = {});
+  bool running();
+  // Sends the signal and waits for the exit; the exit code, or nothing when the child had
+  // to be killed or was not running.
+  std::optional<int> stop(int signal_number, int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // Waits for the child to end by itself; its exit code (128 + n for a signal n), or
+  // nothing when it was still running at the deadline.
+  std::optional<int> wait_exit(int timeout_ms = DEFAULT_TIMEOUT_MS);
+
+  // The server's log ("sv_log.txt" of the copy), as it stands now.
+  std::string log() const;
+  // The log's text after each line's time stamp, in order.
+  std::vector<std::string> log_lines() const;
+  // Waits until the log holds `text`; false at the deadline or when the server has ended
+  // without writing it.
+  bool wait_for_log(const std::string& text, int timeout_ms = DEFAULT_TIMEOUT_MS);
+
+ private:
+  void kill_and_reap();
+
+  std::string dir_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+};

@@ -1,0 +1,152 @@
+// The real server, started from a copy of the run folder: what it logs and how it ends
+// when its start-up fails, a local run from the first connection to the last, and the
+// stop signals.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/directory.h"
+#include "platform/sockets.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool is_empty_file(const std::string& path) { return platform::file_exists(path) && slurp(path).empty(); }
+
+// Waits until the server has started and listens.
+::testing::AssertionResult started(ServerHarness& server, const std::vector<std::string>& args = {}) {
+  if (!server.start_listening(args)) return ::testing::AssertionFailure() << "no \"starting!\":\n" << server.log();
+  return ::testing::AssertionSuccess();
+}
+
+// What ends a start-up early: a change to the copied world, the arguments and the lines
+// the log must hold.
+struct FailedStart {
+  const char* name;
+  std::function<void(ServerHarness&)> change;
+  std::vector<std::string> args;
+  std::vector<std::string> expected;
+};
+
+// Printed in place of the raw bytes of a case.
+void PrintTo(const FailedStart& c, std::ostream* os) { *os << c.name; }
+
+class StartupFailure : public ::testing::TestWithParam<FailedStart> {};
+
+TEST_P(StartupFailure, LogsWhyAndExitsWithCodeOne) {
+  const FailedStart& c = GetParam();
+  ServerHarness server;
+  int occupier = -1;
+  if (c.change) c.change(server);
+  if (std::string(c.name) == "PortTaken") {
+    // Somebody else listens on the server's port.
+    occupier = platform::open_tcp_socket();
+    ASSERT_EQ(0, platform::bind_ipv4(occupier, "127.0.0.1", server.port()));
+    ASSERT_EQ(0, platform::listen_on(occupier, 1));
+  }
+  ASSERT_TRUE(server.start(c.args));
+  std::optional<int> code = server.wait_exit();
+  platform::close_socket(occupier);
+  ASSERT_TRUE(code.has_value()) << "still running:\n" << server.log();
+  EXPECT_EQ(1, *code) << server.log();
+  for (const std::string& line : c.expected) EXPECT_TRUE(contains(server.log(), line)) << line << "\n" << server.log();
+  EXPECT_FALSE(contains(server.log(), "starting!"));
+  EXPECT_FALSE(contains(server.log(), "Exiting."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, StartupFailure,
+    ::testing::Values(
+        FailedStart{"NoServerCfg", [](ServerHarness& s) { s.remove_file("server.cfg"); }, {},
+                    {"configfile server.cfg not found!", "failed to load server cfg [server.cfg]!"}},
+        // A first argument other than "local" (case counts) names the settings file.
+        FailedStart{"CapitalLocalIsAFileName", nullptr, {"Local"},
+                    {"argv1=[Local]", "server cfg set to Local", "configfile Local not found!",
+                     "failed to load server cfg [Local]!"}},
+        FailedStart{"NoCommonCfg", [](ServerHarness& s) { s.remove_file("dat/common.cfg"); }, {},
+                    {"failed to load common.cfg!"}},
+        FailedStart{"NoMonsterFile", [](ServerHarness& s) { s.remove_file("sdat/monsters.txt"); }, {},
+                    {"Can't find the monster dat file!"}},
+        FailedStart{"NoPort", [](ServerHarness& s) { s.remove_setting("port"); }, {},
+                    {"listening on port 0", "port not found in config file - exiting!"}},
+        FailedStart{"PortMinusOne", [](ServerHarness& s) { s.set_setting("port", "-1"); }, {},
+                    {"port not found in config file - exiting!"}},
+        FailedStart{"PortOutOfRange", [](ServerHarness& s) { s.set_setting("port", "70000"); }, {},
+                    {"problem binding socket - exiting!"}},
+        FailedStart{"PortTaken", nullptr, {}, {"problem binding socket - exiting!"}}),
+    [](const ::testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
+
+TEST(Server, SettingsFileNamedOnTheCommandLine) {
+  ServerHarness server;
+  std::string settings = slurp(server.path("server.cfg"));
+  spit(server.path("other.cfg"), settings);
+  server.remove_file("server.cfg");
+  ASSERT_TRUE(started(server, {"other.cfg"}));
+  EXPECT_TRUE(contains(server.log(), "server cfg set to other.cfg"));
+  EXPECT_EQ(0, server.stop(SIGTERM));
+}
+
+// A local server: acknowledges connections, refuses a sixth, and stops by itself once its
+// last player has gone, leaving an empty who-is-online file and "Exiting." last.
+TEST(Server, LocalRunEndsWhenTheLastPlayerLeaves) {
+  ServerHarness server;
+  ASSERT_TRUE(started(server, {"local"}));
+  for (const char* line : {"argv1=[local]", "server will exit on empty", "mysql init"})
+    EXPECT_TRUE(contains(server.log(), line)) << line;
+
+  std::vector<std::unique_ptr<TestClient>> clients;
+  for (int i = 0; i < 5; ++i) {
+    clients.push_back(std::make_unique<TestClient>());
+    ASSERT_TRUE(clients.back()->connect(server.port()));
+    EXPECT_EQ(0, clients.back()->read_ack()) << "client " << i;
+  }
+  TestClient sixth;
+  ASSERT_TRUE(sixth.connect(server.port()));
+  EXPECT_EQ(1, sixth.read_ack()) << "a full server answers NAK";
+  EXPECT_TRUE(server.running()) << "not empty yet";
+
+  clients.clear();  // the players go
+  ASSERT_EQ(0, server.wait_exit()) << server.log();
+  std::vector<std::string> lines = server.log_lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(contains(server.log(), "server is empty: exiting"));
+  EXPECT_EQ("Exiting.", lines.back());
+  EXPECT_TRUE(is_empty_file(server.path("etc/whosonline.txt")));
+}
+
+// Ctrl-C, a closed terminal or a supervisor's TERM: the loop logs the stop, shuts down in
+// order and exits normally.
+class StopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, ShutsDownInOrder) {
+  ServerHarness server;
+  ASSERT_TRUE(started(server));
+  TestClient client;
+  ASSERT_TRUE(client.connect(server.port()));
+  ASSERT_EQ(0, client.read_ack());
+  ASSERT_EQ(0, server.stop(GetParam())) << server.log();
+  std::vector<std::string> lines = server.log_lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ("Signal 999 trapped - exiting.", lines[lines.size() - 2]);
+  EXPECT_EQ("Exiting.", lines.back());
+  EXPECT_TRUE(is_empty_file(server.path("etc/whosonline.txt")));
+  // The connection was closed at the removal of its slot.
+  std::string line;
+  EXPECT_FALSE(client.receive(line, 2000));
+  EXPECT_TRUE(client.closed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
