@@ -18,9 +18,6 @@
 #include "server/script_hooks.h"
 #include "server/script_host.h"
 
-// The program's network object, which the server's start-up builds.
-Socket net(1);
-
 namespace {
 
 int empty_function(lua_State*) { return 0; }

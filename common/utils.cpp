@@ -11,6 +11,8 @@
 
 int world_time = 0;
 int game_time = 0;
+int64_t curr_s = 0;
+int moon_phase = 7;
 std::string server_dir_suffix;
 
 int raw_rand() { return platform::rand15(); }

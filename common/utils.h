@@ -50,6 +50,10 @@ extern int world_time;
 // Real minutes since the server started, raised by its timers once a minute: the clock of
 // every time stamp and deadline kept on levels and creatures.
 extern int game_time;
+// The server clock's whole seconds since start-up and the day of the moon's eight-day
+// cycle (server/game_clock.h keeps them; the scripts read them too).
+extern int64_t curr_s;
+extern int moon_phase;
 int get_hour();
 int get_min();
 bool shops_open();   // 06:00 to 23:59

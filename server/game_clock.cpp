@@ -5,11 +5,9 @@
 #include "server/server_flags.h"
 #include "server/server_state.h"
 
-int64_t curr_s = 0;
 int curr_ms = 0;
 int64_t curr_tenths = 0;
 int64_t last_timer_second = -1;
-int moon_phase = 7;
 
 namespace {
 constexpr int MINUTES_PER_DAY = 1440;

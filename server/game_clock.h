@@ -7,11 +7,11 @@
 // cycle (4 full, 0 new), game_time the real minutes since start.
 #include <cstdint>
 
-extern int64_t curr_s;             // server clock, whole seconds
+#include "common/utils.h"  // curr_s, moon_phase, world_time, game_time
+
 extern int curr_ms;                // milliseconds within the second, 0-999
 extern int64_t curr_tenths;        // tenths of a second since the main loop began
 extern int64_t last_timer_second;  // curr_s at which the once-a-second timers last ran
-extern int moon_phase;             // 0-7
 
 // Puts every clock back to its starting value: server clock 0, timers not yet run, game
 // time 10:00 of the last day of the moon cycle, game_time 1.

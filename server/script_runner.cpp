@@ -7,6 +7,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "server/messages.h"
 #include "server/script_host.h"
 
 namespace {
@@ -27,9 +28,8 @@ void stop_runaway(lua_State* L, lua_Debug*) {
   lua_error(L);
 }
 
-// PLACEHOLDER until the server's outgoing messages exist: the report goes to every player in
-// the game in colour 19 (server_msg(text, 19, -1)); until then it reaches only the log.
-void send_script_error_to_players(const std::string&) {}
+// The report goes to every player in the game, in colour 19, on every level.
+void send_script_error_to_players(const std::string& text) { server_msg(text, 19, -1); }
 
 // Lua's error for calling a function that does not exist.
 constexpr const char* CALL_OF_NIL = "attempt to call a nil value";

@@ -1,7 +1,5 @@
 #include "server/shutdown.h"
 
-#include <lua.hpp>
-
 #include "common/log.h"
 #include "server/database.h"
 #include "server/leaving.h"
@@ -10,27 +8,17 @@
 #include "server/world_save.h"
 #include "world/creatures/player.h"
 
-namespace {
-
-void close_script_state() {
-  if (!lua_state) return;
-  lua_close(lua_state);
-  lua_state = nullptr;
-}
-
-}  // namespace
-
 int shut_down_server() {
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) remove_player(slot, true, true);
   save_world();
   empty_whos_online();
-  close_script_state();
+  close_scripts();
   close_database();
   writelog("Exiting.\n");
   return 0;
 }
 
 void release_failed_start() {
-  close_script_state();
+  close_scripts();
   close_database();
 }

@@ -15,7 +15,7 @@
 #include "server/level_upkeep.h"
 #include "server/messages.h"
 #include "server/players_online.h"
-#include "server/script_hook_calls.h"
+#include "server/script_hooks.h"
 #include "server/server_levels.h"
 #include "server/shared_buffs.h"
 #include "server/whos_online.h"
