@@ -1,0 +1,31 @@
+#include "world/levels/smap.h"
+
+#include "common/log.h"
+#include "common/utils.h"
+
+SMap::SMap() : last_used(game_time) {
+  // Server levels live in the server's own folder; a configuration with a folder suffix
+  // keeps a set of levels of its own.
+  map_dir = "smaps" + server_dir_suffix;
+  width = 0;
+  height = 0;
+}
+
+SMap::~SMap() {
+  for (int y = 0; y < MAX_MAP_SIZE; ++y)
+    for (int x = 0; x < MAX_MAP_SIZE; ++x) {
+      delete features.at(x, y);
+      free_pile(piles.at(x, y));
+    }
+}
+
+bool SMap::cell_for_change(int x, int y, const char* what) const {
+  if (on_map(x, y)) return true;
+  writelog("level %d: %s refused: cell %d,%d lies outside the level", level, what, x, y);
+  return false;
+}
+
+bool SMap::is_sunny() const {
+  const int hour = get_hour();
+  return vis != 0 && hour >= 6 && hour <= 22;
+}
