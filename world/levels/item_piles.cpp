@@ -43,6 +43,7 @@ int SMap::pile_item(int x, int y, int qty, const Item& item, bool nosave, int ti
   if (qty < 1) return 0;
   TraceScope trace("SMap::pile_item", false);
   if (tracing_active()) trace.log("piled item code=%s at %d,%d to map", item.str().c_str(), x, y);
+  note_used(x, y);
   auto* rec = new MapItem;
   rec->code = item;
   rec->qty = qty;
@@ -76,6 +77,7 @@ int SMap::add_item_to_pile_bottom(int x, int y, int qty, const Item& item, bool 
   if (get_base_code(item) == 0 || !wl.is_legit(item)) return 1;
   MapItem* bottom = bottom_of(x, y);
   if (!bottom) return add_item(x, y, qty, item, nosave, time, "");
+  note_used(x, y);
   auto* rec = new MapItem;
   rec->code = item;
   rec->qty = qty;

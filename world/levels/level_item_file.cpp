@@ -84,6 +84,7 @@ void SMap::read_items(std::string_view text) {
     std::string owner;
     if (!read_item_line(line, item, qty, x, y, owner) || !on_map(x, y)) continue;
     if (!keep_loaded_item(item, instance)) continue;
+    note_used(x, y);
     auto* rec = new MapItem;
     rec->code = item;
     rec->qty = qty;

@@ -12,8 +12,8 @@ SMap::SMap() : last_used(game_time) {
 }
 
 SMap::~SMap() {
-  for (int y = 0; y < MAX_MAP_SIZE; ++y)
-    for (int x = 0; x < MAX_MAP_SIZE; ++x) {
+  for (int y = 0; y < used_height_; ++y)
+    for (int x = 0; x < used_width_; ++x) {
       delete features.at(x, y);
       free_pile(piles.at(x, y));
     }

@@ -229,10 +229,18 @@ class SMap : public CMap, public CreatureLevel {
   MapFeature* replace_feature(int x, int y, int typ);
   void free_feature(int x, int y);
   void free_pile(MapItem*& top);
+  // Features and pile records are only ever made on cells inside this extent, so freeing
+  // the level need not visit the rest of the 250 x 250 grids.
+  void note_used(int x, int y) {
+    if (x >= used_width_) used_width_ = x + 1;
+    if (y >= used_height_) used_height_ = y + 1;
+  }
   void put_sent(int x, int y, int id) { sentients.at(x, y) = static_cast<int32_t>(static_cast<uint32_t>(id) + 1u); }
   int sent_id(int x, int y) const { return static_cast<int32_t>(static_cast<uint32_t>(sentients.at(x, y)) - 1u); }
   void read_spawner_line(std::string_view line);
   // Visits the cells of the box around (x, y) that lie inside the level.
   template <class F>
   int count_in_box(int x, int y, int r, F matches) const;
+
+  int used_width_ = 0, used_height_ = 0;
 };

@@ -14,6 +14,7 @@ bool outside_range(const MapFeature& f, int n) { return n != 0 && f.dest_x != 0 
 
 MapFeature* SMap::replace_feature(int x, int y, int typ) {
   free_feature(x, y);
+  note_used(x, y);
   auto* f = new MapFeature;
   f->typ = typ;
   f->item = Item(0);
