@@ -4,15 +4,14 @@
 // anything. Rows are consecutive (y * 250 + x), so the scans that go row by row (saving
 // the level's files, searching for a feature) read memory in order.
 //
-// The block comes zero-filled from calloc: the system hands out such large blocks as
-// untouched pages, so a level only pays resident memory for the part of the grid it uses.
-// An entry of all zero bits is therefore the empty entry, and only trivially copyable
-// entries are allowed.
+// The block is fresh zeroed pages, so a level only pays resident memory for the pages of
+// the grid it writes to. An entry of all zero bits is therefore the empty entry, and only
+// trivially copyable entries are allowed.
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 #include <type_traits>
 
+#include "platform/zeroed_pages.h"
 #include "world/levels/cmap.h"
 
 template <typename T>
@@ -21,11 +20,12 @@ class CellGrid {
 
  public:
   static constexpr size_t CELLS = static_cast<size_t>(MAX_MAP_SIZE) * MAX_MAP_SIZE;
+  static constexpr size_t BYTES = CELLS * sizeof(T);
 
-  CellGrid() : cells_(static_cast<T*>(std::calloc(CELLS, sizeof(T)))) {
+  CellGrid() : cells_(static_cast<T*>(platform::allocate_zeroed_pages(BYTES))) {
     if (!cells_) throw std::bad_alloc();
   }
-  ~CellGrid() { std::free(cells_); }
+  ~CellGrid() { platform::free_zeroed_pages(cells_, BYTES); }
   CellGrid(const CellGrid&) = delete;
   CellGrid& operator=(const CellGrid&) = delete;
 

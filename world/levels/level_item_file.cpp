@@ -113,7 +113,7 @@ std::string SMap::items_text() const {
         if (!hook && decaying && (p->nosave || p->time_added != -1 || base == BASE_NOT_KEPT_WHILE_DECAYING))
           continue;
         out += "ITEM ";
-        out += one_line(p->code.str(true));
+        append_one_line(out, p->code.str(true));
         out += ' ';
         append_int(out, p->qty);
         out += ' ';
@@ -121,7 +121,7 @@ std::string SMap::items_text() const {
         out += ' ';
         append_int(out, y);
         out += ' ';
-        out += one_line(p->owner);
+        append_one_line(out, p->owner);
         out += '\n';
       }
     }

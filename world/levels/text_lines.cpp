@@ -14,9 +14,15 @@ std::vector<std::string_view> split_text_lines(std::string_view text) {
   return lines;
 }
 
+void append_one_line(std::string& out, std::string_view text) {
+  const size_t at = out.size();
+  out += text;
+  for (size_t i = at; i < out.size(); ++i)
+    if (out[i] == '\r' || out[i] == '\n' || out[i] == '\0') out[i] = '_';
+}
+
 std::string one_line(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c == '\r' || c == '\n' || c == '\0') c = '_';
+  std::string out;
+  append_one_line(out, text);
   return out;
 }

@@ -11,3 +11,5 @@ std::vector<std::string_view> split_text_lines(std::string_view text);
 // The text with CR, LF and NUL made into '_', so that a text written into a field can
 // never end its line early or start a line of its own.
 std::string one_line(std::string_view text);
+// The same, appended to `out`.
+void append_one_line(std::string& out, std::string_view text);
