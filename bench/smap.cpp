@@ -151,15 +151,21 @@ void BM_CountMonByFamilyWholeLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_CountMonByFamilyWholeLevel);
 
-// Baseline: one pass over the creature grid's cells, counting the taken ones.
-void BM_PassOverCreatureCells(benchmark::State& state) {
+// The baselines: one pass over a grid's cells, row by row, summing what `cell` makes of each.
+template <class F>
+void pass_over_cells(benchmark::State& state, F cell) {
   SMap& map = full_level(state);
   for (auto _ : state) {
-    int n = 0;
+    long sum = 0;
     for (int y = 0; y < map.height; ++y)
-      for (int x = 0; x < map.width; ++x) n += map.sentients.at(x, y) != 0;
-    benchmark::DoNotOptimize(n);
+      for (int x = 0; x < map.width; ++x) sum += cell(map, x, y);
+    benchmark::DoNotOptimize(sum);
   }
+}
+
+// Counting the taken cells of the creature grid.
+void BM_PassOverCreatureCells(benchmark::State& state) {
+  pass_over_cells(state, [](const SMap& map, int x, int y) { return map.sentients.at(x, y) != 0; });
 }
 BENCHMARK(BM_PassOverCreatureCells);
 
@@ -173,15 +179,9 @@ void BM_GetXyForFeatureInLastCell(benchmark::State& state) {
 }
 BENCHMARK(BM_GetXyForFeatureInLastCell);
 
-// Baseline: one pass over the feature grid's cells, counting the features.
+// Counting the features.
 void BM_PassOverFeatureCells(benchmark::State& state) {
-  SMap& map = full_level(state);
-  for (auto _ : state) {
-    int n = 0;
-    for (int y = 0; y < map.height; ++y)
-      for (int x = 0; x < map.width; ++x) n += map.features.at(x, y) != nullptr;
-    benchmark::DoNotOptimize(n);
-  }
+  pass_over_cells(state, [](const SMap& map, int x, int y) { return map.features.at(x, y) != nullptr; });
 }
 BENCHMARK(BM_PassOverFeatureCells);
 
@@ -206,16 +206,13 @@ void BM_SaveItems(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveItems);
 
-// Baseline: one pass over the pile grid's cells, visiting every record of each pile.
+// Visiting every record of each pile.
 void BM_PassOverPileCells(benchmark::State& state) {
-  SMap& map = full_level(state);
-  for (auto _ : state) {
+  pass_over_cells(state, [](const SMap& map, int x, int y) {
     long qty = 0;
-    for (int y = 0; y < map.height; ++y)
-      for (int x = 0; x < map.width; ++x)
-        for (const MapItem* p = map.piles.at(x, y); p; p = p->next) qty += p->qty;
-    benchmark::DoNotOptimize(qty);
-  }
+    for (const MapItem* p = map.piles.at(x, y); p; p = p->next) qty += p->qty;
+    return qty;
+  });
 }
 BENCHMARK(BM_PassOverPileCells);
 

@@ -21,11 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!map->on_map(s.x, s.y) || s.sp_rate < 0 || s.sp_map_level != map->level) __builtin_trap();
     if (s.sp_area == -1 && s.sp_max != 1) __builtin_trap();
   }
-  auto again = fuzz_level();
-  again->read_features(map->features_text());
-  const std::string second = again->features_text();
-  auto third = fuzz_level();
-  third->read_features(second);
-  if (third->features_text() != second) __builtin_trap();
+  check_stable_rewrite(
+      *map, [](SMap& m, const std::string& text) { m.read_features(text); },
+      [](const SMap& m) { return m.features_text(); });
   return 0;
 }

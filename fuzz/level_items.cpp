@@ -16,12 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto map = fuzz_level();
   map->read_items(bytes);
   if (stored_outside(*map, map->piles)) __builtin_trap();
-  // The first writing may clean texts up (line breaks in a name); after that it is stable.
-  auto again = fuzz_level();
-  again->read_items(map->items_text());
-  const std::string second = again->items_text();
-  auto third = fuzz_level();
-  third->read_items(second);
-  if (third->items_text() != second) __builtin_trap();
+  check_stable_rewrite(
+      *map, [](SMap& m, const std::string& text) { m.read_items(text); }, [](const SMap& m) { return m.items_text(); });
   return 0;
 }

@@ -34,3 +34,17 @@ inline std::unique_ptr<SMap> fuzz_level() {
   map->set_size(60, 40, false);
   return map;
 }
+
+// What the writer makes of the level `read` filled: the first writing may clean texts up
+// (a line break in a name, a lock closed on loading, a default rate), so the file is
+// written, read into a fresh level and written again, and from there on it must stay the
+// same. Traps when it does not.
+template <class Read, class Write>
+void check_stable_rewrite(const SMap& first, Read read, Write write) {
+  auto again = fuzz_level();
+  read(*again, write(first));
+  const std::string second = write(*again);
+  auto third = fuzz_level();
+  read(*third, second);
+  if (write(*third) != second) __builtin_trap();
+}

@@ -99,37 +99,37 @@ int SMap::add_item_on_empty_tile(int x, int y, int qty, const Item& item, bool n
   return add_item(x, y, qty, item, nosave, time, owner);
 }
 
+MapItem* SMap::top_to_remove(int x, int y, TraceScope& trace, const char* what) {
+  trace.log("removing item at x=%d y=%d", x, y);
+  if (!cell_for_change(x, y, what)) return nullptr;
+  MapItem* top = piles.at(x, y);
+  if (!top) trace.log("nothing there");
+  return top;
+}
+
+void SMap::pop_top(int x, int y) {
+  MapItem* top = piles.at(x, y);
+  piles.at(x, y) = top->next;
+  delete top;
+}
+
 int SMap::removeitm(int x, int y, int* qty_out, Item* item_out, int* time_out) {
   TraceScope trace("svmapcls:removeitm", false);
-  trace.log("removing item at x=%d y=%d", x, y);
-  if (!cell_for_change(x, y, "removeitm")) return 1;
-  MapItem* top = piles.at(x, y);
-  if (!top) {
-    trace.log("nothing there");
-    return 1;
-  }
+  MapItem* top = top_to_remove(x, y, trace, "removeitm");
+  if (!top) return 1;
   if (qty_out) *qty_out = top->qty;
   if (item_out) *item_out = top->code;
   if (time_out) *time_out = top->time_added;
-  piles.at(x, y) = top->next;
-  delete top;
+  pop_top(x, y);
   return 0;
 }
 
 int SMap::remove_item(int x, int y) {
   TraceScope trace("svmapcls:removeitm(dont get data)", false);
-  trace.log("removing item at x=%d y=%d", x, y);
-  if (!cell_for_change(x, y, "remove_item")) return 1;
-  MapItem* top = piles.at(x, y);
-  if (!top) {
-    trace.log("nothing there");
-    return 1;
-  }
+  MapItem* top = top_to_remove(x, y, trace, "remove_item");
+  if (!top) return 1;
   top->qty = add_saturated(top->qty, -1);
-  if (top->qty == 0) {
-    piles.at(x, y) = top->next;
-    delete top;
-  }
+  if (top->qty == 0) pop_top(x, y);
   return 0;
 }
 

@@ -8,8 +8,6 @@
 #include "common/log.h"
 #include "common/program.h"
 #include "common/strings.h"
-#include "platform/atomic_file.h"
-#include "platform/directory.h"
 #include "platform/textfile.h"
 #include "world/levels/level_services.h"
 #include "world/levels/line_scan.h"
@@ -179,10 +177,5 @@ std::string SMap::features_text() const {
 
 int SMap::save_features() {
   TraceScope trace("smap save features");
-  const std::string path = get_features_filename();
-  if (!platform::make_directories(map_dir) || !platform::write_file_atomically(path, features_text())) {
-    writelog("Save features ERROR: couldn't open %s for write", path.c_str());
-    return 1;
-  }
-  return 0;
+  return write_level_file(get_features_filename(), features_text(), "features");
 }

@@ -10,8 +10,6 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/strings.h"
-#include "platform/atomic_file.h"
-#include "platform/directory.h"
 #include "platform/textfile.h"
 #include "world/levels/level_services.h"
 #include "world/levels/line_scan.h"
@@ -130,12 +128,7 @@ std::string SMap::items_text() const {
 
 int SMap::save_items() {
   TraceScope trace("svmap:sav itms");
-  const std::string path = get_items_filename();
-  if (!platform::make_directories(map_dir) || !platform::write_file_atomically(path, items_text())) {
-    writelog("Save items ERROR: couldn't open %s for write", path.c_str());
-    return 1;
-  }
-  return 0;
+  return write_level_file(get_items_filename(), items_text(), "items");
 }
 
 int SMap::save_map() {

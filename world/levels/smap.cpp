@@ -2,6 +2,8 @@
 
 #include "common/log.h"
 #include "common/utils.h"
+#include "platform/atomic_file.h"
+#include "platform/directory.h"
 
 SMap::SMap() : last_used(game_time) {
   // Server levels live in the server's own folder; a configuration with a folder suffix
@@ -23,6 +25,12 @@ bool SMap::cell_for_change(int x, int y, const char* what) const {
   if (on_map(x, y)) return true;
   writelog("level %d: %s refused: cell %d,%d lies outside the level", level, what, x, y);
   return false;
+}
+
+int SMap::write_level_file(const std::string& path, const std::string& text, const char* what) const {
+  if (platform::make_directories(map_dir) && platform::write_file_atomically(path, text)) return 0;
+  writelog("Save %s ERROR: couldn't open %s for write", what, path.c_str());
+  return 1;
 }
 
 bool SMap::is_sunny() const {

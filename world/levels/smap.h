@@ -26,6 +26,7 @@
 
 class Monster;
 class Sentient;
+class TraceScope;
 
 // A spawner line of the feature file, as read or as written.
 struct SpawnerLine {
@@ -225,6 +226,12 @@ class SMap : public CMap, public CreatureLevel {
   bool cell_for_change(int x, int y, const char* what) const;
   MapFeature* feature_at(int x, int y) const { return on_map(x, y) ? features.at(x, y) : nullptr; }
   MapItem* bottom_of(int x, int y) const;
+  // The top record a removal takes from, after its trace line; null (traced or logged)
+  // when the cell is outside or empty.
+  MapItem* top_to_remove(int x, int y, TraceScope& trace, const char* what);
+  void pop_top(int x, int y);  // the cell has a pile
+  // Replaces one of the level's own files; 0, or 1 after a log line saying `what` failed.
+  int write_level_file(const std::string& path, const std::string& text, const char* what) const;
   // Puts a feature on the cell, freeing whatever feature was there.
   MapFeature* replace_feature(int x, int y, int typ);
   void free_feature(int x, int y);
