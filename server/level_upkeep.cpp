@@ -7,6 +7,7 @@
 #include "server/players_online.h"
 #include "server/server_levels.h"
 #include "world/levels/level_table.h"
+#include "world/levels/level_life.h"
 
 int unload_cursor = 0;
 

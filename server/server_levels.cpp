@@ -2,6 +2,8 @@
 
 #include "server/field_of_view.h"
 #include "world/levels/level_table.h"
+#include "world/levels/level_life.h"
+#include "world/levels/smap.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
+#include "world/levels/level_life.h"
 
 const char* const SERVER_VERSION = "1.3.43";
 

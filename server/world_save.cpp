@@ -12,6 +12,7 @@
 #include "world/creatures/player_file.h"
 #include "world/levels/cmap.h"
 #include "world/levels/level_table.h"
+#include "world/levels/level_life.h"
 
 namespace {
 

@@ -9,12 +9,16 @@
 #include "server/server_levels.h"
 #include "world/levels/cmap.h"
 #include "world/levels/level_table.h"
+#include "world/levels/level_life.h"
 
 class FakeLevels : public ServerLevels {
  public:
   struct Level : LevelLife {
     void relock_and_decay() override { ++relocks; }
-    void save_items() override { ++item_saves; }
+    int save_items() override {
+      ++item_saves;
+      return 0;
+    }
     CMap map;
     bool ring = false;
     bool arena = false;

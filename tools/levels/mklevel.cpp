@@ -24,10 +24,6 @@
 
 namespace {
 
-// The level code's own name for a program that writes levels but is neither the client nor
-// the server: it saves to the folder it is given.
-constexpr int PROGRAM_LEVEL_TOOL = 3;
-
 int refuse(const std::string& where, const std::string& why) {
   std::fprintf(stderr, "mklevel: %s: %s\n", where.c_str(), why.c_str());
   return 1;

@@ -18,6 +18,10 @@ enum MapType { INVALID_MAPTYPE = -1, CONTINENT = 0, DUNGEON = 1, TOWNE = 2 };
 
 constexpr int MAX_MAP_SIZE = 250;
 
+// The further program kind that the level code still tells apart: it never saves random
+// levels and keeps spawner marks as features.
+constexpr int PROGRAM_LEVEL_TOOL = 3;
+
 // Tile codes the level itself tests.
 constexpr int TILE_BLANK = 32;  // fills a new grid; replaces unknown codes read from a file
 constexpr int TILE_SWAMP = 43;

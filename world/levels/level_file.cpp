@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int PROGRAM_LEVEL_TOOL = 3;  // the further program kind that never saves random levels
 constexpr char RUN_MARKER = 9;
 constexpr int MAX_RUN = 255;
 constexpr int ITEMS_PER_FURNITURE_LINE = 10;

@@ -2,12 +2,8 @@
 // (see level_table.h): the table stays empty, so nothing is ever loaded or unloaded.
 #include "world/levels/level_table.h"
 
-int num_levels = 300;
-int loaded_level_count = 0;
-
 int load_maps() { return 0; }
 int unload_map(int, int) { return 1; }
 void unload_temp_map(int) {}
 void delete_unused_random_maps() {}
 bool is_arena_level(int) { return false; }
-LevelLife* get_level_life(int) { return nullptr; }

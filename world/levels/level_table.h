@@ -1,14 +1,21 @@
 #pragma once
-// The table of the server's loaded levels, as far as the level transfer needs it.
-//
-// PLACEHOLDERS: the level table and the server level are not built yet. Until they are,
-// these answer as for a server with no level loaded, and nothing else is done.
-#include <string>
+// The table of the server's levels: one slot per level number, holding the loaded level or
+// nothing. Numbers below 300 are the static levels; instances and temporary levels take
+// the numbers from 300 up, and the table grows by a slot when none of those is free.
+#include <memory>
+#include <vector>
 
-class CMap;
+class SMap;
+class LevelLife;
+
+constexpr int NUM_STATIC_LEVELS = 300;
+
+extern std::vector<std::unique_ptr<SMap>> levels;  // null: not loaded
+extern int num_levels;                             // slots of `levels`
+extern int loaded_level_count;                     // spawner runs do nothing while it is 0
 
 // Level n when it lies inside the table and is loaded; null otherwise.
-CMap* get_loaded_map(int n);
+SMap* get_loaded_map(int n);
 // The number of the level file a client keeps for level n: an instance shares the file
 // number of the level it was copied from.
 int map_file_number(int n);
@@ -16,19 +23,15 @@ int map_file_number(int n);
 bool level_edited_by_script(int n);
 bool is_betting_ring_level(int n);
 
-// Sends the player to the configured reset level and its bind point.
+// PLACEHOLDER until the level life cycle exists: sends the player to the configured reset
+// level and its bind point. Answers 0 and does nothing.
 int reset_player(int id);
 
 // ---- The life of the server's levels: loading, upkeep and unloading.
 //
-// PLACEHOLDERS (world/levels/level_life_placeholders.cpp): the server level and the
-// loading and unloading of levels are not built yet. Until they are, no level is ever
-// loaded, so the server starts, runs and saves a world without levels.
-
-// The size of the level table (300 at start; instance levels are numbered from 300 up) and
-// the number of its entries that hold a loaded level.
-extern int num_levels;
-extern int loaded_level_count;
+// PLACEHOLDERS (world/levels/level_life_placeholders.cpp): the loading and unloading of
+// levels are not built yet. Until they are, no level is ever loaded, so the server starts,
+// runs and saves a world without levels.
 
 // Loads every level file into the table; the number of levels loaded.
 int load_maps();
@@ -41,28 +44,6 @@ void unload_temp_map(int n);
 void delete_unused_random_maps();
 // The level is an arena (statistics lines carry the arena flag there).
 bool is_arena_level(int n);
-
-// What the server's once-a-second upkeep and its world save read and change of a loaded
-// level, beside the map itself. The server level carries these.
-class LevelLife {
- public:
-  virtual ~LevelLife() = default;
-
-  // Maintenance once per round of the upkeep: relocks locks, barriers, traps and secret
-  // doors after the configured time, ages the items lying in piles, grows ore.
-  virtual void relock_and_decay() = 0;
-  // Writes the level's item file.
-  virtual void save_items() = 0;
-
-  bool never_unload = false;
-  bool instance = false;
-  bool aggressive_unloading = false;
-  int unload_t = 0;         // game_time at which a temporary level goes; 0: not temporary
-  int last_used = 0;        // game_time of the level's last use
-  int parent_level = -1;    // level a temporary or instance level was opened from; -1 none
-  int instance_level = -1;  // level an instance was copied from
-  std::string map_owner;
-};
 
 // The upkeep fields of loaded level n; null when n names no loaded level.
 LevelLife* get_level_life(int n);

@@ -9,6 +9,7 @@
 #include "world/levels/level_table.h"
 #include "world/levels/line_scan.h"
 #include "world/levels/player_placeholders.h"
+#include "world/levels/smap.h"
 
 namespace {
 

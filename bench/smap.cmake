@@ -1,0 +1,1 @@
+drel_bench(smap DEPS drel_world)

@@ -1,0 +1,289 @@
+// Item piles on the server level.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "smap_fixture.h"
+
+namespace {
+
+using Piles = SMapTest;
+
+// The pile of a cell, top first: "qty x code" with the owner after '@', 'n' for no-save,
+// 'f' for furniture and the time stamp after 't' when there is one.
+std::string pile(const SMap& map, int x, int y) {
+  std::string out;
+  for (const MapItem* p = map.get_item_ptr(x, y); p; p = p->next) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(p->qty) + "x" + p->code.str();
+    if (!p->owner.empty()) out += "@" + p->owner;
+    if (p->nosave) out += 'n';
+    if (p->furniture) out += 'f';
+    if (p->time_added != -1) out += "t" + std::to_string(p->time_added);
+  }
+  return out;
+}
+
+TEST_F(Piles, PilingPutsOnTop) {
+  auto map = open_level(4, 4);
+  EXPECT_EQ(0, map->pile_item(1, 1, 2, Item(I_BREAD), false, 0, ""));
+  EXPECT_EQ(0, map->pile_item(1, 1, 1, Item(I_SWORD), true, 55, "Ann"));
+  EXPECT_EQ(0, map->pile_item(1, 1, 0, Item(I_SWORD), false, -1, "")) << "a quantity of 0 adds nothing";
+  EXPECT_EQ(1, map->pile_item(4, 1, 1, Item(I_SWORD), false, -1, ""));
+  EXPECT_EQ("1x1f3@Annnt55 2x101", pile(*map, 1, 1));
+}
+
+TEST_F(Piles, OnlyOwnerlessStackablesOfTheSameKeepingJoin) {
+  struct Case {
+    const char* label;
+    int qty;
+    bool nosave;
+    int time;
+    const char* owner;
+    const char* expected;
+  } cases[] = {
+      {"same item, same no-save", 5, false, -1, "", "8x101 1x1f3"},
+      {"with an owner", 5, false, 30, "Bob", "5x101@Bobt30 3x101 1x1f3"},
+      {"other no-save", 5, true, -1, "", "5x101n 3x101 1x1f3"},
+      {"time stamp dropped", 5, false, 30, "", "8x101"  " 1x1f3"},
+      {"time stamp kept when not saved", 5, true, 30, "", "5x101nt30 3x101 1x1f3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto map = open_level(4, 4);
+    map->pile_item(2, 2, 1, Item(I_SWORD), false, -1, "");
+    map->pile_item(2, 2, 3, Item(I_BREAD), false, -1, "");
+    EXPECT_EQ(0, map->add_item(2, 2, c.qty, Item(I_BREAD), c.nosave, c.time, c.owner));
+    EXPECT_EQ(c.expected, pile(*map, 2, 2));
+  }
+  // With nothing to join, an ownerless stackable item is piled without a time stamp.
+  auto map = open_level(4, 4);
+  map->add_item(0, 0, 2, Item(I_BREAD), false, 77, "");
+  EXPECT_EQ("2x101", pile(*map, 0, 0));
+  // Every record that matches takes the quantity.
+  map->pile_item(0, 0, 1, Item(I_SWORD), false, -1, "");
+  map->pile_item(0, 0, 4, Item(I_BREAD), false, -1, "");
+  map->add_item(0, 0, 1, Item(I_BREAD), false, -1, "");
+  EXPECT_EQ("5x101 1x1f3 3x101", pile(*map, 0, 0));
+  // A named item is another item.
+  Item named(I_BREAD);
+  named.setName("Pie");
+  map->add_item(0, 0, 1, named, false, -1, "");
+  EXPECT_EQ("1x101..Pie 5x101 1x1f3 3x101", pile(*map, 0, 0));
+}
+
+TEST_F(Piles, RefusedItems) {
+  auto map = open_level(4, 4);
+  EXPECT_EQ(1, map->add_item(1, 1, 1, Item(0), false, -1, ""));
+  EXPECT_EQ(1, map->add_item(1, 1, 1, Item(0x1000), false, -1, "")) << "base code 0";
+  EXPECT_EQ(1, map->add_item(1, 1, 1, Item(I_UNDEFINED), false, -1, ""));
+  EXPECT_EQ(1, map->add_item(-1, 1, 1, Item(I_BREAD), false, -1, ""));
+  EXPECT_EQ(1, map->add_item_to_pile_bottom(1, 1, 1, Item(I_UNDEFINED), false, -1));
+  EXPECT_EQ("", pile(*map, 1, 1));
+  EXPECT_NE(std::string::npos, log_text().find("add_item refused: cell -1,1 lies outside the level"));
+}
+
+TEST_F(Piles, AddingUnderTheBottom) {
+  auto map = open_level(4, 4);
+  EXPECT_EQ(0, map->add_item_to_pile_bottom(1, 1, 2, Item(I_BREAD), false, 40));
+  EXPECT_EQ("2x101", pile(*map, 1, 1)) << "an empty cell goes through add_item";
+  EXPECT_EQ(0, map->add_item_to_pile_bottom(1, 1, 3, Item(I_BREAD), true, 40));
+  EXPECT_EQ(0, map->add_item_to_pile_bottom(1, 1, 1, Item(I_SWORD), false, 0));
+  EXPECT_EQ("2x101 3x101nt40 1x1f3", pile(*map, 1, 1)) << "never joined";
+}
+
+TEST_F(Piles, TakingAway) {
+  auto map = open_level(4, 4);
+  // A pile of bread (top), sword, table (bottom).
+  auto fill = [&] {
+    map->destroy_pile(1, 1);
+    map->pile_item(1, 1, 1, Item(I_TABLE), false, -1, "");
+    map->pile_item(1, 1, 2, Item(I_SWORD), false, -1, "");
+    map->pile_item(1, 1, 1, Item(I_BREAD), false, 60, "Ann");
+  };
+  fill();
+  int qty = 0, time = 0;
+  Item item;
+  EXPECT_EQ(0, map->removeitm(1, 1, &qty, &item, &time));
+  EXPECT_EQ(1, qty);
+  EXPECT_EQ(Item(I_BREAD), item);
+  EXPECT_EQ(60, time);
+  EXPECT_EQ("2x1f3 1x150", pile(*map, 1, 1));
+  EXPECT_EQ(0, map->removeitm(1, 1, nullptr, nullptr, nullptr));
+  EXPECT_EQ(0, map->remove_item(1, 1));
+  EXPECT_EQ(1, map->remove_item(1, 1)) << "nothing there";
+  EXPECT_EQ(1, map->removeitm(1, 1, &qty, nullptr, nullptr));
+  EXPECT_EQ(1, map->removeitm(9, 1, &qty, nullptr, nullptr));
+
+  fill();
+  EXPECT_EQ(0, map->remove_item(1, 1)) << "one unit of the top";
+  EXPECT_EQ("2x1f3 1x150", pile(*map, 1, 1));
+  EXPECT_EQ(0, map->remove_item(1, 1));
+  EXPECT_EQ("1x1f3 1x150", pile(*map, 1, 1));
+  map->get_item_ptr(1, 1)->qty = 0;
+  EXPECT_EQ(0, map->remove_item(1, 1));
+  EXPECT_EQ("-1x1f3 1x150", pile(*map, 1, 1)) << "only an exact 0 removes the record";
+
+  fill();
+  EXPECT_TRUE(map->remove_second_item(1, 1));
+  EXPECT_EQ("1x101@Annt60 1x150", pile(*map, 1, 1));
+  map->remove_bottom_item(1, 1);
+  EXPECT_EQ("1x101@Annt60", pile(*map, 1, 1));
+  EXPECT_FALSE(map->remove_second_item(1, 1));
+  map->remove_bottom_item(1, 1);
+  EXPECT_EQ("", pile(*map, 1, 1)) << "a single record of 1 leaves the cell empty";
+  map->remove_bottom_item(1, 1);
+
+  fill();
+  map->get_item_ptr(1, 1)->next->next->qty = 3;
+  map->remove_bottom_item(1, 1);
+  EXPECT_EQ("1x101@Annt60 2x1f3 2x150", pile(*map, 1, 1));
+  EXPECT_EQ(0, map->destroy_pile(1, 1));
+  EXPECT_EQ(nullptr, map->get_item_ptr(1, 1));
+  EXPECT_EQ(1, map->destroy_pile(1, 4));
+}
+
+TEST_F(Piles, UnlinkingARecordTheCallerFound) {
+  auto map = open_level(4, 4);
+  map->pile_item(1, 1, 1, Item(I_TABLE), false, -1, "");
+  map->pile_item(1, 1, 1, Item(I_SWORD), false, -1, "");
+  map->pile_item(1, 1, 1, Item(I_BREAD), false, -1, "");
+  map->pile_item(2, 2, 1, Item(I_ORE), false, -1, "");
+  MapItem* top = map->get_item_ptr(1, 1);
+  MapItem* middle = top->next;
+  map->unlink_pile_item(1, 1, map->get_item_ptr(2, 2), nullptr);
+  EXPECT_EQ("1x172", pile(*map, 2, 2)) << "a record of another pile is left alone";
+  map->unlink_pile_item(1, 1, middle, top);
+  EXPECT_EQ("1x101 1x150", pile(*map, 1, 1));
+  map->unlink_pile_item(1, 1, top, nullptr);
+  EXPECT_EQ("1x150", pile(*map, 1, 1));
+}
+
+TEST_F(Piles, AnEmptyTileNearby) {
+  // x:        01234
+  const std::vector<std::string> rows = {".....",   // y 0
+                                         ".#...",   // y 1
+                                         ".....",   // y 2
+                                         "....."};  // y 3
+  // Each case fills cells so that the item must go further round: the cell itself, then
+  // clockwise from the north-west.
+  struct Case {
+    const char* label;
+    std::vector<std::pair<int, int>> piles, features, players, monsters;
+    int ex, ey;
+  } cases[] = {
+      {"the cell itself", {}, {}, {}, {}, 2, 2},
+      {"north-west is a wall, so north", {{2, 2}}, {}, {}, {}, 2, 1},
+      {"north-east after a feature in the north", {{2, 2}}, {{2, 1}}, {}, {}, 3, 1},
+      {"east after a player in the north-east", {{2, 2}, {2, 1}}, {}, {{3, 1}}, {}, 3, 2},
+      {"a monster does not keep it away", {{2, 2}}, {}, {}, {{2, 1}}, 2, 1},
+      {"west last", {{2, 2}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}}, {}, {}, {}, 1, 2},
+      {"nowhere free: the cell itself", {{2, 2}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}}, {}, {}, {},
+       2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto map = drawn(rows);
+    for (auto [x, y] : c.piles) map->pile_item(x, y, 1, Item(I_ORE), false, -1, "");
+    for (auto [x, y] : c.features) map->add_feat(x, y, SIGN, 0, 0, 0, Item(0), "");
+    for (auto [x, y] : c.players) place_player(*map, 1, x, y);
+    for (auto [x, y] : c.monsters) place(*map, M_RAT, x, y);
+    EXPECT_EQ(0, map->add_item_on_empty_tile(2, 2, 1, Item(I_SWORD), false, -1, ""));
+    EXPECT_EQ(Item(I_SWORD), map->get_item_code(c.ex, c.ey));
+  }
+  // At the corner of the level the cells outside are passed over.
+  auto map = drawn(rows);
+  map->pile_item(0, 0, 1, Item(I_ORE), false, -1, "");
+  EXPECT_EQ(0, map->add_item_on_empty_tile(0, 0, 1, Item(I_SWORD), false, -1, ""));
+  EXPECT_EQ(Item(I_SWORD), map->get_item_code(1, 0));
+  // Walled in on every side: the cell itself.
+  auto cell = drawn({"###", "#.#", "###"});
+  EXPECT_EQ(0, cell->add_item_on_empty_tile(1, 1, 1, Item(I_SWORD), false, -1, ""));
+  EXPECT_EQ(Item(I_SWORD), cell->get_item_code(1, 1));
+}
+
+TEST_F(Piles, ReadingAndChangingAPile) {
+  auto map = open_level(4, 4);
+  EXPECT_EQ(Item(-1), map->get_item_code(1, 1));
+  EXPECT_EQ(0, map->get_item_qty(1, 1));
+  EXPECT_EQ("", map->get_item_owner(1, 1));
+  EXPECT_FALSE(map->is_furniture(1, 1));
+  map->pile_item(1, 1, 1, Item(I_TABLE), false, -1, "");
+  map->pile_item(1, 1, 4, Item(I_BREAD), false, 9, "Ann");
+  map->pile_item(1, 1, 1, Item(I_SWORD), false, -1, "");
+  EXPECT_EQ(Item(I_SWORD), map->get_item_code(1, 1));
+  map->set_item_code(1, 1, Item(I_SWORD, 2));
+  EXPECT_EQ("1x1f3.2 4x101@Annt9 1x150", pile(*map, 1, 1));
+
+  map->set_pile_owner(1, 1, "Cy", 50);
+  EXPECT_EQ("1x1f3.2@Cyt50 4x101@Annt9 1x150@Cyt50", pile(*map, 1, 1));
+  map->clear_pile_owners(1, 1);
+  EXPECT_EQ("1x1f3.2t50 4x101t9 1x150t50", pile(*map, 1, 1));
+  map->set_as_furniture(1, 1);
+  EXPECT_TRUE(map->is_furniture(1, 1)) << "every record, whatever the top";
+  EXPECT_TRUE(map->get_item_ptr(1, 1)->next->furniture);
+  map->unset_furniture(1, 1);
+  EXPECT_FALSE(map->get_item_ptr(1, 1)->next->next->furniture);
+
+  map->pile_item(3, 3, 1, Item(I_SWORD, 2), false, -1, "");
+  map->pile_item(3, 2, 1, Item(I_SWORD), false, -1, "");
+  map->change_item_code_everywhere(Item(I_SWORD, 2), Item(I_ORE));
+  EXPECT_EQ(Item(I_ORE), map->get_item_code(1, 1));
+  EXPECT_EQ(Item(I_ORE), map->get_item_code(3, 3));
+  EXPECT_EQ(Item(I_SWORD), map->get_item_code(3, 2)) << "only equal items change";
+}
+
+TEST_F(Piles, SearchesAndCounts) {
+  auto map = open_level(6, 6);
+  Item enchanted(I_SWORD | (3 << 12), 1);
+  map->pile_item(1, 1, 1, Item(I_SWORD), false, -1, "");
+  map->pile_item(1, 1, 1, enchanted, false, -1, "");
+  map->pile_item(1, 1, 1, Item(I_SWORD), false, -1, "");
+  map->pile_item(4, 4, 1, enchanted, false, -1, "");
+  EXPECT_TRUE(map->search_pile(1, 1, enchanted, false));
+  EXPECT_FALSE(map->search_pile(4, 4, Item(I_SWORD), false));
+  EXPECT_TRUE(map->search_pile(4, 4, Item(I_SWORD), true));
+  EXPECT_FALSE(map->search_pile(4, 4, enchanted, true)) << "the base code as a plain item";
+  EXPECT_EQ(2, map->count_items_of_code(enchanted, 0, 0, 0)) << "cells, not items";
+  EXPECT_EQ(1, map->count_items_of_code(enchanted, 4, 4, -1));
+  EXPECT_EQ(0, map->count_items_of_code(enchanted, 4, 3, -1));
+  EXPECT_EQ(0, map->count_items_of_code(enchanted, 4, 4, 2));
+
+  // Top first: bread, chest, sword. What lies under the chest is not counted.
+  map->pile_item(2, 2, 1, Item(I_SWORD), false, -1, "");
+  map->pile_item(2, 2, 1, Item(I_CHEST), false, -1, "");
+  map->pile_item(2, 2, 1, Item(I_BREAD), false, -1, "");
+  EXPECT_EQ(2, map->count_pile_items(2, 2));
+  map->pile_item(2, 2, 1, Item(I_TABLE), false, -1, "");
+  map->pile_item(2, 2, 1, Item(I_MARKER), false, -1, "");
+  EXPECT_EQ(2, map->count_pile_items(2, 2)) << "furnishings and pseudo items do not count";
+  EXPECT_EQ(0, map->count_pile_items(5, 5));
+}
+
+TEST_F(Piles, AnItemNearACell) {
+  auto map = open_level(10, 6);
+  map->pile_item(5, 2, 1, Item(I_ORE), false, -1, "");
+  map->pile_item(5, 3, 1, Item(I_SWORD), false, -1, "");
+  map->pile_item(5, 3, 1, Item(I_BREAD), false, -1, "");
+  EXPECT_TRUE(map->find_item_code_near(I_ORE, 6, 3, 1));
+  EXPECT_FALSE(map->find_item_code_near(I_ORE, 4, 1, 1)) << "the high corner is not visited";
+  EXPECT_FALSE(map->find_item_code_near(I_SWORD, 5, 3, 2)) << "only top items";
+  EXPECT_TRUE(map->find_item_code_near(I_BREAD, 5, 3, 1));
+
+  // A continent wraps east-west.
+  map->type = CONTINENT;
+  map->pile_item(0, 2, 1, Item(I_SWORD), false, -1, "");
+  EXPECT_TRUE(map->find_item_code_near(I_SWORD, 9, 2, 2));
+  EXPECT_TRUE(map->find_item_code_near(I_SWORD, 9, 2, 2147483647)) << "any radius";
+}
+
+TEST_F(Piles, StaticItemsBecomeFurniturePiles) {
+  auto map = open_level(5, 5);
+  map->static_items = {{Item(I_TABLE), 1, 1}, {Item(I_CHEST), 1, 1}, {Item(I_TABLE), 3, 2}, {Item(I_TABLE), 7, 2}};
+  map->pile_static_items();
+  EXPECT_EQ("1x108f 1x150f", pile(*map, 1, 1));
+  EXPECT_EQ("1x150f", pile(*map, 3, 2));
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// One item lying on a level cell. The items of a cell form a pile: a singly linked list
+// whose head, the top item, is what the level's pile grid holds and what players see.
+// The level creates every record and frees it when it leaves the pile.
+#include <string>
+
+#include "common/items/item.h"
+
+struct MapItem {
+  Item code;
+  int time_added = -1;  // game_time when put down with an owner or a time stamp; -1: never decays
+  int qty = 0;
+  bool nosave = false;     // left out of the item file while items decay
+  bool furniture = false;  // part of the level's furnishing, kept in the level file instead
+  std::string owner;       // player who owns it; "" nobody
+  MapItem* next = nullptr;  // the item underneath; null at the bottom
+};

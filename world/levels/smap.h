@@ -1,0 +1,249 @@
+#pragma once
+// The server's copy of a level: the tile level both programs share, plus what only the
+// server keeps on it. Three per-cell layers (the creature registered on each cell, the
+// cell's feature and the cell's item pile), the players and good non-player characters
+// present, the spawner list, the level flags that its features switch on, and the
+// bookkeeping of the level table (temporary levels, instances, unloading).
+//
+// Every operation that takes a cell checks it against the level's size first. Queries
+// answer a neutral value for a cell outside; changes asked for such a cell are refused
+// with a log line, since they mean a caller lost track of where something is.
+//
+// The level owns its features and pile records. The creature layer only names creatures
+// (by id) that the player table and the monster registry own, so a creature freed without
+// leaving the grid leaves an id that finds nothing rather than a dangling pointer.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/levels/cell_grid.h"
+#include "world/levels/cmap.h"
+#include "world/levels/creature_level.h"
+#include "world/levels/level_life.h"
+#include "world/levels/map_feature.h"
+#include "world/levels/map_item.h"
+#include "world/levels/spawners.h"
+
+class Monster;
+class Sentient;
+class TraceScope;
+
+// A spawner line of the feature file, as read or as written.
+struct SpawnerLine {
+  int x = 0, y = 0;
+  int type = 0;
+  int code = 0;
+  int rate = 0;  // minutes
+  int max = 0;
+  int area = 0;
+  int quest = 0;
+  std::string script;
+};
+
+class SMap : public CMap, public CreatureLevel, public LevelLife {
+ public:
+  SMap();
+  ~SMap() override;
+  SMap(const SMap&) = delete;
+  SMap& operator=(const SMap&) = delete;
+
+  // ---- creatures on cells (smap_creatures.cpp) ----
+  bool on_level(int x, int y) const override { return on_map(x, y); }
+  bool is_continent() const override { return type == CONTINENT; }
+  void wrap_x(int& x) const override { CMap::wrap_x(x); }
+  bool is_lava(int x, int y) const override { return CMap::is_lava(x, y); }
+  int get_sent_id_at(int x, int y) const override;
+  // The creature registered on the cell; null when none (or when its id finds nobody).
+  Sentient* get_sent_at(int x, int y) const;
+  // Registers the creature on the cell (a large one on the three cells beside and below
+  // too, where they lie inside), and in the level's sets of players or good characters.
+  int set_sent_data(int x, int y, int id, int code, Sentient* s) override;
+  void remove_sent_data(Sentient* s) override;
+  void erase_sent_id(int id) override;
+  void clear_sent_at(int x, int y);
+  // The monster registered on the cell; null for a player, an empty cell or outside.
+  Monster* get_mon_ptr(int x, int y) const;
+  // Monsters of the code (or, by family, of the family) in the box of radius r around the
+  // cell: radius 2 when r < 0, the whole level when r is 0. Counted per cell, so a large
+  // monster counts once for each of its cells in the box.
+  int count_mon(int code, int x, int y, int r, bool by_family) const;
+  // Monsters the spawner of that number made: within 10 of the cell when near, else all.
+  int count_mon_from_spawner(int number, int x, int y, bool near) const;
+  int count_mobs_by_align(int letter) const;
+  int count_reds() const { return count_mobs_by_align('e'); }
+  int count_blues() const { return count_mobs_by_align('g'); }
+
+  // ---- features (smap_features.cpp) ----
+  // 0 created; 1 outside, a type outside 0..36, an occupied cell (nothing is ever
+  // replaced) or a spawner mark outside the level tool.
+  int add_feat(int x, int y, int typ, int val, int dest_x, int dest_y, const Item& item, const std::string& text);
+  int del_feat(int x, int y);
+  // A quest start or goal; it does replace what the cell held.
+  int add_quest_trigger(int x, int y, int kind, int value);
+  void del_all_spawners();
+  int get_feat_typ(int x, int y) const;
+  int get_feat_val(int x, int y) const;
+  int get_feat_dest_x(int x, int y) const;
+  int get_feat_dest_y(int x, int y) const;
+  int get_feat_act_time(int x, int y) const;
+  Item get_feat_itm(int x, int y) const;
+  std::string get_feat_text(int x, int y) const;
+  int set_feat_typ(int x, int y, int v);
+  int set_feat_val(int x, int y, int v);
+  int set_feat_act_time(int x, int y, int v);
+  int set_feat_item(int x, int y, const Item& item);
+  int set_feat_dest_x(int x, int y, int v);
+  int set_feat_dest_y(int x, int y, int v);
+  int set_feat_text(int x, int y, const std::string& text);
+  // The first feature of that type and value, row by row from the top; 0 and its cell,
+  // or 1 with x and y untouched.
+  int get_xy_for_feature(int typ, int val, int& x, int& y) const;
+  static int get_fea_type_from_name(std::string_view word) { return feature_type_from_name(word); }
+  bool feature_blocking_sent(int x, int y, bool sanctuary_passable) const override;
+  bool feature_is_lock(int x, int y, bool only_locked) const;
+  bool feature_is_barrier(int x, int y, bool only_active) const;
+  bool feature_is_hook(int x, int y) const;
+  // A ticket gate whose ticket differs from the item.
+  bool feature_is_ticket(int x, int y, const Item& item) const;
+  int find_start_position(int& x, int& y, int val, int n) const;
+  int find_bind_point(int& x, int& y, int kind) const;
+  void get_portal_area(int& x, int& y) const {
+    x = portal_area_x;
+    y = portal_area_y;
+  }
+  bool has_bind_or_res_square() const { return bindable || has_res_square; }
+  bool is_sunny() const;
+
+  // ---- moving and free cells (smap_passability.cpp) ----
+  using CMap::notblocked;
+  bool notblocked(int x, int y, bool aquatic, bool flying, bool through_mountain) const override;
+  bool is_chokepoint(int x, int y) const;
+  int get_free_rand_xy(int& x, int& y, bool aquatic, bool avoid_ore) const;
+  int get_free_area_xy(int& x, int& y, bool aquatic, bool flying, int cx, int cy, int r, bool allow_feature) const;
+  int find_free_square(int cx, int cy, int& x, int& y, bool aquatic, bool through_mountain) const;
+
+  // ---- item piles (item_piles.cpp) ----
+  int pile_item(int x, int y, int qty, const Item& item, bool nosave, int time, const std::string& owner);
+  int add_item(int x, int y, int qty, const Item& item, bool nosave, int time, const std::string& owner);
+  int add_item_to_pile_bottom(int x, int y, int qty, const Item& item, bool nosave, int time);
+  int add_item_on_empty_tile(int x, int y, int qty, const Item& item, bool nosave, int time,
+                             const std::string& owner);
+  // Takes the whole top record away; the outputs the caller passes receive its values.
+  int removeitm(int x, int y, int* qty_out, Item* item_out, int* time_out);
+  int remove_item(int x, int y);  // one unit of the top record
+  void remove_bottom_item(int x, int y);
+  bool remove_second_item(int x, int y);
+  int destroy_pile(int x, int y);
+  // Frees a record the caller found in the cell's pile; a record that is not in that pile
+  // is left alone.
+  void unlink_pile_item(int x, int y, MapItem* record, MapItem* previous);
+  MapItem* get_item_ptr(int x, int y) const { return on_map(x, y) ? piles.at(x, y) : nullptr; }
+  Item get_item_code(int x, int y) const override;
+  int get_item_qty(int x, int y) const;
+  std::string get_item_owner(int x, int y) const;
+  bool is_furniture(int x, int y) const;
+  void set_item_code(int x, int y, const Item& item);
+  void set_as_furniture(int x, int y);
+  void unset_furniture(int x, int y);
+  void set_pile_owner(int x, int y, const std::string& owner, int time);
+  void clear_pile_owners(int x, int y);
+  void change_item_code_everywhere(const Item& old_code, const Item& new_code);
+  bool search_pile(int x, int y, const Item& item, bool same_base) const;
+  int count_items_of_code(const Item& item, int x, int y, int scope) const;
+  int count_pile_items(int x, int y) const;
+  bool find_item_code_near(int base, int x, int y, int r) const;
+  void pile_static_items();
+
+  // ---- the level's item and feature files (level_item_file.cpp, level_feature_file.cpp) ----
+  std::string get_items_filename() const;
+  std::string get_features_filename() const;
+  int load_items();      // 0 read, 1 no file
+  // Relocks what players opened and ages what lies in the piles (once per upkeep round).
+  void relock_and_decay() override;
+  int save_items() override;  // 0 written, 1 not (logged; the old file stays)
+  int load_features();   // 0 read, 1 no file
+  int save_features();   // 0 written, 1 not (logged; the old file stays)
+  // The furniture piles become the level file's static items, then the level file is written.
+  int save_map();
+  // The readers and writers behind the four above, on memory, so that tests and the
+  // fuzzers need no file.
+  void read_items(std::string_view text);
+  std::string items_text() const;
+  void read_features(std::string_view text);
+  std::string features_text() const;
+
+  // ---- flags ----
+  bool no_pvp_allowed() const { return no_pvp; }
+  bool no_blink_allowed() const { return no_blink; }
+  bool no_mark_allowed() const { return no_mark; }
+  bool is_arena() const { return arena; }
+  void set_arena() { arena = true; }
+  bool is_bindable() const { return bindable; }
+  bool is_ctf() const { return ctf; }
+  bool is_betting_ring() const { return betting_ring; }
+  bool is_random_map() const { return is_random; }
+  std::string get_clan_id() const { return clan_hall; }
+
+  // The creature layer holds each registered creature's id + 1, so that the zero-filled
+  // grid reads as empty.
+  CellGrid<int32_t> sentients;
+  CellGrid<MapFeature*> features;
+  CellGrid<MapItem*> piles;
+  int wall_tile = 35, floor_tile = 95;  // random levels
+  int level_up = 0, level_down = -1, random_type = 1;
+  std::vector<int> litter_tiles;
+  int random_item_code = 0;
+  int carve_count = 0, random_code = 0;
+  bool no_pvp = false, no_blink = false, no_mark = false, arena = false, bindable = false, has_res_square = false,
+       ctf = false, betting_ring = false;
+  std::string clan_hall;
+  int portal_area_x = 0, portal_area_y = 0;
+  Spawners spawners;
+  int parent_x = -1, parent_y = -1;  // where the way into a temporary level lies (on parent_level)
+  int endx = 0, endy = 0, startx = 0, starty = 0;       // random levels: stairs down and up
+  int portal_count = 0;  // player-made portals lying here
+  bool ore_spawners = false;
+  bool temporary = false;
+  bool no_portals = false;
+  int instance_key = 0;
+  std::string spawner_script;
+  bool lua_edited_this_map = false;
+  bool requires_subscription = false;
+  int depth = 0;
+  std::map<int, Sentient*> good_npcs;
+  std::map<int, Sentient*> players_here;
+  // The feature file's basic non-player characters: they are placed as creatures and take
+  // no place in the spawner list, so the lines are kept to be written back with it.
+  std::vector<SpawnerLine> basic_npc_lines;
+
+ private:
+  // Whether the cell lies inside; when not, logs that `what` was refused.
+  bool cell_for_change(int x, int y, const char* what) const;
+  MapFeature* feature_at(int x, int y) const { return on_map(x, y) ? features.at(x, y) : nullptr; }
+  MapItem* bottom_of(int x, int y) const;
+  // The top record a removal takes from, after its trace line; null (traced or logged)
+  // when the cell is outside or empty.
+  MapItem* top_to_remove(int x, int y, TraceScope& trace, const char* what);
+  void pop_top(int x, int y);  // the cell has a pile
+  // Replaces one of the level's own files; 0, or 1 after a log line saying `what` failed.
+  int write_level_file(const std::string& path, const std::string& text, const char* what) const;
+  // Puts a feature on the cell, freeing whatever feature was there.
+  MapFeature* replace_feature(int x, int y, int typ);
+  void free_feature(int x, int y);
+  void free_pile(MapItem*& top);
+  // Features and pile records are only ever made on cells inside this extent, so freeing
+  // the level need not visit the rest of the 250 x 250 grids.
+  void note_used(int x, int y) {
+    if (x >= used_width_) used_width_ = x + 1;
+    if (y >= used_height_) used_height_ = y + 1;
+  }
+  void put_sent(int x, int y, int id) { sentients.at(x, y) = static_cast<int32_t>(static_cast<uint32_t>(id) + 1u); }
+  int sent_id(int x, int y) const { return static_cast<int32_t>(static_cast<uint32_t>(sentients.at(x, y)) - 1u); }
+  void read_spawner_line(std::string_view line);
+  // Visits the cells of the box around (x, y) that lie inside the level.
+  template <class F>
+  int count_in_box(int x, int y, int r, F matches) const;
+
+  int used_width_ = 0, used_height_ = 0;
+};
