@@ -6,3 +6,9 @@ extern int program_kind;
 
 constexpr int PROGRAM_CLIENT = 1;
 constexpr int PROGRAM_SERVER = 2;
+
+// The game is turn-based: the shared configuration's `turn_based` is not 0.
+bool is_turn_based();
+// The server runs for one local player: turn-based play, or the server configuration's
+// `single_player`.
+bool is_single_player();

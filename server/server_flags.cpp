@@ -18,6 +18,4 @@ void load_server_flags() {
   load_trace_flags(server_config);
 }
 
-bool is_turn_based() { return common_config.get_int("turn_based") != 0; }
 
-bool is_single_player() { return is_turn_based() || server_config.is_true("single_player"); }

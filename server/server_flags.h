@@ -1,6 +1,7 @@
 #pragma once
 // The rule switches the server reads from its configuration at start-up (and again on a
 // staff command), and the two questions about the kind of game it runs.
+#include "common/program.h"
 
 // The highest character level; 0 when the configuration sets none.
 extern int max_level;
@@ -10,7 +11,5 @@ extern int max_level;
 // stat_value (kept unless non-zero) and the trace switch.
 void load_server_flags();
 
-// The shared configuration's turn_based: the clock moves only with the player's actions.
-bool is_turn_based();
-// Turn-based, or the server configuration's single_player: only player slot 0 is served.
-bool is_single_player();
+// is_turn_based and is_single_player live with the program kind (common/program.h): the
+// world's level files ask them too.

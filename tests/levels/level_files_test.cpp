@@ -168,7 +168,7 @@ TEST_F(LevelFiles, WhatTheItemWriterLeavesOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     server_config.set("decay_time", c.decay_time);
-    level_services.is_single_player = [single = c.single_player] { return single; };
+    server_config.set("single_player", c.single_player ? 1 : 0);
     auto map = open_level(5, 5);
     if (c.hook) map->add_feat(2, 2, FEATURE_HOOK, 0, 0, 0, Item(0), "");
     map->pile_item(2, 2, 1, Item(c.base), c.nosave, c.time, "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/program.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"

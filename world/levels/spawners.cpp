@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/log.h"
+#include "common/utils.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/level_services.h"
 
@@ -27,7 +28,7 @@ Spawner* Spawners::add(int type, int code, int rate, int level, int max, int ela
   s.sp_map_level = to_short(level);
   s.sp_max = to_short(area == -1 ? 1 : max);
   s.elapsed = elapsed;
-  s.curr_s = server_seconds();
+  s.curr_s = static_cast<int>(curr_s);
   s.x = to_short(x);
   s.y = to_short(y);
   s.sp_area = to_short(area);
