@@ -28,16 +28,6 @@ int scaled(long long v, double factor) {
   return static_cast<int>(std::clamp<double>(static_cast<double>(v) * factor, INT_MIN, INT_MAX));
 }
 
-// The sum of one effect kind over the nine equipment slots.
-long long slot_effects(Sentient& s, int kind) {
-  long long total = 0;
-  for (int i = 0; i < Sentient::NUM_COMMON_SLOTS; ++i) {
-    int value = 0;
-    if (wl.get_effect(*s.common_slot(i), kind, &value)) total += value;
-  }
-  return total;
-}
-
 }  // namespace
 
 Monster::Monster() {
@@ -85,7 +75,7 @@ void Monster::reset_health() {
 }
 
 int Monster::get_intel() {
-  return clamp_int(static_cast<long long>(intel) + slot_effects(*this, EFFECT_INTEL));
+  return clamp_int(static_cast<long long>(intel) + sum_slot_effects(EFFECT_INTEL));
 }
 
 int Monster::get_magic_resistance() {
@@ -102,7 +92,7 @@ int Monster::get_align() { return get_health(HN_CHARMED) != 0 ? charmer_align : 
 int Monster::get_hp_max() {
   long long h = hp_max;
   if (get_health(HN_HEALTH) != 0) h = scaled(h, 1.1);
-  h += 4 * slot_effects(*this, EFFECT_HEALTH);
+  h += 4 * sum_slot_effects(EFFECT_HEALTH);
   int bone = 0;
   for (int i = 0; i < NUM_JEWELLERY_SLOTS; ++i)
     if (get_material(*jewellery_slot(i)) == MAT_BONE) ++bone;

@@ -123,24 +123,24 @@ namespace {
 constexpr int EFFECT_WEAPON_BONUS = 1;
 constexpr int EFFECT_SPEED = 4;
 
-long long sum_slot_effects(Sentient& s, int kind) {
+}  // namespace
+
+long long Sentient::sum_slot_effects(int kind) {
   long long total = 0;
-  for (int i = 0; i < Sentient::NUM_COMMON_SLOTS; ++i) {
+  for (int i = 0; i < NUM_COMMON_SLOTS; ++i) {
     int value = 0;
-    if (wl.get_effect(*s.common_slot(i), kind, &value)) total += value;
+    if (wl.get_effect(*common_slot(i), kind, &value)) total += value;
   }
   return total;
 }
 
-}  // namespace
-
 short Sentient::get_speed() {
-  long long v = static_cast<long long>(speed) - sum_slot_effects(*this, EFFECT_SPEED);
+  long long v = static_cast<long long>(speed) - sum_slot_effects(EFFECT_SPEED);
   return clamp_short(v, 250, 32767);
 }
 
 int Sentient::get_items_weapon_bonus() {
-  return static_cast<int>(std::clamp<long long>(sum_slot_effects(*this, EFFECT_WEAPON_BONUS),
+  return static_cast<int>(std::clamp<long long>(sum_slot_effects(EFFECT_WEAPON_BONUS),
                                                 INT_MIN, INT_MAX));
 }
 

@@ -117,6 +117,8 @@ class Sentient {
   // The nine equipment slots common to all creatures, in declaration order.
   static constexpr int NUM_COMMON_SLOTS = 9;
   Item* common_slot(int i);
+  // The sum of one item effect kind (ItemData::get_effect) over the nine common slots.
+  long long sum_slot_effects(int kind);
 
   float str = 20.0f, dex = 20.0f, intel = 20.0f;
   short base_ac = 0;
