@@ -4,6 +4,8 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <string>
+
 #include "common/config.h"
 #include "common/log.h"
 #include "server/database/queries.h"
@@ -111,5 +113,3 @@ bool forget_lost_connection() {
   db = nullptr;
   return true;
 }
-
-std::string database_error() { return db ? mysql_error(db) : ""; }

@@ -3,8 +3,6 @@
 // database feature quietly does nothing and the game goes on: start-up goes on when the
 // database cannot be reached, and a connection lost while the game runs is closed, logged
 // once and opened again by the keep-alive.
-#include <string>
-
 struct st_mysql;
 
 // The connection; null when there is none.
@@ -27,6 +25,3 @@ void database_keep_alive();
 // closes the handle and leaves db null, and answers true. Any other failure (a bad query)
 // is left to the caller.
 bool forget_lost_connection();
-
-// The error text of the last call on db ("" without a connection).
-std::string database_error();
