@@ -102,8 +102,8 @@ void BM_PullCrossServerChat(benchmark::State& state) {
 }
 BENCHMARK(BM_PullCrossServerChat)->ArgName("rows")->Arg(0)->Arg(100)->UseRealTime();
 
-// A player's kills of the day: 50 monsters, each already with today's row after the first
-// run (so updates, as through most of a day).
+// A player's kills since the last write: 5 monsters (a busy minute) and 50, each already
+// with today's row after the first run (so updates, as through most of a day).
 void BM_UpdateKills(benchmark::State& state) {
   if (!set_up(state)) return;
   const int entries = static_cast<int>(state.range(0));
@@ -123,7 +123,7 @@ void BM_UpdateKills(benchmark::State& state) {
   state.counters["max_ms"] = percentile(ms, 1.0);
   state.counters["rows"] = std::stod(bench_database().mariadb.value("select count(*) from kills"));
 }
-BENCHMARK(BM_UpdateKills)->ArgName("entries")->Arg(50)->UseRealTime();
+BENCHMARK(BM_UpdateKills)->ArgName("entries")->Arg(5)->Arg(50)->UseRealTime();
 
 // One pass of the main loop without its sleep, with the database connected or not.
 void BM_MainLoopPassDatabase(benchmark::State& state) {
