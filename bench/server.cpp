@@ -10,20 +10,13 @@
 #include <time.h>
 
 #include <algorithm>
-#include <array>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/bench_server.h"
 #include "common/id_pool.h"
-#include "common/log.h"
-#include "common/net/socket.h"
 #include "common/program.h"
-#include "common/utils.h"
 #include "platform/clock.h"
-#include "platform/sockets.h"
 #include "server/game_clock.h"
 #include "server/main_loop.h"
 #include "server/server_levels.h"
@@ -34,29 +27,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kPlayers = 5;
 constexpr int kMonsters = 2000;
 constexpr int kItemsPerPlayer = 40;
 constexpr int kPassMs = 10;
-
-// Everything the server writes goes to a folder of its own, removed at exit.
-struct BenchFolder {
-  BenchFolder() {
-    char pattern[] = "/tmp/drel_bench_server_XXXXXX";
-    path = mkdtemp(pattern);
-    old = fs::current_path();
-    for (const char* d : {"etc", "sdat", "splayers", "dat"}) fs::create_directories(path / d);
-    fs::current_path(path);
-    log_file_name = (path / "sv_log.txt").string();
-  }
-  ~BenchFolder() {
-    fs::current_path(old);
-    fs::remove_all(path);
-  }
-  fs::path path, old;
-};
 
 // The server of the bench: set up once, the first time a bench asks for it.
 class BenchServer {
@@ -71,20 +45,8 @@ class BenchServer {
       monsters.add(id, 0x205, i % 200, i / 200, i % 20);
     }
     monsters.refresh_list();
-    if (net.sckListen(0, kPlayers) != 0) return;
+    if (!players.connect(kPlayers)) return;
     for (int slot = 0; slot < kPlayers; ++slot) {
-      clients[slot] = std::make_unique<Socket>(0);
-      if (clients[slot]->skcConnect("127.0.0.1", net.listening_port()) != 0) return;
-      platform::wait_readable(net.listen_sock, 2000);
-      std::string ip;
-      if (net.getconnection(slot, ip) != 0) return;
-      player_ids.mark_used(slot);
-      Player& p = player_table[slot];
-      p.reset();
-      p.id = slot;
-      p.name = "Player" + std::to_string(slot);
-      p.in_use = p.entered = true;
-      p.map_level = static_cast<short>(slot);
       for (int k = 0; k < kItemsPerPlayer; ++k) player_inventories[slot].add(Item(0x100 + k), 1 + k);
     }
     platform::set_fake_clock(0);
@@ -98,7 +60,7 @@ class BenchServer {
   }
 
   BenchFolder folder;
-  std::array<std::unique_ptr<Socket>, kPlayers> clients;
+  BenchPlayers players;
   bool ready = false;
 };
 
@@ -111,13 +73,6 @@ int64_t thread_cpu_ns() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
-}
-
-double percentile(std::vector<int64_t>& v, double p) {
-  if (v.empty()) return 0;
-  size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-  return static_cast<double>(v[k]);
 }
 
 // One pass without its sleep; the clock moves 10 ms per pass, so the once-a-second timers

@@ -25,12 +25,6 @@ bool is_shown_to_others_only(int typ) { return typ == 0 || typ == 8 || typ == 9 
 // Shown to the creature that made them only.
 bool is_shown_to_self_only(int typ) { return typ == 3 || typ == 22; }
 
-// A player in the game whose client has finished loading.
-Player* ready_player(int slot) {
-  Player* p = in_game_player(slot);
-  return p && p->entered ? p : nullptr;
-}
-
 }  // namespace
 
 void send_event(int level, int id, int x, int y, int typ, int styp, int tx, int ty) {

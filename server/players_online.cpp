@@ -9,6 +9,11 @@ Player* in_game_player(int slot) {
   return &player_table[slot];
 }
 
+Player* ready_player(int slot) {
+  Player* p = in_game_player(slot);
+  return p && p->entered ? p : nullptr;
+}
+
 bool is_hidden_dm(const Player& p) { return p.dm && p.dm_invisible; }
 
 int count_players_online(bool include_hidden) {

@@ -8,6 +8,8 @@ class Player;
 
 // The record of slot 0-4 when its player is in the game; null otherwise.
 Player* in_game_player(int slot);
+// The same when the player's client has also finished loading (ready for broadcasts).
+Player* ready_player(int slot);
 // A dungeon master who logged on hidden.
 bool is_hidden_dm(const Player& p);
 

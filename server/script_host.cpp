@@ -13,6 +13,7 @@
 #include "platform/directory.h"
 #include "scriptapi/script_api.h"
 #include "server/script_hooks.h"
+#include "server/server_api.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/sentient.h"
 
@@ -120,6 +121,7 @@ void init_scripts() {
   lua_register(L, "get_xyz", get_xyz);
   set_module_path(L, server_config.get("scripts2"));
   drel_script_api_open(L);
+  tolua_drel_server_api_open(L);
   // Scripts may reach the creature code already while they load.
   install_script_callers();
   writelog("load scripts rc=%d", load_scripts());

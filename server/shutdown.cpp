@@ -1,7 +1,7 @@
 #include "server/shutdown.h"
 
 #include "common/log.h"
-#include "server/database.h"
+#include "server/database/connection.h"
 #include "server/leaving.h"
 #include "server/script_host.h"
 #include "server/whos_online.h"

@@ -22,7 +22,7 @@
 #include "platform/program_folder.h"
 #include "platform/random.h"
 #include "server/console_signals.h"
-#include "server/database.h"
+#include "server/database/connection.h"
 #include "server/game_clock.h"
 #include "server/later_rules.h"
 #include "server/script_host.h"

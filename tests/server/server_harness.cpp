@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/sockets.h"
 #include "platform/textfile.h"
+#include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
 
 extern char** environ;
@@ -26,15 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int POLL_MS = 10;
-
-// A loopback port nobody listens on now (the kernel's choice of a free one).
-int free_loopback_port() {
-  int fd = platform::open_tcp_socket();
-  if (fd < 0 || platform::bind_ipv4(fd, "127.0.0.1", 0) != 0) throw std::runtime_error("no free port");
-  int port = platform::local_port(fd);
-  platform::close_socket(fd);
-  return port;
-}
 
 int decode_status(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);

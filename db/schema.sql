@@ -1,0 +1,76 @@
+-- The tables the game server uses, for the database its settings name (db_name, "zyt" when
+-- not set). Load it into that database with the standard client:
+--
+--   mariadb -u zyt -p zyt < db/schema.sql
+--
+-- Loading it again changes nothing. Statements that insert positional values rely on the
+-- column order of delivery, kills and ignorePlayer; the cross-server chat pull reads chat's
+-- columns by position.
+
+-- Items waiting for an account; delReceived is set once a character has taken the item.
+CREATE TABLE IF NOT EXISTS delivery (
+  delNr INT NOT NULL AUTO_INCREMENT,
+  delTo VARCHAR(64) NOT NULL,
+  delToIsAccount TINYINT NOT NULL DEFAULT 1,
+  delNote VARCHAR(255) NOT NULL DEFAULT '',
+  delItem VARCHAR(255) NOT NULL,
+  delQty INT NOT NULL,
+  delReceived TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (delNr),
+  KEY delivery_waiting (delTo, delReceived)
+) ENGINE=InnoDB;
+
+-- Paid experience bonuses: each server runs its rows with minutes left one after the other,
+-- in row order, counting a minute off each minute. bonusValue is the multiplier as text.
+CREATE TABLE IF NOT EXISTS bonus (
+  bonusNr INT NOT NULL AUTO_INCREMENT,
+  bonusValue VARCHAR(16) NOT NULL,
+  bonusOwner VARCHAR(64) NOT NULL,
+  bonusMinutesLeft INT NOT NULL,
+  bonusServer VARCHAR(32) NOT NULL,
+  bonusType VARCHAR(8) NOT NULL DEFAULT 'xp',
+  PRIMARY KEY (bonusNr),
+  KEY bonus_running (bonusServer, bonusType, bonusMinutesLeft)
+) ENGINE=InnoDB;
+
+-- Global chat on its way to another server: the sender's account and "<tag>:<message>".
+CREATE TABLE IF NOT EXISTS chat (
+  chat_nr INT NOT NULL AUTO_INCREMENT,
+  chat_to_server_id VARCHAR(32) NOT NULL,
+  chat_from_account VARCHAR(64) NOT NULL,
+  chat_text TEXT NOT NULL,
+  PRIMARY KEY (chat_nr),
+  KEY chat_addressed (chat_to_server_id, chat_nr)
+) ENGINE=InnoDB;
+
+-- Monsters killed per character, monster, server and day.
+CREATE TABLE IF NOT EXISTS kills (
+  name VARCHAR(64) NOT NULL,
+  code INT NOT NULL,
+  killName VARCHAR(128) NOT NULL,
+  count INT NOT NULL,
+  server VARCHAR(32) NOT NULL,
+  kdate DATE NOT NULL,
+  PRIMARY KEY (name, code, killName, server, kdate)
+) ENGINE=InnoDB;
+
+-- Paid subscriptions: an account subscribes until subEnd.
+CREATE TABLE IF NOT EXISTS subscription (
+  subNr INT NOT NULL AUTO_INCREMENT,
+  subAccountName VARCHAR(64) NOT NULL,
+  subEnd DATETIME NOT NULL,
+  PRIMARY KEY (subNr),
+  KEY subscription_account (subAccountName, subEnd)
+) ENGINE=InnoDB;
+
+-- Accounts whose chat an account does not want to see (igCharName: the character the player
+-- named when ignoring).
+CREATE TABLE IF NOT EXISTS ignorePlayer (
+  igNr INT NOT NULL AUTO_INCREMENT,
+  igNote VARCHAR(255) NOT NULL DEFAULT '',
+  igIgnorer VARCHAR(64) NOT NULL,
+  igCharName VARCHAR(64) NOT NULL,
+  igAcctName VARCHAR(64) NOT NULL,
+  PRIMARY KEY (igNr),
+  KEY ignore_ignorer (igIgnorer)
+) ENGINE=InnoDB;

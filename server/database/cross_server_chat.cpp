@@ -1,0 +1,82 @@
+#include "server/database/cross_server_chat.h"
+
+#include <climits>
+#include <optional>
+
+#include "common/config.h"
+#include "common/net/socket.h"
+#include "common/strings.h"
+#include "server/database/connection.h"
+#include "server/database/queries.h"
+#include "server/players_online.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+// The label each server's tag puts in place of "(global):".
+struct ChatLabel {
+  const char* tag;
+  const char* label;
+};
+constexpr ChatLabel CHAT_LABELS[] = {
+    {"reg", "(Reg):"}, {"PD", "(PD):"},   {"NG", "(NG):"},   {"A", "(Alpha):"},
+    {"W", "(Weekly):"}, {"PvP", "(PvP):"}, {"tavo", "(Tavo):"},
+};
+
+std::string this_server_condition() { return "chat_to_server_id='" + db_escape(server_config.get("server_id")) + "'"; }
+
+}  // namespace
+
+std::vector<ChatRow> read_cross_server_chat() {
+  std::vector<ChatRow> out;
+  std::optional<DbRows> rows = db_query("select * from chat where " + this_server_condition() +
+                                        " order by chat_nr limit " + int_to_str(CHAT_ROWS_PER_PULL));
+  if (!rows) return out;
+  while (rows->next()) {
+    // The table numbers every row; one without a number could not be deleted by it.
+    const std::optional<int64_t> number = rows->int_column(0, INT64_MIN, INT64_MAX);
+    if (!number) continue;
+    out.push_back({*number, rows->text(2), rows->text(3)});
+  }
+  return out;
+}
+
+std::string cross_server_chat_message(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon + 1 == text.size()) return "";
+  const std::string tag = text.substr(0, colon);
+  const std::string message = text.substr(colon + 1);
+  for (const ChatLabel& l : CHAT_LABELS) {
+    if (tag == l.tag) return replace_all("(global):", l.label, message);
+  }
+  return message;
+}
+
+void show_cross_server_chat(const ChatRow& row) {
+  const std::string message = cross_server_chat_message(row.text);
+  if (message.empty()) return;
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
+    const Player* p = ready_player(slot);
+    if (p && p->global_chat && !string_in_vector(p->ignore_list, row.sender)) net.sckSend(slot, "Mc" + message);
+  }
+}
+
+void delete_cross_server_chat(const std::vector<ChatRow>& rows) {
+  if (rows.empty()) return;
+  std::string numbers;
+  for (const ChatRow& row : rows) {
+    if (!numbers.empty()) numbers += ',';
+    numbers += std::to_string(row.number);
+  }
+  db_execute("delete from chat where " + this_server_condition() + " and chat_nr in (" + numbers + ")");
+}
+
+void pull_cross_server_chat() {
+  if (!db) return;
+  const std::vector<ChatRow> rows = read_cross_server_chat();
+  // Rows that come while nobody is on line are dropped unseen.
+  if (count_players_online(true) > 0) {
+    for (const ChatRow& row : rows) show_cross_server_chat(row);
+  }
+  delete_cross_server_chat(rows);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Deliveries: items sent to an account (by a player command, a script, another server or
+// anything else that writes the database's delivery table) wait there until a character of
+// that account takes them. Each delivery is given once: its row is marked received first,
+// and only the call that marked it gives the item.
+#include <optional>
+#include <string>
+
+#include "common/items/item.h"
+
+// The first delivery waiting for the account of the slot's player, without taking it: the
+// item and the quantity as the row holds them. The empty item and 0 when there is none,
+// for a slot whose player is not in the game and without a connection.
+void deliveries_check(int slot, Item& item, int& qty);
+// Gives the slot's player the first delivery waiting for his account.
+void deliveries_send_one(int slot);
+// Puts `qty` of the item in the delivery table for the account of the slot's player.
+void add_delivery(int slot, const Item& item, int qty);
+
+// One waiting delivery, as deliveries_send_one reads it.
+struct Delivery {
+  int number = 0;
+  Item item;
+  int quantity = 0;
+};
+// The first delivery waiting for the account (only whole rows: a row whose number is
+// unusable is passed over); nothing when there is none.
+std::optional<Delivery> first_waiting_delivery(const std::string& account);
+// Marks the delivery received. True only when this call did it: the row was waiting until
+// now. A claim that fails, or that another server or an earlier call made first, is false.
+bool claim_delivery(int number);

@@ -1,0 +1,62 @@
+#pragma once
+// The database tests: one MariaDB of the program's own for all its tests (a global test
+// environment starts it before the first test and stops it after the last), emptied before
+// each test; the server's connection `db` opened on it through the server's own settings;
+// and players in the game on connected loopback sockets (ConnectedPlayers), so that what
+// the database work sends them can be read back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "server/database/connection.h"
+#include "server/database/happy_hour.h"
+#include "tests/database/test_mariadb.h"
+#include "tests/saved_global.h"
+#include "tests/server/connected_players.h"
+
+// The program's database server.
+TestMariaDb& test_mariadb();
+
+// How many lines of the text hold `part`.
+int count_lines_holding(const std::string& text, const std::string& part);
+
+// The database globals, put back afterwards, and the connection closed.
+class SavedDatabaseGlobals {
+ public:
+  SavedDatabaseGlobals() { EXPECT_EQ(nullptr, db) << "an earlier test left its connection open"; }
+  ~SavedDatabaseGlobals() { close_database(); }
+  SavedDatabaseGlobals(const SavedDatabaseGlobals&) = delete;
+  SavedDatabaseGlobals& operator=(const SavedDatabaseGlobals&) = delete;
+
+ private:
+  SavedGlobal<float> multiplier_{happy_hour_multiplier};
+  SavedGlobal<std::string> sponsor_{happy_hour_sponsor};
+};
+
+class DatabaseTest : public ConnectedPlayers {
+ protected:
+  static constexpr const char* SERVER_ID = "T1";
+
+  void SetUp() override {
+    ConnectedPlayers::SetUp();
+    ASSERT_TRUE(test_mariadb().running()) << test_mariadb().error();
+    ASSERT_TRUE(test_mariadb().empty_tables()) << test_mariadb().error();
+    test_mariadb().configure(server_config);
+    server_config.set("server_id", SERVER_ID);
+    connect_database();
+    ASSERT_NE(nullptr, db) << log();
+  }
+
+  // Connects a client to the slot and puts a player of the account in the game.
+  Player& join_account(int slot, const std::string& name, const std::string& account, bool ready = true) {
+    Player& p = join(slot, name, 1, 10, 10, ready);
+    p.account_name = account;
+    return p;
+  }
+
+  std::string log() const { return slurp(log_file_name); }
+  // How many lines of the log hold the text.
+  int log_count(const std::string& text) const { return count_lines_holding(log(), text); }
+
+  SavedDatabaseGlobals database_saved;
+};

@@ -1,0 +1,185 @@
+// Deliveries waiting in the delivery table for an account: looked at, given once, added.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "server/database/deliveries.h"
+#include "tests/database/database_fixture.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+const Item SWORD(0x1a5);
+const Item SHIELD(0x1a6);
+
+class Deliveries : public DatabaseTest {
+ protected:
+  void add_row(const std::string& account, const std::string& item, int qty) {
+    ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delItem, delQty) values ('" + account + "', '" + item +
+                                    "', " + std::to_string(qty) + ")"))
+        << test_mariadb().error();
+  }
+  // Every row as (to, item, quantity, received), in row order.
+  Rows table() { return test_mariadb().rows("select delTo, delItem, delQty, delReceived from delivery order by delNr"); }
+  int held(int slot, const Item& item) { return player_inventories[slot].get_qty(item); }
+};
+
+TEST_F(Deliveries, TheFirstWaitingDeliveryIsShownThenGivenOnceAndMarkedReceived) {
+  join_account(0, "Alice", "alice");
+  add_row("bob", "1a5", 9);
+  add_row("alice", "1a5", 3);
+  add_row("alice", "1a6", 1);
+  add_row("Alice", "1a6", 7);  // another account: names are matched exactly
+
+  Item item(0x777);
+  int qty = -1;
+  deliveries_check(0, item, qty);
+  EXPECT_EQ(SWORD, item);
+  EXPECT_EQ(3, qty);
+  EXPECT_EQ(0, held(0, SWORD)) << "looking takes nothing";
+
+  deliveries_send_one(0);
+  EXPECT_EQ(3, held(0, SWORD));
+  deliveries_send_one(0);
+  EXPECT_EQ(1, held(0, SHIELD));
+  deliveries_send_one(0);
+  EXPECT_EQ(3, held(0, SWORD));
+  EXPECT_EQ(1, held(0, SHIELD));
+  EXPECT_EQ((Rows{{"bob", "1a5", "9", "0"}, {"alice", "1a5", "3", "1"}, {"alice", "1a6", "1", "1"},
+                  {"Alice", "1a6", "7", "0"}}),
+            table());
+
+  deliveries_check(0, item, qty);
+  EXPECT_FALSE(item.isValid());
+  EXPECT_EQ(0, qty);
+}
+
+// A read that is older than the row's state (another server took the delivery meanwhile,
+// or this one took it and is reading again) never gives: only the call that marks the row
+// received gives the item.
+TEST_F(Deliveries, AStaleReadOfADeliveryAlreadyTakenGivesNothing) {
+  join_account(0, "Alice", "alice");
+  add_row("alice", "1a5", 3);
+  const std::optional<Delivery> read_before = first_waiting_delivery("alice");
+  ASSERT_TRUE(read_before.has_value());
+  EXPECT_EQ(3, read_before->quantity);
+
+  deliveries_send_one(0);
+  EXPECT_EQ(3, held(0, SWORD));
+  EXPECT_FALSE(claim_delivery(read_before->number));
+  deliveries_send_one(0);
+  EXPECT_EQ(3, held(0, SWORD));
+}
+
+// The database restarts between the read of a delivery and the give: the claim fails with
+// the connection, nothing is given, and once the keep-alive has connected again the
+// delivery is given, once.
+TEST_F(Deliveries, ADatabaseRestartBetweenTheReadAndTheGiveStillGivesOnce) {
+  join_account(0, "Alice", "alice");
+  add_row("alice", "1a5", 3);
+  const std::optional<Delivery> read_before = first_waiting_delivery("alice");
+  ASSERT_TRUE(read_before.has_value());
+
+  ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
+  EXPECT_FALSE(claim_delivery(read_before->number));
+  EXPECT_EQ(nullptr, db);
+  EXPECT_EQ(1, log_count("Lost the connection to the database"));
+  deliveries_send_one(0);
+  EXPECT_EQ(0, held(0, SWORD));
+  EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery"));
+
+  database_keep_alive();
+  ASSERT_NE(nullptr, db);
+  deliveries_send_one(0);
+  deliveries_send_one(0);
+  EXPECT_EQ(3, held(0, SWORD));
+  EXPECT_EQ("1", test_mariadb().value("select delReceived from delivery"));
+}
+
+// A row that gives nothing usable would stand first in the account's queue for ever: it is
+// taken off (logged) and the next delivery comes through.
+TEST_F(Deliveries, ARowWithNothingToGiveIsTakenOffTheQueue) {
+  join_account(0, "Alice", "alice");
+  add_row("alice", "1a5", 0);
+  add_row("alice", "1a5", -4);
+  add_row("alice", "0", 2);
+  add_row("alice", "1a6", 2);
+  for (int i = 0; i < 3; ++i) deliveries_send_one(0);
+  EXPECT_EQ(0, held(0, SWORD));
+  EXPECT_EQ(0, player_inventories[0].count);
+  EXPECT_EQ(3, log_count("refused"));
+  deliveries_send_one(0);
+  EXPECT_EQ(2, held(0, SHIELD));
+}
+
+TEST_F(Deliveries, AddingPutsTheItemTextAndQuantityInTheAccountsQueue) {
+  join_account(0, "Alice", "alice");
+  Item named(0x1a5, 0x12);
+  named.name = "Old Blade";
+  add_delivery(0, named, 5);
+  add_delivery(0, SHIELD, 1);
+  EXPECT_EQ((Rows{{"alice", "1a5.12.Old_Blade", "5", "0"}, {"alice", "1a6", "1", "0"}}), table());
+  EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delToIsAccount=1 and delNote=''"));
+
+  deliveries_send_one(0);
+  EXPECT_EQ(5, held(0, Item(named.str())));
+}
+
+// Account names reach the statements escaped: one holding quotes, backslashes or SQL of its
+// own finds its own rows and changes no other row.
+TEST_F(Deliveries, AccountNamesHoldingQuotesOrSqlTouchOnlyTheirOwnRows) {
+  const std::vector<std::string> accounts = {"O'Brien", "x' or '1'='1", "back\\slash", "end\\", "O", "x", ""};
+  auto quoted = [](const std::string& name) {
+    std::string out;
+    for (char c : name) {
+      if (c == '\'' || c == '\\') out += '\\';
+      out += c;
+    }
+    return out;
+  };
+  for (const std::string& account : accounts) add_row(quoted(account), "1a6", 1);
+
+  Player& p = join_account(0, "Alice", "");
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(accounts[i]);
+    p.account_name = accounts[i];
+    add_delivery(0, SWORD, 2);
+    Item item;
+    int qty = 0;
+    deliveries_check(0, item, qty);
+    EXPECT_EQ(SHIELD, item);
+    deliveries_send_one(0);
+    deliveries_check(0, item, qty);
+    EXPECT_EQ(SWORD, item);
+    EXPECT_EQ(2, qty);
+    deliveries_send_one(0);
+    EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delReceived=1 and binary delTo='" +
+                                        quoted(accounts[i]) + "'"));
+  }
+  EXPECT_EQ("8", test_mariadb().value("select count(*) from delivery where delReceived=1"));
+  EXPECT_EQ("3", test_mariadb().value("select count(*) from delivery where delReceived=0"))
+      << "the rows of \"O\", \"x\" and \"\" are untouched";
+  EXPECT_EQ(4, held(0, SHIELD));
+  EXPECT_EQ(8, held(0, SWORD));
+}
+
+TEST_F(Deliveries, OnlyAPlayerInTheGameHasDeliveries) {
+  add_row("alice", "1a5", 3);
+  join_account(1, "Alice", "alice").in_use = false;  // connected, not logged in
+  for (int slot : {-1, 0, 1, 5}) {
+    SCOPED_TRACE(slot);
+    Item item(0x777);
+    int qty = 7;
+    deliveries_check(slot, item, qty);
+    EXPECT_FALSE(item.isValid());
+    EXPECT_EQ(0, qty);
+    deliveries_send_one(slot);
+    add_delivery(slot, SWORD, 1);
+  }
+  EXPECT_EQ("1", test_mariadb().value("select count(*) from delivery"));
+  EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery"));
+}
+
+}  // namespace
