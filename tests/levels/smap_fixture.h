@@ -18,8 +18,10 @@
 #include "tests/creatures/monster_fixture.h"
 #include "tests/levels/level_fixture.h"
 #include "world/creatures/player.h"
+#include "world/levels/level_scripts.h"
 #include "world/levels/level_services.h"
 #include "world/levels/level_table.h"
+#include "world/levels/random_level.h"
 #include "world/levels/smap.h"
 
 // Item base codes of the fixture and their type letters.
@@ -44,11 +46,13 @@ constexpr int M_RAT = 0x205;    // evil, family 2
 constexpr int M_WOLF = 0x206;   // evil, families 2 and 7
 constexpr int M_WATCH = 0x210;  // good
 
-// The level table, the services seam, the spawner-free player records and the game clock.
+// The level table, the services and script seams, the program's room tiles and the
+// player records.
 class SavedLevelWorld {
  public:
   SavedLevelWorld()
       : levels_(std::move(levels)), num_levels_(num_levels), count_(loaded_level_count), services_(level_services),
+        scripts_(level_scripts), room_tiles_{room_wall_tile, room_floor_tile, arch_tile, door_tile},
         players_(std::make_unique<std::array<Player, MAX_PLAYERS>>()) {
     levels.clear();
     levels.resize(NUM_STATIC_LEVELS);
@@ -60,6 +64,11 @@ class SavedLevelWorld {
     num_levels = num_levels_;
     loaded_level_count = count_;
     level_services = services_;
+    level_scripts = scripts_;
+    room_wall_tile = room_tiles_[0];
+    room_floor_tile = room_tiles_[1];
+    arch_tile = room_tiles_[2];
+    door_tile = room_tiles_[3];
     for (int i = 0; i < MAX_PLAYERS; ++i) player_table[i] = (*players_)[static_cast<size_t>(i)];
   }
   SavedLevelWorld(const SavedLevelWorld&) = delete;
@@ -69,6 +78,8 @@ class SavedLevelWorld {
   std::vector<std::unique_ptr<SMap>> levels_;
   int num_levels_, count_;
   LevelServices services_;
+  LevelScriptCallers scripts_;
+  std::array<int, 4> room_tiles_;
   std::unique_ptr<std::array<Player, MAX_PLAYERS>> players_;
 };
 
