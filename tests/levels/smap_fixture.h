@@ -17,6 +17,7 @@
 #include "tests/common/saved_globals.h"
 #include "tests/creatures/monster_fixture.h"
 #include "tests/levels/level_fixture.h"
+#include "tests/levels/saved_level_table.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_scripts.h"
 #include "world/levels/level_services.h"
@@ -51,35 +52,22 @@ constexpr int M_WATCH = 0x210;  // good
 class SavedLevelWorld {
  public:
   SavedLevelWorld()
-      : levels_(std::move(levels)), num_levels_(num_levels), count_(loaded_level_count), services_(level_services),
-        scripts_(level_scripts), room_tiles_{room_wall_tile, room_floor_tile, arch_tile, door_tile},
+      : services_(level_services), scripts_(level_scripts),
         players_(std::make_unique<std::array<Player, MAX_PLAYERS>>()) {
-    levels.clear();
-    levels.resize(NUM_STATIC_LEVELS);
-    num_levels = NUM_STATIC_LEVELS;
     for (int i = 0; i < MAX_PLAYERS; ++i) (*players_)[static_cast<size_t>(i)] = player_table[i];
   }
   ~SavedLevelWorld() {
-    levels = std::move(levels_);
-    num_levels = num_levels_;
-    loaded_level_count = count_;
     level_services = services_;
     level_scripts = scripts_;
-    room_wall_tile = room_tiles_[0];
-    room_floor_tile = room_tiles_[1];
-    arch_tile = room_tiles_[2];
-    door_tile = room_tiles_[3];
     for (int i = 0; i < MAX_PLAYERS; ++i) player_table[i] = (*players_)[static_cast<size_t>(i)];
   }
   SavedLevelWorld(const SavedLevelWorld&) = delete;
   SavedLevelWorld& operator=(const SavedLevelWorld&) = delete;
 
  private:
-  std::vector<std::unique_ptr<SMap>> levels_;
-  int num_levels_, count_;
+  SavedLevelTable table_;
   LevelServices services_;
   LevelScriptCallers scripts_;
-  std::array<int, 4> room_tiles_;
   std::unique_ptr<std::array<Player, MAX_PLAYERS>> players_;
 };
 

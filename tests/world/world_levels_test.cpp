@@ -26,6 +26,7 @@
 #include "common/program.h"
 #include "common/strings.h"
 #include "level_files.h"
+#include "tests/levels/saved_level_table.h"
 #include "tools/levels/level_text.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/cmap.h"
@@ -443,31 +444,6 @@ TEST_F(WorldLevels, ConfiguredLevelsAndSquaresExist) {
   EXPECT_TRUE(prison.is_free(x, y)) << "the jail square";
   EXPECT_EQ(FEA_JAIL, prison.map->get_feat_typ(x, y));
 }
-
-// Levels put into the level table, and the tiles the generator leaves behind for the
-// next level, are put back when the test ends.
-class SavedLevelTable {
- public:
-  SavedLevelTable()
-      : levels_(std::move(levels)), count_(loaded_level_count), tiles_{room_wall_tile, room_floor_tile, arch_tile} {
-    levels.clear();
-    levels.resize(static_cast<size_t>(num_levels));
-  }
-  ~SavedLevelTable() {
-    levels = std::move(levels_);
-    loaded_level_count = count_;
-    room_wall_tile = tiles_[0];
-    room_floor_tile = tiles_[1];
-    arch_tile = tiles_[2];
-  }
-  SavedLevelTable(const SavedLevelTable&) = delete;
-  SavedLevelTable& operator=(const SavedLevelTable&) = delete;
-
- private:
-  std::vector<std::unique_ptr<SMap>> levels_;
-  int count_;
-  int tiles_[3];
-};
 
 TEST_F(WorldLevels, RandomLevelsNameTilesMonstersAndLevelsThatExist) {
   ASSERT_FALSE(random_.empty());
