@@ -54,7 +54,8 @@ void link_entrance(SMap& parent, SMap& level, int x, int y, bool hole, const std
     split(tile_pairs, ",", pieces);
     if (pieces.size() > ROOM_FLOOR_PIECE) set_and_send_new_tile(sx, sy, level.level, str_to_int(pieces[ROOM_FLOOR_PIECE]));
   }
-  const std::string look = ":" + Item(PORTAL_LOOK).str(false);
+  std::string look(1, ':');
+  look += Item(PORTAL_LOOK).str(false);
   parent.set_feat_item(x, y, Item(-1));
   parent.set_feat_text(x, y, look);
   int rx = 0, ry = 0;
