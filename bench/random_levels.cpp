@@ -2,13 +2,13 @@
 // against filling a level of the same size with wall in the same run; and the resident
 // memory of fifty generated levels loaded through the level table.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/resident_memory.h"
 #include "common/data/tiles.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
@@ -63,14 +63,6 @@ void BM_FillLevelWithWall(benchmark::State& state) {
   }
 }
 
-long resident_kb() {
-  long pages = 0, resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return -1;
-  const int got = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return got == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
 
 // Fifty random levels (caves and rooms in turn) from the table, loaded fully through the
 // level table as players would make the server load them.
