@@ -2,7 +2,6 @@
 // finding a feature and writing the item file, each against one pass over the same grid's
 // cells in the same run. Also the resident memory a loaded level costs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/resident_memory.h"
 #include "common/id_pool.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
@@ -42,15 +42,6 @@ void install_definitions() {
 }
 
 // ---- resident memory per loaded level ----
-
-long resident_kb() {
-  long pages = 0, resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return -1;
-  const int got = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return got == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
 
 // A level as a load leaves it: tiles and their drawing layers, a few hundred items on the
 // ground, some features and monsters.

@@ -25,6 +25,9 @@
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
+#include "world/levels/level_edits.h"
+#include "world/levels/level_table.h"
+#include "world/levels/smap.h"
 
 // A script's number for an int parameter or field: truncated toward zero and taken modulo
 // 2^32, as the dialect's operators take it (so 0xffffffff is -1).
@@ -67,3 +70,22 @@ int tolua_set_drel_script_api_Player_item_binds(lua_State* L);
 // Item's == is a free operator in C++, which the generated method wrapper cannot call.
 #define TOLUA_DISABLE_tolua_drel_script_api_Item__eq00
 int tolua_drel_script_api_Item__eq00(lua_State* L);
+
+// The scripts' load_map and unload_map: a full load with no player's pet held back, and
+// an unload that is not forced.
+inline int load_map_for_scripts(int n) { return load_map(n, true, -1); }
+inline int unload_map_for_scripts(int n) { return unload_map(n, false); }
+
+// SMap methods in the form scripts call them: not_blocked answers a number, the area
+// search takes only cells without a feature, add_feat without an item takes an empty one,
+// and the feature names are looked up through a level.
+inline int smap_not_blocked(SMap* self, int x, int y, bool aquatic, bool flying, bool mountain_walker) {
+  return self->notblocked(x, y, aquatic, flying, mountain_walker) ? 1 : 0;
+}
+inline int smap_get_free_area_xy(SMap* self, int& x, int& y, bool aquatic, bool flying, int cx, int cy, int r) {
+  return self->get_free_area_xy(x, y, aquatic, flying, cx, cy, r, false);
+}
+inline int smap_add_plain_feat(SMap* self, int x, int y, int typ, int val, int dest_x, int dest_y) {
+  return self->add_feat(x, y, typ, val, dest_x, dest_y, Item(0), "");
+}
+inline int smap_fea_type_from_name(SMap*, const std::string& name) { return SMap::get_fea_type_from_name(name); }

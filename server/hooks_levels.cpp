@@ -4,6 +4,7 @@
 #include "common/log.h"
 #include "server/hook_call.h"
 #include "server/script_hooks.h"
+#include "world/levels/level_scripts.h"
 
 namespace {
 
@@ -57,3 +58,11 @@ int script_call_named_int(const std::string& func) { return hook_number(func.c_s
 void script_call_named(const std::string& func) {
   if (!func.empty()) hook_status(func.c_str(), SILENT);
 }
+
+void install_level_script_callers() {
+  level_scripts.load_map = script_load_map;
+  level_scripts.load_instance = script_load_instance;
+  level_scripts.temp_map = [](int level, bool flag, const std::string& func) { script_temp_map(func, level, flag); };
+}
+
+void remove_level_script_callers() { level_scripts = LevelScriptCallers(); }

@@ -17,6 +17,7 @@
 #include "server/server_state.h"
 #include "server/timers.h"
 #include "world/creatures/player.h"
+#include "world/levels/level_table.h"
 
 bool pktdump_on = false;
 
@@ -61,6 +62,8 @@ void MainLoop::pass() {
     }
     read_from(slot);
   }
+  // Tiles the pass changed reach the level files once, however many there were.
+  save_edited_levels();
   if (!anybody_here && anybody_connected_ && exit_when_empty) {
     writelog("server is empty: exiting");
     quit_flag = 1;

@@ -153,3 +153,6 @@ int script_player_buy_sell_item(int player_id, Monster* merchant, Item& item, in
 // and takes them out again.
 void install_script_callers();
 void remove_script_callers();
+// The same for the level life cycle's hooks (world/levels/level_scripts.h).
+void install_level_script_callers();
+void remove_level_script_callers();

@@ -124,11 +124,13 @@ void init_scripts() {
   tolua_drel_server_api_open(L);
   // Scripts may reach the creature code already while they load.
   install_script_callers();
+  install_level_script_callers();
   writelog("load scripts rc=%d", load_scripts());
 }
 
 void close_scripts() {
   remove_script_callers();
+  remove_level_script_callers();
   if (lua_state) lua_close(lua_state);
   lua_state = nullptr;
 }

@@ -24,6 +24,7 @@
 #include "server/console_signals.h"
 #include "server/database/connection.h"
 #include "server/game_clock.h"
+#include "server/level_seams.h"
 #include "server/later_rules.h"
 #include "server/script_host.h"
 #include "server/server_flags.h"
@@ -204,6 +205,7 @@ int start_up_world() {
   vars.set_file_name(get_server_dir_path("etc", "vars.txt"));
   vars.load();
   if (!create_script_state()) return 1;
+  install_level_services();
   load_maps();
   writelog("%d maps loaded", server_levels().loaded_count());
   load_merchants_of_all_levels();

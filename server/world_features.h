@@ -22,6 +22,11 @@ int load_quests();
 // The size of one quest record (the start-up banner reports it).
 std::size_t quest_record_size();
 void put_quest_npcs_on_level(int level);
+// quests::load_basic_npcs: the basic non-player characters of one level.
+void load_basic_npcs(int level);
+// quests::add_quest_items_to_level: kill targets and quest items of the quests that use
+// the level, on the level itself (instance -1) or on an instance made of it.
+void add_quest_items_to_level(int level, int instance);
 void load_clans();
 void set_ctf_team_party(int team, int party);
 

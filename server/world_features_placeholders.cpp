@@ -10,6 +10,8 @@ int load_player_merchants(int) { return 0; }
 int load_quests() { return 0; }
 std::size_t quest_record_size() { return 0; }
 void put_quest_npcs_on_level(int) {}
+void load_basic_npcs(int) {}
+void add_quest_items_to_level(int, int) {}
 void load_clans() {}
 void set_ctf_team_party(int, int) {}
 

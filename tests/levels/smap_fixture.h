@@ -17,9 +17,12 @@
 #include "tests/common/saved_globals.h"
 #include "tests/creatures/monster_fixture.h"
 #include "tests/levels/level_fixture.h"
+#include "tests/levels/saved_level_table.h"
 #include "world/creatures/player.h"
+#include "world/levels/level_scripts.h"
 #include "world/levels/level_services.h"
 #include "world/levels/level_table.h"
+#include "world/levels/random_level.h"
 #include "world/levels/smap.h"
 
 // Item base codes of the fixture and their type letters.
@@ -44,31 +47,27 @@ constexpr int M_RAT = 0x205;    // evil, family 2
 constexpr int M_WOLF = 0x206;   // evil, families 2 and 7
 constexpr int M_WATCH = 0x210;  // good
 
-// The level table, the services seam, the spawner-free player records and the game clock.
+// The level table, the services and script seams, the program's room tiles and the
+// player records.
 class SavedLevelWorld {
  public:
   SavedLevelWorld()
-      : levels_(std::move(levels)), num_levels_(num_levels), count_(loaded_level_count), services_(level_services),
+      : services_(level_services), scripts_(level_scripts),
         players_(std::make_unique<std::array<Player, MAX_PLAYERS>>()) {
-    levels.clear();
-    levels.resize(NUM_STATIC_LEVELS);
-    num_levels = NUM_STATIC_LEVELS;
     for (int i = 0; i < MAX_PLAYERS; ++i) (*players_)[static_cast<size_t>(i)] = player_table[i];
   }
   ~SavedLevelWorld() {
-    levels = std::move(levels_);
-    num_levels = num_levels_;
-    loaded_level_count = count_;
     level_services = services_;
+    level_scripts = scripts_;
     for (int i = 0; i < MAX_PLAYERS; ++i) player_table[i] = (*players_)[static_cast<size_t>(i)];
   }
   SavedLevelWorld(const SavedLevelWorld&) = delete;
   SavedLevelWorld& operator=(const SavedLevelWorld&) = delete;
 
  private:
-  std::vector<std::unique_ptr<SMap>> levels_;
-  int num_levels_, count_;
+  SavedLevelTable table_;
   LevelServices services_;
+  LevelScriptCallers scripts_;
   std::unique_ptr<std::array<Player, MAX_PLAYERS>> players_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-// Small readers of the world's level-side text files for the world tests: the feature
+// Strict readers of the world's level-side text files for the world tests: the feature
 // file (".fea"), the item file (".itm"), the random level table and the merchants file.
-// They read the formats strictly, so that a line the server would skip or misread shows up
-// as a bad line here, and keep what the tests check. Where the server's own loaders exist,
-// the tests load the files through those as well.
+// The tests load the levels with the server's own loaders; these readers are a lint on
+// top, so that a line the server would skip, read partly or read only by its leniency
+// shows up as a bad line here.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -58,7 +58,7 @@ struct FeatureLine {
   std::string text;
 };
 
-struct SpawnerLine {
+struct SpawnerFileLine {
   int line = 0;
   int x = 0, y = 0, type = 0;
   unsigned code = 0;
@@ -70,7 +70,7 @@ struct SpawnerLine {
 struct FeatureFile {
   bool opened = false;
   std::vector<FeatureLine> features;
-  std::vector<SpawnerLine> spawners;
+  std::vector<SpawnerFileLine> spawners;
   std::vector<std::string> bad_lines;  // "line N: text"
 };
 
@@ -118,7 +118,7 @@ inline FeatureFile read_feature_file(const std::string& path) {
         out.features.push_back(f);
       }
     } else if (word == "spawner") {
-      SpawnerLine s;
+      SpawnerFileLine s;
       s.line = n;
       good = static_cast<bool>(in >> s.x >> s.y >> s.type) && read_hex(in, s.code) &&
              static_cast<bool>(in >> s.rate >> s.max);
@@ -168,7 +168,7 @@ inline bool read_item_file(const std::string& path, std::vector<ItemLine>& items
   return true;
 }
 
-struct RandomLevelLine {
+struct RandomTableLine {
   int line = 0;
   int lvl = 0, up = 0, down = 0, type = 0, music = 0;
   std::string tile_pairs, litter;
@@ -179,14 +179,14 @@ struct RandomLevelLine {
 
 // "lvl=%d p=%d x=%d t=%d m=%d ts=%s l=%s c=%x q=%d n=%s"; lines that give all ten values.
 // Any other line that is not a comment is bad: the server would silently ignore it.
-inline bool read_random_table(const std::string& path, std::vector<RandomLevelLine>& levels,
+inline bool read_random_table(const std::string& path, std::vector<RandomTableLine>& levels,
                               std::vector<std::string>& bad) {
   std::ifstream file(path);
   if (!file) return false;
   std::string line;
   for (int n = 1; std::getline(file, line); ++n) {
     if (line.empty() || line[0] == '#') continue;
-    RandomLevelLine r;
+    RandomTableLine r;
     r.line = n;
     char ts[256] = {}, litter[256] = {}, name[256] = {};
     int end = 0;

@@ -1,5 +1,6 @@
 // The bundled world's levels: every text level of game/levels is built into the run
-// folder and loads silently as it is drawn; the feature and item files read cleanly; the
+// folder and loads silently, as the server loads it, as it is drawn; the feature and item
+// files also pass the strict readers of level_files.h; the
 // squares where players appear are free; every way out leads to a level that exists and
 // back; every spawner names a monster that exists; the random level table and the
 // merchants file name tiles, monsters, items and squares that exist; and the levels the
@@ -25,18 +26,19 @@
 #include "common/program.h"
 #include "common/strings.h"
 #include "level_files.h"
+#include "tests/levels/saved_level_table.h"
 #include "tools/levels/level_text.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/cmap.h"
+#include "world/levels/level_table.h"
+#include "world/levels/random_level.h"
+#include "world/levels/smap.h"
 #include "world_fixture.h"
 
 namespace {
 
-constexpr int TILE_STAIRS_DOWN = 60;
-constexpr int TILE_STAIRS_UP = 62;
 constexpr int TILE_RUBBISH_BIN = 83;
 constexpr int TILE_SIGNPOST = 103;
-constexpr int TILE_DOOR = 110;  // the door of random rooms
 constexpr int MAX_CHEST_QUALITY = 31;
 
 // "lvlNNN.fea line L", the place a message points at.
@@ -44,32 +46,52 @@ std::string line_of(int level, const char* extension, int line) {
   return sprintf_to_string("lvl%03d.%s line %d", level, extension, line);
 }
 
+// A feature of a loaded level.
+struct LevelFeature {
+  int typ = -1, x = 0, y = 0, val = 0, dest_x = 0, dest_y = 0;
+  std::string text;
+};
+
 struct Level {
   LevelText text;
-  CMap map;
-  FeatureFile features;
+  std::unique_ptr<SMap> map;  // loaded as the server loads it: level, feature and item files
+  FeatureFile features;       // the feature file through the strict reader
   bool has_item_file = false;
-  std::vector<ItemLine> items;
+  std::vector<ItemLine> items;  // the item file through the strict reader
   std::vector<std::string> bad_items;
 
-  std::vector<FeatureLine> of_type(int typ) const {
-    std::vector<FeatureLine> out;
-    for (const FeatureLine& f : features.features)
+  // The level's features of the type, cell by cell from the top row.
+  std::vector<LevelFeature> of_type(int typ) const {
+    std::vector<LevelFeature> out;
+    for (const LevelFeature& f : all_features())
       if (f.typ == typ) out.push_back(f);
     return out;
   }
+  std::vector<LevelFeature> all_features() const {
+    std::vector<LevelFeature> out;
+    if (!map) return out;
+    for (int y = 0; y < map->height; ++y)
+      for (int x = 0; x < map->width; ++x)
+        if (const MapFeature* f = map->features.at(x, y))
+          out.push_back({f->typ, x, y, f->val, f->dest_x, f->dest_y, f->text});
+    return out;
+  }
   bool has_furniture_at(int x, int y) const {
-    return std::any_of(map.static_items.begin(), map.static_items.end(),
+    return std::any_of(map->static_items.begin(), map->static_items.end(),
                        [&](const MapStaticItem& s) { return s.x == x && s.y == y; });
   }
-  // A square a player can be put on: on the level, walkable, dry, without furniture and,
-  // in a town, not on the edge (every edge square of a town leads out of it).
+  // A square a player can be put on: one the server lets a walker enter, dry, without
+  // furniture and, in a town, not on the edge (every edge square of a town leads out of it).
   bool is_free(int x, int y) const {
-    if (!map.on_map(x, y) || !map.notblocked(x, y, false) || map.is_wet(x, y) || has_furniture_at(x, y)) return false;
-    const bool edge = x == 0 || y == 0 || x == map.width - 1 || y == map.height - 1;
-    return !(map.type == TOWNE && edge);
+    if (!map || !map->notblocked(x, y, false, false, false) || map->is_wet(x, y) || has_furniture_at(x, y))
+      return false;
+    const bool edge = x == 0 || y == 0 || x == map->width - 1 || y == map->height - 1;
+    return !(map->type == TOWNE && edge);
   }
 };
+
+// "level N at x,y", the place a message points at.
+std::string cell_of(int level, int x, int y) { return sprintf_to_string("level %d at %d,%d", level, x, y); }
 
 class WorldLevels : public WorldFolder {
  protected:
@@ -98,8 +120,10 @@ class WorldLevels : public WorldFolder {
       ASSERT_TRUE(parse_level_text(slurp(source), level.text, error)) << source << ": " << error;
       const int n = level.text.level;
       ASSERT_EQ(sprintf_to_string("lvl%03d.txt", n), entry.path().filename().string()) << source;
-      level.map.map_dir = "smaps";
-      ASSERT_EQ(0, level.map.load(n)) << "level " << n;
+      level.map = std::make_unique<SMap>();
+      ASSERT_EQ(0, level.map->load(n, false)) << "level " << n;
+      EXPECT_EQ(0, level.map->load_features()) << "level " << n;
+      EXPECT_EQ(0, level.map->load_items()) << "level " << n;
       level.features = read_feature_file(sprintf_to_string("smaps/lvl%03d.fea", n));
       level.has_item_file = read_item_file(sprintf_to_string("smaps/lvl%03d.itm", n), level.items, level.bad_items);
       levels_.emplace(n, std::move(level));
@@ -112,8 +136,8 @@ class WorldLevels : public WorldFolder {
     auto it = levels_.find(n);
     return it == levels_.end() ? none : it->second;
   }
-  const RandomLevelLine* random_level(int n) const {
-    for (const RandomLevelLine& r : random_)
+  const RandomTableLine* random_level(int n) const {
+    for (const RandomTableLine& r : random_)
       if (r.lvl == n) return &r;
     return nullptr;
   }
@@ -122,8 +146,8 @@ class WorldLevels : public WorldFolder {
   // server puts a player who comes from there; who comes from a copy of template `from`
   // arrives at the stairs into the copies, of value -`from`), or a start position for `from`.
   bool has_way_back(int to, int from) const {
-    if (const RandomLevelLine* r = random_level(to)) return r->up == from || r->down == from;
-    for (const FeatureLine& f : level(to).features.features) {
+    if (const RandomTableLine* r = random_level(to)) return r->up == from || r->down == from;
+    for (const LevelFeature& f : level(to).all_features()) {
       if (f.typ == FEA_LV_CHANGE && std::abs(f.val) == from) return true;
       if (f.typ == FEA_START_POSITION && f.val == from) return true;
     }
@@ -147,22 +171,23 @@ class WorldLevels : public WorldFolder {
 
   TempDir copy_;
   std::map<int, Level> levels_;
-  std::vector<RandomLevelLine> random_;
+  std::vector<RandomTableLine> random_;
 };
 
 TEST_F(WorldLevels, EveryTextLevelIsBuiltAndLoadsSilentlyAsDrawn) {
   for (const auto& [n, l] : levels_) {
     std::string rows;
     for (const std::string& r : l.text.rows) rows += r + "\n";
-    EXPECT_EQ(rows, draw_rows(l.map, l.text.legend)) << "level " << n;
-    EXPECT_EQ(l.text.name, l.map.name) << "level " << n;
-    EXPECT_EQ(l.text.type, l.map.type) << "level " << n;
-    EXPECT_EQ(l.text.exitlvl, l.map.exitlvl) << "level " << n;
-    EXPECT_EQ(l.text.regions.size(), l.map.regions.size()) << "level " << n;
-    EXPECT_EQ(l.text.furniture.size(), l.map.static_items.size()) << "level " << n;
-    for (const MapStaticItem& s : l.map.static_items) {
+    EXPECT_EQ(rows, draw_rows(*l.map, l.text.legend)) << "level " << n;
+    EXPECT_EQ(l.text.name, l.map->name) << "level " << n;
+    EXPECT_EQ(l.text.type, l.map->type) << "level " << n;
+    EXPECT_EQ(l.text.exitlvl, l.map->exitlvl) << "level " << n;
+    EXPECT_EQ(l.text.regions.size(), l.map->regions.size()) << "level " << n;
+    EXPECT_EQ(l.text.furniture.size(), l.map->static_items.size()) << "level " << n;
+    for (const MapStaticItem& s : l.map->static_items) {
       EXPECT_TRUE(wl.is_legit(s.item)) << "level " << n << ": furniture " << s.item.str();
-      EXPECT_TRUE(l.map.notblocked(s.x, s.y, false)) << "level " << n << ": furniture on a blocked square";
+      EXPECT_TRUE(l.map->CMap::notblocked(s.x, s.y, false)) << "level " << n << ": furniture on a blocked square";
+      EXPECT_TRUE(l.map->is_furniture(s.x, s.y)) << cell_of(n, s.x, s.y) << ": the furniture lies on its pile";
     }
   }
   // A level file the sources no longer make would still be loaded by the server.
@@ -171,33 +196,37 @@ TEST_F(WorldLevels, EveryTextLevelIsBuiltAndLoadsSilentlyAsDrawn) {
     const int n = std::atoi(entry.path().stem().string().substr(3).c_str());
     EXPECT_TRUE(levels_.count(n)) << entry.path() << " has no text level";
   }
+  // Loading the levels, their features and their items said nothing.
   EXPECT_EQ("", loader_output());
 }
 
 TEST_F(WorldLevels, FeatureAndItemFilesReadCleanly) {
   for (const auto& [n, l] : levels_) {
+    // The strict readers: every line is read whole, in the form the writers write.
     EXPECT_TRUE(l.features.opened) << "level " << n << " has no feature file";
     EXPECT_EQ(std::vector<std::string>{}, l.features.bad_lines) << sprintf_to_string("lvl%03d.fea", n);
     std::set<std::pair<int, int>> taken;
     for (const FeatureLine& f : l.features.features) {
-      EXPECT_TRUE(l.map.on_map(f.x, f.y)) << line_of(n, "fea", f.line);
+      EXPECT_TRUE(l.map->on_map(f.x, f.y)) << line_of(n, "fea", f.line);
       // Spawners have lines of their own; a quest goal is never saved.
       EXPECT_TRUE(f.typ >= 0 && f.typ < FEA_COUNT && f.typ != FEA_SPAWNER && f.typ != 8)
           << line_of(n, "fea", f.line);
       EXPECT_TRUE(taken.insert({f.x, f.y}).second) << line_of(n, "fea", f.line) << ": a second feature";
-      if (f.typ == FEA_SIGN) {
-        EXPECT_EQ(TILE_SIGNPOST, l.map.get_tile(f.x, f.y)) << line_of(n, "fea", f.line);
-        EXPECT_FALSE(f.text.empty()) << line_of(n, "fea", f.line);
-      }
     }
-    for (const SpawnerLine& s : l.features.spawners)
-      EXPECT_TRUE(l.map.on_map(s.x, s.y)) << line_of(n, "fea", s.line);
+    // The level as loaded holds each of them.
+    EXPECT_EQ(l.features.features.size(), l.all_features().size()) << "level " << n;
+    EXPECT_EQ(l.features.spawners.size(), l.map->spawners.list.size() + l.map->basic_npc_lines.size())
+        << "level " << n;
+    for (const LevelFeature& f : l.of_type(FEA_SIGN)) {
+      EXPECT_EQ(TILE_SIGNPOST, l.map->get_tile(f.x, f.y)) << cell_of(n, f.x, f.y);
+      EXPECT_FALSE(f.text.empty()) << cell_of(n, f.x, f.y);
+    }
 
     EXPECT_TRUE(l.has_item_file) << "level " << n << " has no item file";
     EXPECT_EQ(std::vector<std::string>{}, l.bad_items) << sprintf_to_string("lvl%03d.itm", n);
     const bool is_template = std::any_of(levels_.begin(), levels_.end(), [&](const auto& other) {
       const auto stairs = other.second.of_type(FEA_LV_CHANGE);
-      return std::any_of(stairs.begin(), stairs.end(), [&](const FeatureLine& f) { return f.val == -n; });
+      return std::any_of(stairs.begin(), stairs.end(), [&](const LevelFeature& f) { return f.val == -n; });
     });
     for (const ItemLine& i : l.items) {
       const Item item(i.item);
@@ -206,7 +235,6 @@ TEST_F(WorldLevels, FeatureAndItemFilesReadCleanly) {
           << line_of(n, "itm", i.line) << ": the writer pads the code to eight digits";
       EXPECT_TRUE(wl.is_legit(item)) << line_of(n, "itm", i.line);
       EXPECT_GE(i.qty, 1) << line_of(n, "itm", i.line);
-      EXPECT_TRUE(l.map.notblocked(i.x, i.y, false)) << line_of(n, "itm", i.line);
       // Items the reader drops: ore, the flag game's items, the plain portal, and gold on
       // the copies of a template.
       for (int dropped : {370, 295, 378, 379}) EXPECT_NE(dropped, base) << line_of(n, "itm", i.line);
@@ -214,13 +242,16 @@ TEST_F(WorldLevels, FeatureAndItemFilesReadCleanly) {
       if (is_template) {
         EXPECT_NE(256, base) << line_of(n, "itm", i.line);
       }
+      // The loaded level holds the item in that cell's pile, on a square one can walk to.
+      EXPECT_TRUE(l.map->search_pile(i.x, i.y, item, false)) << line_of(n, "itm", i.line);
+      EXPECT_TRUE(l.map->CMap::notblocked(i.x, i.y, false)) << line_of(n, "itm", i.line);
     }
   }
 }
 
 TEST_F(WorldLevels, SquaresWherePlayersAppearOrStandAreFree) {
   for (const auto& [n, l] : levels_) {
-    for (const FeatureLine& f : l.features.features) {
+    for (const LevelFeature& f : l.all_features()) {
       switch (f.typ) {
         case FEA_START_POSITION:
         case FEA_BIND:
@@ -228,40 +259,51 @@ TEST_F(WorldLevels, SquaresWherePlayersAppearOrStandAreFree) {
         case FEA_SHRINE:
         case FEA_JAIL:
         case FEA_PLAYER_MERCHANT_SPOT:
-        case FEA_HOOK:
         case FEA_LV_CHANGE:  // the way back from the level it leads to arrives here
-          EXPECT_TRUE(l.is_free(f.x, f.y)) << line_of(n, "fea", f.line) << ": " << f.x << "," << f.y;
+          EXPECT_TRUE(l.is_free(f.x, f.y)) << cell_of(n, f.x, f.y) << ": feature " << f.typ;
+          break;
+        case FEA_HOOK:
+          // What hangs on a hook may fill its square (a trophy is furniture); the square
+          // itself is floor.
+          EXPECT_TRUE(l.map->CMap::notblocked(f.x, f.y, false) && !l.map->is_wet(f.x, f.y)) << cell_of(n, f.x, f.y);
           break;
         default: break;
       }
-      if (f.typ == FEA_LV_CHANGE && l.map.type != CONTINENT) {
-        const int tile = l.map.get_tile(f.x, f.y);
-        EXPECT_TRUE(tile == TILE_STAIRS_DOWN || tile == TILE_STAIRS_UP) << line_of(n, "fea", f.line);
+      if (f.typ == FEA_LV_CHANGE && l.map->type != CONTINENT) {
+        const int tile = l.map->get_tile(f.x, f.y);
+        EXPECT_TRUE(tile == TILE_STAIRS_DOWN || tile == TILE_STAIRS_UP) << cell_of(n, f.x, f.y);
       }
     }
+    // Where the server puts a player who comes to the level or returns to it.
+    int x = 0, y = 0;
+    if (l.map->find_start_position(x, y, -1, 0) == 0) {
+      EXPECT_TRUE(l.is_free(x, y)) << cell_of(n, x, y) << ": start position";
+    }
+    if (l.map->find_bind_point(x, y, 0) == 0) {
+      EXPECT_TRUE(l.is_free(x, y)) << cell_of(n, x, y) << ": bind point";
+    }
     // Stairs drawn without a feature lead nowhere.
-    for (int x = 0; x < l.map.width; ++x)
-      for (int y = 0; y < l.map.height; ++y) {
-        const int tile = l.map.get_tile(x, y);
+    for (int x = 0; x < l.map->width; ++x)
+      for (int y = 0; y < l.map->height; ++y) {
+        const int tile = l.map->get_tile(x, y);
         if (tile != TILE_STAIRS_DOWN && tile != TILE_STAIRS_UP) continue;
-        const auto stairs = l.of_type(FEA_LV_CHANGE);
-        EXPECT_TRUE(std::any_of(stairs.begin(), stairs.end(), [&](const FeatureLine& f) { return f.x == x && f.y == y; }))
-            << "level " << n << ": stairs at " << x << "," << y << " without a feature";
+        EXPECT_EQ(FEA_LV_CHANGE, l.map->get_feat_typ(x, y)) << "level " << n << ": stairs at " << x << "," << y
+                                                            << " without a feature";
       }
   }
 }
 
 TEST_F(WorldLevels, EveryWayOutLeadsToALevelThatExistsAndBack) {
   for (const auto& [n, l] : levels_) {
-    for (const FeatureLine& f : l.features.features) {
-      const std::string where = line_of(n, "fea", f.line);
+    for (const LevelFeature& f : l.all_features()) {
+      const std::string where = cell_of(n, f.x, f.y);
       int dest;
       switch (f.typ) {
         case FEA_LV_CHANGE: dest = f.val; break;
         case FEA_LV_CHG_XY: dest = f.val == -1 ? n : f.val; break;
         case FEA_PORTAL: dest = f.val; break;
         case FEA_TRAPDOOR: dest = f.val > 0 ? f.val : n; break;
-        case FEA_EXIT: dest = f.val == -1 ? l.map.exitlvl : f.val; break;
+        case FEA_EXIT: dest = f.val == -1 ? l.map->exitlvl : f.val; break;
         default: continue;
       }
       const int target = std::abs(dest);
@@ -276,12 +318,12 @@ TEST_F(WorldLevels, EveryWayOutLeadsToALevelThatExistsAndBack) {
       }
     }
     // Every edge square of a town leads to its exit level.
-    if (l.map.type == TOWNE) {
-      EXPECT_TRUE(level_exists(l.map.exitlvl)) << "level " << n << ": exit level " << l.map.exitlvl;
-      EXPECT_TRUE(has_way_back(l.map.exitlvl, n)) << "level " << n << ": its exit level has no way in";
+    if (l.map->type == TOWNE) {
+      EXPECT_TRUE(level_exists(l.map->exitlvl)) << "level " << n << ": exit level " << l.map->exitlvl;
+      EXPECT_TRUE(has_way_back(l.map->exitlvl, n)) << "level " << n << ": its exit level has no way in";
     }
   }
-  for (const RandomLevelLine& r : random_) {
+  for (const RandomTableLine& r : random_) {
     for (int to : {r.up, r.down}) {
       if (to < 0) continue;
       EXPECT_TRUE(level_exists(to)) << "sdat/random.txt line " << r.line << ": level " << to;
@@ -292,29 +334,36 @@ TEST_F(WorldLevels, EveryWayOutLeadsToALevelThatExistsAndBack) {
 
 TEST_F(WorldLevels, EverySpawnerNamesAMonsterThatExists) {
   for (const auto& [n, l] : levels_) {
-    for (const SpawnerLine& s : l.features.spawners) {
-      const std::string where = line_of(n, "fea", s.line);
+    for (const Spawner& s : l.map->spawners.list) {
+      const std::string where = cell_of(n, s.x, s.y);
       EXPECT_TRUE(l.is_free(s.x, s.y)) << where << ": the spawner's square";
-      if (s.script.rfind("npc|", 0) == 0) {
-        // A talking character: "npc|name|reply".
-        std::vector<std::string> parts;
-        split(s.script, "|", parts);
-        EXPECT_TRUE(monsters.is_valid_base(static_cast<int>(s.code))) << where;
-        ASSERT_GE(parts.size(), 2u) << where;
-        EXPECT_FALSE(trim2(parts[1]).empty()) << where << ": a character needs a name";
-        continue;
-      }
+      EXPECT_FALSE(s.disabled) << where;
+      EXPECT_EQ(n, s.sp_map_level) << where;
       EXPECT_EQ("", s.script) << where << ": no script function is written for spawners";
-      EXPECT_GE(s.max, 1) << where;
-      EXPECT_GE(s.rate, 0) << where;
-      switch (s.type) {
-        case 0: EXPECT_TRUE(monsters.is_valid_base(static_cast<int>(s.code))) << where; break;
-        case 1: EXPECT_NE(-1, monsters.get_rand_code_from_family(static_cast<int>(s.code))) << where; break;
-        case 2: EXPECT_LE(s.code, static_cast<unsigned>(MAX_CHEST_QUALITY)) << where << ": chest quality"; break;
-        default: ADD_FAILURE() << where << ": spawner kind " << s.type;
+      EXPECT_GE(s.sp_max, 1) << where;
+      EXPECT_GE(s.sp_rate, 0) << where;
+      switch (s.sp_type) {
+        case SPAWN_MONSTER: EXPECT_TRUE(monsters.is_valid_base(s.sp_code)) << where; break;
+        case SPAWN_FAMILY: EXPECT_NE(-1, monsters.get_rand_code_from_family(s.sp_code)) << where; break;
+        case SPAWN_ITEM:
+          EXPECT_TRUE(s.sp_code >= 0 && s.sp_code <= MAX_CHEST_QUALITY) << where << ": chest quality";
+          break;
+        default: ADD_FAILURE() << where << ": spawner kind " << s.sp_type;
       }
     }
+    // Talking characters: "npc|name|reply".
+    for (const SpawnerLine& s : l.map->basic_npc_lines) {
+      const std::string where = cell_of(n, s.x, s.y);
+      EXPECT_TRUE(l.is_free(s.x, s.y)) << where << ": the character's square";
+      std::vector<std::string> parts;
+      split(s.script, "|", parts);
+      EXPECT_TRUE(monsters.is_valid_base(s.code)) << where;
+      ASSERT_GE(parts.size(), 2u) << where;
+      EXPECT_FALSE(trim2(parts[1]).empty()) << where << ": a character needs a name";
+    }
   }
+  // A spawner of a monster that does not exist would have said "spawner disabled".
+  EXPECT_EQ("", loader_output());
 }
 
 TEST_F(WorldLevels, HoldsTheLevelsTheWorldNeeds) {
@@ -322,46 +371,50 @@ TEST_F(WorldLevels, HoldsTheLevelsTheWorldNeeds) {
   const int continent = server_config.get_int("continent_level");
   ASSERT_TRUE(levels_.count(continent));
   const Level& land = level(continent);
-  EXPECT_EQ(CONTINENT, land.map.type);  // a continent wraps east-west
-  ASSERT_FALSE(land.map.regions.empty());
+  EXPECT_EQ(CONTINENT, land.map->type);  // a continent wraps east-west
+  EXPECT_TRUE(land.map->never_unload) << "the server keeps a continent loaded";
+  ASSERT_FALSE(land.map->regions.empty());
   bool seam = false;  // somewhere one can walk from the east edge onto the west edge
-  for (int y = 0; y < land.map.height; ++y) seam = seam || (land.is_free(0, y) && land.is_free(land.map.width - 1, y));
+  for (int y = 0; y < land.map->height; ++y)
+    seam = seam || (land.is_free(0, y) && land.is_free(land.map->width - 1, y));
   EXPECT_TRUE(seam) << "nobody can cross where east meets west";
 
   // The town where new characters start, and the way into it from the continent.
   const int town_number = server_config.get_int("start_level");
   const Level& town = level(town_number);
-  ASSERT_EQ(TOWNE, town.map.type);
+  ASSERT_TRUE(town.map);
+  ASSERT_EQ(TOWNE, town.map->type);
   const auto gates = land.of_type(FEA_LV_CHANGE);
-  auto gate = std::find_if(gates.begin(), gates.end(), [&](const FeatureLine& f) { return f.val == town_number; });
+  auto gate = std::find_if(gates.begin(), gates.end(), [&](const LevelFeature& f) { return f.val == town_number; });
   ASSERT_NE(gates.end(), gate) << "no way from the continent into the town";
-  EXPECT_NE(0, land.map.get_region(gate->x, gate->y)) << "the town's gate lies outside the town's region";
+  EXPECT_NE(0, land.map->get_region(gate->x, gate->y)) << "the town's gate lies outside the town's region";
   for (int typ : {FEA_START_POSITION, FEA_BIND, FEA_SHRINE, FEA_HOOK, FEA_JAIL})
     EXPECT_FALSE(town.of_type(typ).empty()) << "the town lacks a feature of type " << typ;
   EXPECT_GE(town.of_type(FEA_SIGN).size(), 2u);
+  EXPECT_TRUE(town.map->is_bindable());
   bool bin = false;
-  for (int x = 0; x < town.map.width; ++x)
-    for (int y = 0; y < town.map.height; ++y) bin = bin || town.map.get_tile(x, y) == TILE_RUBBISH_BIN;
+  for (int x = 0; x < town.map->width; ++x)
+    for (int y = 0; y < town.map->height; ++y) bin = bin || town.map->get_tile(x, y) == TILE_RUBBISH_BIN;
   EXPECT_TRUE(bin) << "the town has no rubbish bin";
 
   // The dungeon below the town, with its spawners and its stairs back up.
   int dungeon = -1;
-  for (const FeatureLine& f : town.of_type(FEA_LV_CHANGE))
-    if (town.map.get_tile(f.x, f.y) == TILE_STAIRS_DOWN && f.val > 0) dungeon = f.val;
+  for (const LevelFeature& f : town.of_type(FEA_LV_CHANGE))
+    if (town.map->get_tile(f.x, f.y) == TILE_STAIRS_DOWN && f.val > 0) dungeon = f.val;
   ASSERT_TRUE(levels_.count(dungeon)) << "the town has no stairs down to a level of its own";
-  EXPECT_EQ(DUNGEON, level(dungeon).map.type);
-  EXPECT_FALSE(level(dungeon).features.spawners.empty());
+  EXPECT_EQ(DUNGEON, level(dungeon).map->type);
+  EXPECT_FALSE(level(dungeon).map->spawners.list.empty());
   EXPECT_TRUE(has_way_back(dungeon, town_number));
 
   // A template level for instances: stairs with a negative value lead to copies of it.
   bool instance_stairs = false;
   for (const auto& [n, l] : levels_)
-    for (const FeatureLine& f : l.of_type(FEA_LV_CHANGE)) instance_stairs = instance_stairs || f.val < 0;
+    for (const LevelFeature& f : l.of_type(FEA_LV_CHANGE)) instance_stairs = instance_stairs || f.val < 0;
   EXPECT_TRUE(instance_stairs) << "no level leads to an instance";
 
   // A random level of each layout: caves (1 or 2) and rooms (any other).
-  EXPECT_TRUE(std::any_of(random_.begin(), random_.end(), [](const RandomLevelLine& r) { return r.type == 1 || r.type == 2; }));
-  EXPECT_TRUE(std::any_of(random_.begin(), random_.end(), [](const RandomLevelLine& r) { return r.type != 1 && r.type != 2; }));
+  EXPECT_TRUE(std::any_of(random_.begin(), random_.end(), [](const RandomTableLine& r) { return r.type == 1 || r.type == 2; }));
+  EXPECT_TRUE(std::any_of(random_.begin(), random_.end(), [](const RandomTableLine& r) { return r.type != 1 && r.type != 2; }));
 }
 
 TEST_F(WorldLevels, ConfiguredLevelsAndSquaresExist) {
@@ -372,24 +425,30 @@ TEST_F(WorldLevels, ConfiguredLevelsAndSquaresExist) {
   // resurrection square.
   for (const char* key : {"reset_level", "default_bind_level", "default_vampire_bind_level", "default_tp_level"}) {
     const Level& l = level(server_config.get_int(key));
-    bool bind = !l.of_type(FEA_RES_SQUARE).empty();
-    for (const FeatureLine& f : l.of_type(FEA_BIND)) bind = bind || f.val == 0;
-    EXPECT_TRUE(bind) << key << " names a level without a bind point";
+    ASSERT_TRUE(l.map) << key;
+    int x = 0, y = 0;
+    EXPECT_EQ(0, l.map->find_bind_point(x, y, 0)) << key << " names a level without a bind point";
+    EXPECT_TRUE(l.is_free(x, y)) << key;
   }
+  // A town portal lands within two squares of the town's portal area.
+  const Level& town = level(server_config.get_int("default_tp_level"));
+  int px = 0, py = 0, lx = 0, ly = 0;
+  town.map->get_portal_area(px, py);
+  EXPECT_EQ(0, town.map->get_free_area_xy(lx, ly, false, false, px, py, 2, false)) << "no room for town portals";
   std::vector<std::string> jail;
   split(server_config.get("jail"), ",", jail);
   ASSERT_EQ(3u, jail.size());
   const Level& prison = level(std::atoi(jail[2].c_str()));
+  ASSERT_TRUE(prison.map);
   const int x = std::atoi(jail[0].c_str()), y = std::atoi(jail[1].c_str());
   EXPECT_TRUE(prison.is_free(x, y)) << "the jail square";
-  const auto cells = prison.of_type(FEA_JAIL);
-  EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const FeatureLine& f) { return f.x == x && f.y == y; }));
+  EXPECT_EQ(FEA_JAIL, prison.map->get_feat_typ(x, y));
 }
 
 TEST_F(WorldLevels, RandomLevelsNameTilesMonstersAndLevelsThatExist) {
   ASSERT_FALSE(random_.empty());
   std::set<int> numbers;
-  for (const RandomLevelLine& r : random_) {
+  for (const RandomTableLine& r : random_) {
     const std::string where = sprintf_to_string("sdat/random.txt line %d", r.line);
     EXPECT_TRUE(numbers.insert(r.lvl).second) << where << ": level " << r.lvl << " twice";
     EXPECT_TRUE(r.lvl >= 0 && r.lvl <= LEVEL_TEXT_MAX_LEVEL) << where;
@@ -401,9 +460,36 @@ TEST_F(WorldLevels, RandomLevelsNameTilesMonstersAndLevelsThatExist) {
     EXPECT_TRUE(r.item_code >= 0 && r.item_code <= MAX_CHEST_QUALITY) << where << ": q=" << r.item_code;
   }
   // The tiles and furniture the generator puts down besides those of the table.
-  for (int tile : {TILE_STAIRS_DOWN, TILE_STAIRS_UP, TILE_DOOR})
+  for (int tile : {TILE_STAIRS_DOWN, TILE_STAIRS_UP, door_tile})
     EXPECT_TRUE(tiledata.is_valid_map_tile(static_cast<unsigned>(tile))) << tile;
   for (int item : {0x10E, 0x111}) EXPECT_TRUE(wl.is_legit(Item(item))) << std::hex << item;
+
+  // Each line builds its level, in a copy of the run folder's level side (the builder
+  // writes the level's files).
+  TempDir copy;
+  for (const char* part : {"sdat", "smaps"})
+    std::filesystem::copy(part, copy.file(part), std::filesystem::copy_options::recursive);
+  std::filesystem::copy_file("server.cfg", copy.file("server.cfg"));
+  std::filesystem::current_path(copy.path());
+  SavedLevelTable table;
+  for (const RandomTableLine& r : random_) {
+    const std::string where = sprintf_to_string("sdat/random.txt line %d", r.line);
+    ASSERT_EQ(0, load_random_level(r.lvl)) << where;
+    const SMap* map = get_loaded_map(r.lvl);
+    ASSERT_NE(nullptr, map) << where;
+    for (const char* ext : {"map", "fea", "itm"})
+      EXPECT_TRUE(std::filesystem::exists(sprintf_to_string("smaps/rlvl%03d.%s", r.lvl, ext))) << where;
+    int x = 0, y = 0;
+    if (r.up >= 0) {
+      EXPECT_EQ(0, map->get_xy_for_feature(LV_CHANGE, r.up, x, y)) << where << ": stairs up";
+    }
+    if (r.down >= 0) {
+      EXPECT_EQ(0, map->get_xy_for_feature(LV_CHANGE, r.down, x, y)) << where << ": stairs down";
+    }
+    EXPECT_EQ(r.type == 1, map->get_feat_text(0, 0) == "mine") << where;
+    for (const Spawner& s : map->spawners.list) EXPECT_FALSE(s.disabled) << where;
+  }
+  EXPECT_EQ("", loader_output());
 }
 
 TEST_F(WorldLevels, MerchantsStandOnFreeSquaresOfTheLevels) {

@@ -18,14 +18,9 @@ namespace {
 
 constexpr size_t MAX_SPAWNER_SCRIPT = 900;
 constexpr int BASE_CHEST = 264;
-constexpr int MAX_PLAYER_ID = 4;  // a portal whose item is a player's id is that player's own
 constexpr std::string_view NPC_PREFIX = "npc|";
 
 bool fits_short(int v) { return v >= -32768 && v <= 32767; }
-
-bool is_player_portal(const MapFeature& f) {
-  return f.typ == TRIG_PORTAL && f.item.intVal() >= 0 && f.item.intVal() <= MAX_PLAYER_ID;
-}
 
 // "T typ x y val item dest_x dest_y text": every field read in turn goes into the feature;
 // the item only counts once the destination was read too, the text only as the last field.

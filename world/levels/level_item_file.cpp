@@ -134,6 +134,8 @@ int SMap::save_items() {
 
 int SMap::save_map() {
   TraceScope trace("SMap::save_map");
+  // A failed write is logged; trying again every pass would only repeat the log line.
+  level_file_stale = false;
   static_items.clear();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

@@ -1,5 +1,6 @@
 #include "world/levels/level_table.h"
 
+#include "world/creatures/player.h"
 #include "world/levels/smap.h"
 
 int num_levels = NUM_STATIC_LEVELS;
@@ -26,6 +27,36 @@ bool is_betting_ring_level(int n) {
   return map && map->is_betting_ring();
 }
 
-int reset_player(int) { return 0; }
+bool is_arena_level(int n) {
+  const SMap* map = get_loaded_map(n);
+  return map && map->is_arena();
+}
+
+int players_on_level(int n) {
+  int count = 0;
+  for (const Player& p : player_table)
+    if (p.in_use && p.map_level == n) ++count;
+  return count;
+}
+
+int first_free_level_slot() {
+  for (int i = NUM_STATIC_LEVELS; i < num_levels; ++i)
+    if (!levels[static_cast<size_t>(i)]) return i;
+  return num_levels;
+}
+
+int take_level_slot() {
+  const int i = first_free_level_slot();
+  if (i == num_levels) {
+    levels.emplace_back();
+    ++num_levels;
+  }
+  return i;
+}
+
+void save_edited_levels() {
+  for (const auto& map : levels)
+    if (map && map->level_file_stale) map->save_map();
+}
 
 LevelLife* get_level_life(int n) { return get_loaded_map(n); }

@@ -3,6 +3,7 @@
 // nothing. Numbers below 300 are the static levels; instances and temporary levels take
 // the numbers from 300 up, and the table grows by a slot when none of those is free.
 #include <memory>
+#include <string>
 #include <vector>
 
 class SMap;
@@ -23,27 +24,48 @@ int map_file_number(int n);
 bool level_edited_by_script(int n);
 bool is_betting_ring_level(int n);
 
-// PLACEHOLDER until the level life cycle exists: sends the player to the configured reset
-// level and its bind point. Answers 0 and does nothing.
-int reset_player(int id);
-
 // ---- The life of the server's levels: loading, upkeep and unloading.
-//
-// PLACEHOLDERS (world/levels/level_life_placeholders.cpp): the loading and unloading of
-// levels are not built yet. Until they are, no level is ever loaded, so the server starts,
-// runs and saves a world without levels.
 
-// Loads every level file into the table; the number of levels loaded.
+// Loads static level n (0..299) from its files, else from the random level table; with
+// `full` its non-player characters, merchants, monsters, pets and spawners come too (and
+// its saved random level file may be read). except_player names a slot whose pet is not
+// loaded (-1: none). 0 loaded; 1 outside 0..299 or already loaded; 2 nothing gives a level.
+int load_map(int n, bool full, int except_player);
+// Level n, loaded fully first when it is not; null outside the table or when it fails.
+SMap* get_map_ptr(int n);
+// Start-up: empties the table and loads level 0 (not fully). The number of levels loaded.
 int load_maps();
-// Saves and frees loaded level n (flag 1, for instance levels, acts as 0): 0 done, 1 when
-// n is out of range or not loaded, 2 (nothing done) while a player is on it.
-int unload_map(int n, int flag);
-// Unloads a temporary level and removes the portal or hole that led to it.
-void unload_temp_map(int n);
-// Deletes the level file of every random level number that is not loaded.
+// Saves level n's items and frees it: 0; 1 outside the table or not loaded; 2 a player in
+// the game is on it; 4 a target of a player's quest stands on it; 5 (not when forced) an
+// owned item on it has not decayed yet.
+int unload_map(int n, bool force);
+// A copy of level `template_level` for player slot `owner`, numbered from 300 up: its
+// number, or -1 when the slot or template is bad or the template does not load.
+int create_instance_map(int owner, int template_level, const std::string& script, int depth);
+// The level the player returns to (to the town with town_portal), loaded. When neither
+// his own bind level nor the configured one loads, a loaded level; -1 only when no level
+// at all can be loaded.
+int get_bind_level(int player, bool town_portal);
+// Sends the player to the configured reset level's bind point ("L level x y"); the result
+// of the send, or 1 when no level can be loaded.
+int reset_player(int player);
+// Removes the saved random level file of every level number that is not loaded, so those
+// levels are generated anew.
 void delete_unused_random_maps();
-// The level is an arena (statistics lines carry the arena flag there).
+// The level is loaded and an arena (statistics lines carry the arena flag there).
 bool is_arena_level(int n);
+// Unloads a temporary level by force and removes the hole or portal that led to it:
+// 0; 1 not loaded; 2 the level refused to unload.
+int unload_temp_map(int n);
+// Writes the level file of every loaded level whose tiles changed since it was written.
+void save_edited_levels();
+
+// The number of the in-game players whose level is n.
+int players_on_level(int n);
+// The first free slot from 300 up; num_levels when every one is taken (take_level_slot
+// then grows the table by one).
+int first_free_level_slot();
+int take_level_slot();
 
 // The upkeep fields of loaded level n; null when n names no loaded level.
 LevelLife* get_level_life(int n);

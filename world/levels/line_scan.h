@@ -23,6 +23,16 @@ class LineScan {
     pos_ += text.size();
     return true;
   }
+  // A literal after any white space, as a blank before it in a scanf format matches.
+  bool spaced_lit(std::string_view text) {
+    skip_space();
+    return lit(text);
+  }
+  // Nothing but white space is left.
+  bool at_end() {
+    skip_space();
+    return pos_ >= s_.size();
+  }
   bool number(int& out) {
     skip_space();
     size_t p = pos_;

@@ -59,6 +59,13 @@ struct MapFeature {
   int act_time = 0;          // game_time of the last activation
 };
 
+// A portal a player opened: its item is the plain code of the owner's slot (0 to 4). Such
+// portals close with their levels and are never written to a feature file.
+inline bool is_player_portal(const MapFeature& f) {
+  constexpr int LAST_PLAYER_SLOT = 4;
+  return f.typ == TRIG_PORTAL && f.item.intVal() >= 0 && f.item.intVal() <= LAST_PLAYER_SLOT;
+}
+
 // The word a feature file line may begin with for each type; the word of the resurrection
 // square holds a blank, so only "T" lines can carry that type.
 std::string_view feature_file_name(int typ);

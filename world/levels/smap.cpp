@@ -38,6 +38,3 @@ bool SMap::is_sunny() const {
   const int hour = get_hour();
   return vis != 0 && hour >= 6 && hour <= 22;
 }
-
-// PLACEHOLDER until the level life cycle exists: nothing relocks or decays yet.
-void SMap::relock_and_decay() {}

@@ -173,6 +173,41 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   void read_features(std::string_view text);
   std::string features_text() const;
 
+  // ---- loading and upkeep (level_loading.cpp, relock_decay.cpp) ----
+  using CMap::load;
+  // Reads level n's file into this level; when there is none and allow_random is set, its
+  // saved random level file. 0, or the reader's failure code. A continent never unloads,
+  // and the level file's furniture goes onto its piles.
+  int load(int n, bool allow_random);
+
+  // ---- random levels (random_level.cpp, random_contents.cpp) ----
+  // Generates the level: caves for type 1 or 2, rooms joined by corridors otherwise; stairs
+  // up to `up` and down to `down` (none when negative); spawners of the monster `code`
+  // and one item spawner of `item_code` (none when 0). The tile-pair text gives floor,
+  // wall, room wall, room floor and arch tiles. Answers 0.
+  int mk_random(int level, int code, int up, int down, int type, const std::string& tile_pairs,
+                const std::string& litter, int item_code);
+  void mk_random_layout();
+  void fill_with_wall(int region);
+  void mk_caves();
+  void carve(int x, int y);
+  void mk_rooms();
+  void dig_corridor(int x1, int y1, int x2, int y2);
+  void place_up_stairs(int x, int y, int r);
+  void place_down_stairs(int x, int y, int r);
+  // Crops the level to its open cells and a border of wall; (ox, oy) is how far it moved.
+  void trim_map(int& ox, int& oy);
+  void mark_stairs();
+  void place_random_contents();
+  // The generator's brushes: the floor paints only over wall and floor, and
+  // put_tile_on_wall only over walls; both clamp the cell one inside the edge.
+  void put_tile(int x, int y, int t);
+  void put_tile_on_wall(int x, int y, int t);
+  void clamp_inside(int& x, int& y) const;
+  bool in_map(int x, int y) const { return on_map(x, y); }
+  // A blank level of tile 32, 5 to 249 cells a side. Answers 0.
+  int init_blank(int number, int w, int h);
+
   // ---- flags ----
   bool no_pvp_allowed() const { return no_pvp; }
   bool no_blink_allowed() const { return no_blink; }
@@ -213,6 +248,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   int depth = 0;
   std::map<int, Sentient*> good_npcs;
   std::map<int, Sentient*> players_here;
+  // Tiles changed since the level file was last written (save_edited_levels writes it).
+  bool level_file_stale = false;
   // The feature file's basic non-player characters: they are placed as creatures and take
   // no place in the spawner list, so the lines are kept to be written back with it.
   std::vector<SpawnerLine> basic_npc_lines;

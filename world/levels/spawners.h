@@ -37,6 +37,11 @@ class Spawners {
   Spawner* add(int type, int code, int rate, int level, int max, int elapsed, int x, int y, int area,
                int quest, const std::string& script);
   void clear() { list.clear(); }
+  // Item spawners stay listed but make nothing.
+  void disable_item_spawners() {
+    for (Spawner& s : list)
+      if (s.sp_type == SPAWN_ITEM) s.disabled = true;
+  }
   // The first spawner at the cell; null when none.
   Spawner* get_spawner(int x, int y);
 

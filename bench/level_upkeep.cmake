@@ -1,0 +1,1 @@
+drel_bench(level_upkeep DEPS drel_world)

@@ -1,0 +1,1 @@
+drel_bench(random_levels DEPS drel_world)

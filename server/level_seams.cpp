@@ -1,0 +1,24 @@
+#include "server/level_seams.h"
+
+#include "server/events.h"
+#include "server/field_of_view.h"
+#include "server/later_rules.h"
+#include "server/world_features.h"
+#include "world/levels/level_services.h"
+
+void install_level_services() {
+  // The quests' own basic characters are not built yet: add_basic_npc stays empty.
+  level_services.load_basic_npcs = load_basic_npcs;
+  level_services.put_quest_npcs_on_level = put_quest_npcs_on_level;
+  level_services.add_quest_items_to_level = add_quest_items_to_level;
+  level_services.load_merchants = [](int level) { load_merchants(level); };
+  level_services.checkspawners = [](int level, const std::string& script) { checkspawners(level, true, true, script); };
+  level_services.kickstart_spawners = [](int level) { kickstart_spawners(level); };
+  level_services.load_pet = load_pet;
+  level_services.unload_pet = unload_pet;
+  level_services.remove_mob = [](int id) { remove_mob(id, 0); };
+  level_services.send_event = send_event;
+  level_services.update_everyones_fov = update_everyones_fov_by_level;
+  // Everyone on the level includes everyone who can see the cell.
+  level_services.update_everyones_fov_near = [](int, int, int level) { update_everyones_fov_by_level(level); };
+}
