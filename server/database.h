@@ -1,6 +1,8 @@
 #pragma once
 // The server's connection to its database on this machine. Without a connection every
 // database feature quietly does nothing and the game goes on.
+#include <string>
+
 struct st_mysql;
 
 // The connection; null when there is none.
@@ -18,3 +20,10 @@ void close_database();
 void pull_cross_server_chat();  // every second
 void update_happy_hour();       // second 9 of every minute
 void database_keep_alive();     // once a game day
+// The player's kills of the day go to the kill records; the milliseconds it took.
+int update_kills(int slot);
+// The character's account has a running subscription.
+bool character_has_subscription(const std::string& character);
+// The experience multiplier of a running happy hour (1.0 when none) and who pays for it.
+extern float happy_hour_multiplier;
+extern std::string happy_hour_sponsor;

@@ -17,3 +17,18 @@ void polymorph_player_into_werewolf(int slot);
 int save_pet(int slot);
 // The title shown with the player's name; "" for a slot not in use.
 std::string get_player_title(int slot);
+
+// Pets: loads the player's pet (level -1: wherever it was left): 0 loaded or none, positive
+// on failure; removes a creature from the world (flag 1: a pet, saved elsewhere); removes
+// the creatures the player summoned.
+int load_pet(int slot, int level);
+void remove_mob(int id, int flag);
+void remove_summons(int slot);
+// The griefer rule (a player criminal long enough is barred from player combat) and the
+// level check (levels owed to experience) of a player.
+void check_griefer(int slot);
+// The griefer rule remembers the player's square as his last safe one.
+void note_griefer_position(int slot);
+void check_level(int slot);
+// The skill cap of the player (0: none).
+int get_skill_cap(int slot);

@@ -6,3 +6,10 @@ int checkspawners(int, bool, bool, const std::string&) { return -1; }
 void polymorph_player_into_werewolf(int) {}
 int save_pet(int) { return 1; }
 std::string get_player_title(int) { return ""; }
+int load_pet(int, int) { return 0; }
+void remove_mob(int, int) {}
+void remove_summons(int) {}
+void check_griefer(int) {}
+void note_griefer_position(int) {}
+void check_level(int) {}
+int get_skill_cap(int) { return 0; }

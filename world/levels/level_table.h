@@ -7,6 +7,7 @@
 
 class SMap;
 class LevelLife;
+class Player;
 
 constexpr int NUM_STATIC_LEVELS = 300;
 
@@ -35,6 +36,15 @@ int reset_player(int id);
 
 // Loads every level file into the table; the number of levels loaded.
 int load_maps();
+// Loads level n on demand (full: with its characters, merchants, monsters and spawners;
+// except_player: a slot whose pet is not loaded, -1 none). Callers look at the table
+// afterwards to know whether the level is there.
+int load_map(int n, bool full, int except_player);
+// The level a player returns to (town_portal: the town portal's level instead of the bind
+// level), loaded when it can be; never below 0.
+int get_bind_level(Player& p, bool town_portal);
+// Removes every town portal the player opened, on all loaded levels.
+void delete_all_portals(int owner);
 // Saves and frees loaded level n (flag 1, for instance levels, acts as 0): 0 done, 1 when
 // n is out of range or not loaded, 2 (nothing done) while a player is on it.
 int unload_map(int n, int flag);
