@@ -97,7 +97,7 @@ void SMap::read_items(std::string_view text) {
 
 std::string SMap::items_text() const {
   const bool decaying = server_config.get_int("decay_time") != 0;
-  const bool single_player = is_single_player();
+  const bool single_player = server_is_single_player();
   std::string out;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

@@ -6,6 +6,6 @@ void add_basic_npc(int x, int y, int level, int code, const std::string& name, c
   if (level_services.add_basic_npc) level_services.add_basic_npc(x, y, level, code, name, reply);
 }
 
-bool is_single_player() { return level_services.is_single_player ? level_services.is_single_player() : false; }
+bool server_is_single_player() { return level_services.is_single_player ? level_services.is_single_player() : false; }
 
 int server_seconds() { return level_services.server_seconds ? level_services.server_seconds() : 0; }

@@ -20,5 +20,5 @@ struct LevelServices {
 extern LevelServices level_services;
 
 void add_basic_npc(int x, int y, int level, int code, const std::string& name, const std::string& reply);
-bool is_single_player();  // false while the server core has not said
+bool server_is_single_player();  // false while the server core has not said
 int server_seconds();     // 0 likewise
