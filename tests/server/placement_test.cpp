@@ -167,7 +167,7 @@ TEST_F(Placement, LevelsThatAreGoneOrNotHis) {
 }
 
 TEST_F(Placement, ASavedLevelThatWillNotLoadSendsToTheResetLevel) {
-  Player& p = saved_player(3, 0);  // the crypt is not in the table and cannot be loaded yet
+  Player& p = saved_player(99, 0);  // a level number the world has no level for
   server_config.set("reset_level", CONTINENT_LEVEL);
   ASSERT_TRUE(place_entering_player(0, false));
   // The Riverlands have neither a bind point nor a start position: the corner.

@@ -320,11 +320,11 @@ TEST_F(Session, StaffMayLogInWhileAShutdownCountsDown) {
 }
 
 TEST_F(Session, AStartLevelThatCannotBeLoadedEndsTheLoginNotTheServer) {
-  server_config.set("start_level", 3);
+  server_config.set("start_level", 99);  // no such level
   TestClient client;
   int slot = -1;
   EXPECT_EQ("C0", log_in(client, new_warrior("Anna"), &slot));
-  EXPECT_TRUE(contains(log(), "loadmap failed for get-start-level lvl=3"));
+  EXPECT_TRUE(contains(log(), "loadmap failed for get-start-level lvl=99"));
   EXPECT_TRUE(player_ids.is_free(slot));
   EXPECT_EQ(0, quit_flag);
   EXPECT_FALSE(std::filesystem::exists(player_file("Anna"))) << "removed unsaved";
