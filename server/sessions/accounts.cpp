@@ -1,6 +1,5 @@
 #include "server/sessions/accounts.h"
 
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/directory.h"
 #include "platform/textfile.h"
+#include "server/sessions/append_line.h"
 #include "server/sessions/passwords.h"
 #include "server/server_flags.h"
 #include "world/creatures/player_file.h"
@@ -111,19 +111,11 @@ bool is_name_taken(const std::string& account, const std::string& name) {
 }
 
 int add_account_character(const std::string& character, const std::string& account) {
-  const std::string path = accounts_file_path();
-  std::optional<std::string> text = platform::read_binary_file(path);
   if (std::optional<std::vector<AccountLink>> links = read_account_links())
     if (is_linked(*links, account, character)) return 0;
+  const std::string path = accounts_file_path();
   platform::make_directories(folder_of(path));
-  std::string line;
-  // A last line written by hand without its line end must not run into the new one.
-  if (text && !text->empty() && text->back() != '\n') line += '\n';
-  line += account + ":" + character + "\n";
-  FILE* file = std::fopen(path.c_str(), "a");
-  if (!file) return 1;
-  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-  return std::fclose(file) == 0 && written ? 0 : 1;
+  return append_line(path, account + ":" + character) ? 0 : 1;
 }
 
 std::string account_of_character(const std::string& character) {

@@ -1,6 +1,5 @@
 #include "server/sessions/bans.h"
 
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "common/utils.h"
 #include "platform/textfile.h"
 #include "server/players_online.h"
+#include "server/sessions/append_line.h"
 #include "server/sessions/leaving.h"
 #include "world/creatures/player.h"
 
@@ -87,11 +87,7 @@ bool is_banned(const std::string& account, const std::string& address, const std
 
 void add_ban_entry(const std::string& account, const std::string& address, const std::string& machine_id,
                    const std::string& reason) {
-  FILE* file = std::fopen(ban_file_path().c_str(), "a");
-  if (!file) return;
-  std::fprintf(file, "%s\t%s\t%s\t%s\t%s\n", address.c_str(), account.c_str(), machine_id.c_str(),
-               today_string().c_str(), reason.c_str());
-  std::fclose(file);
+  append_line(ban_file_path(), address + "\t" + account + "\t" + machine_id + "\t" + today_string() + "\t" + reason);
 }
 
 void ban_player(int slot, const std::string& banned_by, const std::string& reason) {

@@ -206,7 +206,7 @@ TEST_F(AccountFiles, BanFileFromTheSettings) {
   EXPECT_EQ("banned.txt", ban_file_path());
   EXPECT_FALSE(is_banned("anna", "1.2.3.4", "1A")) << "no ban file bans nobody";
   server_config.set("ban_file_path", "sdat/");
-  write("sdat/banned.txt", "\tanna\t0\t2024-01-01\tcheat\n");
+  write("sdat/banned.txt", "\tanna\t0\t2024-01-01\tcheat");  // no line end after the last line
   EXPECT_TRUE(is_banned("anna", "1.2.3.4", "0"));
   // The machine id names no machine: only the address is added.
   const std::string text = slurp("sdat/banned.txt");
