@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The removal rewrites the file through a synced temporary: slow, so only now and then.
   if (size % 8 == 0) {
     remove_from_accounts_file("anna", "Newcomer");
-    if (account_of_character("Newcomer") == "anna" && read_all("etc/accounts.txt").find("\nanna:Newcomer\n") != std::string::npos)
-      std::abort();
+    const bool still_linked = read_all("etc/accounts.txt").find("\nanna:Newcomer\n") != std::string::npos;
+    if (account_of_character("Newcomer") == "anna" && still_linked) std::abort();
   }
   return 0;
 }

@@ -65,7 +65,8 @@ BanMatch match_ban_line(const BanLine& line, const std::string& account, const s
   // An empty field would match everybody: one careless line must not ban every player.
   m.address = !line.address_prefix.empty() && address.compare(0, line.address_prefix.size(), line.address_prefix) == 0;
   m.account = !line.account.empty() && line.account == account;
-  m.machine = !line.machine_id.empty() && has_machine_id(machine_id) && to_upper(line.machine_id) == to_upper(machine_id);
+  m.machine =
+      !line.machine_id.empty() && has_machine_id(machine_id) && to_upper(line.machine_id) == to_upper(machine_id);
   return m;
 }
 

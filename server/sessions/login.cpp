@@ -206,18 +206,23 @@ int get_player_connection(int slot, const std::string& line) {
 
 }  // namespace serverfns
 
-void handle_line_before_login(int slot, const std::string& line) {
+bool handle_session_line(int slot, const std::string& line) {
   switch (first_char(line)) {
     case 'C':
       serverfns::get_player_connection(slot, line);
-      return;
+      return true;
     case 'q':
       quit_game(slot);
-      return;
+      return true;
     default:
-      // Only the letter is logged: the line may be anything a peer sends before it has
-      // shown who it is.
-      writelog("line from id %d before its login dropped (letter %d)", slot,
-               static_cast<int>(static_cast<unsigned char>(first_char(line))));
+      return false;
   }
+}
+
+void handle_line_before_login(int slot, const std::string& line) {
+  if (handle_session_line(slot, line)) return;
+  // Only the letter is logged: the line may be anything a peer sends before it has shown
+  // who it is.
+  writelog("line from id %d before its login dropped (letter %d)", slot,
+           static_cast<int>(static_cast<unsigned char>(first_char(line))));
 }

@@ -26,6 +26,10 @@ int get_player_connection(int slot, const std::string& line);
 
 }  // namespace serverfns
 
+// The lines of logging in and out: the login line "C" and the quit line "q". False (nothing
+// done) for any other line.
+bool handle_session_line(int slot, const std::string& line);
+
 // A line from a slot whose login has not completed. Only the login line and the quit line
-// "q" are heard; anything else is dropped with a log line and reaches no handler.
+// are heard; anything else is dropped with a log line and reaches no handler.
 void handle_line_before_login(int slot, const std::string& line);
