@@ -13,16 +13,28 @@ void do_monsters();
 int checkspawners(int level, bool force, bool register_at_once, const std::string& script);
 // Five forced runs of one level's spawners.
 void kickstart_spawners(int level);
-// Puts the pet of the player in the slot on the level when it belongs there.
-void load_pet(int slot, int level);
 // Saves the pet of the player (by id) and takes it out of the world.
 void unload_pet(int owner_id);
-// Takes the monster out of the world: its owner's summon slots, its level's grid, the
-// players' view ("j"), its name, the registry.
-void remove_mob(int id, int flag);
 // Turns the player into a werewolf (full moon at midnight).
 void polymorph_player_into_werewolf(int slot);
 // Writes the player's pet file: 0 written, 1 no pet or not written.
 int save_pet(int slot);
 // The title shown with the player's name; "" for a slot not in use.
 std::string get_player_title(int slot);
+
+// Pets: loads the player's pet (level -1: wherever it was left; the level's loading puts a
+// pet that belongs there on it): 0 loaded or none, positive on failure. Takes a creature
+// out of the world (flag 1: a pet, saved elsewhere): its owner's summon slots, its level's
+// grid, the players' view ("j"), its name, the registry. Removes the creatures the player
+// summoned.
+int load_pet(int slot, int level);
+void remove_mob(int id, int flag);
+void remove_summons(int slot);
+// The griefer rule (a player criminal long enough is barred from player combat) and the
+// level check (levels owed to experience) of a player.
+void check_griefer(int slot);
+// The griefer rule remembers the player's square as his last safe one.
+void note_griefer_position(int slot);
+void check_level(int slot);
+// The skill cap of the player (0: none).
+int get_skill_cap(int slot);

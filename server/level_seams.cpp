@@ -14,7 +14,7 @@ void install_level_services() {
   level_services.load_merchants = [](int level) { load_merchants(level); };
   level_services.checkspawners = [](int level, const std::string& script) { checkspawners(level, true, true, script); };
   level_services.kickstart_spawners = [](int level) { kickstart_spawners(level); };
-  level_services.load_pet = load_pet;
+  level_services.load_pet = [](int slot, int level) { load_pet(slot, level); };
   level_services.unload_pet = unload_pet;
   level_services.remove_mob = [](int id) { remove_mob(id, 0); };
   level_services.send_event = send_event;

@@ -5,16 +5,17 @@
 #include "common/net/frame.h"
 #include "common/net/socket.h"
 #include "platform/clock.h"
-#include "server/bans.h"
 #include "server/connections.h"
 #include "server/console_signals.h"
 #include "server/dispatcher.h"
 #include "server/game_clock.h"
 #include "server/later_rules.h"
-#include "server/leaving.h"
 #include "server/player_timer.h"
 #include "server/server_flags.h"
 #include "server/server_state.h"
+#include "server/sessions/bans.h"
+#include "server/sessions/leaving.h"
+#include "server/sessions/login.h"
 #include "server/timers.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -76,7 +77,11 @@ void MainLoop::read_from(int slot) {
     case GOT_MESSAGE:
       // The login line's passwords are masked.
       if (pktdump_on) writelog("id=%d [%s]", slot, loggable(message_).c_str());
-      process_packet(slot, message_);
+      // Until its login has completed a slot is heard only for the login line and "q".
+      if (player_table[slot].in_use)
+        process_packet(slot, message_);
+      else
+        handle_line_before_login(slot, message_);
       break;
     case NOTHING_YET:
       break;

@@ -4,6 +4,9 @@
 
 int quit_flag = 0;
 bool exit_when_empty = false;
+bool shutdown_when_empty = false;
+int shutdown_countdown = 0;
+int following_dm = -1;
 int64_t start_clock = 0;
 
 std::string pending_player_lines[MAX_PLAYERS];

@@ -13,6 +13,13 @@
 extern int quit_flag;
 // Started with "local": stop once the last connected player has gone.
 extern bool exit_when_empty;
+// Set by a staff command: stop once nobody is in the game any more.
+extern bool shutdown_when_empty;
+// Seconds left of a staff shutdown countdown; 0 when none runs. Only staff may log in
+// while it runs.
+extern int shutdown_countdown;
+// The slot of the dungeon master who follows another player around; -1 when none.
+extern int following_dm;
 // platform::now_ms() at start-up, or 0 in a turn-based game; the server clock counts from it.
 extern int64_t start_clock;
 

@@ -2,7 +2,7 @@
 
 #include "common/log.h"
 #include "server/database/connection.h"
-#include "server/leaving.h"
+#include "server/sessions/leaving.h"
 #include "server/script_host.h"
 #include "server/whos_online.h"
 #include "server/world_save.h"

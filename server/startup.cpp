@@ -30,7 +30,7 @@
 #include "server/server_flags.h"
 #include "server/server_levels.h"
 #include "server/server_state.h"
-#include "server/staff_lists.h"
+#include "server/sessions/staff_lists.h"
 #include "server/world_features.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"

@@ -41,5 +41,30 @@ void check_pmerchbuyreq_table();             // goods bought outside the game
 
 // Questions.
 bool clan_is_unratified(const std::string& tag);
+// The tag of the clan that has this member; "" when none.
+std::string clan_name_of_member(const std::string& name);
 // The hull points and their percentage of the player's ship; both 0 when there is none.
 void get_ship_health(int ship_id, int& hull, int& percent);
+
+// Ships: the ship of an id with its level and square (false when there is none); whether a
+// ship has this owner; a player taking the helm of a ship again or as its new pilot; the
+// players aboard; removing a ship.
+bool get_ship_by_id(int ship_id, int& level, int& x, int& y);
+bool find_ship_by_owner_name(const std::string& name);
+void retake_ship_control(int ship_id, int slot);
+void change_ship_ownership(int ship_id, int slot);
+int count_players_aboard(int ship_id);
+void remove_ship(int ship_id);
+
+// Capture the flag: a flag the player carries is dropped.
+void drop_ctf_flags(int slot);
+// Ends the player's merchant session (the merchant is free again).
+void end_merchant_session(int slot);
+
+// Parties: the members of the slot's party (all, or only those near him); the other
+// members told that one left (slot -1: only checks; disbands a one-member party above 9),
+// true when the party was disbanded; the party lines to the members and to a new member.
+int count_party_members(int slot, bool all);
+bool party_member_left(int slot, int party);
+void send_party_info(int slot, bool same_level_only);
+void send_current_party_info_to_new_member(int slot);

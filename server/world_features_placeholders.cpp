@@ -28,3 +28,19 @@ void get_ship_health(int, int& hull, int& percent) {
   hull = 0;
   percent = 0;
 }
+std::string clan_name_of_member(const std::string&) { return ""; }
+
+bool get_ship_by_id(int, int&, int&, int&) { return false; }
+bool find_ship_by_owner_name(const std::string&) { return false; }
+void retake_ship_control(int, int) {}
+void change_ship_ownership(int, int) {}
+int count_players_aboard(int) { return 0; }
+void remove_ship(int) {}
+
+void drop_ctf_flags(int) {}
+void end_merchant_session(int) {}
+
+int count_party_members(int, bool) { return 0; }
+bool party_member_left(int, int) { return false; }
+void send_party_info(int, bool) {}
+void send_current_party_info_to_new_member(int) {}

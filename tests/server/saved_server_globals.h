@@ -1,8 +1,9 @@
 #pragma once
 // The server library's globals that a test can change (its state and clock, the rule
 // switches, the player slots and their lists, the network object's connections, the
-// stand-ins a test puts in place of the level table and the clock), put back when the
-// test ends. A fixture declares it after SavedGlobals and before everything else.
+// stand-ins a test puts in place of the level table and the clock, the staff lists), put
+// back when the test ends. A fixture declares it after SavedGlobals and before everything
+// else.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "server/server_flags.h"
 #include "server/server_levels.h"
 #include "server/server_state.h"
+#include "server/sessions/staff_lists.h"
 #include "tests/saved_global.h"
 #include "world/creatures/player.h"
 
@@ -52,6 +54,10 @@ class SavedServerGlobals {
 
  private:
   SavedGlobal<int> quit_flag_{quit_flag};
+  SavedGlobal<bool> shutdown_when_empty_{shutdown_when_empty};
+  SavedGlobal<int> shutdown_countdown_{shutdown_countdown};
+  SavedGlobal<int> following_dm_{following_dm};
+  SavedGlobal<StaffLists> staff_lists_{staff_lists};
   SavedGlobal<bool> exit_when_empty_{exit_when_empty};
   SavedGlobal<int64_t> start_clock_{start_clock};
   SavedGlobal<int64_t> curr_s_{curr_s};

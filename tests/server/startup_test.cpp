@@ -136,8 +136,10 @@ TEST_P(StopSignal, ShutsDownInOrder) {
   ASSERT_EQ(0, client.read_ack());
   ASSERT_EQ(0, server.stop(GetParam())) << server.log();
   std::vector<std::string> lines = server.log_lines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ("Signal 999 trapped - exiting.", lines[lines.size() - 2]);
+  ASSERT_GE(lines.size(), 3u);
+  // The connected slot (not logged in) is removed in the shutdown, unannounced.
+  EXPECT_EQ("Signal 999 trapped - exiting.", lines[lines.size() - 3]);
+  EXPECT_EQ("UNKNOWN (id=0) quit/removed. 0 player(s) online.", lines[lines.size() - 2]);
   EXPECT_EQ("Exiting.", lines.back());
   EXPECT_TRUE(is_empty_file(server.path("etc/whosonline.txt")));
   // The connection was closed at the removal of its slot.

@@ -1,7 +1,9 @@
 #include "tests/server/test_client.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "common/net/transfer.h"
-#include "platform/clock.h"
 #include "platform/sockets.h"
 
 bool TestClient::connect(int port) {
@@ -16,8 +18,18 @@ void TestClient::close() { sock_.close_connection(0); }
 
 void TestClient::send(const std::string& line) { sock_.sckActuallySend(0, line, false); }
 
+namespace {
+
+// The test's own clock: a test may stop the program's clock (platform::set_fake_clock).
+int64_t real_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
 bool TestClient::receive(std::string& line, int timeout_ms) {
-  const int64_t deadline = platform::now_ms() + timeout_ms;
+  const int64_t deadline = real_ms() + timeout_ms;
   for (;;) {
     if (!queued_.empty()) {
       line = std::move(queued_.front());
@@ -36,7 +48,7 @@ bool TestClient::receive(std::string& line, int timeout_ms) {
       closed_ = true;
       return false;
     }
-    int64_t left = deadline - platform::now_ms();
+    int64_t left = deadline - real_ms();
     if (left <= 0) return false;
     platform::wait_readable(sock_.sock[0], static_cast<int>(left < 50 ? left : 50));
   }
@@ -47,4 +59,48 @@ std::deque<std::string> TestClient::receive_until(const std::string& mark, int t
   std::string line;
   while (receive(line, timeout_ms) && line != mark) lines.push_back(line);
   return lines;
+}
+
+LoginWords LoginWords::existing(const std::string& account, const std::string& password,
+                                const std::string& character) {
+  LoginWords w;
+  w.account = account;
+  w.password = password;
+  w.character = character;
+  return w;
+}
+
+LoginWords LoginWords::creating(const std::string& account, const std::string& password,
+                                const std::string& character, int race, int cls, int avatar, char gender) {
+  LoginWords w = existing(account, password, character);
+  w.new_character = true;
+  w.race = race;
+  w.cls = cls;
+  w.avatar = avatar;
+  w.gender = gender;
+  return w;
+}
+
+std::string LoginWords::line() const {
+  char tail[96];
+  std::snprintf(tail, sizeof tail, " x x x %d %x %d %c %x %d %d %d", new_character ? 1 : 0,
+                static_cast<unsigned>(avatar), cls, gender, 0x1d2u, 0, hidden, race);
+  return "C 2a " + account + " " + password + " " + character + " " + dm_password + " drel " + machine_id + tail;
+}
+
+std::string TestClient::log_in(int port, const LoginWords& words) {
+  if (!connect(port)) return "";
+  const int ack = read_ack();
+  if (ack == 1) return "NAK";
+  if (ack != 0) return "";
+  send(words.line());
+  std::string reply;
+  return receive(reply) ? reply : "";
+}
+
+bool TestClient::read_start_of_game(StartOfGame& out, int timeout_ms) {
+  for (std::string* line : {&out.init, &out.stats, &out.sight, &out.settings, &out.arms, &out.skills,
+                            &out.skill_bonuses, &out.item_binds, &out.spell_binds, &out.known_spells})
+    if (!receive(*line, timeout_ms)) return false;
+  return true;
 }

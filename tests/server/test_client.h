@@ -1,11 +1,56 @@
 #pragma once
 // A game client for the server's tests, built on the project's own client transport
 // (common/net): it connects over loopback, reads the acknowledgement and then receives the
-// server's lines one at a time, batches unpacked, each receive bounded by a timeout.
+// server's lines one at a time, batches unpacked, each receive bounded by a timeout. It
+// logs in as the game's client does (log_in) and reads the start-of-game lines that follow
+// an accepted login (read_start_of_game); then the test speaks further lines with send.
+//
+//   TestClient client;
+//   ASSERT_EQ("C0", client.log_in(server.port(), LoginWords::existing("tester1", "tester1-pw", "Anna")));
+//   StartOfGame start;
+//   ASSERT_TRUE(client.read_start_of_game(start));
 #include <deque>
 #include <string>
 
 #include "common/net/socket.h"
+
+// The words of a login line as the game's client fills them in: "C", a number the server
+// does not read, account, password, character, the dungeon-master password ("x": none),
+// the program's name, the machine, "x" three times, the new-character flag, look, class,
+// gender, a number the server does not read, "0", the hidden-logon flag and the race.
+struct LoginWords {
+  std::string account, password, character;
+  std::string dm_password = "x";
+  std::string machine_id = "1A2B3C4D";
+  bool new_character = false;
+  int avatar = 0;  // a tile code, written in hexadecimal
+  int cls = 0;
+  char gender = 'x';
+  int race = 0;
+  int hidden = 0;
+
+  // A login with an existing character.
+  static LoginWords existing(const std::string& account, const std::string& password, const std::string& character);
+  // A new character of that race, class, look and gender.
+  static LoginWords creating(const std::string& account, const std::string& password, const std::string& character,
+                             int race, int cls, int avatar, char gender);
+  // The whole line: 19 blank-separated words.
+  std::string line() const;
+};
+
+// The ten lines that follow "C0", in their order.
+struct StartOfGame {
+  std::string init;          // "INIT <slot> <dm> ..."
+  std::string stats;         // the statistics line "H ..."
+  std::string sight;         // the sight as a number
+  std::string settings;      // "p ..."
+  std::string arms;          // the equipment line "# ..."
+  std::string skills;        // the raw skill values
+  std::string skill_bonuses;
+  std::string item_binds;    // 60 items, each followed by a blank
+  std::string spell_binds;   // 60 numbers, each followed by a blank
+  std::string known_spells;  // spell numbers, each followed by a blank
+};
 
 class TestClient {
  public:
@@ -32,6 +77,12 @@ class TestClient {
   // lines under test shows what arrived without waiting for what should not.
   std::deque<std::string> receive_until(const std::string& mark, int timeout_ms = DEFAULT_TIMEOUT_MS);
   bool closed() const { return closed_; }
+
+  // Connects, takes the acknowledgement and sends the login line: the server's reply
+  // ("C0" to "C9"), "NAK" when the server was full, "" when nothing came.
+  std::string log_in(int port, const LoginWords& words);
+  // Reads the start-of-game lines; false when one did not come in time.
+  bool read_start_of_game(StartOfGame& out, int timeout_ms = DEFAULT_TIMEOUT_MS);
 
  private:
   Socket sock_{0};

@@ -1,0 +1,197 @@
+// Logging in and out, measured on a server set up inside the bench on a copy of the
+// bundled world (its accounts, data tables and the town level, loaded into the level table
+// as the level life cycle will), with its main loop passes run by the bench and a client
+// speaking over loopback. The clock stands still, so no timer runs.
+//
+// BM_Login: from the connect to the last start-of-game line of one login of a saved
+// character; its baseline, BM_ConnectAndAck, is a bare connect and acknowledgement in the
+// same run. BM_LoginsAndLogouts: 100 logins and logouts in a row, with the resident memory
+// before and after (after ten rounds to warm the allocator up); an error when it grew.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "common/data/spells.h"
+#include "common/data/tiles.h"
+#include "common/id_pool.h"
+#include "common/items/item_data.h"
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "common/program.h"
+#include "platform/clock.h"
+#include "server/game_clock.h"
+#include "server/main_loop.h"
+#include "server/server_flags.h"
+#include "server/server_state.h"
+#include "server/sessions/staff_lists.h"
+#include "tests/server/test_client.h"
+#include "world/creatures/player.h"
+#include "world/levels/level_table.h"
+#include "world/levels/smap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTown = 1;
+constexpr int kRounds = 100;
+constexpr int kWarmUpRounds = 10;
+// Resident memory may move by a few pages (sockets, the log's buffers); a leak of a
+// player's worth per login would show far beyond this.
+constexpr long kAllowedGrowthKb = 256;
+
+class BenchServer {
+ public:
+  BenchServer() {
+    char pattern[] = "/tmp/drel_bench_sessions_XXXXXX";
+    folder_ = mkdtemp(pattern);
+    for (const fs::directory_entry& e : fs::directory_iterator(DREL_RUN_DIR))
+      if (e.path().filename() != "drelsv")
+        fs::copy(e.path(), folder_ / e.path().filename(), fs::copy_options::recursive);
+    old_ = fs::current_path();
+    fs::current_path(folder_);
+    program_kind = PROGRAM_SERVER;
+    log_file_name = (folder_ / "sv_log.txt").string();
+    server_config.set_file_name("server.cfg");
+    common_config.set_file_name("dat/common.cfg");
+    if (server_config.load() != 0 || common_config.load() != 0) return;
+    load_server_flags();
+    if (sc.load() != 0 || wl.reload() != 0 || tiledata.load() != 0) return;
+    spells.load();
+    staff_lists.load();
+    platform::set_fake_clock(1000000);
+    start_clock = platform::now_ms();
+    auto town = std::make_unique<SMap>();
+    if (town->load(kTown) != 0) return;
+    town->load_features();
+    levels[kTown] = std::move(town);
+    ++loaded_level_count;
+    if (net.sckListen(0, MAX_PLAYERS) != 0) return;
+    loop_ = std::make_unique<MainLoop>();
+    // The character every login uses: made once, saved by its logout.
+    TestClient maker;
+    LoginWords words = LoginWords::creating("tester1", "tester1-pw", "Bencher", 0, 0, 0x200, 'M');
+    if (login(maker, words) != "C0" || !read_start(maker)) return;
+    log_out(maker);
+    ready = fs::exists("splayers/Bencher.plr");
+  }
+  ~BenchServer() {
+    fs::current_path(old_);
+    fs::remove_all(folder_);
+  }
+
+  void serve_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 100000 && !done(); ++i) loop_->pass();
+  }
+
+  // Connects and takes the acknowledgement: the slot, -1 on failure.
+  int connect(TestClient& client) {
+    if (!client.connect(net.listening_port())) return -1;
+    const int slot = player_ids.allocate(true);
+    serve_until([&] { return player_ids.is_used(slot); });
+    return client.read_ack() == 0 ? slot : -1;
+  }
+
+  std::string login(TestClient& client, const LoginWords& words) {
+    const int slot = connect(client);
+    if (slot < 0) return "";
+    client.send(words.line());
+    serve_until([&] { return player_table[slot].in_use || player_ids.is_free(slot); });
+    std::string reply;
+    return client.receive(reply) ? reply : "";
+  }
+
+  static bool read_start(TestClient& client) {
+    StartOfGame start;
+    return client.read_start_of_game(start);
+  }
+
+  void log_out(TestClient& client) {
+    client.send("q");
+    serve_until([] { return player_ids.is_free(0); });
+    client.close();
+  }
+
+  bool ready = false;
+
+ private:
+  fs::path folder_, old_;
+  std::unique_ptr<MainLoop> loop_;
+};
+
+BenchServer& bench_server() {
+  static BenchServer server;
+  return server;
+}
+
+const LoginWords& saved_character() {
+  static const LoginWords words = LoginWords::existing("tester1", "tester1-pw", "Bencher");
+  return words;
+}
+
+long resident_kb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void BM_ConnectAndAck(benchmark::State& state) {
+  BenchServer& server = bench_server();
+  if (!server.ready) return state.SkipWithError("setup did not make the character the logins use");
+  for (auto _ : state) {
+    TestClient client;
+    if (server.connect(client) != 0) return state.SkipWithError("no acknowledgement");
+    state.PauseTiming();
+    client.close();
+    server.serve_until([] { return player_ids.is_free(0); });
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ConnectAndAck)->UseRealTime();
+
+void BM_Login(benchmark::State& state) {
+  BenchServer& server = bench_server();
+  if (!server.ready) return state.SkipWithError("setup did not make the character the logins use");
+  for (auto _ : state) {
+    TestClient client;
+    if (server.login(client, saved_character()) != "C0" || !BenchServer::read_start(client))
+      return state.SkipWithError("the login did not reach the start-of-game lines");
+    state.PauseTiming();
+    server.log_out(client);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Login)->UseRealTime();
+
+void BM_LoginsAndLogouts(benchmark::State& state) {
+  BenchServer& server = bench_server();
+  if (!server.ready) return state.SkipWithError("setup did not make the character the logins use");
+  auto round = [&] {
+    TestClient client;
+    if (server.login(client, saved_character()) != "C0" || !BenchServer::read_start(client)) return false;
+    server.log_out(client);
+    return true;
+  };
+  for (int i = 0; i < kWarmUpRounds; ++i)
+    if (!round()) return state.SkipWithError("a warm-up login failed");
+  const long before = resident_kb();
+  for (auto _ : state)
+    for (int i = 0; i < kRounds; ++i)
+      if (!round()) return state.SkipWithError("a login failed");
+  const long after = resident_kb();
+  state.counters["rss_before_kb"] = static_cast<double>(before);
+  state.counters["rss_after_kb"] = static_cast<double>(after);
+  state.counters["rss_growth_kb"] = static_cast<double>(after - before);
+  if (after - before > kAllowedGrowthKb) state.SkipWithError("resident memory grew over the logins");
+}
+BENCHMARK(BM_LoginsAndLogouts)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "server/sessions/leaving.h"
+
+#include <string>
+
+#include "common/id_pool.h"
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "common/utils.h"
+#include "server/database/kills.h"
+#include "server/field_of_view.h"
+#include "server/later_rules.h"
+#include "server/messages.h"
+#include "server/player_actions.h"
+#include "server/players_online.h"
+#include "server/server_flags.h"
+#include "server/server_levels.h"
+#include "server/server_state.h"
+#include "server/world_features.h"
+#include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
+#include "world/creatures/player.h"
+#include "world/creatures/player_file.h"
+#include "world/levels/creature_level.h"
+#include "world/levels/level_edits.h"
+#include "world/levels/level_life.h"
+#include "world/levels/level_table.h"
+
+namespace {
+
+// Instance levels are numbered from here up.
+constexpr int FIRST_INSTANCE_LEVEL = 300;
+// Parties from this number up are the players' own; below it, the flag game's teams.
+constexpr int FIRST_PLAYER_PARTY = 10;
+
+std::string players_folder() { return get_server_dir_path("splayers", ""); }
+
+// An instance the leaver owns passes to a party member still on line, so that it stays
+// alive for the party.
+void hand_over_instances(int slot, const Player& p) {
+  if (p.party < FIRST_PLAYER_PARTY) return;
+  for (int other = 0; other < MAX_PLAYERS; ++other) {
+    if (other == slot || !same_party(slot, other)) continue;
+    ServerLevels& table = server_levels();
+    for (int n = FIRST_INSTANCE_LEVEL; n < table.count(); ++n)
+      if (LevelLife* life = table.map(n) ? table.life(n) : nullptr; life && life->map_owner == p.name)
+        life->map_owner = player_table[other].name;
+    return;
+  }
+}
+
+// The pilot's ship goes with him when he sails alone; otherwise the first other player
+// aboard takes the helm.
+void leave_ship(int slot, Player& p) {
+  if (p.get_health(HN_PILOT) == 0) return;
+  const int aboard = count_players_aboard(p.ship_id);
+  if (aboard == 1) {
+    remove_ship(p.ship_id);
+    return;
+  }
+  if (aboard < 1) return;
+  for (int other = 0; other < MAX_PLAYERS; ++other) {
+    const Player* o = in_game_player(other);
+    if (other == slot || !o || o->ship_id != p.ship_id) continue;
+    change_ship_ownership(p.ship_id, other);
+    break;
+  }
+  p.set_health(HN_PASSENGER, -1);
+  p.set_health(HN_PILOT, 0);
+}
+
+void save_leaver(int slot, Player& p) {
+  // Goods put up for a trade that never happened go back to their owner.
+  if (p.get_health(HN_TRADING) != 0) give_trade_items(slot, slot, 1);
+  p.cached_title = get_player_title(slot);
+  plr::save(p, &player_inventories[slot], players_folder());
+}
+
+void release_creatures(int slot, Player& p) {
+  if (p.pet_id > -1) {
+    save_pet(slot);
+    remove_mob(p.pet_id, 1);
+  }
+  remove_summons(slot);
+  // A creature the staff member possessed lives on by itself, back on its square.
+  if (Monster* m = monsters.get_by_id(p.possessed_id)) {
+    m->possessor_id = -1;
+    if (CreatureLevel* level = get_creature_level(m->map_level)) level->set_sent_data(m->x, m->y, m->id, m->code, m);
+  }
+}
+
+void tell_the_others(int slot, const Player& p, bool announce) {
+  const bool silent = p.dm && p.dm_invisible;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    Player* other = in_game_player(i);
+    if (!other) continue;
+    if (announce && !silent) net.sckSend(i, "M %c%s has left the game.", COLOUR_DEFAULT, p.name.c_str());
+    if (other->map_level == p.map_level) compute_and_send_fov(other, 0, 0, 0);
+    // An invitation from this slot must not pass to whoever takes the slot next.
+    if (other->party_invite_from == slot) other->party_invite_from = -1;
+    if (other->clan_invite_from == slot) other->clan_invite_from = -1;
+  }
+}
+
+}  // namespace
+
+void eject_player(int slot) {
+  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  Player& p = player_table[slot];
+  if (p.leaving) return;
+  if (p.cooloffs[CO_COMBAT] == 0 || p.dm || p.permadeath_delete || is_turn_based() || is_single_player()) {
+    remove_player(slot, true, true);
+    return;
+  }
+  // Pulling the plug in a fight must not save the character: he stays a while, unreachable.
+  p.leaving = true;
+  p.cooloffs[CO_LINK_GRACE] = LINK_DEAD_SECONDS;
+  net.close_connection(slot);
+}
+
+void quit_game(int slot) {
+  TraceScope ts("process_packet");
+  ts.log("plyr %d quit!", slot);
+  eject_player(slot);
+}
+
+void remove_player(int slot, bool announce, bool save) {
+  if (slot < 0 || slot >= MAX_PLAYERS || player_ids.is_free(slot)) return;
+  Player& p = player_table[slot];
+  net.close_connection(slot);
+  if (p.permadeath_delete) announce = save = false;
+  hand_over_instances(slot, p);
+  drop_ctf_flags(slot);
+  leave_ship(slot, p);
+  if (p.in_use && save) save_leaver(slot, p);
+  player_ids.release(slot);
+  if (p.in_use)
+    if (CreatureLevel* level = get_creature_level(p.map_level)) level->remove_sent_data(&p);
+  player_inventories[slot].clear();
+  release_creatures(slot, p);
+  delete_all_portals(slot);
+  end_merchant_session(slot);
+
+  const bool was_in_game = p.in_use;
+  p.in_use = p.entered = p.leaving = false;
+  if (p.permadeath_delete) p.delete_plr_file(players_folder());
+  const int online = count_players_online(true);
+  if (shutdown_when_empty && online == 0) quit_flag = 1;
+  party_member_left(slot, p.party);
+  tell_the_others(slot, p, announce);
+  if (announce && was_in_game)
+    writelog("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.\n", p.name.c_str(), slot,
+             p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online);
+  else
+    writelog("%s (id=%d) quit/removed. %d player(s) online.\n", "UNKNOWN", slot, online);
+  update_kills(slot);
+  if (following_dm == slot) following_dm = -1;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Players leaving the game. Every way out (logging out, a lost connection, a ban, a
+// refused login, the end of a link-dead wait, shutdown) ends in remove_player, which
+// settles what the player leaves in the world, saves him when asked, frees the slot and
+// tells the others.
+
+// A connection that was closed by its peer or failed. A player in a fight stays in the
+// world, link-dead, for a few seconds (the per-player timer removes him then); anyone
+// else leaves at once.
+void eject_player(int slot);
+
+// The quit line "q": the player leaves as when his connection ends.
+void quit_game(int slot);
+
+// Removes the player of the slot (a free slot is left alone), saving the player file when
+// `save` and telling the others when `announce`.
+void remove_player(int slot, bool announce, bool save);
+
+// The seconds a link-dead player stays in the world.
+constexpr int LINK_DEAD_SECONDS = 10;

@@ -1,0 +1,228 @@
+#include "server/sessions/login.h"
+
+#include <vector>
+
+#include "common/config.h"
+#include "common/items/item_data.h"
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "common/strings.h"
+#include "common/utils.h"
+#include "server/messages.h"
+#include "server/players_online.h"
+#include "server/script_hooks.h"
+#include "server/server_flags.h"
+#include "server/server_levels.h"
+#include "server/server_state.h"
+#include "server/sessions/accounts.h"
+#include "server/sessions/bans.h"
+#include "server/sessions/enter_game.h"
+#include "server/sessions/leaving.h"
+#include "server/sessions/login_line.h"
+#include "server/sessions/new_character.h"
+#include "server/sessions/passwords.h"
+#include "server/sessions/staff_lists.h"
+#include "world/creatures/player.h"
+#include "world/creatures/player_file.h"
+
+namespace {
+
+constexpr int ENTERED = 0;
+constexpr int REFUSED = 1;
+constexpr int BANNED = 2;
+
+int refuse(int slot, const char* reply) {
+  net.sckSend(slot, "%s", reply);
+  remove_player(slot, false, false);
+  return REFUSED;
+}
+
+// The dungeon-master password of the settings was typed. An empty setting means that no
+// password makes a dungeon master; "x" is what a client without one sends.
+bool is_dm_password(const std::string& typed) {
+  if (typed == "x") return false;
+  const std::string wanted = server_config.get("dm_passwd");
+  return !wanted.empty() && same_secret(typed, wanted);
+}
+
+std::string players_folder() { return get_server_dir_path("splayers", ""); }
+
+// Loads an existing character into the slot; the reply to refuse with, or null.
+const char* load_character(int slot, const LoginLine& l, bool link_exempt) {
+  const int rc = check_password(l.account, l.password, l.character, link_exempt);
+  if (rc == PASSWORD_WRONG) {
+    writelog("Incorrect passwd (a=%s, c=%s)", l.account.c_str(), l.character.c_str());
+    return LOGIN_WRONG_PASSWORD;
+  }
+  if (rc == CHARACTER_NOT_LINKED) {
+    writelog("Character requested not linked (a=%s, c=%s)", l.account.c_str(), l.character.c_str());
+    return LOGIN_NOT_LINKED;
+  }
+  Player& p = player_table[slot];
+  // The name becomes a file name: the loader refuses anything but a plain player name.
+  if (p.load(l.character, players_folder()) != 0) {
+    writelog("Player load error (%s)", l.character.c_str());
+    return LOGIN_LOAD_FAILED;
+  }
+  if (player_inventories[slot].load_items(player_file_path(players_folder(), l.character))) {
+    writelog("error loading inv (%s)", p.name.c_str());
+    return LOGIN_LOAD_FAILED;
+  }
+  return nullptr;
+}
+
+// Makes the new character in the slot's record; the reply to refuse with, or null. What
+// reaches beyond the record (the scripts, the levels) waits until the login is sure to
+// succeed (welcome_new_character).
+const char* make_character(int slot, const LoginLine& l) {
+  if (server_config.is_true("disable_creation")) return LOGIN_NO_CREATION;
+  if (check_password(l.account, l.password, l.character, false) == PASSWORD_WRONG) {
+    writelog("Incorrect passwd (a=%s, c=%s)", l.account.c_str(), l.character.c_str());
+    return LOGIN_WRONG_PASSWORD;
+  }
+  if (is_name_taken(l.account, l.character)) {
+    writelog("Invalid name or name already taken (%s)", l.character.c_str());
+    return LOGIN_NAME_TAKEN;
+  }
+  if (is_bad_race_choice(l.race, l.avatar, l.cls, l.gender)) {
+    writelog("Invalid race and/or avatar choice.");
+    return LOGIN_NO_CREATION;
+  }
+  player_table[slot].mknew(slot, l.character, l.avatar, l.cls, "", l.gender, l.race);
+  give_starting_inventory(slot);
+  return nullptr;
+}
+
+void welcome_new_character(int slot, const std::string& name) {
+  script_new_player(slot);
+  writelog("New player created (%s)", name.c_str());
+  if (!server_config.is_true("delete_random_maps_on_new_player")) return;
+  ServerLevels& table = server_levels();
+  if (is_single_player())
+    for (int n = 0; n < table.count(); ++n)
+      if (table.map(n)) table.unload(n, 1);
+  table.delete_unused_random_maps();
+}
+
+// One character never holds two slots. Names are one character whatever their capitals.
+bool character_in_game(int slot, const std::string& name) {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* other = in_game_player(i);
+    if (i != slot && other && to_lower(other->name) == to_lower(name)) return true;
+  }
+  return false;
+}
+
+// Two characters of one account in the game at once: both go into the stocks.
+void put_account_in_stocks(int slot) {
+  Player& p = player_table[slot];
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    Player* other = in_game_player(i);
+    if (i == slot || !other || other->dm || other->account_name != p.account_name) continue;
+    writelog("Player (or account) already in use (putting in stocks): (a=%s loggingin=%s ingame=%s",
+             p.account_name.c_str(), p.name.c_str(), other->name.c_str());
+    p.set_health(HN_IN_STOCKS, -1);
+    other->set_health(HN_IN_STOCKS, -1);
+    sync_health(i);
+  }
+}
+
+void drop_undefined_items(ItemList& inventory) {
+  std::vector<Item> undefined;
+  for (const item_list_node* node = inventory.head; node; node = node->next)
+    if (!wl.is_legit(node->item)) undefined.push_back(node->item);
+  for (const Item& item : undefined) inventory.remove(item, -1);
+}
+
+// A worn item the inventory no longer holds is not worn either.
+void unwear_missing_items(Player& p, const ItemList& inventory) {
+  Item* const worn[] = {&p.weapon, &p.shield,   &p.armour, &p.boots, &p.gloves, &p.hat,
+                        &p.trousers, &p.ring1, &p.ring2,  &p.amulet, &p.belt};
+  for (Item* item : worn)
+    if (item->isValid() && inventory.get_qty(*item) == 0) *item = Item();
+}
+
+}  // namespace
+
+namespace serverfns {
+
+int get_player_connection(int slot, const std::string& line) {
+  TraceScope ts("serverfns::get_player_connection");
+  if (slot < 0 || slot >= MAX_PLAYERS) return REFUSED;
+  Player& p = player_table[slot];
+  if (p.in_use) return REFUSED;
+  LoginLine l;
+  if (!parse_login_line(line, l)) return refuse(slot, LOGIN_OTHER_VERSION);
+
+  player_inventories[slot].clear();
+  p.set_id_and_speed(slot);
+  const bool dm_by_password = is_dm_password(l.dm_password);
+  // A dungeon master by password still needs the account's link to the character, unless
+  // the account is on the staff list.
+  const bool link_exempt = dm_by_password && staff_lists.has_dm_account(l.account);
+  const char* refusal = l.new_character ? make_character(slot, l) : load_character(slot, l, link_exempt);
+  if (refusal) return refuse(slot, refusal);
+
+  p.account_name = is_single_player() ? l.character : l.account;
+  p.hdd = l.machine_id;
+  const bool dm = dm_by_password || staff_lists.is_dm(slot);
+  if (server_config.is_true("enforced_lotl")) p.perks[PERK_LOTL] = true;
+  p.dm_invisible = l.hidden && dm;
+
+  // Everything that can still refuse the login comes before anything it does to the
+  // world, the scripts or the other players.
+  if ((shutdown_countdown > 0 || server_config.get_int("dm_only") != 0) && !dm)
+    return refuse(slot, LOGIN_STAFF_ONLY);
+  if (character_in_game(slot, p.name)) return refuse(slot, LOGIN_ALREADY_IN);
+  if (is_banned(p.account_name, p.ip, p.hdd)) {
+    net.sckSend(slot, "%s", LOGIN_BANNED);
+    writelog("kicking banned player [%s] ac=%s with ip=%s and hdd=%s", p.name.c_str(), p.account_name.c_str(),
+             p.ip.c_str(), p.hdd.c_str());
+    remove_player(slot, false, false);
+    return BANNED;
+  }
+
+  if (l.new_character) welcome_new_character(slot, l.character);
+  script_load_player(slot);
+  drop_undefined_items(player_inventories[slot]);
+  unwear_missing_items(p, player_inventories[slot]);
+  if (dm) {
+    writelog("%s has logged on as a DM\n", p.name.c_str());
+    p.set_health(HN_INVISIBLE, p.dm_invisible ? -1 : 0);
+  }
+  p.dm = dm;
+  p.set_health(HN_IN_STOCKS, 0);
+  if (!dm) put_account_in_stocks(slot);
+  if (l.new_character && add_account_character(l.character, p.account_name) != 0)
+    writelog("Problem saving new player to passwd file!");
+
+  net.sckSend(slot, "%s", LOGIN_ACCEPTED);
+  if (!enter_game(slot, l.new_character, l.program)) {
+    remove_player(slot, false, false);
+    return REFUSED;
+  }
+  return ENTERED;
+}
+
+}  // namespace serverfns
+
+bool handle_session_line(int slot, const std::string& line) {
+  switch (first_char(line)) {
+    case 'C':
+      serverfns::get_player_connection(slot, line);
+      return true;
+    case 'q':
+      quit_game(slot);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void handle_line_before_login(int slot, const std::string& line) {
+  if (handle_session_line(slot, line)) return;
+  // Only the letter is logged: the line may be anything a peer sends before it has shown
+  // who it is.
+  writelog("line from id %d before its login dropped (letter %d)", slot,
+           static_cast<int>(static_cast<unsigned char>(first_char(line))));
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Comparing a password typed at login with the one the password file keeps. The file may
+// keep it as it stands or as a salted hash in the system's crypt(3) form ("$6$..." or
+// "$y$..."), so that the file need not hold passwords in the clear. Every comparison takes
+// a time that tells nothing about how much of the password was right.
+#include <string>
+#include <string_view>
+
+// a == b, in a time that depends on the lengths only.
+bool same_secret(std::string_view a, std::string_view b);
+
+// The stored field is a crypt(3) hash rather than a plain password.
+bool is_password_hash(std::string_view stored);
+
+// The typed password matches the stored field (hashed through crypt(3) when the field is a
+// hash). A hash the system cannot compute matches nothing.
+bool password_matches(std::string_view stored, const std::string& typed);

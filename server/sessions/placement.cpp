@@ -1,0 +1,106 @@
+#include "server/sessions/placement.h"
+
+#include "common/config.h"
+#include "common/log.h"
+#include "server/players_online.h"
+#include "world/creatures/player.h"
+#include "world/levels/level_table.h"
+#include "world/levels/smap.h"
+
+namespace {
+
+// Seconds away after which a player left in a dungeon starts at his bind level.
+constexpr int DEFAULT_RESET_PLAYER_TIME = 600;
+constexpr int FIRST_INSTANCE_LEVEL = 300;
+
+SMap* loaded_or_loads(int n) {
+  if (!get_loaded_map(n)) load_map(n, true, -1);
+  return get_loaded_map(n);
+}
+
+bool valid_level(int n) { return n >= 0 && n < num_levels; }
+
+// The owner of an instance is on line and in the player's party.
+bool owner_in_party(const Player& p, const std::string& owner) {
+  const Player* o = in_game_player(get_player_id_from_name(owner));
+  return o && p.party >= 0 && o->party == p.party;
+}
+
+// Away too long in a dungeon that is no safe place (no arena, no bind point, player combat
+// allowed): the way out may have closed behind him. A werewolf of the full moon is left
+// where he prowled.
+bool away_too_long(Player& p, const SMap& level) {
+  int limit = server_config.get_int("reset_player_time");
+  if (limit == 0) limit = DEFAULT_RESET_PLAYER_TIME;
+  if (limit < 0 || p.seconds_since_save <= limit) return false;
+  if (level.type != DUNGEON || level.no_pvp_allowed() || level.is_arena() || level.is_bindable()) return false;
+  return !(p.get_health(HN_WEREWOLF_FORM) != 0 && p.get_health(HN_LYCANTHROPY) != 0);
+}
+
+// Whether a loaded character must start over at his bind level.
+bool must_reset(Player& p) {
+  const int n = p.map_level;
+  if (!valid_level(n)) return true;
+  const SMap* level = loaded_or_loads(n);
+  if (!level) return n >= FIRST_INSTANCE_LEVEL;  // an instance that is gone
+  if (away_too_long(p, *level)) return true;
+  return level->instance && level->map_owner != p.name && !owner_in_party(p, level->map_owner);
+}
+
+// The saved square, or a free one near it (anywhere, on a random level). False when
+// neither will do.
+bool keep_level(Player& p) {
+  const SMap* level = get_loaded_map(p.map_level);
+  if (!level || p.x < 0 || p.y < 0) return false;
+  if (level->notblocked(p.x, p.y, false, false, false) || p.get_health(HN_JAILED) != 0 ||
+      p.get_health(HN_FLOATING) != 0)
+    return true;
+  int x = 0, y = 0;
+  if (level->find_free_square(p.x, p.y, x, y, false, false) != 0 &&
+      !(level->is_random_map() && level->get_free_rand_xy(x, y, false, false) == 0))
+    return false;
+  p.mov_to(x, y);
+  return true;
+}
+
+bool place_on_start_level(Player& p, bool new_character, bool reset) {
+  TraceScope ts("place on start level");
+  const int n = new_character ? server_config.get_int("start_level")
+                : reset       ? get_bind_level(p.id, false)
+                              : server_config.get_int("reset_level");
+  const SMap* level = loaded_or_loads(n);
+  if (!level) {
+    writelog("loadmap failed for get-start-level lvl=%d", n);
+    return false;
+  }
+  int x = 0, y = 0;
+  if (level->find_bind_point(x, y, 0) != 0) {
+    ts.log("res square not found for new player");
+    if (level->find_start_position(x, y, -1, 0) != 0) {
+      ts.log("start square not found for new player");
+      x = y = 0;
+    }
+  }
+  // The new_player script may have chosen the start itself.
+  if (new_character && (p.x != 0 || p.y != 0)) return true;
+  p.map_level = static_cast<short>(n);
+  p.mov_to(x, y);
+  return true;
+}
+
+}  // namespace
+
+int get_player_id_from_name(const std::string& name) {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && p->name == name) return i;
+  }
+  return -1;
+}
+
+bool place_entering_player(int slot, bool new_character) {
+  Player& p = player_table[slot];
+  const bool reset = !new_character && must_reset(p);
+  if (!new_character && !reset && keep_level(p)) return true;
+  return place_on_start_level(p, new_character, reset);
+}

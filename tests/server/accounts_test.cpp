@@ -1,0 +1,339 @@
+// The account files as the login reads and writes them: the password file (plain and
+// hashed passwords), the accounts file, the ban file's lines, the staff lists and the
+// login line's words, in a folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/id_pool.h"
+#include "common/log.h"
+#include "common/program.h"
+#include "server/sessions/accounts.h"
+#include "server/sessions/bans.h"
+#include "server/sessions/login_line.h"
+#include "server/sessions/new_character.h"
+#include "server/sessions/passwords.h"
+#include "server/sessions/staff_lists.h"
+#include "tests/server/connected_players.h"
+
+namespace {
+
+// "openssl passwd -6 -salt drelsalt tester3-hash"
+const char* const SHA512_HASH =
+    "$6$drelsalt$5XBg8VLkxjnm0R.X2bIIubQtCywuDL5CyHX6F4bjkkhHLCBzF4Xafs69TNd4ANqWidsWb5VRHuOIv8Bx5q8wh1";
+
+class AccountFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_kind = PROGRAM_SERVER;
+    log_file_name = dir_.file("sv_log.txt");
+    server_dir_suffix.clear();
+    std::filesystem::create_directories("etc");
+    std::filesystem::create_directories("sdat");
+    std::filesystem::create_directories("splayers");
+  }
+  static void write(const std::string& path, const std::string& text) { spit(path, text); }
+
+  SavedGlobals saved_;
+  SavedServerGlobals server_saved_;
+  TempDir dir_{true};
+};
+
+TEST_F(AccountFiles, CheckPassword) {
+  write("etc/passwd.txt",
+        "anna:secret:note\n"
+        "bert:two-fields\n"  // a line needs three fields
+        "carl:" + std::string(SHA512_HASH) + ":hashed\n"
+        "dora:CaseMatters:note\n");
+  write("etc/accounts.txt", "anna:Annabel\ncarl:Carlos\ndora:Dorothy\n");
+  struct Case {
+    const char* account;
+    const char* password;
+    const char* character;
+    bool link_exempt;
+    int expected;
+  } cases[] = {
+      {"anna", "secret", "Annabel", false, PASSWORD_OK},
+      {"anna", "secre", "Annabel", false, PASSWORD_WRONG},
+      {"anna", "secret!", "Annabel", false, PASSWORD_WRONG},
+      {"anna", "secret", "Carlos", false, CHARACTER_NOT_LINKED},
+      {"anna", "secret", "annabel", false, CHARACTER_NOT_LINKED},  // the link compares exactly
+      {"anna", "secret", "Carlos", true, PASSWORD_OK},
+      {"anna", "wrong", "Carlos", true, PASSWORD_WRONG},
+      {"bert", "two-fields", "Bertram", true, PASSWORD_WRONG},
+      {"carl", "tester3-hash", "Carlos", false, PASSWORD_OK},
+      {"carl", SHA512_HASH, "Carlos", false, PASSWORD_WRONG},
+      {"dora", "casematters", "Dorothy", false, PASSWORD_WRONG},
+      {"Dora", "CaseMatters", "Dorothy", false, PASSWORD_WRONG},
+      {"nobody", "", "Anyone", false, PASSWORD_WRONG},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, check_password(c.account, c.password, c.character, c.link_exempt))
+        << c.account << " " << c.password << " " << c.character;
+
+  // The server key names another password file.
+  write("etc/other.txt", "anna:other:note\n");
+  server_config.set("passwd_file", "etc/other.txt");
+  EXPECT_EQ(PASSWORD_OK, check_password("anna", "other", "Annabel", false));
+  EXPECT_EQ(PASSWORD_WRONG, check_password("anna", "secret", "Annabel", false));
+
+  // A missing accounts file links nothing; a missing password file refuses everybody.
+  std::filesystem::remove("etc/accounts.txt");
+  EXPECT_EQ(CHARACTER_NOT_LINKED, check_password("anna", "other", "Annabel", false));
+  server_config.set("passwd_file", "etc/missing.txt");
+  EXPECT_EQ(PASSWORD_WRONG, check_password("anna", "other", "Annabel", false));
+  // A single-player game checks nothing.
+  server_config.set("single_player", 1);
+  EXPECT_EQ(PASSWORD_OK, check_password("anybody", "anything", "Anyone", false));
+}
+
+TEST(Passwords, SameSecretAndHashes) {
+  EXPECT_TRUE(same_secret("", ""));
+  EXPECT_TRUE(same_secret("abc", "abc"));
+  EXPECT_FALSE(same_secret("abc", "abd"));
+  EXPECT_FALSE(same_secret("abc", "ab"));
+  EXPECT_FALSE(same_secret("ab", "abc"));
+  EXPECT_FALSE(same_secret(std::string("ab\0c", 4), "ab"));
+  EXPECT_TRUE(is_password_hash(SHA512_HASH));
+  EXPECT_TRUE(is_password_hash("$y$j9T$abc$def"));
+  EXPECT_FALSE(is_password_hash("$1$old$md5"));  // only the two methods the file may use
+  EXPECT_FALSE(is_password_hash("plain"));
+  EXPECT_TRUE(password_matches(SHA512_HASH, "tester3-hash"));
+  EXPECT_FALSE(password_matches(SHA512_HASH, "tester3-hasH"));
+  // A hash the system cannot compute matches nothing, not even itself.
+  EXPECT_FALSE(password_matches("$6$", "$6$"));
+  EXPECT_FALSE(password_matches("$y$broken", "$y$broken"));
+  EXPECT_TRUE(password_matches("$1$old$md5", "$1$old$md5")) << "anything else is a plain password";
+}
+
+TEST_F(AccountFiles, NameTaken) {
+  write("etc/accounts.txt", "anna:Annabel\nbert:Bertram\nno colon line\n");
+  write("splayers/Oldtimer.plr", "NAME=Oldtimer\n");
+  struct Case {
+    const char* account;
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {"anna", "Newcomer", false},
+      {"anna", "", true},
+      {"anna", "Two Words", true},
+      {"anna", "Under_score", true},
+      {"anna", "Caf\xc3\xa9", true},
+      {"anna", "../x", true},
+      {"anna", "A23456789012345678901234567890", false},   // 30 characters
+      {"anna", "A234567890123456789012345678901", true},   // 31
+      {"anna", "BERTRAM", true},    // another account's character, in other capitals
+      {"bert", "BERTRAM", false},   // his own account may, while no player file exists
+      {"anna", "Annabel", false},
+      {"anna", "oldtimer", true},   // a player file, whatever its capitals
+      {"bert", "Oldtimer", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.taken, is_name_taken(c.account, c.name)) << c.account << " " << c.name;
+  std::filesystem::remove("etc/accounts.txt");
+  EXPECT_FALSE(is_name_taken("anna", "Bertram"));
+  EXPECT_TRUE(is_name_taken("anna", "Oldtimer"));
+}
+
+TEST_F(AccountFiles, LinksAreAddedOnceAndRemovedWhole) {
+  // A hand-written last line without its line end.
+  write("etc/accounts.txt", "# the characters\nanna:Annabel\nbert:Bertram");
+  EXPECT_EQ(0, add_account_character("Anabel", "anna"));
+  EXPECT_EQ(0, add_account_character("Anabel", "anna"));
+  EXPECT_EQ(0, add_account_character("Bertram", "bert"));
+  EXPECT_EQ("# the characters\nanna:Annabel\nbert:Bertram\nanna:Anabel\n", slurp("etc/accounts.txt"));
+  EXPECT_EQ("anna", account_of_character("Anabel"));
+  EXPECT_EQ("bert", account_of_character("Bertram"));
+  EXPECT_EQ("", account_of_character("bertram"));
+
+  remove_from_accounts_file("anna", "Annabel");
+  EXPECT_EQ("# the characters\nbert:Bertram\nanna:Anabel\n", slurp("etc/accounts.txt"));
+  remove_from_accounts_file("anna", "Nobody");
+  EXPECT_EQ("# the characters\nbert:Bertram\nanna:Anabel\n", slurp("etc/accounts.txt"));
+  // Nothing is left beside the file.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("etc")) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(1, files);
+
+  std::filesystem::remove("etc/accounts.txt");
+  remove_from_accounts_file("anna", "Anabel");
+  EXPECT_FALSE(std::filesystem::exists("etc/accounts.txt"));
+  EXPECT_EQ(0, add_account_character("Cara", "carl"));
+  EXPECT_EQ("carl:Cara\n", slurp("etc/accounts.txt"));
+}
+
+TEST(BanLines, ReadAndMatched) {
+  BanLine line;
+  EXPECT_FALSE(parse_ban_line("", line));
+  EXPECT_FALSE(parse_ban_line("# 10.0.0.\tanna", line));
+  ASSERT_TRUE(parse_ban_line("192.168.", line));
+  EXPECT_EQ("192.168.", line.address_prefix);
+  EXPECT_EQ("", line.account);
+  ASSERT_TRUE(parse_ban_line("10.1.2.3\tanna\tDEADBEEF\t2024-01-01\tcheating\textra", line));
+  EXPECT_EQ("10.1.2.3", line.address_prefix);
+  EXPECT_EQ("anna", line.account);
+  EXPECT_EQ("DEADBEEF", line.machine_id);
+
+  struct Case {
+    const char* ban;
+    const char* account;
+    const char* address;
+    const char* machine;
+    bool address_banned, account_banned, machine_banned;
+  } cases[] = {
+      {"192.168.\t\t", "anna", "192.168.4.5", "1", true, false, false},
+      {"192.168.\t\t", "anna", "192.16.8.5", "1", false, false, false},
+      {"\tanna\t", "anna", "1.2.3.4", "1", false, true, false},
+      {"\tanna\t", "Anna", "1.2.3.4", "1", false, false, false},
+      // Machines compare without regard to capitals; "0" and no number name no machine.
+      {"\t\tdeadbeef", "x", "1.2.3.4", "DEADBEEF", false, false, true},
+      {"\t\t0", "x", "1.2.3.4", "0", false, false, false},
+      {"\t\tunknown", "x", "1.2.3.4", "unknown", false, false, false},
+      {"\t\t\t2024-01-01\tempty fields", "anna", "1.2.3.4", "1A", false, false, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(parse_ban_line(c.ban, line));
+    const BanMatch m = match_ban_line(line, c.account, c.address, c.machine);
+    EXPECT_EQ(c.address_banned, m.address) << c.ban;
+    EXPECT_EQ(c.account_banned, m.account) << c.ban;
+    EXPECT_EQ(c.machine_banned, m.machine) << c.ban;
+  }
+}
+
+TEST_F(AccountFiles, BanFileFromTheSettings) {
+  EXPECT_EQ("banned.txt", ban_file_path());
+  EXPECT_FALSE(is_banned("anna", "1.2.3.4", "1A")) << "no ban file bans nobody";
+  server_config.set("ban_file_path", "sdat/");
+  write("sdat/banned.txt", "\tanna\t0\t2024-01-01\tcheat");  // no line end after the last line
+  EXPECT_TRUE(is_banned("anna", "1.2.3.4", "0"));
+  // The machine id names no machine: only the address is added.
+  const std::string text = slurp("sdat/banned.txt");
+  EXPECT_EQ(2, std::count(text.begin(), text.end(), '\n')) << text;
+  EXPECT_EQ(0u, text.find("\tanna\t0\t2024-01-01\tcheat\n1.2.3.4\tanna\t0\t")) << text;
+}
+
+TEST_F(AccountFiles, StaffLists) {
+  write("sdat/gms.txt", "  gemma \n\nalf\n");
+  write("sdat/dms.txt", "dmitri\n");
+  StaffLists lists;
+  EXPECT_TRUE(lists.gm_names.empty()) << "nothing is read before the folder is known";
+  EXPECT_EQ(0, lists.load());
+  EXPECT_EQ((std::set<std::string>{"alf", "gemma"}), lists.gm_names);
+  std::filesystem::remove("sdat/dms.txt");
+  write("sdat/gms.txt", "zed\n");
+  EXPECT_EQ(1, lists.load());
+  EXPECT_EQ((std::set<std::string>{"dmitri"}), lists.dm_names) << "a missing list keeps what it held";
+  EXPECT_EQ((std::set<std::string>{"zed"}), lists.gm_names);
+  std::filesystem::remove("sdat/gms.txt");
+  EXPECT_EQ(2, lists.load());
+
+  // The folder suffix of the settings.
+  server_dir_suffix = "2";
+  std::filesystem::create_directories("sdat2");
+  write("sdat2/dms.txt", "other\n");
+  EXPECT_EQ(1, lists.load());
+  EXPECT_EQ((std::set<std::string>{"other"}), lists.dm_names);
+}
+
+class StaffListLines : public ConnectedPlayers {};
+
+TEST_F(StaffListLines, DungeonMastersFirstEachSorted) {
+  Player& p = join(0, "Anna", 1, 1, 1);
+  p.account_name = "dmitri";
+  StaffLists lists;
+  lists.dm_names = {"dmitri", "bea"};
+  lists.gm_names = {"zed", "alf"};
+  EXPECT_TRUE(lists.is_dm(0));
+  EXPECT_FALSE(lists.is_gm(0));
+  EXPECT_FALSE(lists.is_dm(7));
+  lists.send_lists(0);
+  EXPECT_EQ((std::deque<std::string>{"M DM bea", "M DM dmitri", "M GM alf", "M GM zed"}), lines(0));
+}
+
+TEST(LoginLineWords, NineteenWordsOrMore) {
+  LoginLine l;
+  EXPECT_FALSE(parse_login_line("C 1 acc pw Name x drel 1A x x x 0 0 0 x 1d2 0 0", l)) << "18 words";
+  EXPECT_FALSE(parse_login_line("", l));
+  // Tabs and runs of blanks separate words too; a 20th word is not read.
+  ASSERT_TRUE(parse_login_line("C 1 acc\tpw  Name dmpw drel 1A x x x 1 20b 2 F 1d2 0 7 1 extra", l));
+  EXPECT_EQ("acc", l.account);
+  EXPECT_EQ("pw", l.password);
+  EXPECT_EQ("Name", l.character);
+  EXPECT_EQ("dmpw", l.dm_password);
+  EXPECT_EQ("drel", l.program);
+  EXPECT_EQ("1A", l.machine_id);
+  EXPECT_TRUE(l.new_character);
+  EXPECT_EQ("20b", l.avatar);
+  EXPECT_EQ("2", l.cls);
+  EXPECT_EQ("F", l.gender);
+  EXPECT_TRUE(l.hidden);
+  EXPECT_EQ("1", l.race);
+  ASSERT_TRUE(parse_login_line("C 1 a p N x d 0 x x x 00 0 0 x 0 0 0 0", l));
+  EXPECT_TRUE(l.new_character) << "only the text \"0\" logs in an existing character";
+  EXPECT_FALSE(l.hidden);
+}
+
+class NewCharacters : public AccountFiles {
+ protected:
+  void SetUp() override {
+    AccountFiles::SetUp();
+    race_struct human;
+    human.name = "Human";
+    human.selectable = true;
+    human.classes = {0, 1};
+    human.male_tiles = {0x200, 0x201};
+    human.female_tiles = {0x203};
+    race_struct undead = human;
+    undead.name = "Undead";
+    undead.selectable = false;
+    sc.races = {human, undead};
+    sc.classes.resize(2);
+    sc.classes[0].name = "Warrior";
+    sc.classes[1].name = "Mage";
+  }
+};
+
+TEST_F(NewCharacters, RaceChoice) {
+  struct Case {
+    const char *race, *avatar, *cls, *gender;
+    bool bad;
+  } cases[] = {
+      {"0", "200", "0", "M", false}, {"0", "201", "1", "Male", false}, {"0", "203", "1", "F", false},
+      {"0", "203", "0", "M", true},  {"0", "200", "0", "F", true},     {"0", "200", "0", "", true},
+      {"0", "200", "0", "x", true},  {"0", "200", "2", "M", true},     {"1", "200", "0", "M", true},
+      {"2", "200", "0", "M", true},  {"-1", "200", "0", "M", true},    {"65536", "200", "0", "M", true},
+      {"0", "zz", "0", "M", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.bad, is_bad_race_choice(c.race, c.avatar, c.cls, c.gender)) << c.race << " " << c.avatar << " "
+                                                                            << c.cls << " " << c.gender;
+}
+
+TEST_F(NewCharacters, StartingInventoryOfTheClassThenTheCommonOne) {
+  player_ids.mark_used(0);
+  player_table[0].cls = 0;
+  server_config.set("starting_inv_Warrior", "1a2x5:3f0");
+  server_config.set("starting_inv_common", "100");
+  give_starting_inventory(0);
+  EXPECT_EQ(5, player_inventories[0].get_qty(Item(0x1a2)));
+  EXPECT_EQ(1, player_inventories[0].get_qty(Item(0x3f0)));
+  EXPECT_EQ(1, player_inventories[0].get_qty(Item(0x100)));
+  EXPECT_EQ(3, player_inventories[0].count);
+  player_inventories[0].clear();
+
+  // Without a class entry only the common items; slips in the setting give nothing.
+  player_table[0].cls = 1;
+  server_config.set("starting_inv_common", "100x2::x3:200x0:300x-4:1x2x3:400xlots");
+  give_starting_inventory(0);
+  EXPECT_EQ(2, player_inventories[0].get_qty(Item(0x100)));
+  EXPECT_EQ(1, player_inventories[0].count);
+  player_inventories[0].clear();
+
+  player_ids.release(0);
+  give_starting_inventory(0);
+  EXPECT_EQ(0, player_inventories[0].count) << "a free slot gets nothing";
+}
+
+}  // namespace

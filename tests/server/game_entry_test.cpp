@@ -1,0 +1,190 @@
+// Entering and leaving the game on the real server: the start-of-game lines of a good login,
+// the player file written once by each way out and read again after a restart, one slot
+// per character, five slots in all.
+//
+// The server places a player on a level it loads when he enters; until it can load levels
+// on demand, every login that gets this far is refused after "C0" with "loadmap failed for
+// get-start-level", and these tests skip.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/strings.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const char* const TESTER = "tester1";
+const char* const TESTER_PW = "tester1-pw";
+
+LoginWords new_warrior(const std::string& name, const std::string& account = TESTER,
+                       const std::string& password = TESTER_PW) {
+  return LoginWords::creating(account, password, name, 0, 0, 0x200, 'M');
+}
+
+// The start level could not be loaded (see the top of this file).
+bool without_levels(const ServerHarness& server) {
+  return contains(server.log(), "loadmap failed for get-start-level");
+}
+constexpr const char* NO_LEVELS = "the server cannot load the start level yet";
+
+// The server with tracing on: every write of a player file shows in the trace.
+void with_trace(ServerHarness& server) {
+  server.set_setting("trace", "1");
+  server.set_setting("trace_password", "kvox");
+  std::filesystem::create_directories(server.path("trace"));
+}
+
+// Player files written outside the world save (the save of every player at second 5 of
+// each server minute).
+int player_saves(const ServerHarness& server) {
+  std::istringstream trace(slurp(server.path("trace/drelsv.txt")));
+  int saves = 0;
+  bool in_timers = false;
+  for (std::string line; std::getline(trace, line);) {
+    if (contains(line, "* misc_timers function enter")) in_timers = true;
+    if (contains(line, "* misc_timers function exit")) in_timers = false;
+    if (!in_timers && contains(line, "* plr::save function enter")) ++saves;
+  }
+  return saves;
+}
+
+// The "x y level" of the statistics line "H x y level ...".
+std::string position_of(const std::string& stats) {
+  std::vector<std::string> words;
+  split(stats, " ", words);
+  return words.size() > 3 ? words[1] + " " + words[2] + " " + words[3] : "";
+}
+
+TEST(GameEntry, AGoodLoginGetsTheStartOfGameLines) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient client;
+  ASSERT_EQ("C0", client.log_in(server.port(), new_warrior("Anna"))) << server.log();
+  StartOfGame start;
+  const bool entered = client.read_start_of_game(start);
+  if (without_levels(server)) GTEST_SKIP() << NO_LEVELS;
+  ASSERT_TRUE(entered) << server.log();
+  EXPECT_EQ("INIT 0 0 0 0 0 0 0 0 Anna M 0 0", start.init);
+  EXPECT_EQ("7 7 1", position_of(start.stats)) << "the temple's bind point in Riverford";
+  EXPECT_EQ("p 1 0 0 1.000000 66.700000 50 0 0 0 0 0", start.settings);
+  EXPECT_EQ('#', first_char(start.arms));
+  std::vector<std::string> binds;
+  split(start.item_binds, " ", binds);
+  EXPECT_EQ(61u, binds.size()) << "60 items, each followed by a blank";
+  split(start.spell_binds, " ", binds);
+  EXPECT_EQ(61u, binds.size());
+  EXPECT_TRUE(server.wait_for_log(
+      "Anna has joined the game (id=0 ip=127.0.0.0 ac=tester1 bin=drel hdd=1A2B3C4D lvl=1).  1 player(s) online."))
+      << server.log();
+}
+
+enum class Exit { QuitLine, ClosedConnection, Interrupt };
+
+class GameExit : public ::testing::TestWithParam<Exit> {};
+
+TEST_P(GameExit, SavesOnceAndTheCharacterComesBackAfterARestart) {
+  ServerHarness server;
+  with_trace(server);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  auto client = std::make_unique<TestClient>();
+  ASSERT_EQ("C0", client->log_in(server.port(), new_warrior("Anna"))) << server.log();
+  StartOfGame start;
+  const bool entered = client->read_start_of_game(start);
+  if (without_levels(server)) GTEST_SKIP() << NO_LEVELS;
+  ASSERT_TRUE(entered) << server.log();
+  ASSERT_TRUE(server.wait_for_log("Anna has joined the game"));
+  const int before = player_saves(server);
+  switch (GetParam()) {
+    case Exit::QuitLine:
+      client->send("q");
+      break;
+    case Exit::ClosedConnection:
+      client.reset();
+      break;
+    case Exit::Interrupt:
+      ASSERT_EQ(0, server.stop(SIGINT)) << server.log();
+      break;
+  }
+  ASSERT_TRUE(server.wait_for_log("Anna (id=0, ip=127.0.0.0, ac=tester1, lvl=1) quit/removed. 0 player(s) online."))
+      << server.log();
+  EXPECT_EQ(1, player_saves(server) - before);
+  if (server.running()) {
+    ASSERT_EQ(0, server.stop(SIGTERM));
+  }
+
+  // Somebody moved him while the server was down; he comes back there.
+  const std::string file = server.path("splayers/Anna.plr");
+  std::string text = slurp(file);
+  ASSERT_TRUE(contains(text, "\nX=7\nY=7\nZ=1\n")) << text;
+  text.replace(text.find("\nX=7\nY=7\n"), 9, "\nX=20\nY=12\n");
+  spit(file, text);
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient again;
+  ASSERT_EQ("C0", again.log_in(server.port(), LoginWords::existing(TESTER, TESTER_PW, "Anna"))) << server.log();
+  ASSERT_TRUE(again.read_start_of_game(start)) << server.log();
+  EXPECT_EQ("20 12 1", position_of(start.stats));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, GameExit, ::testing::Values(Exit::QuitLine, Exit::ClosedConnection, Exit::Interrupt),
+                         [](const ::testing::TestParamInfo<Exit>& info) {
+                           switch (info.param) {
+                             case Exit::QuitLine: return std::string("QuitLine");
+                             case Exit::ClosedConnection: return std::string("ClosedConnection");
+                             case Exit::Interrupt: return std::string("Interrupt");
+                           }
+                           return std::string();
+                         });
+
+TEST(GameEntry, TheSameCharacterTwiceIsRefused) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  {
+    TestClient maker;
+    ASSERT_EQ("C0", maker.log_in(server.port(), new_warrior("Anna"))) << server.log();
+    StartOfGame start;
+    const bool entered = maker.read_start_of_game(start);
+    if (without_levels(server)) GTEST_SKIP() << NO_LEVELS;
+    ASSERT_TRUE(entered);
+    maker.send("q");
+    ASSERT_TRUE(server.wait_for_log("Anna (id=0, ip=127.0.0.0, ac=tester1, lvl=1) quit/removed."));
+  }
+  TestClient first, second;
+  ASSERT_EQ("C0", first.log_in(server.port(), LoginWords::existing(TESTER, TESTER_PW, "Anna"))) << server.log();
+  StartOfGame start;
+  ASSERT_TRUE(first.read_start_of_game(start));
+  EXPECT_EQ("C4", second.log_in(server.port(), LoginWords::existing(TESTER, TESTER_PW, "Anna"))) << server.log();
+}
+
+TEST(GameEntry, FiveLoginsFillTheSlotsAndASixthGetsTheNak) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  std::vector<std::unique_ptr<TestClient>> clients;
+  for (int i = 1; i <= 5; ++i) {
+    clients.push_back(std::make_unique<TestClient>());
+    const std::string account = "tester" + std::to_string(i);
+    ASSERT_EQ("C0", clients.back()->log_in(server.port(), new_warrior("Player" + std::to_string(i), account,
+                                                                        account + "-pw")))
+        << server.log();
+    StartOfGame start;
+    const bool entered = clients.back()->read_start_of_game(start);
+    if (without_levels(server)) GTEST_SKIP() << NO_LEVELS;
+    ASSERT_TRUE(entered);
+    EXPECT_EQ("INIT " + std::to_string(i - 1) + " ", start.init.substr(0, 7));
+  }
+  TestClient sixth;
+  EXPECT_EQ("NAK", sixth.log_in(server.port(), new_warrior("Player6", "demo", "kingfisher7")));
+  EXPECT_TRUE(server.wait_for_log("5 player(s) online."));
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// Logging in to the real server: the replies "C1" to "C9" as a client meets them, the ban
+// file's automatic lines, hashed and plain passwords, and what a slot may say before its
+// login has completed.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/strings.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The bundled world's test accounts and a look the Human race offers men.
+const char* const TESTER = "tester1";
+const char* const TESTER_PW = "tester1-pw";
+constexpr int HUMAN = 0, REVENANT = 3, WARRIOR = 0;
+constexpr int HUMAN_MALE_LOOK = 0x200, HUMAN_FEMALE_LOOK = 0x203;
+
+LoginWords new_warrior(const std::string& name) {
+  return LoginWords::creating(TESTER, TESTER_PW, name, HUMAN, WARRIOR, HUMAN_MALE_LOOK, 'M');
+}
+
+void append_line(ServerHarness& s, const std::string& file, const std::string& line) {
+  spit(s.path(file), slurp(s.path(file)) + line + "\n");
+}
+
+// One refused login: the change to the world, what the client sends, the reply and a line
+// the log must hold.
+struct Refusal {
+  const char* name;
+  std::function<void(ServerHarness&)> change;
+  std::function<LoginWords()> words;
+  const char* reply;
+  const char* log_line;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+class LoginRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(LoginRefusal, RepliesAndFreesTheSlot) {
+  const Refusal& c = GetParam();
+  ServerHarness server;
+  if (c.change) c.change(server);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient client;
+  EXPECT_EQ(c.reply, client.log_in(server.port(), c.words())) << server.log();
+  // The slot is freed at once: the connection ends, and the log tells nobody's name.
+  std::string line;
+  EXPECT_FALSE(client.receive(line, 2000)) << line;
+  EXPECT_TRUE(client.closed());
+  ASSERT_TRUE(server.wait_for_log("UNKNOWN (id=0) quit/removed. 0 player(s) online.")) << server.log();
+  if (*c.log_line) {
+    EXPECT_TRUE(contains(server.log(), c.log_line)) << c.log_line << "\n" << server.log();
+  }
+  EXPECT_FALSE(contains(server.log(), "has joined the game"));
+  // Passwords never reach the log.
+  for (const char* secret : {TESTER_PW, "wrong-pw"}) EXPECT_FALSE(contains(server.log(), secret)) << secret;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, LoginRefusal,
+    ::testing::Values(
+        Refusal{"WrongPassword", nullptr, [] { return LoginWords::existing(TESTER, "wrong-pw", "Anna"); }, "C3",
+                "Incorrect passwd (a=tester1, c=Anna)"},
+        Refusal{"UnknownAccount", nullptr, [] { return LoginWords::existing("nobody", TESTER_PW, "Anna"); }, "C3",
+                "Incorrect passwd (a=nobody, c=Anna)"},
+        Refusal{"NewCharacterWithWrongPassword", nullptr,
+                [] {
+                  LoginWords w = new_warrior("Anna");
+                  w.password = "wrong-pw";
+                  return w;
+                },
+                "C3", "Incorrect passwd (a=tester1, c=Anna)"},
+        Refusal{"CharacterNotLinked", nullptr, [] { return LoginWords::existing(TESTER, TESTER_PW, "Anna"); }, "C6",
+                "Character requested not linked (a=tester1, c=Anna)"},
+        // Another account's character is not this one's, whatever its capitals.
+        Refusal{"OtherAccountsCharacter", [](ServerHarness& s) { append_line(s, "etc/accounts.txt", "tester2:Anna"); },
+                [] { return LoginWords::existing(TESTER, TESTER_PW, "Anna"); }, "C6", "Character requested not linked"},
+        Refusal{"LinkedWithoutPlayerFile", [](ServerHarness& s) { append_line(s, "etc/accounts.txt", "tester1:Ghost"); },
+                [] { return LoginWords::existing(TESTER, TESTER_PW, "Ghost"); }, "C5", "Player load error (Ghost)"},
+        // A linked name that is no plain player name never becomes a path.
+        Refusal{"LinkedNameWithDots", [](ServerHarness& s) { append_line(s, "etc/accounts.txt", "tester1:../etc/passwd"); },
+                [] { return LoginWords::existing(TESTER, TESTER_PW, "../etc/passwd"); }, "C5",
+                "Player load error (../etc/passwd)"},
+        Refusal{"NewNameTakenByAnotherAccount",
+                [](ServerHarness& s) { append_line(s, "etc/accounts.txt", "tester2:Taken"); },
+                [] { return new_warrior("tAKEN"); }, "C2", "Invalid name or name already taken (tAKEN)"},
+        Refusal{"NewNameOfAPlayerFile",
+                [](ServerHarness& s) {
+                  std::filesystem::create_directories(s.path("splayers"));
+                  spit(s.path("splayers/Oldtimer.plr"), "NAME=Oldtimer\n");
+                },
+                [] { return new_warrior("OLDTIMER"); }, "C2", "Invalid name or name already taken (OLDTIMER)"},
+        Refusal{"NewNameWithUnderscore", nullptr, [] { return new_warrior("Bad_Name"); }, "C2",
+                "Invalid name or name already taken (Bad_Name)"},
+        Refusal{"NewNameTooLong", nullptr, [] { return new_warrior(std::string(31, 'a')); }, "C2",
+                "Invalid name or name already taken"},
+        // Creation switched off is told before the name is looked at.
+        Refusal{"CreationDisabled",
+                [](ServerHarness& s) {
+                  s.set_setting("disable_creation", "1");
+                  append_line(s, "etc/accounts.txt", "tester2:Taken");
+                },
+                [] { return new_warrior("Taken"); }, "C8", ""},
+        Refusal{"RaceNotOffered", nullptr,
+                [] { return LoginWords::creating(TESTER, TESTER_PW, "Anna", REVENANT, WARRIOR, 0x20e, 'M'); }, "C8",
+                "Invalid race and/or avatar choice."},
+        Refusal{"LookOfTheOtherGender", nullptr,
+                [] { return LoginWords::creating(TESTER, TESTER_PW, "Anna", HUMAN, WARRIOR, HUMAN_FEMALE_LOOK, 'M'); },
+                "C8", "Invalid race and/or avatar choice."},
+        Refusal{"NoGender", nullptr,
+                [] { return LoginWords::creating(TESTER, TESTER_PW, "Anna", HUMAN, WARRIOR, HUMAN_MALE_LOOK, 'x'); },
+                "C8", "Invalid race and/or avatar choice."},
+        Refusal{"StaffOnly", [](ServerHarness& s) { s.set_setting("dm_only", "1"); },
+                [] { return new_warrior("Anna"); }, "C9", ""},
+        // "x" is what a client without a dungeon-master password sends: never a password.
+        Refusal{"DmPasswordXIsNone",
+                [](ServerHarness& s) {
+                  s.set_setting("dm_only", "1");
+                  s.set_setting("dm_passwd", "x");
+                },
+                [] { return new_warrior("Anna"); }, "C9", ""},
+        // An empty setting lets no password make a dungeon master.
+        Refusal{"EmptyDmPasswordSetting",
+                [](ServerHarness& s) {
+                  s.set_setting("dm_only", "1");
+                  s.set_setting("dm_passwd", "");
+                },
+                [] {
+                  LoginWords w = new_warrior("Anna");
+                  w.dm_password = "anything";
+                  return w;
+                },
+                "C9", ""},
+        Refusal{"WrongDmPassword", [](ServerHarness& s) { s.set_setting("dm_only", "1"); },
+                [] {
+                  LoginWords w = new_warrior("Anna");
+                  w.dm_password = "demo-dm-3f7Qa9Lx";
+                  return w;
+                },
+                "C9", ""},
+        Refusal{"BannedAccount", nullptr,
+                [] { return LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN, WARRIOR,
+                                                 HUMAN_MALE_LOOK, 'M'); },
+                "C7", "kicking banned player [Banned] ac=testbanned with ip=127.0.0.1 and hdd=1A2B3C4D"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST(Login, EighteenWordsAreAnotherVersion) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient client;
+  ASSERT_TRUE(client.connect(server.port()));
+  ASSERT_EQ(0, client.read_ack());
+  // The line of a client that leaves out the race.
+  std::string line = new_warrior("Anna").line();
+  line.erase(line.rfind(' '));
+  client.send(line);
+  std::string reply;
+  ASSERT_TRUE(client.receive(reply)) << server.log();
+  EXPECT_EQ("C1", reply);
+  EXPECT_FALSE(client.receive(reply, 2000));
+  EXPECT_TRUE(client.closed());
+}
+
+// The ban file's lines as the server reads them: address, account, machine, date, reason.
+std::vector<std::vector<std::string>> ban_lines(const ServerHarness& s) {
+  std::vector<std::vector<std::string>> out;
+  std::vector<std::string> lines, fields;
+  split(slurp(s.path("sdat/banned.txt")), "\n", lines);
+  for (const std::string& line : lines) {
+    if (line.empty() || line[0] == '#') continue;
+    split(line, "\t", fields);
+    out.push_back(fields);
+  }
+  return out;
+}
+
+TEST(Login, BannedAccountFromANewAddressBansTheAddressAndTheMachineToo) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient client;
+  EXPECT_EQ("C7", client.log_in(server.port(), LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN,
+                                                                    WARRIOR, HUMAN_MALE_LOOK, 'M')));
+  const auto lines = ban_lines(server);
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ("testbanned", lines[0][1]) << "the ban the world ships";
+  for (size_t i : {1u, 2u}) {
+    ASSERT_EQ(5u, lines[i].size());
+    EXPECT_EQ("127.0.0.1", lines[i][0]);
+    EXPECT_EQ("testbanned", lines[i][1]);
+    EXPECT_EQ("1A2B3C4D", lines[i][2]);
+    EXPECT_EQ(10u, lines[i][3].size()) << "the date";
+  }
+  EXPECT_EQ("Automatically added to ban file by server as account name is banned but this IP isn't", lines[1][4]);
+  EXPECT_EQ("Automatically added to ban file by server as account name is banned but this HDD isn't", lines[2][4]);
+  // The character was never made: no player file, no link.
+  EXPECT_FALSE(contains(slurp(server.path("etc/accounts.txt")), "Banned"));
+  EXPECT_FALSE(contains(server.log(), "New player created"));
+
+  // The next attempt from the same address and machine adds nothing.
+  TestClient again;
+  EXPECT_EQ("C7", again.log_in(server.port(), LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN,
+                                                                   WARRIOR, HUMAN_MALE_LOOK, 'M')))
+      << server.log();
+  EXPECT_EQ(3u, ban_lines(server).size());
+}
+
+struct BanCase {
+  const char* name;
+  const char* ban_line;
+  const char* machine_id;
+  const char* reply;
+  std::vector<std::string> added_reasons;
+};
+
+void PrintTo(const BanCase& c, std::ostream* os) { *os << c.name; }
+
+class BanLineMatch : public ::testing::TestWithParam<BanCase> {};
+
+TEST_P(BanLineMatch, RefusesOrLetsIn) {
+  const BanCase& c = GetParam();
+  ServerHarness server;
+  append_line(server, "sdat/banned.txt", c.ban_line);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  const size_t before = ban_lines(server).size();
+  LoginWords words = new_warrior("Anna");
+  words.machine_id = c.machine_id;
+  TestClient client;
+  EXPECT_EQ(c.reply, client.log_in(server.port(), words)) << server.log();
+  const auto lines = ban_lines(server);
+  ASSERT_EQ(before + c.added_reasons.size(), lines.size());
+  for (size_t i = 0; i < c.added_reasons.size(); ++i) EXPECT_EQ(c.added_reasons[i], lines[before + i].at(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, BanLineMatch,
+    ::testing::Values(
+        // An address prefix alone bans the whole range, and the account seen there.
+        BanCase{"AddressRange", "127.0.", "1A2B3C4D", "C7",
+                {"Automatically added to ban file by server as IP is banned but this account isn't"}},
+        BanCase{"Machine", "10.9.8.7\tsomebody\t1a2b3c4d\t2024-01-01\tcheat", "1A2B3C4D", "C7",
+                {"Automatically added to ban file by server as HDD is banned but this account isn't"}},
+        // A machine line of "0" names no machine, and neither does a client that sends 0.
+        BanCase{"MachineZero", "10.9.8.7\tsomebody\t0\t2024-01-01\tcheat", "0", "C0", {}},
+        // Empty fields match nothing: a careless line bans nobody.
+        BanCase{"EmptyFields", "\t\t\t2024-01-01\tcareless", "1A2B3C4D", "C0", {}},
+        BanCase{"AccountOfOtherCapitals", "10.9.8.7\tTESTER1\t0\t2024-01-01\tcheat", "1A2B3C4D", "C0", {}}),
+    [](const ::testing::TestParamInfo<BanCase>& info) { return std::string(info.param.name); });
+
+// The password file keeps plain passwords or salted hashes in the system's crypt form;
+// the hashes were made with "openssl passwd -6" and with the yescrypt method.
+TEST(Login, HashedAndPlainPasswordsLogIn) {
+  ServerHarness server;
+  std::string passwd = slurp(server.path("etc/passwd.txt"));
+  passwd += "hashed6:$6$drelsalt$5XBg8VLkxjnm0R.X2bIIubQtCywuDL5CyHX6F4bjkkhHLCBzF4Xafs69TNd4ANqWidsWb5VRHuOIv8Bx5q8wh1:sha512\n";
+  passwd += "hashedy:$y$j9T$abcdefghijklmnopqrstu.$zAIUIXxJ2P4NaWccmOl.BIRs8nn/SJgMx9dMBfE0Rq8:yescrypt\n";
+  spit(server.path("etc/passwd.txt"), passwd);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  struct Case {
+    const char* account;
+    const char* password;
+    const char* reply;
+  } cases[] = {{"hashed6", "tester3-hash", "C0"},
+               {"hashedy", "tester4-hash", "C0"},
+               {"tester2", "tester2-pw", "C0"},
+               {"hashed6", "tester3-hasH", "C3"},
+               {"hashedy", "tester4-has", "C3"},
+               // The stored hash itself is no password.
+               {"hashed6",
+                "$6$drelsalt$5XBg8VLkxjnm0R.X2bIIubQtCywuDL5CyHX6F4bjkkhHLCBzF4Xafs69TNd4ANqWidsWb5VRHuOIv8Bx5q8wh1",
+                "C3"},
+               {"tester2", "tester2-p", "C3"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    TestClient client;
+    const std::string name = "Hash" + std::to_string(n++);
+    EXPECT_EQ(c.reply, client.log_in(server.port(), LoginWords::creating(c.account, c.password, name, HUMAN, WARRIOR,
+                                                                         HUMAN_MALE_LOOK, 'M')))
+        << c.account << " " << c.password << "\n"
+        << server.log();
+  }
+  EXPECT_FALSE(contains(server.log(), "tester3-hash"));
+  EXPECT_FALSE(contains(server.log(), "tester4-hash"));
+}
+
+// Before its login has completed a slot is heard only for "C" and "q".
+TEST(Login, LinesBeforeTheLoginAreDropped) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient client;
+  ASSERT_TRUE(client.connect(server.port()));
+  ASSERT_EQ(0, client.read_ack());
+  client.send("m 1 2");
+  client.send("q");
+  ASSERT_TRUE(server.wait_for_log("UNKNOWN (id=0) quit/removed.")) << server.log();
+  EXPECT_TRUE(contains(server.log(), "line from id 0 before its login dropped (letter 109)")) << server.log();
+  std::string line;
+  EXPECT_FALSE(client.receive(line, 2000));
+  EXPECT_TRUE(client.closed());
+}
+
+}  // namespace

@@ -1,0 +1,372 @@
+// A whole session inside the test process: logging in with a new or a saved character, the
+// start-of-game lines, one character in one slot only, the stocks, the slots filling up,
+// and leaving by the quit line, by a closed connection and at shutdown, each saving once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/strings.h"
+#include "server/shutdown.h"
+#include "tests/server/session_fixture.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class Session : public SessionTest {
+ protected:
+  // Saves are counted in the trace: every write of a player file opens its scope.
+  void trace_saves() {
+    trace_path = folder_.path("trace.txt");
+    trace_on = true;
+    // An outermost scope starts the trace file afresh: one stays open, as in the server.
+    run_scope_ = std::make_unique<TraceScope>("test");
+  }
+  int saves() const { return count_of(slurp(trace_path), "* plr::save function enter"); }
+
+  std::unique_ptr<TraceScope> run_scope_;
+};
+
+TEST_F(Session, NewCharacterGetsTheStartOfGameLinesInOrder) {
+  TestClient client;
+  int slot = -1;
+  ASSERT_EQ("C0", log_in(client, new_warrior("Anna"), &slot)) << log();
+  ASSERT_EQ(0, slot);
+  StartOfGame start;
+  ASSERT_TRUE(client.read_start_of_game(start));
+  EXPECT_EQ("INIT 0 0 0 0 0 0 0 0 Anna M 0 0", start.init);
+  EXPECT_EQ('H', first_char(start.stats)) << start.stats;
+  EXPECT_FALSE(start.sight.empty());
+  EXPECT_EQ(std::string::npos, start.sight.find_first_not_of("0123456789")) << start.sight;
+  EXPECT_EQ("p 1 0 0 1.000000 66.700000 50 0 0 0 0 0", start.settings);
+  std::vector<std::string> words;
+  split(start.arms, " ", words);
+  EXPECT_EQ("#", words.at(0));
+  EXPECT_EQ(16u, words.size()) << start.arms;
+  split(start.skills, ":", words);
+  EXPECT_EQ(static_cast<size_t>(sc.max_skills()) + 1, words.size()) << start.skills;
+  EXPECT_EQ(start.skills.size(), start.skill_bonuses.size());
+  std::string empty_binds, unbound_spells;
+  for (int i = 0; i < 60; ++i) {
+    empty_binds += "0 ";
+    unbound_spells += "-1 ";
+  }
+  EXPECT_EQ(empty_binds, start.item_binds);
+  EXPECT_EQ(unbound_spells, start.spell_binds);
+  EXPECT_EQ("", start.known_spells) << "a new warrior knows no spell";
+  // Then the health line, the game time and the title.
+  std::string line;
+  ASSERT_TRUE(client.receive(line));
+  EXPECT_EQ(player_table[0].mk_health_line(), line);
+  ASSERT_TRUE(client.receive(line));
+  EXPECT_EQ('t', first_char(line)) << line;
+  ASSERT_TRUE(client.receive(line));
+  EXPECT_EQ('n', first_char(line)) << line;
+
+  const Player& p = player_table[0];
+  EXPECT_TRUE(p.in_use);
+  EXPECT_EQ(TOWN, p.map_level);
+  EXPECT_EQ(BIND_X, p.x);
+  EXPECT_EQ(BIND_Y, p.y);
+  EXPECT_EQ(100, p.lag_count) << "lagging until the first action";
+  // The warrior's starting kit and the common one (server.cfg).
+  EXPECT_EQ(5, player_inventories[0].get_qty(Item(0xc0)));
+  EXPECT_EQ(50, player_inventories[0].get_qty(Item(0x100)));
+  EXPECT_EQ(1, player_inventories[0].get_qty(Item(0x1)));
+  EXPECT_TRUE(contains(slurp("etc/accounts.txt"), "\ntester1:Anna\n"));
+  EXPECT_TRUE(contains(log(), "New player created (Anna)"));
+  EXPECT_TRUE(contains(log(), "Anna has joined the game (id=0 ip=127.0.0.0 ac=tester1 bin=drel hdd=1A2B3C4D lvl=1).  "
+                              "1 player(s) online."))
+      << log();
+  EXPECT_FALSE(contains(log(), TESTER_PW));
+}
+
+// Each way out saves the player file once, and the character comes back where it was.
+enum class Exit { QuitLine, ClosedConnection, Shutdown };
+
+class Leaving : public Session, public ::testing::WithParamInterface<Exit> {};
+
+TEST_P(Leaving, SavesOnceAndTheCharacterComesBackWhereHeWas) {
+  trace_saves();
+  TestClient client;
+  const int slot = enter(client, new_warrior("Anna"));
+  ASSERT_EQ(0, slot);
+  Player& p = player_table[slot];
+  // He walked over to the market meanwhile.
+  p.mov_to(20, 12);
+  p.mana = 3;
+  const int saves_before = saves();
+  switch (GetParam()) {
+    case Exit::QuitLine:
+      say(client, "q", [&] { return player_ids.is_free(slot); });
+      break;
+    case Exit::ClosedConnection:
+      client.close();
+      EXPECT_TRUE(serve_until([&] { return player_ids.is_free(slot); }));
+      break;
+    case Exit::Shutdown:
+      shut_down_server();
+      break;
+  }
+  EXPECT_EQ(1, saves() - saves_before) << log();
+  EXPECT_TRUE(contains(log(), "Anna (id=0, ip=127.0.0.0, ac=tester1, lvl=1) quit/removed. 0 player(s) online."))
+      << log();
+  const std::string saved = slurp(player_file("Anna"));
+  EXPECT_TRUE(contains(saved, "\nX=20\nY=12\nZ=1\n")) << saved;
+  EXPECT_EQ(0, player_inventories[slot].count);
+  EXPECT_FALSE(p.in_use);
+
+  // Back again with the saved character.
+  TestClient again;
+  ASSERT_EQ("C0", log_in(again, LoginWords::existing(TESTER, TESTER_PW, "Anna"))) << log();
+  const Player& back = player_table[0];
+  EXPECT_EQ(TOWN, back.map_level);
+  EXPECT_EQ(20, back.x);
+  EXPECT_EQ(12, back.y);
+  EXPECT_EQ(5, player_inventories[0].get_qty(Item(0xc0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, Leaving, ::testing::Values(Exit::QuitLine, Exit::ClosedConnection, Exit::Shutdown),
+                         [](const ::testing::TestParamInfo<Exit>& info) {
+                           switch (info.param) {
+                             case Exit::QuitLine: return std::string("QuitLine");
+                             case Exit::ClosedConnection: return std::string("ClosedConnection");
+                             case Exit::Shutdown: return std::string("Shutdown");
+                           }
+                           return std::string();
+                         });
+
+TEST_F(Session, ACharacterHoldsOneSlotOnly) {
+  TestClient maker;
+  enter(maker, new_warrior("Anna"));
+  say(maker, "q", [] { return player_ids.is_free(0); });
+  TestClient first;
+  enter(first, LoginWords::existing(TESTER, TESTER_PW, "Anna"));
+  // Capitals make no other character, and a dungeon master makes no exception.
+  spit("sdat/dms.txt", "tester3\n");
+  staff_lists.load();
+  LoginWords as_dm = LoginWords::existing("tester3", "tester3-pw", "aNNA");
+  as_dm.dm_password = server_config.get("dm_passwd");
+  for (const LoginWords& words : {LoginWords::existing(TESTER, TESTER_PW, "Anna"), as_dm}) {
+    TestClient second;
+    int slot = -1;
+    EXPECT_EQ("C4", log_in(second, words, &slot)) << words.character << "\n" << log();
+    EXPECT_TRUE(player_ids.is_free(slot));
+  }
+  EXPECT_TRUE(player_table[0].in_use);
+}
+
+TEST_F(Session, TwoCharactersOfOneAccountGoIntoTheStocks) {
+  TestClient first, second;
+  enter(first, new_warrior("Anna"));
+  std::string line;
+  while (first.receive(line, 200)) {
+  }
+  enter(second, new_warrior("Bert"));
+  EXPECT_EQ(-1, player_table[0].get_health(HN_IN_STOCKS));
+  EXPECT_EQ(-1, player_table[1].get_health(HN_IN_STOCKS));
+  EXPECT_TRUE(contains(log(), "Player (or account) already in use (putting in stocks): (a=tester1 loggingin=Bert "
+                              "ingame=Anna"));
+  // The first player is told through his health line.
+  bool health_line = false;
+  while (first.receive(line, 500)) health_line = health_line || line == player_table[0].mk_health_line();
+  EXPECT_TRUE(health_line);
+}
+
+TEST_F(Session, FiveLoginsFillTheSlotsAndASixthConnectionIsRefused) {
+  std::vector<std::unique_ptr<TestClient>> clients;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    clients.push_back(std::make_unique<TestClient>());
+    const std::string account = "tester" + std::to_string(i + 1);
+    EXPECT_EQ(i, enter(*clients.back(), new_warrior("Player" + std::to_string(i), account, account + "-pw")));
+  }
+  EXPECT_EQ(MAX_PLAYERS,
+            std::count_if(std::begin(player_table), std::end(player_table), [](const Player& p) { return p.in_use; }));
+  TestClient sixth;
+  ASSERT_TRUE(sixth.connect(net.listening_port()));
+  loop_->pass();
+  EXPECT_EQ(1, sixth.read_ack()) << "NAK";
+}
+
+// A connection lost in a fight leaves the character in the world for a while.
+struct LostConnection {
+  const char* name;
+  bool in_fight, dm, permadead;
+  bool stays;
+};
+
+class LinkDead : public Session, public ::testing::WithParamInterface<LostConnection> {};
+
+TEST_P(LinkDead, StaysInAFightOnly) {
+  const LostConnection& c = GetParam();
+  TestClient maker;
+  enter(maker, new_warrior("Anna"));
+  say(maker, "q", [] { return player_ids.is_free(0); });
+  trace_saves();
+  TestClient client;
+  const int slot = enter(client, LoginWords::existing(TESTER, TESTER_PW, "Anna"));
+  Player& p = player_table[slot];
+  p.cooloffs[CO_COMBAT] = c.in_fight ? 5 : 0;
+  p.dm = c.dm;
+  p.permadeath_delete = c.permadead;
+  const int saves_before = saves();
+  client.close();
+  serve_until([&] { return p.leaving || player_ids.is_free(slot); });
+  EXPECT_EQ(c.stays, p.leaving);
+  EXPECT_EQ(c.stays, p.in_use);
+  EXPECT_EQ(c.stays, player_ids.is_used(slot));
+  EXPECT_EQ(c.stays || c.permadead ? 0 : 1, saves() - saves_before);
+  if (c.stays) {
+    EXPECT_EQ(10, p.cooloffs[CO_LINK_GRACE]) << "ten seconds link-dead";
+    TestClient again;
+    EXPECT_EQ("C4", log_in(again, LoginWords::existing(TESTER, TESTER_PW, "Anna"))) << "still in the world";
+  }
+  if (c.permadead) {
+    EXPECT_FALSE(std::filesystem::exists(player_file("Anna")));
+    EXPECT_TRUE(contains(log(), "UNKNOWN (id=0) quit/removed."));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, LinkDead,
+                         ::testing::Values(LostConnection{"OutOfAFight", false, false, false, false},
+                                           LostConnection{"InAFight", true, false, false, true},
+                                           LostConnection{"DungeonMasterInAFight", true, true, false, false},
+                                           LostConnection{"PermanentlyDead", true, false, true, false}),
+                         [](const ::testing::TestParamInfo<LostConnection>& info) { return std::string(info.param.name); });
+
+TEST_F(Session, OthersAreToldOfALeaverUnlessHeIsAHiddenDungeonMaster) {
+  TestClient anna, bert;
+  enter(anna, new_warrior("Anna"));
+  enter(bert, new_warrior("Bert", "tester2", "tester2-pw"));
+  player_table[1].party_invite_from = 0;
+  player_table[1].clan_invite_from = 0;
+  std::string line;
+  while (bert.receive(line, 200)) {
+  }
+  say(anna, "q", [] { return player_ids.is_free(0); });
+  bool told = false;
+  while (bert.receive(line, 500)) told = told || line == "M \x18" "Anna has left the game.";
+  EXPECT_TRUE(told);
+  EXPECT_EQ(-1, player_table[1].party_invite_from);
+  EXPECT_EQ(-1, player_table[1].clan_invite_from);
+
+  // A hidden dungeon master comes and goes unseen, but the log knows.
+  spit("sdat/dms.txt", "tester3\n");
+  staff_lists.load();
+  TestClient dm;
+  LoginWords words = new_warrior("Carl", "tester3", "tester3-pw");
+  words.hidden = 1;
+  const int slot = enter(dm, words);
+  EXPECT_TRUE(player_table[slot].dm);
+  EXPECT_EQ(-1, player_table[slot].get_health(HN_INVISIBLE));
+  EXPECT_TRUE(contains(log(), "Carl has logged on as a DM"));
+  say(dm, "q", [&] { return player_ids.is_free(slot); });
+  // (Bert holds Carl's identity line all the same, as everyone in the game does.)
+  bool told_of_carl = false;
+  while (bert.receive(line, 500)) told_of_carl = told_of_carl || (first_char(line) == 'M' && contains(line, "Carl"));
+  EXPECT_FALSE(told_of_carl);
+  EXPECT_TRUE(contains(log(), "Carl (id=0, ip=127.0.0.0, ac=tester3, lvl=1) quit/removed.")) << log();
+}
+
+TEST_F(Session, HiddenLogonNeedsADungeonMaster) {
+  TestClient client;
+  LoginWords words = new_warrior("Anna");
+  words.hidden = 1;
+  const int slot = enter(client, words);
+  EXPECT_FALSE(player_table[slot].dm);
+  EXPECT_FALSE(player_table[slot].dm_invisible);
+  EXPECT_EQ(0, player_table[slot].get_health(HN_INVISIBLE));
+}
+
+// The dungeon-master password keeps the account's link to the character unless the
+// account is on the staff list.
+TEST_F(Session, DungeonMasterPasswordNeedsTheLinkOrTheStaffList) {
+  TestClient owner;
+  enter(owner, new_warrior("Bert", "tester2", "tester2-pw"));
+  say(owner, "q", [] { return player_ids.is_free(0); });
+  LoginWords words = LoginWords::existing(TESTER, TESTER_PW, "Bert");
+  words.dm_password = server_config.get("dm_passwd");
+  TestClient stranger;
+  EXPECT_EQ("C6", log_in(stranger, words)) << log();
+
+  spit("sdat/dms.txt", "  tester1  \n");
+  staff_lists.load();
+  TestClient staff;
+  ASSERT_EQ("C0", log_in(staff, words)) << log();
+  StartOfGame start;
+  ASSERT_TRUE(staff.read_start_of_game(start));
+  EXPECT_EQ("INIT 0 1 ", start.init.substr(0, 9));
+  EXPECT_TRUE(player_table[0].dm);
+}
+
+TEST_F(Session, StaffMayLogInWhileAShutdownCountsDown) {
+  shutdown_countdown = 30;
+  TestClient player;
+  EXPECT_EQ("C9", log_in(player, new_warrior("Anna"))) << log();
+  LoginWords words = new_warrior("Anna");
+  words.dm_password = server_config.get("dm_passwd");
+  TestClient dm;
+  EXPECT_EQ("C0", log_in(dm, words)) << log();
+}
+
+TEST_F(Session, AStartLevelThatCannotBeLoadedEndsTheLoginNotTheServer) {
+  server_config.set("start_level", 99);  // no such level
+  TestClient client;
+  int slot = -1;
+  EXPECT_EQ("C0", log_in(client, new_warrior("Anna"), &slot));
+  EXPECT_TRUE(contains(log(), "loadmap failed for get-start-level lvl=99"));
+  EXPECT_TRUE(player_ids.is_free(slot));
+  EXPECT_EQ(0, quit_flag);
+  EXPECT_FALSE(std::filesystem::exists(player_file("Anna"))) << "removed unsaved";
+  std::string line;
+  EXPECT_FALSE(client.receive(line, 1000));
+  EXPECT_TRUE(client.closed());
+}
+
+TEST_F(Session, AFlagGameLevelTakesThePlayerOutOfHisParty) {
+  TestClient client;
+  enter(client, new_warrior("Anna"));
+  Player& p = player_table[0];
+  p.party = 12;
+  say(client, "q", [] { return player_ids.is_free(0); });
+  levels[TOWN]->ctf = true;
+  TestClient again;
+  enter(again, LoginWords::existing(TESTER, TESTER_PW, "Anna"));
+  EXPECT_EQ(-1, player_table[0].party);
+  int x = 0, y = 0;
+  ASSERT_EQ(0, levels[TOWN]->find_start_position(x, y, -1, 0));
+  EXPECT_EQ(x, player_table[0].x);
+  EXPECT_EQ(y, player_table[0].y);
+}
+
+TEST_F(Session, UndefinedItemsAndWornItemsNotCarriedAreDropped) {
+  TestClient client;
+  enter(client, new_warrior("Anna"));
+  say(client, "q", [] { return player_ids.is_free(0); });
+  // Edit the saved file: an item with no definition, a worn ring he does not carry and a
+  // worn weapon he does carry.
+  std::string text = slurp(player_file("Anna"));
+  text += "ITEM=00000fff 3\n";
+  for (const auto& [key, item] : {std::pair<std::string, std::string>{"RING1=", "00000044"}, {"WEAPON=", "00000001"}}) {
+    const size_t at = text.find("\n" + key) + 1;
+    text.replace(at, text.find('\n', at) - at, key + item);
+  }
+  spit(player_file("Anna"), text);
+  TestClient again;
+  enter(again, LoginWords::existing(TESTER, TESTER_PW, "Anna"));
+  EXPECT_EQ(0, player_inventories[0].get_qty(Item(0xfff)));
+  EXPECT_EQ(Item(), player_table[0].ring1);
+  EXPECT_EQ(Item(0x1), player_table[0].weapon);
+}
+
+}  // namespace
