@@ -1,10 +1,6 @@
 // Entering and leaving the game on the real server: the start-of-game lines of a good login,
 // the player file written once by each way out and read again after a restart, one slot
 // per character, five slots in all.
-//
-// The server places a player on a level it loads when he enters; until it can load levels
-// on demand, every login that gets this far is refused after "C0" with "loadmap failed for
-// get-start-level", and these tests skip.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -30,12 +26,6 @@ LoginWords new_warrior(const std::string& name, const std::string& account = TES
                        const std::string& password = TESTER_PW) {
   return LoginWords::creating(account, password, name, 0, 0, 0x200, 'M');
 }
-
-// The start level could not be loaded (see the top of this file).
-bool without_levels(const ServerHarness& server) {
-  return contains(server.log(), "loadmap failed for get-start-level");
-}
-constexpr const char* NO_LEVELS = "the server cannot load the start level yet";
 
 // The server with tracing on: every write of a player file shows in the trace.
 void with_trace(ServerHarness& server) {
@@ -72,7 +62,6 @@ TEST(GameEntry, AGoodLoginGetsTheStartOfGameLines) {
   ASSERT_EQ("C0", client.log_in(server.port(), new_warrior("Anna"))) << server.log();
   StartOfGame start;
   const bool entered = client.read_start_of_game(start);
-  if (without_levels(server)) GTEST_SKIP() << NO_LEVELS;
   ASSERT_TRUE(entered) << server.log();
   EXPECT_EQ("INIT 0 0 0 0 0 0 0 0 Anna M 0 0", start.init);
   EXPECT_EQ("7 7 1", position_of(start.stats)) << "the temple's bind point in Riverford";
@@ -100,7 +89,6 @@ TEST_P(GameExit, SavesOnceAndTheCharacterComesBackAfterARestart) {
   ASSERT_EQ("C0", client->log_in(server.port(), new_warrior("Anna"))) << server.log();
   StartOfGame start;
   const bool entered = client->read_start_of_game(start);
-  if (without_levels(server)) GTEST_SKIP() << NO_LEVELS;
   ASSERT_TRUE(entered) << server.log();
   ASSERT_TRUE(server.wait_for_log("Anna has joined the game"));
   const int before = player_saves(server);
@@ -154,7 +142,6 @@ TEST(GameEntry, TheSameCharacterTwiceIsRefused) {
     ASSERT_EQ("C0", maker.log_in(server.port(), new_warrior("Anna"))) << server.log();
     StartOfGame start;
     const bool entered = maker.read_start_of_game(start);
-    if (without_levels(server)) GTEST_SKIP() << NO_LEVELS;
     ASSERT_TRUE(entered);
     maker.send("q");
     ASSERT_TRUE(server.wait_for_log("Anna (id=0, ip=127.0.0.0, ac=tester1, lvl=1) quit/removed."));
@@ -178,7 +165,6 @@ TEST(GameEntry, FiveLoginsFillTheSlotsAndASixthGetsTheNak) {
         << server.log();
     StartOfGame start;
     const bool entered = clients.back()->read_start_of_game(start);
-    if (without_levels(server)) GTEST_SKIP() << NO_LEVELS;
     ASSERT_TRUE(entered);
     EXPECT_EQ("INIT " + std::to_string(i - 1) + " ", start.init.substr(0, 7));
   }
