@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,6 +49,17 @@ int local_port(int fd) {
   return ntohs(addr.sin_port);
 }
 
+namespace {
+
+// The game sends many short lines and waits on their answers: without this, the kernel
+// holds each small frame back until the peer's delayed acknowledgement, some 40 ms a turn.
+void send_without_delay(int fd) {
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+}  // namespace
+
 int accept_connection(int listen_fd, std::string& peer_ip) {
   sockaddr_in addr{};
   socklen_t len = sizeof addr;
@@ -57,6 +69,7 @@ int accept_connection(int listen_fd, std::string& peer_ip) {
     fd = ::accept4(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
+  send_without_delay(fd);
   char text[INET_ADDRSTRLEN] = "";
   if (addr.sin_family == AF_INET) ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
   peer_ip = text;
@@ -81,6 +94,7 @@ int connect_tcp(const std::string& host, int port) {
       rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
     } while (rc != 0 && errno == EINTR);
     if (rc == 0) {
+      send_without_delay(fd);
       result = fd;
       break;
     }
