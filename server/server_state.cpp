@@ -6,7 +6,6 @@ int quit_flag = 0;
 bool exit_when_empty = false;
 int64_t start_clock = 0;
 
-std::string pending_player_lines[MAX_PLAYERS];
 ItemList trade_baskets[MAX_PLAYERS];
 
 // The server's one network object: the listening socket and the five connection slots.

@@ -35,6 +35,10 @@ int reset_player(int id);
 
 // Loads every level file into the table; the number of levels loaded.
 int load_maps();
+// Loads level n (0..299): 0 loaded; 1 n is above 299 or already loaded; 2 no level.
+// `full` asks for its creatures and spawners too; except_player is a slot whose pet the
+// caller handles (-1 none).
+int load_map(int n, bool full, int except_player);
 // Saves and frees loaded level n (flag 1, for instance levels, acts as 0): 0 done, 1 when
 // n is out of range or not loaded, 2 (nothing done) while a player is on it.
 int unload_map(int n, int flag);
