@@ -64,10 +64,12 @@ CreatureKind kind_of(Sentient* s) {
 
 bool has(Sentient* s, int hn) { return s->get_health(hn) != 0; }
 
-// A status is shown while set; a protecting item's -1 does not count as set.
+// A status is shown while set. A -1 that the creature's items answer in place of the
+// stored value means they protect against it: not shown. A stored -1 is a status set until
+// something clears it: shown.
 bool shows_status(Sentient* s, int hn) {
   const int v = s->get_health(hn);
-  return v != 0 && v != -1;
+  return v != 0 && (v != -1 || s->health[hn] == -1);
 }
 
 void append_b222(std::string& line, int v) { line += encode_b222(v); }
