@@ -7,6 +7,7 @@
 
 #include "tests/view/view_fixture.h"
 #include "world/creatures/monster.h"
+#include "world/creatures/spawning.h"
 #include "world/view/field_of_view.h"
 
 namespace {
@@ -153,6 +154,24 @@ TEST_F(ViewUpdates, TheRangeOfAnUpdateWrapsOnAContinent) {
   Monster& rat = rat_at(map, 35, 10);  // 6 squares west across the edge
   update_everyones_fov(&rat, -1, -1, -1);
   EXPECT_TRUE(got_full_view(0));
+}
+
+TEST_F(ViewUpdates, ASpawnedMonsterIsSeenByThePlayersNearIt) {
+  SMap& map = add_level();
+  join(0, "Alice", map, 10, 10);
+  join(1, "Bob", map, 30, 10);
+  Monster* quiet = spawn_at(M_WATCH, 12, 12, LEVEL, true);
+  ASSERT_NE(nullptr, quiet);
+  EXPECT_EQ(Lines{}, lines(0));
+  Monster* seen = spawn_at(M_WATCH, 14, 12, LEVEL, false);
+  ASSERT_NE(nullptr, seen);
+  const Lines got = lines(0);
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ("F2", got[0].substr(0, 2));
+  EXPECT_NE(std::string::npos, got[0].find(RS + b222(seen->id) + " "));
+  EXPECT_EQ(Lines{}, lines(1));
+  ASSERT_NE(nullptr, spawn_near_id(M_WATCH, 1, false));
+  EXPECT_EQ("F1", lines(1).at(0).substr(0, 2));
 }
 
 }  // namespace
