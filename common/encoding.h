@@ -10,12 +10,15 @@
 // Digit d is the byte 33 + d, most significant first; -1 is the single byte 31; other
 // negatives are the byte 29 and the digits of the magnitude. INT_MIN is not encodable.
 std::string encode_b222(int v);
+// The same appended to `out` (the busiest lines are built this way, without temporaries).
+void append_b222(std::string& out, int v);
 // The reader of that form: byte 31 alone is -1, the empty text 0, a leading 29 negates.
 int decode_b222(std::string_view text);
 
 // The view-state number in base 222: bits 0-3 first + 2, bits 4-10 second, bits 11-13 the
 // alignment letter's code (e 1, n 2, p 3, s 4, f 5, other 0), bit 14 flag, bits 15-30 fifth.
 std::string pack_view_state(int first, int second, char align, bool flag, int16_t fifth);
+void append_view_state(std::string& out, int first, int second, char align, bool flag, int16_t fifth);
 // Reads it back; codes other than 1..5 come back as 'g'.
 void unpack_view_state(std::string_view text, int& first, int& second, char& align, bool& flag,
                        int16_t& fifth);

@@ -352,6 +352,14 @@ TEST_F(ViewValues, AProtectedCreatureDoesNotShowTheStatus) {
   m.ring1 = make_code(RING, 0, MP_HEALTH_STATUS, HN_POISONED);
   ASSERT_EQ(-1, m.get_health(HN_POISONED));
   EXPECT_EQ(1024, get_sent_status_bits(&m));
+  // Nor is it drawn held while protected against holding.
+  m.set_health(HN_HELD, 5);
+  EXPECT_EQ(Item(M_RAT | HELD_BIT), get_seen_body_code(0, m.id));
+  m.ring2 = make_code(RING, 0, MP_HEALTH_STATUS, HN_HELD);
+  EXPECT_EQ(Item(M_RAT), get_seen_body_code(0, m.id));
+  // A protected creature is not counted as suffering what it never suffered either.
+  m.reset_health();
+  EXPECT_EQ(0, get_sent_status_bits(&m));
 }
 
 TEST_F(ViewValues, DamageOverTimeShowsAsWounded) {

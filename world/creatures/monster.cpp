@@ -32,8 +32,10 @@ int scaled(long long v, double factor) {
 long long slot_effects(Sentient& s, int kind) {
   long long total = 0;
   for (int i = 0; i < Sentient::NUM_COMMON_SLOTS; ++i) {
+    const Item& item = *s.common_slot(i);
     int value = 0;
-    if (wl.get_effect(*s.common_slot(i), kind, &value)) total += value;
+    // An empty slot has no effect of any kind these sums ask for.
+    if (item.code != 0 && wl.get_effect(item, kind, &value)) total += value;
   }
   return total;
 }
@@ -53,8 +55,13 @@ Monster::Monster() {
 Monster::~Monster() = default;
 
 Item* Monster::jewellery_slot(int i) {
-  Item* slots[NUM_JEWELLERY_SLOTS] = {&ring1, &ring2, &amulet, &belt, &sigil1, &sigil2, &sigil3};
-  return slots[i];
+  // A table of members rather than of addresses: status questions ask this many times a
+  // view update, and the table is then one load.
+  static constexpr Item Sentient::*slots[NUM_JEWELLERY_SLOTS] = {&Sentient::ring1,  &Sentient::ring2,
+                                                                 &Sentient::amulet, &Sentient::belt,
+                                                                 &Sentient::sigil1, &Sentient::sigil2,
+                                                                 &Sentient::sigil3};
+  return &(this->*slots[i]);
 }
 
 int Monster::get_health(int hn) {
@@ -104,8 +111,10 @@ int Monster::get_hp_max() {
   if (get_health(HN_HEALTH) != 0) h = scaled(h, 1.1);
   h += 4 * slot_effects(*this, EFFECT_HEALTH);
   int bone = 0;
-  for (int i = 0; i < NUM_JEWELLERY_SLOTS; ++i)
-    if (get_material(*jewellery_slot(i)) == MAT_BONE) ++bone;
+  for (int i = 0; i < NUM_JEWELLERY_SLOTS; ++i) {
+    const Item& item = *jewellery_slot(i);
+    if (item.code != 0 && get_material(item) == MAT_BONE) ++bone;
+  }
   return scaled(h, 1 + bone * 0.05 * (1 - (bone - 1) * 0.055));
 }
 

@@ -2,6 +2,7 @@
 // a step uncovered), cut into view lines, closed by his position.
 #include "world/view/field_of_view.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -67,9 +68,7 @@ class ViewUpdate {
         truesight_(p.get_health(HN_TRUESIGHT) != 0),
         dm_(p.is_dm()),
         hallucinating_(p.get_health(HN_HALLUCINATING) != 0),
-        detects_traps_(p.get_health(HN_DETECT_TRAPS) != 0) {
-    body_.reserve(4096);
-  }
+        detects_traps_(p.get_health(HN_DETECT_TRAPS) != 0) {}
 
   void add_cell(int x, int y);
   void finish();
@@ -216,11 +215,12 @@ void ViewUpdate::add_cell(int x, int y) {
 }
 
 void ViewUpdate::send_line() {
-  std::string line(1, full_ && !sent_line_ ? 'F' : 'G');
-  line += std::to_string(entries_);
-  line += body_;
-  trace_.log("FOV line=[%s]", line.c_str());
-  net.sckSend(p_.id, line);
+  // The header goes in front of the entries in place, so the line is not copied again.
+  std::string header(1, full_ && !sent_line_ ? 'F' : 'G');
+  header += std::to_string(entries_);
+  body_.insert(0, header);
+  trace_.log("FOV line=[%s]", body_.c_str());
+  net.sckSend(p_.id, body_);
   total_ += entries_;
   entries_ = 0;
   body_.clear();
@@ -242,7 +242,6 @@ void ViewUpdate::finish() {
 // The cells an incremental update need not send: the square as it was before the step.
 struct Rect {
   int x0, y0, x1, y1;
-  bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
 Rect already_sent(int x0, int y0, int x1, int y1, int dx, int dy) {
@@ -274,13 +273,22 @@ int compute_and_send_fov(Player* p, int dx, int dy, int request) {
   trace.log("FOV grid for %s (id=%d) (%d,%d)->(%d,%d)", p->name.c_str(), p->id, x0, y0, x1, y1);
 
   ViewUpdate update(*p, *map, !incremental, request, trace);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      if (skip.contains(x, y)) continue;
+  auto add_cells = [&](int y, int from, int to) {
+    for (int x = from; x <= to; ++x) {
       int wx = x;
       map->wrap_x(wx);
       if (map->on_map(wx, y)) update.add_cell(wx, y);
     }
+  };
+  for (int y = y0; y <= y1; ++y) {
+    if (y < skip.y0 || y > skip.y1) {
+      add_cells(y, x0, x1);
+    } else {
+      // Only the cells of the row beside the part already sent, west then east.
+      add_cells(y, x0, std::min(x1, skip.x0 - 1));
+      add_cells(y, std::max(x0, skip.x1 + 1), x1);
+    }
+  }
   update.finish();
   return 0;
 }

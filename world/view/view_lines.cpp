@@ -62,17 +62,15 @@ CreatureKind kind_of(Sentient* s) {
   return {};
 }
 
-bool has(Sentient* s, int hn) { return s->get_health(hn) != 0; }
-
 // A status is shown while set. A -1 that the creature's items answer in place of the
-// stored value means they protect against it: not shown. A stored -1 is a status set until
-// something clears it: shown.
-bool shows_status(Sentient* s, int hn) {
+// stored value means they protect against it: not shown, in the status bits as in the
+// shape. A stored -1 is a status set until something clears it: shown. (Only a set status
+// can show, so the stored value is looked at first: the view asks this very often.)
+bool has(Sentient* s, int hn) {
+  if (s->health[hn] == 0) return false;
   const int v = s->get_health(hn);
   return v != 0 && (v != -1 || s->health[hn] == -1);
 }
-
-void append_b222(std::string& line, int v) { line += encode_b222(v); }
 
 // A name placed among blank-separated fields: cut to the limit, blanks and control bytes
 // as underscores (the client shows underscores as blanks).
@@ -170,21 +168,8 @@ int ground_flag(Sentient* s, CreatureKind k) {
   return on_ground ? 1 : 0;
 }
 
-}  // namespace
-
-int get_sent_status_bits(Sentient* s) {
-  if (!s) return 0;
-  int bits = 0;
-  for (const auto& [bit, hn] : kStatusBits)
-    if (shows_status(s, hn)) bits |= bit;
-  if (shows_status(s, HN_WOUNDED) || buffs.get(s->my_buffs, BUFF_DoT, s->get_hp_max()) != 0) bits |= STATUS_WOUNDED;
-  return bits;
-}
-
-Item get_seen_body_code(int viewer, int id) { return get_seen_body_code(viewer, get_sent_ptr(id)); }
-
-Item get_seen_body_code(int viewer, Sentient* s) {
-  const CreatureKind k = kind_of(s);
+// get_seen_body_code for a creature whose kind the caller knows.
+Item seen_body_code(int viewer, Sentient* s, CreatureKind k) {
   Player* v = get_player_ptr(viewer, false);
   const SMap* map = s ? get_loaded_map(s->map_level) : nullptr;
   int d = s ? s->code : 0;
@@ -208,6 +193,24 @@ Item get_seen_body_code(int viewer, Sentient* s) {
   return Item(d);
 }
 
+}  // namespace
+
+int get_sent_status_bits(Sentient* s) {
+  if (!s) return 0;
+  int bits = 0;
+  for (const auto& [bit, hn] : kStatusBits)
+    if (has(s, hn)) bits |= bit;
+  // Without buffs there is no damage over time (and the maximum it is measured on need not
+  // be worked out).
+  if (has(s, HN_WOUNDED) || (!s->my_buffs.empty() && buffs.get(s->my_buffs, BUFF_DoT, s->get_hp_max()) != 0))
+    bits |= STATUS_WOUNDED;
+  return bits;
+}
+
+Item get_seen_body_code(int viewer, int id) { return get_seen_body_code(viewer, get_sent_ptr(id)); }
+
+Item get_seen_body_code(int viewer, Sentient* s) { return seen_body_code(viewer, s, kind_of(s)); }
+
 int view_align_letter(Player& viewer, Sentient* s) {
   const CreatureKind k = kind_of(s);
   if (k.player) {
@@ -228,14 +231,14 @@ void append_creature_entry(std::string& line, Player& viewer, Sentient* s, int l
   line += RECORD_SEPARATOR;
   append_b222(line, s->id);
   line += ' ';
-  line += Item::compact_str(get_seen_body_code(viewer.id, s));
+  Item::append_compact_str(line, seen_body_code(viewer.id, s, k));
   line += ' ';
   append_b222(line, s->x);
   line += ' ';
   append_b222(line, s->y);
   line += ' ';
-  line += pack_view_state(creature_light(s, k, show_bosses), health_field(s), static_cast<char>(letter), s->large,
-                          static_cast<int16_t>(get_sent_status_bits(s)));
+  append_view_state(line, creature_light(s, k, show_bosses), health_field(s), static_cast<char>(letter), s->large,
+                    static_cast<int16_t>(get_sent_status_bits(s)));
   line += ' ';
   line += std::to_string(s->direction);
 }
@@ -244,13 +247,13 @@ void append_object_entry(std::string& line, const Item& item, int x, int y, int 
   line += RECORD_SEPARATOR;
   append_b222(line, -1);
   line += ' ';
-  line += Item::compact_str(item_for_line(item));
+  Item::append_compact_str(line, item_for_line(item));
   line += ' ';
   append_b222(line, x);
   line += ' ';
   append_b222(line, y);
   line += ' ';
-  line += pack_view_state(light, count, static_cast<char>(ALIGN_NEUTRAL), false, 0);
+  append_view_state(line, light, count, static_cast<char>(ALIGN_NEUTRAL), false, 0);
 }
 
 void append_position_entry(std::string& line, const Player& p) {
@@ -314,7 +317,7 @@ std::string creature_line(int viewer, Sentient* s) {
   line += ' ';
   append_b222(line, s->map_level);
   line += ' ';
-  line += Item::compact_str(get_seen_body_code(viewer, s));
+  Item::append_compact_str(line, seen_body_code(viewer, s, k));
   line += ' ';
   append_b222(line, ground_flag(s, k));
   line += ' ';
