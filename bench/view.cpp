@@ -174,51 +174,40 @@ long read_grids(const SMap& map, int x0, int y0, int x1, int y1) {
   return sum;
 }
 
-void BM_ReadSquareGrids(benchmark::State& state) {
+// One pass over the grids of the square (dx 0) or of the strip a step east uncovers (the
+// column x + 9).
+void read_pass(benchmark::State& state, int dx) {
   crowded(state);
   const SMap& map = *get_loaded_map(kLevel);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(read_grids(map, kViewerX - 9, kViewerY - 9, kViewerX + 9, kViewerY + 9));
+  const int x0 = dx == 0 ? kViewerX - 9 : kViewerX + 9;
+  for (auto _ : state) benchmark::DoNotOptimize(read_grids(map, x0, kViewerY - 9, kViewerX + 9, kViewerY + 9));
 }
-BENCHMARK(BM_ReadSquareGrids);
 
-void BM_FullUpdate(benchmark::State& state) {
-  CrowdedSquare& square = crowded(state);
-  Gathered lines;
-  compute_and_send_fov(square.viewer, 0, 0, 0);  // the identity lines go once
-  if (lines.take() == 0) state.SkipWithError("nothing sent");
-  size_t bytes = 0;
-  for (auto _ : state) {
-    compute_and_send_fov(square.viewer, 0, 0, 0);
-    bytes = lines.take();
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_FullUpdate);
-
-// The strip a step east uncovers: the column x + 9.
-void BM_ReadStripGrids(benchmark::State& state) {
-  crowded(state);
-  const SMap& map = *get_loaded_map(kLevel);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(read_grids(map, kViewerX + 9, kViewerY - 9, kViewerX + 9, kViewerY + 9));
-}
-BENCHMARK(BM_ReadStripGrids);
-
-void BM_IncrementalUpdate(benchmark::State& state) {
+// A full update (dx 0) or the update after a step east; the viewer has had his full view
+// (and the identity lines that come once) before.
+void update(benchmark::State& state, int dx) {
   CrowdedSquare& square = crowded(state);
   Gathered lines;
   compute_and_send_fov(square.viewer, 0, 0, 0);
   lines.take();
-  compute_and_send_fov(square.viewer, 1, 0, 1);
-  if (lines.joined().substr(0, 1) != "G") state.SkipWithError("the strip is empty");
+  compute_and_send_fov(square.viewer, dx, 0, 1);
+  if (lines.joined().substr(0, 1) != (dx == 0 ? "F" : "G")) state.SkipWithError("nothing in view");
+  lines.take();
   size_t bytes = 0;
   for (auto _ : state) {
-    compute_and_send_fov(square.viewer, 1, 0, 1);
+    compute_and_send_fov(square.viewer, dx, 0, 1);
     bytes = lines.take();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void BM_ReadSquareGrids(benchmark::State& state) { read_pass(state, 0); }
+void BM_FullUpdate(benchmark::State& state) { update(state, 0); }
+void BM_ReadStripGrids(benchmark::State& state) { read_pass(state, 1); }
+void BM_IncrementalUpdate(benchmark::State& state) { update(state, 1); }
+BENCHMARK(BM_ReadSquareGrids);
+BENCHMARK(BM_FullUpdate);
+BENCHMARK(BM_ReadStripGrids);
 BENCHMARK(BM_IncrementalUpdate);
 
 // ---- a monster tick on one level ----

@@ -15,11 +15,6 @@ namespace {
 
 class CreatureLookups : public SMapTest {
  protected:
-  SMap& install(std::unique_ptr<SMap> map) {
-    const auto n = static_cast<size_t>(map->level);
-    levels[n] = std::move(map);
-    return *levels[n];
-  }
   Player& in_use(int slot, const std::string& name) {
     Player& p = player_table[slot];
     p.in_use = true;

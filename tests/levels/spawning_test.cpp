@@ -15,14 +15,7 @@
 
 namespace {
 
-class Spawning : public SMapTest {
- protected:
-  SMap& install(std::unique_ptr<SMap> map) {
-    const auto n = static_cast<size_t>(map->level);
-    levels[n] = std::move(map);
-    return *levels[n];
-  }
-};
+using Spawning = SMapTest;
 
 // x:                                   0123456789
 const std::vector<std::string> kWalled = {"..........",   // y 0

@@ -1,5 +1,7 @@
 #include "tests/server/test_client.h"
 
+#include <gtest/gtest.h>
+
 #include "common/net/transfer.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
@@ -47,4 +49,13 @@ std::deque<std::string> TestClient::receive_until(const std::string& mark, int t
   std::string line;
   while (receive(line, timeout_ms) && line != mark) lines.push_back(line);
   return lines;
+}
+
+std::unique_ptr<TestClient> connect_to_slot(Socket& server, int slot) {
+  auto client = std::make_unique<TestClient>();
+  EXPECT_TRUE(client->connect(server.listening_port()));
+  platform::wait_readable(server.listen_sock, 2000);
+  std::string ip;
+  EXPECT_EQ(0, server.getconnection(slot, ip));
+  return client;
 }

@@ -3,9 +3,16 @@
 // (common/net): it connects over loopback, reads the acknowledgement and then receives the
 // server's lines one at a time, batches unpacked, each receive bounded by a timeout.
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "common/net/socket.h"
+
+class TestClient;
+
+// A new client connected to the server socket's listening port and accepted there into
+// `slot`, as the server's main loop would; a test failure is recorded when either fails.
+std::unique_ptr<TestClient> connect_to_slot(Socket& server, int slot);
 
 class TestClient {
  public:

@@ -113,18 +113,11 @@ class ViewTest : public SMapTest {
   }
 
   // A floor level of w x h in the level table under number n.
-  SMap& add_level(int w = 40, int h = 40, int n = LEVEL) {
-    levels[static_cast<size_t>(n)] = open_level(w, h, n);
-    return *levels[static_cast<size_t>(n)];
-  }
+  SMap& add_level(int w = 40, int h = 40, int n = LEVEL) { return install(open_level(w, h, n)); }
 
   // A client connected to `slot` and its player in the game at (x, y) of the level.
   Player& join(int slot, const std::string& name, SMap& map, int x, int y) {
-    clients_[static_cast<size_t>(slot)] = std::make_unique<TestClient>();
-    EXPECT_TRUE(clients_[static_cast<size_t>(slot)]->connect(net.listening_port()));
-    platform::wait_readable(net.listen_sock, 2000);
-    std::string ip;
-    EXPECT_EQ(0, net.getconnection(slot, ip));
+    clients_[static_cast<size_t>(slot)] = connect_to_slot(net, slot);
     player_ids.mark_used(slot);
     Player& p = player_table[slot];
     p.reset();

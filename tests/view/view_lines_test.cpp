@@ -58,10 +58,51 @@ class ViewValues : public ViewTest {
 
 constexpr int HELD_BIT = 0x1000000, BIT_62 = 0x2000000;
 
+using Fill = std::function<Sentient*(ViewValues&)>;
+
+// Bob, or a rat, with one status set.
+Fill bob_with(int hn, int value = 1) {
+  return [=](ViewValues& t) -> Sentient* {
+    Player& b = t.bob();
+    b.set_health(hn, value);
+    return &b;
+  };
+}
+Fill rat_with(int hn, int value = 1) {
+  return [=](ViewValues& t) -> Sentient* {
+    Monster& m = t.rat();
+    m.set_health(hn, value);
+    return &m;
+  };
+}
+// Bob steering a ship, facing the direction.
+Fill pilot_facing(int direction) {
+  return [=](ViewValues& t) -> Sentient* {
+    Player& b = t.bob();
+    b.set_health(HN_PILOT, 1);
+    b.direction = static_cast<short>(direction);
+    return &b;
+  };
+}
+
+// Bob on horse 1 (looks 230 west, 231 east), facing the direction.
+Fill rider(int direction, int colour) {
+  return [=](ViewValues& t) -> Sentient* {
+    std::ofstream("dat/mounts.txt") << "1\thorse\t221\t60\tl\tN\t230\t231\n";
+    mounts.load();
+    Player& b = t.bob();
+    b.set_health(HN_MOUNTED, 1);
+    b.mount_id = 1;
+    b.mount_colour = colour;
+    b.direction = static_cast<short>(direction);
+    return &b;
+  };
+}
+
 TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
   struct Case {
     const char* label;
-    std::function<Sentient*(ViewValues&)> fill;
+    Fill fill;
     int32_t expected;
   };
   const Case cases[] = {
@@ -110,89 +151,16 @@ TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
          return &t.bob();
        },
        0x1a0},
-      {"a monster in the stocks",
-       [](ViewValues& t) -> Sentient* {
-         Monster& m = t.rat();
-         m.set_health(HN_IN_STOCKS, 1);
-         return &m;
-       },
-       382},
-      {"a pilot facing east",
-       [](ViewValues& t) -> Sentient* {
-         Player& b = t.bob();
-         b.set_health(HN_PILOT, 1);
-         b.direction = 3;
-         return &b;
-       },
-       1092},
-      {"a pilot facing south",
-       [](ViewValues& t) -> Sentient* {
-         Player& b = t.bob();
-         b.set_health(HN_PILOT, 1);
-         b.direction = 5;
-         return &b;
-       },
-       1091},
-      {"a pilot facing west",
-       [](ViewValues& t) -> Sentient* {
-         Player& b = t.bob();
-         b.set_health(HN_PILOT, 1);
-         b.direction = 7;
-         return &b;
-       },
-       1093},
-      {"a pilot facing north-east",
-       [](ViewValues& t) -> Sentient* {
-         Player& b = t.bob();
-         b.set_health(HN_PILOT, 1);
-         b.direction = 2;
-         return &b;
-       },
-       1090},
-      {"a sleeping player",
-       [](ViewValues& t) -> Sentient* {
-         Player& b = t.bob();
-         b.set_health(HN_ASLEEP, 5);
-         return &b;
-       },
-       1287 | HELD_BIT},
-      {"a rider facing east, mount colour 2",
-       [](ViewValues& t) -> Sentient* {
-         std::ofstream("dat/mounts.txt") << "1\thorse\t221\t60\tl\tN\t230\t231\n";
-         mounts.load();
-         Player& b = t.bob();
-         b.set_health(HN_MOUNTED, 1);
-         b.mount_id = 1;
-         b.mount_colour = 2;
-         b.direction = 3;
-         return &b;
-       },
-       0x231 + 2 * 4096},
-      {"a rider facing west",
-       [](ViewValues& t) -> Sentient* {
-         std::ofstream("dat/mounts.txt") << "1\thorse\t221\t60\tl\tN\t230\t231\n";
-         mounts.load();
-         Player& b = t.bob();
-         b.set_health(HN_MOUNTED, 1);
-         b.mount_id = 1;
-         b.direction = 7;
-         return &b;
-       },
-       0x230},
-      {"a monster of stone",
-       [](ViewValues& t) -> Sentient* {
-         Monster& m = t.rat();
-         m.set_health(HN_STONE_FORM, 1);
-         return &m;
-       },
-       1320261},
-      {"a meditating player",
-       [](ViewValues& t) -> Sentient* {
-         Player& b = t.bob();
-         b.set_health(HN_MEDITATING, 1);
-         return &b;
-       },
-       322},
+      {"a monster in the stocks", rat_with(HN_IN_STOCKS), 382},
+      {"a pilot facing east", pilot_facing(3), 1092},
+      {"a pilot facing south", pilot_facing(5), 1091},
+      {"a pilot facing west", pilot_facing(7), 1093},
+      {"a pilot facing north-east", pilot_facing(2), 1090},
+      {"a sleeping player", bob_with(HN_ASLEEP, 5), 1287 | HELD_BIT},
+      {"a rider facing east, mount colour 2", rider(3, 2), 0x231 + 2 * 4096},
+      {"a rider facing west", rider(7, 0), 0x230},
+      {"a monster of stone", rat_with(HN_STONE_FORM), 1320261},
+      {"a meditating player", bob_with(HN_MEDITATING), 322},
       {"a hexed player, not changed by the tile",
        [](ViewValues& t) -> Sentient* {
          t.map_->set_tile(12, 10, 156);
@@ -209,13 +177,7 @@ TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
          return &b;
        },
        0x1a0},
-      {"a werewolf",
-       [](ViewValues& t) -> Sentient* {
-         Player& b = t.bob();
-         b.set_health(HN_WEREWOLF_FORM, 1);
-         return &b;
-       },
-       0x3a2},
+      {"a werewolf", bob_with(HN_WEREWOLF_FORM), 0x3a2},
       {"a vampire werewolf",
        [](ViewValues& t) -> Sentient* {
          Player& b = t.bob();
@@ -240,13 +202,7 @@ TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
          return &m;
        },
        0x207},
-      {"a hexed monster",
-       [](ViewValues& t) -> Sentient* {
-         Monster& m = t.rat();
-         m.set_health(HN_HEXED, 1);
-         return &m;
-       },
-       0x3a1},
+      {"a hexed monster", rat_with(HN_HEXED), 0x3a1},
       {"a player out of combat on tile 156",
        [](ViewValues& t) -> Sentient* {
          t.map_->set_tile(12, 10, 156);
@@ -269,13 +225,7 @@ TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
          return &m;
        },
        1085},
-      {"a held monster",
-       [](ViewValues& t) -> Sentient* {
-         Monster& m = t.rat();
-         m.set_health(HN_HELD, 2);
-         return &m;
-       },
-       M_RAT | HELD_BIT},
+      {"a held monster", rat_with(HN_HELD, 2), M_RAT | HELD_BIT},
       {"a dead player",
        [](ViewValues& t) -> Sentient* {
          Player& b = t.bob();
@@ -293,12 +243,7 @@ TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
          return &b;
        },
        -1},
-      {"health number 62", [](ViewValues& t) -> Sentient* {
-         Monster& m = t.rat();
-         m.set_health(62, 1);
-         return &m;
-       },
-       M_RAT | BIT_62},
+      {"health number 62", rat_with(62), M_RAT | BIT_62},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
