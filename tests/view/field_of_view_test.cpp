@@ -476,19 +476,25 @@ TEST_F(FieldOfView, NoViewLineOutgrowsOneMessage) {
   Player& alice = join(0, "Alice", map, PX, PY);
   // Long-named items everywhere: the lines are cut by size long before 300 entries, and a
   // name is cut to what a line can carry.
+  // Each cell: a named item, a barrier that looks like a named item, a lamp post and a keg.
   Item named(I_SWORD);
   named.name = std::string(5000, 'n');
+  view_services.has_keg_at = [](int, int, int) { return true; };
   for (int y = PY - 9; y <= PY + 9; ++y)
-    for (int x = PX - 9; x <= PX + 9; ++x) map.pile_item(x, y, 1, named, false, -1, "");
+    for (int x = PX - 9; x <= PX + 9; ++x) {
+      map.pile_item(x, y, 1, named, false, -1, "");
+      map.add_feat(x, y, TRIG_BARRIER, 1, 0, 0, named, "");
+      map.set_tile(x, y, 97);
+    }
   compute_and_send_fov(&alice, 0, 0, 0);
   const Lines got = lines(0);
   ASSERT_GT(got.size(), 2u);
   int entries = 0;
   for (const std::string& line : got) {
-    EXPECT_LE(line.size(), 32000u);
+    EXPECT_LE(line.size(), 32762u);  // what a frame carries whatever the scrambling does
     entries += std::stoi(line.substr(1));
   }
-  EXPECT_EQ(361, entries);
+  EXPECT_EQ(4 * 361, entries);
   const std::string first = object_entry(compact(I_SWORD, 0, std::string(1000, 'n')), PX - 9, PY - 9, 1);
   EXPECT_EQ(first, got[0].substr(got[0].find('\x1e'), first.size()));
 }

@@ -9,9 +9,11 @@
 
 extern std::string pending_player_lines[MAX_PLAYERS];
 
-// The most bytes a pending line, or any line the field of view builds, holds before it is
-// sent: half of what one frame carries, since scrambling may double every byte.
-constexpr size_t MAX_VIEW_LINE_BYTES = 30000;
+// The most bytes a pending line, or a view line before its next cell, holds before it is
+// sent. Scrambling may double every byte, so a frame is sure to carry a line of 32,762
+// bytes; one cell adds at most a few entries, each name in them cut to 1,000 bytes, which
+// this leaves room for.
+constexpr size_t MAX_VIEW_LINE_BYTES = 28000;
 
 // Appends the line and the record separator to the slot's pending line (nothing for a
 // slot outside 0..4).
