@@ -15,25 +15,6 @@ std::string encode_b222(int v) {
   return out;
 }
 
-void append_b222(std::string& out, int v) {
-  if (v == -1) {
-    out += char(31);
-    return;
-  }
-  bool negative = v < 0;
-  // INT_MIN has no positive counterpart; the unsigned magnitude keeps it defined.
-  uint32_t m = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  // Written from the end of a small buffer, then appended in one piece.
-  char digits[8];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>(33 + m % 222);
-    m /= 222;
-  } while (m != 0);
-  if (negative) *--first = char(29);
-  out.append(first, static_cast<size_t>(digits + sizeof digits - first));
-}
-
 int decode_b222(std::string_view text) {
   if (text.size() == 1 && text[0] == char(31)) return -1;
   bool negative = !text.empty() && text[0] == char(29);
