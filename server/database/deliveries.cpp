@@ -6,7 +6,7 @@
 #include "common/strings.h"
 #include "server/database/connection.h"
 #include "server/database/queries.h"
-#include "server/player_items.h"
+#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "world/creatures/player.h"
 
@@ -63,7 +63,7 @@ void deliveries_send_one(int slot) {
              d->quantity);
     return;
   }
-  give_item(slot, d->item, d->quantity, false);
+  give_item(slot, d->item, d->quantity, 0);
 }
 
 void add_delivery(int slot, const Item& item, int qty) {

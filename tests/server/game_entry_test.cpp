@@ -75,6 +75,10 @@ TEST(GameEntry, AGoodLoginGetsTheStartOfGameLines) {
   EXPECT_TRUE(server.wait_for_log(
       "Anna has joined the game (id=0 ip=127.0.0.0 ac=tester1 bin=drel hdd=1A2B3C4D lvl=1).  1 player(s) online."))
       << server.log();
+  // The bundled scripts load whole, and the hooks a login runs find their functions.
+  EXPECT_NE(std::string::npos, server.log().find("load scripts rc=0")) << server.log();
+  EXPECT_EQ(std::string::npos, server.log().find("lua error")) << server.log();
+  EXPECT_EQ(std::string::npos, server.log().find("status=1")) << server.log();
 }
 
 enum class Exit { QuitLine, ClosedConnection, Interrupt };
