@@ -1,11 +1,11 @@
 // The server's main loop and its world save, measured on a server set up inside the bench:
-// five idle players connected over loopback and in the game, 2,000 monsters in the
-// registry, the timers firing on a clock that moves 10 ms per pass as the real loop's does.
+// five idle players connected over loopback and in the game, 20 loaded levels holding
+// 2,000 monsters, the timers firing on a clock that moves 10 ms per pass as the real
+// loop's does.
 //
 // The loop's aim is a pass whose CPU time is under 1% of the 10 ms pass; the baseline is
 // that 10 ms sleep measured in the same run. The world save blocks the loop, so it is
-// measured against one second (a 1 s sleep, same run). The variants with 20 loaded levels
-// report an error while the world library cannot load server levels.
+// measured against one second (a 1 s sleep, same run).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -24,6 +24,9 @@
 #include "server/world_save.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
+#include "world/levels/cmap.h"
+#include "world/levels/level_table.h"
+#include "world/levels/smap.h"
 
 namespace {
 
@@ -31,6 +34,25 @@ constexpr int kPlayers = 5;
 constexpr int kMonsters = 2000;
 constexpr int kItemsPerPlayer = 40;
 constexpr int kPassMs = 10;
+constexpr int kLevels = 20;
+constexpr int kLevelWidth = 200;
+constexpr int kLevelHeight = 16;
+constexpr int kFloorTile = 46;
+
+// Writes an open level of that number into the folder's smaps/ and loads it.
+bool make_level(int n) {
+  CMap map;
+  map.set_size(kLevelWidth, kLevelHeight, false);
+  map.level = n;
+  map.name = "Bench " + std::to_string(n);
+  map.map_dir = "smaps";
+  for (int y = 0; y < kLevelHeight; ++y)
+    for (int x = 0; x < kLevelWidth; ++x) map.set_tile(x, y, kFloorTile);
+  if (map.save_map() != 0 || load_map(n, false, -1) != 0) return false;
+  // Levels without players would be unloaded by the upkeep between the bench's runs.
+  get_loaded_map(n)->never_unload = true;
+  return true;
+}
 
 // The server of the bench: set up once, the first time a bench asks for it.
 class BenchServer {
@@ -40,9 +62,11 @@ class BenchServer {
     std::ofstream("sdat/monsters.txt")
         << "205 0 rat e 2 12 3 8 1d4 6 900 1 4 10 5 0 1 n n n n n n n n n n n y 1 3 0 0 0 0 10 c 0\n";
     if (monsters.load_bases() != 0) return;
+    for (int n = 0; n < kLevels; ++n)
+      if (!make_level(n)) return;
     for (int i = 0; i < kMonsters; ++i) {
       int id = sentient_ids.allocate(false);
-      monsters.add(id, 0x205, i % 200, i / 200, i % 20);
+      monsters.add(id, 0x205, i % kLevelWidth, i / kLevelWidth, i % kLevels);
     }
     monsters.refresh_list();
     if (!players.connect(kPlayers)) return;
@@ -55,8 +79,8 @@ class BenchServer {
     ready = true;
   }
 
-  bool has(int levels_wanted) const {
-    return ready && monsters.table.node_count == kMonsters && server_levels().loaded_count() >= levels_wanted;
+  bool has_everything() const {
+    return ready && monsters.table.node_count == kMonsters && server_levels().loaded_count() == kLevels;
   }
 
   BenchFolder folder;
@@ -78,9 +102,7 @@ int64_t thread_cpu_ns() {
 // One pass without its sleep; the clock moves 10 ms per pass, so the once-a-second timers
 // (and the world save at second 5 of each minute) fire as often per pass as in play.
 void BM_MainLoopPass(benchmark::State& state) {
-  const int levels_wanted = static_cast<int>(state.range(0));
-  BenchServer& server = bench_server();
-  if (!server.has(levels_wanted))
+  if (!bench_server().has_everything())
     return state.SkipWithError("setup did not load what this measures (players, monsters or levels)");
   MainLoop loop;
   int64_t now_ms = platform::now_ms();
@@ -99,7 +121,7 @@ void BM_MainLoopPass(benchmark::State& state) {
   state.counters["p50_share_pct"] = percentile(cpu_ns, 0.50) / pass_ns * 100;
   state.counters["p99_share_pct"] = percentile(cpu_ns, 0.99) / pass_ns * 100;
 }
-BENCHMARK(BM_MainLoopPass)->ArgName("levels")->Arg(0)->Arg(20)->MinTime(2.0);
+BENCHMARK(BM_MainLoopPass)->MinTime(2.0);
 
 // Baseline: the pass's own sleep.
 void BM_PassSleepBaseline(benchmark::State& state) {
@@ -108,13 +130,11 @@ void BM_PassSleepBaseline(benchmark::State& state) {
 BENCHMARK(BM_PassSleepBaseline)->UseRealTime();
 
 void BM_SaveWorld(benchmark::State& state) {
-  const int levels_wanted = static_cast<int>(state.range(0));
-  BenchServer& server = bench_server();
-  if (!server.has(levels_wanted))
+  if (!bench_server().has_everything())
     return state.SkipWithError("setup did not load what this measures (players, monsters or levels)");
   for (auto _ : state) save_world();
 }
-BENCHMARK(BM_SaveWorld)->ArgName("levels")->Arg(0)->Arg(20)->UseRealTime();
+BENCHMARK(BM_SaveWorld)->UseRealTime();
 
 // Baseline: the second the world save's time is a share of.
 void BM_OneSecondBaseline(benchmark::State& state) {
