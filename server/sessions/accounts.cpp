@@ -77,7 +77,7 @@ bool parse_account_line(std::string_view line, AccountLink& out) {
   out.account = std::string(line.substr(0, colon));
   std::string_view rest = line.substr(colon + 1);
   out.character = std::string(rest.substr(0, rest.find(':')));
-  return true;
+  return !out.account.empty() && !out.character.empty();
 }
 
 int check_password(const std::string& account, const std::string& password, const std::string& character,

@@ -22,7 +22,8 @@ struct PasswordEntry {
 bool parse_password_line(std::string_view line, PasswordEntry& out);
 
 // A line of the accounts file: account and character, the fields before and after the
-// first ':' (further fields ignored). False for a line without ':'.
+// first ':' (further fields ignored). False for a line without ':' or with either name
+// empty: such a line links nobody, so it cannot hide a real link of the character.
 struct AccountLink {
   std::string account;
   std::string character;

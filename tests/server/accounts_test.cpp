@@ -147,6 +147,12 @@ TEST_F(AccountFiles, LinksAreAddedOnceAndRemovedWhole) {
   EXPECT_EQ("anna", account_of_character("Anabel"));
   EXPECT_EQ("bert", account_of_character("Bertram"));
   EXPECT_EQ("", account_of_character("bertram"));
+  // A line with no account before its character links nobody and hides no later link.
+  write("etc/accounts.txt", ":Newcomer\nanna:\n");
+  EXPECT_EQ(0, add_account_character("Newcomer", "anna"));
+  EXPECT_EQ("anna", account_of_character("Newcomer"));
+  EXPECT_EQ("", account_of_character(""));
+  write("etc/accounts.txt", "# the characters\nanna:Annabel\nbert:Bertram\nanna:Anabel\n");
 
   remove_from_accounts_file("anna", "Annabel");
   EXPECT_EQ("# the characters\nbert:Bertram\nanna:Anabel\n", slurp("etc/accounts.txt"));
