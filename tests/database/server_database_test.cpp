@@ -7,32 +7,9 @@
 
 #include "platform/clock.h"
 #include "tests/common/free_port.h"
-#include "tests/database/database_fixture.h"
-#include "tests/server/server_harness.h"
+#include "tests/database/server_with_database.h"
 
 namespace {
-
-class ServerWithDatabase : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(test_mariadb().running()) << test_mariadb().error();
-    ASSERT_TRUE(test_mariadb().empty_tables()) << test_mariadb().error();
-    for (const auto& [key, value] : test_mariadb().settings()) server.set_setting(key, value);
-    server.set_setting("server_id", "T1");
-  }
-  // Waits until the query gives the value; false at the deadline.
-  static bool wait_for_value(const std::string& sql, const std::string& value) {
-    const int64_t deadline = platform::now_ms() + 5000;
-    while (test_mariadb().value(sql) != value) {
-      if (platform::now_ms() >= deadline) return false;
-      platform::sleep_ms(20);
-    }
-    return true;
-  }
-  int log_count(const std::string& part) const { return count_lines_holding(server.log(), part); }
-
-  ServerHarness server;
-};
 
 // The minute's bonus check counts the bonus down in the database from the first minute on.
 TEST_F(ServerWithDatabase, TheServerRunsTheHappyHourOfItsServerId) {

@@ -248,6 +248,24 @@ void TestMariaDb::configure(Config& config) const {
 
 bool TestMariaDb::exec(const std::string& sql) { return exec_in(DATABASE, sql); }
 
+TestMariaDb::Session::Session(TestMariaDb& server) {
+  handle_ = connect_as_root(server.socket_, DATABASE, error_).release();
+}
+
+TestMariaDb::Session::~Session() {
+  if (handle_) mysql_close(handle_);
+}
+
+bool TestMariaDb::Session::exec(const std::string& sql) {
+  if (!handle_) return false;
+  if (mysql_real_query(handle_, sql.data(), sql.size()) != 0) {
+    error_ = mysql_error(handle_);
+    return false;
+  }
+  if (MYSQL_RES* result = mysql_store_result(handle_)) mysql_free_result(result);
+  return true;
+}
+
 bool TestMariaDb::exec_in(const char* database, const std::string& sql) {
   Handle handle = connect_as_root(socket_, database, error_);
   if (!handle) return false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Config;
+struct st_mysql;
 
 class TestMariaDb {
  public:
@@ -55,6 +56,22 @@ class TestMariaDb {
   std::string value(const std::string& sql);
   // Deletes every row of every table.
   bool empty_tables();
+
+  // An administrator's connection that stays open, for statements that must share one
+  // (a transaction that holds a lock); closed by its destructor.
+  class Session {
+   public:
+    explicit Session(TestMariaDb& server);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    bool exec(const std::string& sql);
+    const std::string& error() const { return error_; }
+
+   private:
+    st_mysql* handle_ = nullptr;
+    std::string error_;
+  };
 
  private:
   bool exec_in(const char* database, const std::string& sql);

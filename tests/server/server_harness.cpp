@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <filesystem>
@@ -95,6 +96,11 @@ void ServerHarness::remove_file(const std::string& relative) {
   fs::remove(path(relative), ec);
 }
 
+void ServerHarness::set_environment(const std::string& key, const std::string& value) {
+  std::erase_if(environment_, [&](const std::string& entry) { return entry.rfind(key + "=", 0) == 0; });
+  environment_.push_back(key + "=" + value);
+}
+
 bool ServerHarness::start(const std::vector<std::string>& args) {
   if (pid_ > 0) return false;
   const std::string program = path("drelsv");
@@ -103,13 +109,23 @@ bool ServerHarness::start(const std::vector<std::string>& args) {
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string key = entry.substr(0, entry.find('=') + 1);
+    const bool replaced = std::any_of(environment_.begin(), environment_.end(),
+                                      [&](const std::string& mine) { return mine.rfind(key, 0) == 0; });
+    if (!replaced) env.push_back(*e);
+  }
+  for (const std::string& mine : environment_) env.push_back(const_cast<char*>(mine.c_str()));
+  env.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   pid_ = pid;

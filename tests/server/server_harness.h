@@ -35,6 +35,8 @@ class ServerHarness {
   void set_setting(const std::string& key, const std::string& value);
   void remove_setting(const std::string& key);
   void remove_file(const std::string& relative);
+  // An environment variable for the next starts, in place of the test's own value.
+  void set_environment(const std::string& key, const std::string& value);
 
   // Starts drelsv from the copy with these arguments; its console goes to console.txt.
   bool start(const std::vector<std::string>& args = {});
@@ -61,6 +63,7 @@ class ServerHarness {
   void kill_and_reap();
 
   std::string dir_;
+  std::vector<std::string> environment_;  // "KEY=value"
   int port_ = 0;
   pid_t pid_ = -1;
   std::optional<int> exit_code_;

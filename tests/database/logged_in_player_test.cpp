@@ -1,0 +1,226 @@
+// What a player logged into the real drelsv gets from the database: the happy hour's
+// announcements, the account's deliveries (exactly once, also across a server that dies
+// half-way), the other servers' chat unless he ignores the sender, all of it for an account
+// name holding a quote; and a login without a database.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "tests/common/free_port.h"
+#include "tests/common/temp_dir.h"
+#include "tests/database/server_with_database.h"
+
+namespace {
+
+const char* const TESTER1 = "tester1";
+const char* const TESTER1_PW = "tester1-pw";
+
+// Every row of every table, as text, table by table.
+std::map<std::string, std::vector<std::vector<std::string>>> all_rows() {
+  std::map<std::string, std::vector<std::vector<std::string>>> out;
+  for (const std::string& table : TestMariaDb::tables())
+    out[table] = test_mariadb().rows("select * from " + table + " order by 1, 2, 3");
+  return out;
+}
+
+// How many of the player file's inventory lines hold the item (its code in hexadecimal, as
+// the file writes it: eight digits) in that quantity.
+int inventory_lines(const ServerHarness& server, const std::string& character, const std::string& code, int qty) {
+  const std::string item = "ITEM=" + std::string(8 - code.size(), '0') + code;
+  const std::string quantity = " " + std::to_string(qty);
+  std::istringstream file(slurp(server.path("splayers/" + character + ".plr")));
+  int n = 0;
+  for (std::string line; std::getline(file, line);)
+    n += line.rfind(item, 0) == 0 && line.size() > quantity.size() &&
+         line.compare(line.size() - quantity.size(), quantity.size(), quantity) == 0;
+  return n;
+}
+
+void quit(ServerHarness& server, TestClient& client, const std::string& character) {
+  client.send("q");
+  EXPECT_TRUE(server.wait_for_log(character + " (id=")) << server.log();
+  EXPECT_TRUE(server.wait_for_log("quit/removed")) << server.log();
+  server.remove_file("sv_log.txt");
+}
+
+// The lines of `seen` that hold `part`.
+int holding(const std::vector<std::string>& seen, const std::string& part) {
+  int n = 0;
+  for (const std::string& line : seen) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+TEST_F(ServerWithDatabase, APlayerInTheGameSeesTheHappyHourBeginAndEnd) {
+  use_clock_shift();
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+  ASSERT_TRUE(test_mariadb().exec("insert into bonus (bonusValue, bonusOwner, bonusMinutesLeft, bonusServer) "
+                                  "values ('2', 'Tester', 2, 'T1')"));
+  std::vector<std::string> seen;
+  // Each minute on brings one second 9, and its bonus check.
+  advance_clock(MINUTE_MS);
+  EXPECT_TRUE(wait_for_line(anna, "XP Happy hour has begun (2.0x xp) ... brought to you by Tester!", 10000, &seen))
+      << server.log();
+  EXPECT_EQ(1, log_count("PAID XP BONUS: val=2.000000 timeleft=2, owner=Tester")) << server.log();
+  advance_clock(MINUTE_MS);
+  EXPECT_TRUE(wait_for_value("select bonusMinutesLeft from bonus", "0", 10000));
+  advance_clock(MINUTE_MS);
+  EXPECT_TRUE(wait_for_line(anna, "XP Happy hour has ended! Thank you Tester!", 10000, &seen)) << server.log();
+  EXPECT_EQ(1, holding(seen, "XP Happy hour has begun")) << "the second minute of the bonus is not announced";
+  EXPECT_EQ(1, log_count("PAID XP BONUS: val=2.000000 timeleft=1, owner=Tester")) << server.log();
+}
+
+// The database's own lock wait, shortened for one test and put back.
+class ShortLockWait {
+ public:
+  explicit ShortLockWait(int seconds) : saved_(test_mariadb().value("select @@global.innodb_lock_wait_timeout")) {
+    EXPECT_TRUE(test_mariadb().exec("set global innodb_lock_wait_timeout=" + std::to_string(seconds)));
+  }
+  ~ShortLockWait() { test_mariadb().exec("set global innodb_lock_wait_timeout=" + saved_); }
+  ShortLockWait(const ShortLockWait&) = delete;
+  ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(ServerWithDatabase, ADeliveryIsGivenOnceAlsoWhenTheServerDiesBeforeTheGive) {
+  // The server's connection (made at start) waits at most 2 s for a row lock.
+  ShortLockWait short_wait(2);
+  use_delivering_post_login();
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery values (1, 'tester1', 1, '', 'e', 5, 0)"));
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+    quit(server, anna, "Anna");
+  }
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "e", 5));
+  EXPECT_EQ("1", test_mariadb().value("select delReceived from delivery where delNr=1"));
+
+  // The next delivery's row is locked, so the server's claim of it waits, and the server
+  // dies there: after its select, before its give.
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery values (2, 'tester1', 1, '', '44', 7, 0)"));
+  TestMariaDb::Session holder(test_mariadb());
+  ASSERT_TRUE(holder.exec("begin")) << holder.error();
+  ASSERT_TRUE(holder.exec("select * from delivery where delNr=2 for update")) << holder.error();
+  const std::string claims = "select count(*) from information_schema.processlist where info like 'update delivery%'";
+  {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, LoginWords::existing(TESTER1, TESTER1_PW, "Anna")));
+    ASSERT_TRUE(wait_for_value(claims, "1")) << server.log();
+    server.stop(SIGKILL);
+  }
+  EXPECT_TRUE(wait_for_value(claims, "0")) << "the dead server's claim gives up at the lock wait's end";
+  ASSERT_TRUE(holder.exec("rollback")) << holder.error();
+  EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery where delNr=2"));
+  EXPECT_EQ(0, inventory_lines(server, "Anna", "44", 7));
+
+  // After the restart the waiting delivery comes, once; nothing comes twice.
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  for (int login = 0; login < 2; ++login) {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, LoginWords::existing(TESTER1, TESTER1_PW, "Anna")));
+    quit(server, anna, "Anna");
+  }
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "e", 5));
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "44", 7));
+  EXPECT_EQ("2", test_mariadb().value("select sum(delReceived) from delivery"));
+  EXPECT_EQ(3, count_lines_holding(console(), "post_login Anna")) << console();
+}
+
+TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSender) {
+  ASSERT_TRUE(test_mariadb().exec("insert into ignorePlayer (igIgnorer, igCharName, igAcctName) "
+                                  "values ('tester2', 'Carl', 'tester3')"));
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient anna, bert;
+  ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+  ASSERT_TRUE(enter(bert, new_warrior("tester2", "tester2-pw", "Bert")));
+  ASSERT_TRUE(test_mariadb().exec("insert into chat (chat_to_server_id, chat_from_account, chat_text) values "
+                                  "('T1', 'tester3', 'PD:(global): hello from Carl'), "
+                                  "('T1', 'tester4', 'reg:(global): hello from Dora')"));
+  std::vector<std::string> to_anna, to_bert;
+  EXPECT_TRUE(wait_for_line(anna, "hello from Dora", 5000, &to_anna));
+  EXPECT_TRUE(wait_for_line(bert, "hello from Dora", 5000, &to_bert));
+  EXPECT_EQ(1, holding(to_anna, "Mc(PD): hello from Carl"));
+  EXPECT_EQ(1, holding(to_anna, "Mc(Reg): hello from Dora"));
+  EXPECT_EQ(0, holding(to_bert, "hello from Carl")) << "Bert's account ignores Carl's";
+  EXPECT_EQ(1, holding(to_bert, "Mc(Reg): hello from Dora"));
+
+  // Rows arriving while the server pulls every second: each shown once, in order.
+  constexpr int ROWS = 20;
+  for (int i = 0; i < ROWS; ++i) {
+    ASSERT_TRUE(test_mariadb().exec("insert into chat (chat_to_server_id, chat_from_account, chat_text) values "
+                                    "('T1', 'tester4', 'W:row " + std::to_string(i) + ".')"));
+    platform::sleep_ms(75);
+  }
+  to_anna.clear();
+  EXPECT_TRUE(wait_for_line(anna, "Mcrow " + std::to_string(ROWS - 1) + ".", 5000, &to_anna));
+  std::vector<std::string> rows;
+  for (const std::string& line : to_anna)
+    if (line.rfind("Mcrow ", 0) == 0) rows.push_back(line);
+  std::vector<std::string> expected;
+  for (int i = 0; i < ROWS; ++i) expected.push_back("Mcrow " + std::to_string(i) + ".");
+  EXPECT_EQ(expected, rows);
+  EXPECT_TRUE(wait_for_value("select count(*) from chat", "0"));
+}
+
+TEST_F(ServerWithDatabase, AnAccountNameHoldingAQuoteWorksAndTouchesNoOtherRow) {
+  const std::string account = "o'neil";
+  add_account(account, "oneil-pw");
+  use_delivering_post_login();
+  ASSERT_TRUE(test_mariadb().exec(
+      "insert into subscription (subAccountName, subEnd) values ('o\\'neil', now() + interval 1 day), "
+      "('o', now() + interval 1 day), ('tester1', now() + interval 1 day)"));
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery values (1, 'o', 1, '', '6', 2, 0), "
+                                  "(2, 'o\\'neil', 1, '', 'd0', 3, 0), (3, 'tester1', 1, '', '8', 4, 0)"));
+  ASSERT_TRUE(test_mariadb().exec("insert into ignorePlayer (igIgnorer, igCharName, igAcctName) values "
+                                  "('o\\'neil', 'Carl', 'tester3'), ('o', 'Dora', 'tester4')"));
+  auto before = all_rows();
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient cara;
+  ASSERT_TRUE(enter(cara, new_warrior(account, "oneil-pw", "Cara")));
+  ASSERT_TRUE(wait_for_console("post_login Cara ")) << console();
+  EXPECT_EQ(1, count_lines_holding(console(), "post_login Cara subscriber=true")) << console();
+
+  before["delivery"][1][6] = "1";  // o'neil's delivery, and nothing else
+  EXPECT_EQ(before, all_rows());
+  EXPECT_EQ(0, log_count("Database error")) << server.log();
+
+  ASSERT_TRUE(test_mariadb().exec("insert into chat (chat_to_server_id, chat_from_account, chat_text) values "
+                                  "('T1', 'tester3', 'reg:from Carl'), ('T1', 'tester4', 'reg:from Dora')"));
+  std::vector<std::string> seen;
+  EXPECT_TRUE(wait_for_line(cara, "Mcfrom Dora", 5000, &seen));
+  EXPECT_EQ(0, holding(seen, "from Carl")) << "o'neil ignores Carl's account";
+  quit(server, cara, "Cara");
+  EXPECT_EQ(1, inventory_lines(server, "Cara", "d0", 3));
+}
+
+TEST_F(ServerWithDatabase, WithoutADatabaseALoginWorksAndNothingChanges) {
+  server.set_setting("db_port", std::to_string(free_loopback_port()));
+  use_delivering_post_login();
+  ASSERT_TRUE(test_mariadb().exec("insert into subscription (subAccountName, subEnd) "
+                                  "values ('tester1', now() + interval 1 day)"));
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery values (1, 'tester1', 1, '', 'e', 5, 0)"));
+  ASSERT_TRUE(test_mariadb().exec("insert into ignorePlayer (igIgnorer, igCharName, igAcctName) "
+                                  "values ('tester1', 'Carl', 'tester3')"));
+  const auto before = all_rows();
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+  ASSERT_TRUE(wait_for_console("post_login Anna ")) << console();
+  EXPECT_EQ(1, count_lines_holding(console(), "post_login Anna subscriber=false")) << console();
+  EXPECT_EQ(0, log_count("failed to get ignore list")) << server.log();
+  quit(server, anna, "Anna");
+  EXPECT_EQ(0, inventory_lines(server, "Anna", "e", 5));
+  EXPECT_EQ(before, all_rows());
+}
+
+}  // namespace
