@@ -10,20 +10,8 @@
 #include "common/log.h"
 
 std::string encode_b222(int v) {
-  if (v == -1) return std::string(1, char(31));
-  bool negative = v < 0;
-  // INT_MIN has no positive counterpart; the unsigned magnitude keeps it defined.
-  uint32_t m = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  char digits[8];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>(33 + m % 222);
-    m /= 222;
-  } while (m != 0);
   std::string out;
-  out.reserve(n + 1);
-  if (negative) out += char(29);
-  while (n > 0) out += digits[--n];
+  append_b222(out, v);
   return out;
 }
 
@@ -52,10 +40,16 @@ uint32_t align_code(char align) {
 }  // namespace
 
 std::string pack_view_state(int first, int second, char align, bool flag, int16_t fifth) {
+  std::string out;
+  append_view_state(out, first, second, align, flag, fifth);
+  return out;
+}
+
+void append_view_state(std::string& out, int first, int second, char align, bool flag, int16_t fifth) {
   uint32_t v = (static_cast<uint32_t>(first + 2) & 0xf) | ((static_cast<uint32_t>(second) & 0x7f) << 4) |
                (align_code(align) << 11) | (flag ? 1u << 14 : 0u) |
                ((static_cast<uint32_t>(static_cast<uint16_t>(fifth))) << 15);
-  return encode_b222(static_cast<int>(v));
+  append_b222(out, static_cast<int>(v));
 }
 
 void unpack_view_state(std::string_view text, int& first, int& second, char& align, bool& flag,

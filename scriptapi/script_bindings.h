@@ -28,6 +28,8 @@
 #include "world/levels/level_edits.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/creatures/spawning.h"
+#include "world/view/field_of_view.h"
 
 // A script's number for an int parameter or field: truncated toward zero and taken modulo
 // 2^32, as the dialect's operators take it (so 0xffffffff is -1).

@@ -1,7 +1,7 @@
 #include "server/level_seams.h"
 
 #include "server/events.h"
-#include "server/field_of_view.h"
+#include "world/view/field_of_view.h"
 #include "server/later_rules.h"
 #include "server/world_features.h"
 #include "world/levels/level_services.h"
@@ -18,7 +18,6 @@ void install_level_services() {
   level_services.unload_pet = unload_pet;
   level_services.remove_mob = [](int id) { remove_mob(id, 0); };
   level_services.send_event = send_event;
-  level_services.update_everyones_fov = update_everyones_fov_by_level;
-  // Everyone on the level includes everyone who can see the cell.
-  level_services.update_everyones_fov_near = [](int, int, int level) { update_everyones_fov_by_level(level); };
+  level_services.update_everyones_fov = [](int level) { update_everyones_fov(level); };
+  level_services.update_everyones_fov_near = [](int x, int y, int level) { update_everyones_fov(x, y, level); };
 }

@@ -7,6 +7,8 @@
 // connection are dropped by the transport.
 #include <string>
 
+#include "world/view/view_services.h"  // get_displayed_health_percent
+
 class Sentient;
 
 // Colour characters a message text may begin with.
@@ -34,8 +36,6 @@ void sync_stats(int id);  // with the arena flag of the player's level
 void sync_all(int id);    // statistics, then health
 void sync_arms(int id);
 void sync_polymorph(int id);
-// The health percentage a creature is shown with: its ship's hull for a pilot; 0 for none.
-int get_displayed_health_percent(Sentient* s);
 
 // Single lines.
 void send_title(int id);

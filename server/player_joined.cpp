@@ -3,11 +3,11 @@
 #include <string>
 
 #include "common/net/socket.h"
-#include "server/field_of_view.h"
 #include "server/messages.h"
 #include "server/players_online.h"
 #include "server/world_features.h"
 #include "world/creatures/player.h"
+#include "world/view/field_of_view.h"
 
 namespace {
 

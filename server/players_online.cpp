@@ -34,12 +34,6 @@ int get_players_on_level(int level, std::vector<int>& ids) {
   return static_cast<int>(ids.size());
 }
 
-bool same_party(int a, int b) {
-  const Player* pa = in_game_player(a);
-  const Player* pb = in_game_player(b);
-  return pa && pb && pa->party >= 0 && pa->party == pb->party;
-}
-
 void flush_pending_player_lines() {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     if (in_game_player(i) && !pending_player_lines[i].empty()) net.sckSend(i, pending_player_lines[i]);

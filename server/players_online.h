@@ -4,6 +4,8 @@
 // logged on hidden is left out of what the others are shown.
 #include <vector>
 
+#include "world/creatures/lookups.h"  // same_party
+
 class Player;
 
 // The record of slot 0-4 when its player is in the game; null otherwise.
@@ -17,8 +19,6 @@ bool is_hidden_dm(const Player& p);
 int count_players_online(bool include_hidden);
 // Fills `ids` with the slots of the players in the game on the level; their number.
 int get_players_on_level(int level, std::vector<int>& ids);
-// Both are player slots in the game and in the same party.
-bool same_party(int a, int b);
 
 // Sends each in-game player the text queued for him during the monster tick as one message;
 // then every slot's queue is emptied, sent or not.

@@ -1,6 +1,6 @@
 #include "server/server_levels.h"
 
-#include "server/field_of_view.h"
+#include "world/view/field_of_view.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_life.h"
 #include "world/levels/smap.h"
@@ -18,7 +18,7 @@ class WorldLevels : public ServerLevels {
   int unload(int n, int flag) override { return unload_map(n, flag); }
   void unload_temp(int n) override { unload_temp_map(n); }
   void delete_unused_random_maps() override { ::delete_unused_random_maps(); }
-  void refresh_views(int n) override { update_everyones_fov_by_level(n); }
+  void refresh_views(int n) override { update_everyones_fov(n); }
 };
 
 WorldLevels world_levels;

@@ -9,7 +9,6 @@ int shutdown_countdown = 0;
 int following_dm = -1;
 int64_t start_clock = 0;
 
-std::string pending_player_lines[MAX_PLAYERS];
 ItemList trade_baskets[MAX_PLAYERS];
 
 // The server's one network object: the listening socket and the five connection slots.

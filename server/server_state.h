@@ -7,6 +7,7 @@
 
 #include "common/items/item_list.h"
 #include "world/creatures/health.h"
+#include "world/view/pending_lines.h"  // pending_player_lines
 
 // The main loop runs while this is 0. Set by a trapped signal (through myexit), by the loop
 // itself when a local server has become empty, and by staff shutdowns; nothing clears it.
@@ -23,7 +24,5 @@ extern int following_dm;
 // platform::now_ms() at start-up, or 0 in a turn-based game; the server clock counts from it.
 extern int64_t start_clock;
 
-// Text other parts queue for a player during a monster tick; sent as one message each.
-extern std::string pending_player_lines[MAX_PLAYERS];
 // The goods each player has put up in a player-to-player trade.
 extern ItemList trade_baskets[MAX_PLAYERS];

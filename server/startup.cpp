@@ -31,6 +31,7 @@
 #include "server/server_levels.h"
 #include "server/server_state.h"
 #include "server/sessions/staff_lists.h"
+#include "server/view_seams.h"
 #include "server/world_features.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -202,6 +203,7 @@ int start_up_world() {
   log_banner();
   platform::seed_random(static_cast<uint32_t>(std::time(nullptr)));
   if (!load_data_tables()) return 1;
+  install_view_services();
   vars.set_file_name(get_server_dir_path("etc", "vars.txt"));
   vars.load();
   if (!create_script_state()) return 1;

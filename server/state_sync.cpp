@@ -2,7 +2,6 @@
 #include "common/net/socket.h"
 #include "server/messages.h"
 #include "server/server_levels.h"
-#include "server/world_features.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
@@ -33,15 +32,4 @@ void sync_polymorph(int id) {
               p->poly_ac, p->poly_dice, p->poly_sides, p->poly_magic_resistance, p->poly_move_delay,
               p->poly_attack_delay, static_cast<double>(p->poly_str_factor),
               static_cast<double>(p->poly_dex_factor), static_cast<double>(p->poly_intel_factor));
-}
-
-int get_displayed_health_percent(Sentient* s) {
-  if (!s || s->id < 0) return 0;
-  Player* p = get_player_ptr(s->id, false);
-  if (p == s && p->get_health(HN_PILOT) != 0) {
-    int hull = 0, percent = 0;
-    get_ship_health(p->ship_id, hull, percent);
-    return percent;
-  }
-  return s->get_health_percent();
 }

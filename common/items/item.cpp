@@ -123,17 +123,22 @@ void Item::setFromStr(const std::string& text) {
 }
 
 std::string Item::compact_str(const Item& item) {
-  std::string out = encode_b222(static_cast<int32_t>(item.code));
+  std::string out;
+  append_compact_str(out, item);
+  return out;
+}
+
+void Item::append_compact_str(std::string& out, const Item& item) {
+  append_b222(out, static_cast<int32_t>(item.code));
   if (item.ext != 0) {
     out += ITEM_COMPACT_SEPARATOR;
-    out += encode_b222(static_cast<int32_t>(item.ext));
+    append_b222(out, static_cast<int32_t>(item.ext));
   }
   if (!item.name.empty()) {
     if (item.ext == 0) out += ITEM_COMPACT_SEPARATOR;
     out += ITEM_COMPACT_SEPARATOR;
     out += item.name;
   }
-  return out;
 }
 
 Item Item::from_compact_str(std::string_view text) {

@@ -108,6 +108,7 @@ class Item {
   // Compact wire form of the view packets: base-222 code, then ESC and the
   // base-222 ext, then ESC and the name.
   static std::string compact_str(const Item& item);
+  static void append_compact_str(std::string& out, const Item& item);
   // Reads the compact wire form (no weapon material fix).
   static Item from_compact_str(std::string_view text);
 };

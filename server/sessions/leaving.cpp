@@ -7,7 +7,7 @@
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "server/database/kills.h"
-#include "server/field_of_view.h"
+#include "world/view/field_of_view.h"
 #include "server/later_rules.h"
 #include "server/messages.h"
 #include "server/player_actions.h"

@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "server/players_online.h"
+#include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -89,14 +90,6 @@ bool place_on_start_level(Player& p, bool new_character, bool reset) {
 }
 
 }  // namespace
-
-int get_player_id_from_name(const std::string& name) {
-  for (int i = 0; i < MAX_PLAYERS; ++i) {
-    const Player* p = in_game_player(i);
-    if (p && p->name == name) return i;
-  }
-  return -1;
-}
 
 bool place_entering_player(int slot, bool new_character) {
   Player& p = player_table[slot];

@@ -8,6 +8,3 @@
 // Sets the player's level and square. False (logged) when the start level cannot be
 // loaded; the player has no place in the world then.
 bool place_entering_player(int slot, bool new_character);
-
-// The slot of the player in the game with exactly that name; -1 when none.
-int get_player_id_from_name(const std::string& name);

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "common/encoding.h"
 #include "common/net/socket.h"
+#include "common/net/transfer.h"
+#include "platform/clock.h"
+#include "platform/sockets.h"
 #include "tests/levels/level_fixture.h"
+#include "tests/levels/smap_fixture.h"
 
 // The program's network object, which each program's start-up builds; the level transfer
 // sends through it.
@@ -66,6 +76,121 @@ TEST_F(LevelTransfer, RequestsBeforeThePlayerIsInTheGameAreRefused) {
   const std::string text = log();
   EXPECT_NE(std::string::npos, text.find("level request for 0 from slot 0 refused")) << text;
   EXPECT_NE(std::string::npos, text.find("level request from slot 99 refused: no level number")) << text;
+}
+
+}  // namespace
+
+// The level transfer on a real connection: the server's network object listens, a client
+// is connected to slot 0 and player Alice there stands on level 7, whose file is saved in
+// the working folder.
+namespace {
+
+class LevelTransferServed : public SMapTest {
+ protected:
+  void SetUp() override {
+    SMapTest::SetUp();
+    ASSERT_EQ(0, net.sckListen(0, MAX_PLAYERS));
+    ASSERT_EQ(0, client_.skcConnect("127.0.0.1", net.listening_port()));
+    platform::wait_readable(net.listen_sock, 2000);
+    std::string ip;
+    ASSERT_EQ(0, net.getconnection(0, ip));
+    levels[7] = open_level(30, 20, 7);
+    map_ = levels[7].get();
+    map_->name = "Cellar";
+    ASSERT_EQ(0, map_->save_map());
+    ASSERT_TRUE(std::filesystem::create_directories("cmaps"));
+    alice_ = &place_player(*map_, 0, 4, 5);
+    alice_->in_use = alice_->entered = true;
+    alice_->name = "Alice";
+  }
+  void TearDown() override {
+    net.close_connection(0);
+    platform::close_socket(net.listen_sock);
+    net.listen_sock = -1;
+    SMapTest::TearDown();
+  }
+
+  // The server's side in a child process: the request, then the answers to the client's
+  // "*" (one queued message) and "**" (all that remain), as the packet handler gives them.
+  void serve(const std::string& request) {
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ != 0) return;
+    const int rc = send_map(0, request);
+    const int64_t until = platform::now_ms() + 10000;
+    std::string in;
+    while (rc == 0 && platform::now_ms() < until) {
+      const int r = net.get_message(0, in);
+      if (r == -1) {
+        platform::wait_readable(net.sock[0], 5);
+        continue;
+      }
+      if (r < 0) break;
+      if (r == 1 && in == "**") {
+        while (net.send_next_queued(0)) {
+        }
+        _exit(0);
+      }
+      if (r == 1 && !in.empty() && in[0] == '*') net.send_next_queued(0);
+    }
+    _exit(rc == 0 ? 1 : 2);
+  }
+  int child_exit() {
+    int status = -1;
+    waitpid(child_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string receive() {
+    std::string line;
+    EXPECT_GE(client_.sckRecv(0, line, true), 0);
+    return line;
+  }
+
+  Socket client_{0};
+  SMap* map_ = nullptr;
+  Player* alice_ = nullptr;
+  pid_t child_ = -1;
+};
+
+TEST_F(LevelTransferServed, TheLevelFileAndAFullViewFollowTheAnnouncement) {
+  serve("L 7");
+  EXPECT_EQ("K 1 7 7 1 1 1 0 0", receive());
+  EXPECT_EQ(0, recv_file(client_));
+  EXPECT_EQ(file_crc32(map_->get_filename()), file_crc32("cmaps/lvl007.map"));
+  EXPECT_EQ(slurp(map_->get_filename()), slurp("cmaps/lvl007.map"));
+  const std::string view = receive();
+  EXPECT_EQ(std::string("F0\x1eR ") + char(33 + 4) + ' ' + char(33 + 5) + ' ' + char(33 + 7), view);
+  EXPECT_EQ(0, child_exit());
+}
+
+TEST_F(LevelTransferServed, EnteringResetsTheNamesAndCountsTheTransferAsLag) {
+  alice_->known_names = {150, 151};
+  alice_->lag_count = 0;
+  EXPECT_EQ(0, send_map(0, "L 7"));
+  EXPECT_TRUE(alice_->known_names.empty());
+  EXPECT_EQ(100, alice_->lag_count);
+  EXPECT_TRUE(alice_->is_lagged());
+}
+
+TEST_F(LevelTransferServed, AnotherLevelIsRefusedAndNothingIsSent) {
+  levels[8] = open_level(10, 10, 8);
+  EXPECT_EQ(1, send_map(0, "L 8"));
+  EXPECT_EQ(1, send_map(0, "L 9"));  // not loaded
+  alice_->in_use = false;
+  EXPECT_EQ(1, send_map(0, "L 7"));
+  alice_->in_use = true;
+  net.sckSend(0, "mark");
+  EXPECT_EQ("mark", receive());
+  EXPECT_NE(std::string::npos, log_text().find("level request for 8 from slot 0 refused: the player is on level 7"));
+}
+
+TEST_F(LevelTransferServed, ARandomOrScriptEditedLevelIsAnnouncedSo) {
+  map_->lua_edited_this_map = true;
+  serve("L 7");
+  EXPECT_EQ("K 1 7 7 1 1 1 1 0", receive());
+  EXPECT_EQ(0, recv_file(client_));
+  receive();
+  EXPECT_EQ(0, child_exit());
 }
 
 }  // namespace

@@ -118,6 +118,12 @@ class SMapTest : public MonsterTest {
   static std::unique_ptr<SMap> open_level(int w, int h, int n = 7) {
     return drawn(std::vector<std::string>(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.')), n);
   }
+  // The level put in the level table under its number (as loaded).
+  static SMap& install(std::unique_ptr<SMap> map) {
+    const auto n = static_cast<size_t>(map->level);
+    levels[n] = std::move(map);
+    return *levels[n];
+  }
 
 
  public:

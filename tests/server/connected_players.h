@@ -34,11 +34,7 @@ class ConnectedPlayers : public ::testing::Test {
   // Connects a client to `slot` and puts its player in the game (ready: his client has
   // finished loading) at (x, y) on the level.
   Player& join(int slot, const std::string& name, int level, int x, int y, bool ready = true) {
-    clients[slot] = std::make_unique<TestClient>();
-    EXPECT_TRUE(clients[slot]->connect(net.listening_port()));
-    platform::wait_readable(net.listen_sock, 2000);
-    std::string ip;
-    EXPECT_EQ(0, net.getconnection(slot, ip));
+    clients[slot] = connect_to_slot(net, slot);
     player_ids.mark_used(slot);
     Player& p = player_table[slot];
     p.reset();

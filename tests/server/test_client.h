@@ -10,6 +10,7 @@
 //   StartOfGame start;
 //   ASSERT_TRUE(client.read_start_of_game(start));
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "common/net/socket.h"
@@ -51,6 +52,11 @@ struct StartOfGame {
   std::string spell_binds;   // 60 numbers, each followed by a blank
   std::string known_spells;  // spell numbers, each followed by a blank
 };
+class TestClient;
+
+// A new client connected to the server socket's listening port and accepted there into
+// `slot`, as the server's main loop would; a test failure is recorded when either fails.
+std::unique_ptr<TestClient> connect_to_slot(Socket& server, int slot);
 
 class TestClient {
  public:

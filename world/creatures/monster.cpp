@@ -94,8 +94,10 @@ int Monster::get_hp_max() {
   if (get_health(HN_HEALTH) != 0) h = scaled(h, 1.1);
   h += 4 * sum_slot_effects(EFFECT_HEALTH);
   int bone = 0;
-  for (int i = 0; i < NUM_JEWELLERY_SLOTS; ++i)
-    if (get_material(*jewellery_slot(i)) == MAT_BONE) ++bone;
+  for (int i = 0; i < NUM_JEWELLERY_SLOTS; ++i) {
+    const Item& item = *jewellery_slot(i);
+    if (item.code != 0 && get_material(item) == MAT_BONE) ++bone;
+  }
   return scaled(h, 1 + bone * 0.05 * (1 - (bone - 1) * 0.055));
 }
 

@@ -113,9 +113,11 @@ bool Sentient::is_visible() {
 }
 
 Item* Sentient::common_slot(int i) {
-  Item* slots[NUM_COMMON_SLOTS] = {&weapon, &shield, &ring1, &ring2, &amulet,
-                                   &belt,   &sigil1, &sigil2, &sigil3};
-  return i >= 0 && i < NUM_COMMON_SLOTS ? slots[i] : nullptr;
+  // A table of members: the equipment sums ask for every slot many times a view update.
+  static constexpr Item Sentient::*slots[NUM_COMMON_SLOTS] = {
+      &Sentient::weapon, &Sentient::shield, &Sentient::ring1,  &Sentient::ring2, &Sentient::amulet,
+      &Sentient::belt,   &Sentient::sigil1, &Sentient::sigil2, &Sentient::sigil3};
+  return i >= 0 && i < NUM_COMMON_SLOTS ? &(this->*slots[i]) : nullptr;
 }
 
 namespace {

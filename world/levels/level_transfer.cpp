@@ -5,11 +5,13 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
+#include "world/creatures/lookups.h"
+#include "world/creatures/player.h"
 #include "world/levels/cmap.h"
 #include "world/levels/level_table.h"
 #include "world/levels/line_scan.h"
-#include "world/levels/player_placeholders.h"
 #include "world/levels/smap.h"
+#include "world/view/field_of_view.h"
 
 namespace {
 
@@ -47,15 +49,15 @@ int send_map(int id, const std::string& request) {
     writelog("level request from slot %d refused: no level number", id);
     return 1;
   }
-  if (!placeholder::player_in_game(id)) {
+  Player* p = get_player_ptr(id, true);
+  if (!p) {
     writelog("level request for %d from slot %d refused: no player in the game there", n, id);
     return 1;
   }
   CMap* map = get_loaded_map(n);
-  const int on_level = placeholder::player_map_level(id);
-  switch (judge_level_request(n, map != nullptr, placeholder::player_has_entered(id), on_level)) {
+  switch (judge_level_request(n, map != nullptr, p->entered, p->map_level)) {
     case LevelRequest::refused:
-      if (map) writelog("level request for %d from slot %d refused: the player is on level %d", n, id, on_level);
+      if (map) writelog("level request for %d from slot %d refused: the player is on level %d", n, id, p->map_level);
       return 1;
     case LevelRequest::reset_player:
       reset_player(id);
@@ -67,10 +69,11 @@ int send_map(int id, const std::string& request) {
   const int file_number = map_file_number(n);
   const int random_flag = map->is_random || level_edited_by_script(n) ? 1 : 0;
   net.sckSend(id, level_transfer_line(file_number, n, random_flag, is_betting_ring_level(n) ? 1 : 0));
-  placeholder::set_player_lag_count(id, LAG_WHILE_TRANSFERRING);
+  p->lag_count = LAG_WHILE_TRANSFERRING;
   const int rc = net.send_file(id, map->get_filename(), sprintf_to_string("cmaps/lvl%03d.map", file_number), 0);
   if (rc != 0 && rc != 1) return 1;
-  placeholder::forget_known_names(id);
-  placeholder::send_full_view(id);
+  // The client starts the level with an empty picture: it learns every name again.
+  p->known_names.clear();
+  compute_and_send_fov(p, 0, 0, 0);
   return 0;
 }

@@ -1,0 +1,1 @@
+drel_bench(view DEPS drel_server)

@@ -1,0 +1,16 @@
+#include "server/view_seams.h"
+
+#include "server/world_features.h"
+#include "world/view/view_services.h"
+
+namespace {
+
+int ship_hull_percent_of(int ship_id) {
+  int hull = 0, percent = 0;
+  get_ship_health(ship_id, hull, percent);
+  return percent;
+}
+
+}  // namespace
+
+void install_view_services() { view_services.ship_hull_percent = ship_hull_percent_of; }

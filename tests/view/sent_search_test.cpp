@@ -1,0 +1,148 @@
+#include "world/view/sent_search.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <utility>
+#include <vector>
+
+#include "tests/view/view_fixture.h"
+#include "world/creatures/creature_scripts.h"
+#include "world/creatures/lookups.h"
+#include "world/creatures/monster.h"
+
+namespace {
+
+using namespace viewtest;
+using Cells = std::vector<std::pair<int, int>>;
+
+class RingSearch : public ViewTest {
+ protected:
+  // The cells a house-cell search visits, in order (none is usable).
+  Cells visited(int x, int y, int radius) {
+    Cells cells;
+    view_services.can_use_house_item = [&](int slot, int cx, int cy) {
+      EXPECT_EQ(3, slot);
+      cells.emplace_back(cx, cy);
+      return false;
+    };
+    SentSearch search;
+    search.set_mode(SEARCH_HOUSE_CELL);
+    search.player_slot = 3;
+    EXPECT_EQ(-1, search.find_in_rings(x, y, LEVEL, radius));
+    return cells;
+  }
+  Monster& monster_at(SMap& map, int code, int x, int y) {
+    Monster* m = place(map, code, x, y);
+    return *m;
+  }
+};
+
+TEST_F(RingSearch, RingsAreWalkedClockwiseFromTheNorth) {
+  add_level();
+  EXPECT_EQ((Cells{{10, 9}, {11, 9}, {11, 10}, {11, 11}, {10, 11}, {9, 11}, {9, 10}, {9, 9}}), visited(10, 10, 1));
+  const Cells two = visited(10, 10, 2);
+  ASSERT_EQ(8u + 16u, two.size());
+  EXPECT_EQ((Cells{{10, 8}, {11, 8}, {12, 8}, {12, 9}}), Cells(two.begin() + 8, two.begin() + 12));
+  EXPECT_EQ((Cells{{8, 8}, {9, 8}}), Cells(two.end() - 2, two.end()));
+  EXPECT_TRUE(visited(10, 10, 0).empty());
+  EXPECT_TRUE(visited(INT_MAX, INT_MIN, 5).empty());
+}
+
+TEST_F(RingSearch, AUsableHouseCellEndsTheSearch) {
+  add_level();
+  view_services.can_use_house_item = [](int, int x, int y) { return x == 12 && y == 11; };
+  SentSearch search;
+  search.set_mode(SEARCH_HOUSE_CELL);
+  EXPECT_EQ(-1, search.find_in_rings(10, 10, LEVEL, 1));
+  EXPECT_EQ(1, search.find_in_rings(10, 10, LEVEL, 2));
+  EXPECT_EQ(-1, search.find_in_rings(10, 10, LEVEL + 1, 2));  // not loaded
+}
+
+TEST_F(RingSearch, FindNpcFindsTheNearestOfItsKindInSight) {
+  SMap& map = *[&] {
+    levels[LEVEL] = drawn({
+        "..........",
+        "..........",
+        "..........",
+        "...#......",
+        "..........",
+        "..........",
+    }, LEVEL);
+    return levels[LEVEL].get();
+  }();
+  Monster& near = monster_at(map, M_RAT, 4, 1);
+  Monster& far = monster_at(map, M_RAT, 7, 1);
+  Monster& hidden = monster_at(map, M_RAT, 3, 5);  // behind the wall from (3, 1)
+  Monster& watch = monster_at(map, M_WATCH, 2, 2);
+
+  EXPECT_EQ(near.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, false, false, -1));
+  EXPECT_EQ(far.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, false, false, near.id));
+  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, false, false, -2));
+  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 2, false, false, near.id));
+  EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_GOOD, 5, false, false, -1));
+  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MERCHANT, ALIGN_GOOD, 5, false, false, -1));
+  near.set_health(HN_INVISIBLE, 5);
+  far.pet = true;
+  // Left with the rat behind the wall: out of sight from (3, 1), in sight from (5, 5).
+  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 6, false, true, -1));
+  EXPECT_EQ(hidden.id, find_npc(5, 5, LEVEL, MON_MONSTER, ALIGN_EVIL, 2, false, true, -1));
+  EXPECT_EQ(far.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 6, false, false, -1));
+  // Any kind: the first creature in sight, whatever it is.
+  EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, 0, 0, 5, true, false, -1));
+}
+
+TEST_F(RingSearch, WhatTheModesMatch) {
+  SMap& map = add_level();
+  Monster& rat = monster_at(map, M_RAT, 5, 5);
+  SentSearch search;
+  // A quest giver is never found by alignment; a quest target only when evil.
+  rat.quest_npc = true;
+  search.alignment = ALIGN_EVIL;
+  EXPECT_FALSE(search.matches(&rat));
+  rat.quest_npc = false;
+  rat.quest_target = true;
+  EXPECT_TRUE(search.matches(&rat));
+  // A merchant is found while invisible.
+  rat.set_health(HN_INVISIBLE, 3);
+  EXPECT_FALSE(search.matches(&rat));
+  rat.typ = MON_MERCHANT;
+  search.type = MON_MERCHANT;
+  EXPECT_TRUE(search.matches(&rat));
+  EXPECT_FALSE(search.matches(nullptr));
+
+  // Hostile targets for a pet of player 0.
+  Player& alice = place_player(map, 0, 1, 1);
+  alice.in_use = true;
+  Monster& pet = monster_at(map, M_WATCH, 6, 6);
+  pet.owner_id = 0;
+  Monster& custom = monster_at(map, M_RAT, 7, 7);
+  custom.align = ALIGN_CUSTOM;
+  creature_scripts.monster_will_attack = [&](Monster* m, Player* p) { return m == &custom && p == &alice ? 1 : 0; };
+  SentSearch hostile;
+  hostile.set_mode(SEARCH_HOSTILE);
+  hostile.searcher_id = pet.id;
+  EXPECT_TRUE(hostile.matches(&custom));
+  EXPECT_FALSE(hostile.matches(&rat));  // not of the custom alignment
+  custom.set_health(HN_HIDING, 3);
+  EXPECT_FALSE(hostile.matches(&custom));
+  pet.owner_id = -1;  // a searcher without an owner finds nothing
+  custom.set_health(HN_HIDING, 0);
+  EXPECT_FALSE(hostile.matches(&custom));
+
+  // Creatures owned by a player the searcher attacks.
+  Monster& wild = monster_at(map, M_RAT, 8, 8);
+  creature_scripts.monster_will_attack = [&](Monster* m, Player* p) { return m == &wild && p == &alice ? 1 : 0; };
+  hostile.hostility = 1;
+  hostile.searcher_id = wild.id;
+  pet.owner_id = 0;
+  EXPECT_TRUE(hostile.matches(&pet));
+  EXPECT_FALSE(hostile.matches(&rat));  // nobody's
+  EXPECT_FALSE(hostile.matches(&wild));  // nobody's either
+  hostile.hostility = 2;
+  EXPECT_FALSE(hostile.matches(&pet));
+  hostile.set_mode(7);
+  EXPECT_FALSE(hostile.matches(&pet));
+}
+
+}  // namespace
