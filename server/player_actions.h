@@ -27,8 +27,6 @@ int send_player_to_xy(int slot, int x, int y, bool skip_features);
 
 // The quantity of exactly that item the player carries.
 int get_player_item_qty(int slot, const Item& item);
-// Replaces an inventory item (one unit, or the whole stack) and tells the client unless quiet.
-void change_player_item_code(int slot, const Item& old_item, const Item& new_item, bool whole_stack, bool quiet);
 // Resends the inventory or the bank list when the client's checksum of it differs.
 void check_inventory_checksums(int slot, uint32_t inventory, uint32_t bank);
 // Sends the inventory (or, with bank, the bank list).

@@ -47,10 +47,6 @@ int get_player_item_qty(int slot, const Item& item) {
   return slot >= 0 && slot < MAX_PLAYERS ? player_inventories[slot].get_qty(item) : 0;
 }
 
-void change_player_item_code(int slot, const Item& old_item, const Item& new_item, bool whole_stack, bool) {
-  if (slot >= 0 && slot < MAX_PLAYERS) player_inventories[slot].change_item(old_item, new_item, whole_stack);
-}
-
 void check_inventory_checksums(int, uint32_t, uint32_t) {}
 void send_inventory(int, bool, bool) {}
 void pick_up_items(int, const std::string&) {}

@@ -12,6 +12,7 @@
 #include "server/players_online.h"
 #include "server/script_hooks.h"
 #include "world/creatures/equipment_sync.h"
+#include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -30,7 +31,7 @@ void reveal_curses(int id, Player& p) {
     if (!is_cursed(*item) || !curse_is_hidden(*item)) continue;
     const Item hidden = *item;
     show_curse(*item);
-    change_player_item_code(id, hidden, *item, true, false);
+    change_player_item_code(id, hidden, *item, true, true);
   }
 }
 

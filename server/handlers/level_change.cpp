@@ -26,6 +26,7 @@
 #include "server/server_state.h"
 #include "server/world_features.h"
 #include "world/creatures/lookups.h"
+#include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_transfer.h"
@@ -90,7 +91,7 @@ void unbless_cards(int id) {
   for (const Item& card : blessed) {
     Item plain = card;
     remove_blessing(plain);
-    change_player_item_code(id, card, plain, true, true);
+    change_player_item_code(id, card, plain, false, true);
   }
 }
 
