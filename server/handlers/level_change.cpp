@@ -70,16 +70,18 @@ ForcedTarget read_forced_target(const std::string& rest) {
   return t;
 }
 
-// The client may ask for the destination of the server's last "L" line and no other.
+// The client may ask for the destination of the server's last "L" line and no other, or
+// for the square he stands on (the answer to "^ i" and "^ f -1"), which gains him nothing.
 bool ordered_by_server(const Player& p, const ForcedTarget& t) {
+  if (t.explicit_square && t.level == p.map_level && t.x == p.x && t.y == p.y) return true;
   if (p.ordered_level < 0 || t.level != p.ordered_level) return false;
   if (!t.explicit_square) return p.ordered_x == -1;
   return t.x == p.ordered_x && t.y == p.ordered_y;
 }
 
+// Answering where he is leaves a pending order standing: the client may still follow it.
 void answer_position(Packet& pkt) {
-  Player& p = pkt.p;
-  p.order_level_change(p.map_level, p.x, p.y);
+  const Player& p = pkt.p;
   net.sckSend(pkt.id, "L %d %d %d", p.map_level, p.x, p.y);
 }
 
