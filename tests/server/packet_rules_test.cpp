@@ -10,6 +10,8 @@
 #include "server/messages.h"
 #include "tests/server/session_fixture.h"
 #include "world/creatures/health.h"
+#include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
 
 namespace {
 
@@ -193,6 +195,48 @@ TEST_F(PacketRules, KeyBindingsStayWithinTheSixtySlots) {
     EXPECT_EQ(0, line(refused));
   }
   EXPECT_EQ(7, p.spell_binds[59]);
+}
+
+// "| id" keeps alive only the player's own temporary creature, on his level and in view.
+TEST_F(PacketRules, AKeepAliveCountsOnlyForTheOwnCreatureInView) {
+  load_level(0);
+  constexpr int RAT = 0x210, FIRST_ID = 600;
+  MonsterBase& base = monsters.bases[RAT - FIRST_MONSTER_CODE];
+  struct Restore {
+    MonsterBase& base;
+    const MonsterBase saved;
+    ~Restore() { base = saved; }
+  } restore{base, base};
+  base.code = RAT;
+  base.name = "rat";
+  base.hp = 5;
+  const struct {
+    const char* name;
+    int owner;  // -1: Anna
+    int level, x, y;
+    short time_alive;
+    short after;
+  } cases[] = {
+      {"own, beside him", -1, TOWN, 9, 7, 5, 15},
+      {"own, at the edge of view", -1, TOWN, 16, 7, 5, 15},
+      {"own, out of view", -1, TOWN, 30, 7, 5, 5},
+      {"own, on another level", -1, 0, 8, 7, 5, 5},
+      {"somebody else's", 3, TOWN, 9, 8, 5, 5},
+      {"own, lifetime over", -1, TOWN, 10, 8, 0, 0},
+  };
+  int id = FIRST_ID;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(TOWN, 7, 7);
+    Monster* m = monsters.summon(id, RAT, c.x, c.y, c.level, c.owner < 0 ? slot_ : c.owner, c.time_alive);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(0, line("| " + std::to_string(id)));
+    EXPECT_EQ(c.after, m->time_alive);
+    monsters.remove(id);
+    ++id;
+  }
+  EXPECT_EQ(0, line("| 0"));
+  EXPECT_EQ(0, line("|"));
 }
 
 TEST(ControlBytes, AreRemovedFromRelayedText) {
