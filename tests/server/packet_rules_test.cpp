@@ -2,6 +2,8 @@
 // world, his lines handed to process_packet one at a time and his state read back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,8 @@
 #include "world/creatures/health.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
+#include "world/levels/map_feature.h"
+#include "world/view/view_services.h"
 
 namespace {
 
@@ -237,6 +241,47 @@ TEST_F(PacketRules, AKeepAliveCountsOnlyForTheOwnCreatureInView) {
   }
   EXPECT_EQ(0, line("| 0"));
   EXPECT_EQ(0, line("|"));
+}
+
+// A dead player of a capture-the-flag team comes back on a free square within two of his
+// team's bind point; with every square there blocked, on the bind point itself after a
+// bounded number of draws; with no team bind point, at the level's own bind point.
+TEST_F(PacketRules, ATeamResurrectionNeverLoops) {
+  constexpr int TEAM_BIND_X = 30, TEAM_BIND_Y = 8, WALL = 35;
+  const std::function<int(int)> saved_team = view_services.ctf_team;
+  struct Restore {
+    const std::function<int(int)>& saved;
+    ~Restore() { view_services.ctf_team = saved; }
+  } restore{saved_team};
+  view_services.ctf_team = [](int) { return 1; };
+  SMap& town = *get_loaded_map(TOWN);
+  town.ctf = true;
+  Player& p = anna();
+  auto resurrect = [&] {
+    put(TOWN, 20, 8);
+    p.hp = 0;
+    EXPECT_EQ(0, line("^ d"));
+    EXPECT_EQ(TOWN, p.map_level);
+  };
+
+  resurrect();
+  EXPECT_EQ(BIND_X, p.x) << "no team bind point: the level's own";
+  EXPECT_EQ(BIND_Y, p.y);
+
+  ASSERT_EQ(0, town.add_feat(TEAM_BIND_X, TEAM_BIND_Y, FEATURE_BIND, 1, 0, 0, Item(0), ""));
+  for (int i = 0; i < 20; ++i) {
+    resurrect();
+    EXPECT_LE(std::abs(p.x - TEAM_BIND_X), 2);
+    EXPECT_LE(std::abs(p.y - TEAM_BIND_Y), 2);
+    town.remove_sent_data(&p);
+    EXPECT_TRUE(town.notblocked(p.x, p.y, false, false, false)) << p.x << " " << p.y;
+  }
+
+  for (int x = TEAM_BIND_X - 2; x <= TEAM_BIND_X + 2; ++x)
+    for (int y = TEAM_BIND_Y - 2; y <= TEAM_BIND_Y + 2; ++y) town.tile_grid[x][y] = WALL;
+  resurrect();
+  EXPECT_EQ(TEAM_BIND_X, p.x);
+  EXPECT_EQ(TEAM_BIND_Y, p.y);
 }
 
 TEST(ControlBytes, AreRemovedFromRelayedText) {
