@@ -31,6 +31,7 @@
 #include "server/server_flags.h"
 #include "server/server_state.h"
 #include "server/sessions/staff_lists.h"
+#include "tests/server/in_process_world.h"
 #include "tests/server/test_client.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -40,7 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTown = 1;
 constexpr int kRounds = 100;
 constexpr int kWarmUpRounds = 10;
 // Resident memory may move by a few pages (sockets, the log's buffers); a leak of a
@@ -50,29 +50,7 @@ constexpr long kAllowedGrowthKb = 256;
 class BenchServer {
  public:
   BenchServer() {
-    char pattern[] = "/tmp/drel_bench_sessions_XXXXXX";
-    folder_ = mkdtemp(pattern);
-    for (const fs::directory_entry& e : fs::directory_iterator(DREL_RUN_DIR))
-      if (e.path().filename() != "drelsv")
-        fs::copy(e.path(), folder_ / e.path().filename(), fs::copy_options::recursive);
-    old_ = fs::current_path();
-    fs::current_path(folder_);
-    program_kind = PROGRAM_SERVER;
-    log_file_name = (folder_ / "sv_log.txt").string();
-    server_config.set_file_name("server.cfg");
-    common_config.set_file_name("dat/common.cfg");
-    if (server_config.load() != 0 || common_config.load() != 0) return;
-    load_server_flags();
-    if (sc.load() != 0 || wl.reload() != 0 || tiledata.load() != 0) return;
-    spells.load();
-    staff_lists.load();
-    platform::set_fake_clock(1000000);
-    start_clock = platform::now_ms();
-    auto town = std::make_unique<SMap>();
-    if (town->load(kTown) != 0) return;
-    town->load_features();
-    levels[kTown] = std::move(town);
-    ++loaded_level_count;
+    if (!world_.ready) return;
     if (net.sckListen(0, MAX_PLAYERS) != 0) return;
     loop_ = std::make_unique<MainLoop>();
     // The character every login uses: made once, saved by its logout.
@@ -81,10 +59,6 @@ class BenchServer {
     if (login(maker, words) != "C0" || !read_start(maker)) return;
     log_out(maker);
     ready = fs::exists("splayers/Bencher.plr");
-  }
-  ~BenchServer() {
-    fs::current_path(old_);
-    fs::remove_all(folder_);
   }
 
   void serve_until(const std::function<bool()>& done) {
@@ -122,7 +96,7 @@ class BenchServer {
   bool ready = false;
 
  private:
-  fs::path folder_, old_;
+  InProcessWorld world_{DREL_RUN_DIR, ""};
   std::unique_ptr<MainLoop> loop_;
 };
 

@@ -177,6 +177,14 @@ bool is_printable(std::string_view text) {
   return true;
 }
 
+std::string strip_control_bytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 32) out += c;
+  return out;
+}
+
 bool string_in_vector(const std::vector<std::string>& list, std::string_view text) {
   for (const std::string& s : list)
     if (s == text) return true;

@@ -45,6 +45,10 @@ std::string capitalise_first_letter(std::string_view text);
 
 bool is_alphanumeric(std::string_view text);  // A-Z a-z 0-9 only (true when empty)
 bool is_printable(std::string_view text);     // no byte below 32, 127 or above 127
+// A peer's text without its control bytes (every byte below 32: line breaks, colour
+// characters, the batch separator 5, the record and unit separators 30 and 31), before it
+// is passed on to other players or written to a file.
+std::string strip_control_bytes(std::string_view text);
 bool string_in_vector(const std::vector<std::string>& list, std::string_view text);
 std::string strip_clan_tag(std::string_view text);  // the text before the first '['
 // True when the bytes just before `pos` and just after `pos + len` are each the edge of

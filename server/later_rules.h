@@ -2,8 +2,13 @@
 // What the server core calls of the combat, monster and advancement rules.
 //
 // PLACEHOLDERS (later_rules_placeholders.cpp): the rules are not built yet. Until they
-// are, each call does nothing and answers its neutral value.
+// are, each call does nothing and answers its neutral value, except that a meditation ends
+// as its rule says and a pushed monster takes one straight step.
 #include <string>
+
+#include "common/items/item.h"
+
+class Monster;
 
 // The monster tick: every monster's upkeep and action, run inside a group send on every
 // eighth pass of the main loop.
@@ -38,3 +43,17 @@ void note_griefer_position(int slot);
 void check_level(int slot);
 // The skill cap of the player (0: none).
 int get_skill_cap(int slot);
+
+// Ends the player's meditation (and a stone form, unless he flies) and tells him; true when
+// something ended.
+bool stop_meditating(int slot);
+// One step of the monster towards (x, y) (or away); 0 when it stepped, else why not.
+int move_monster_towards(Monster* m, int x, int y, bool away, int level);
+// The monsters pursuing the player follow him through the exit at (x, y).
+void set_pursuers_exit(int player_id, int x, int y, int level, int direction);
+// Brings a dead player back to life.
+void res_player(int slot, bool no_sickness, bool third);
+// Practice of a skill: the gain (negative: the usual amount) and the stat's.
+void bump_skill(int slot, int skill, float amount, float stat_amount, int flag);
+// A spell or ability request ("M"); 1 when it went off.
+int plyr_cast_spell(int slot, const std::string& line, bool free_cast, const Item& item);

@@ -112,6 +112,8 @@ void send_time(int id, bool scrambled) {
 void send_world_time(int id) { net.sckSend(id, "t %d %d", world_time, moon_phase); }
 
 int send_player_to_xyz(int id, int x, int y, int level) {
+  // The client answers with "^ f" for this destination, the only one it may then ask for.
+  if (Player* p = slot_player(id)) p->order_level_change(level, x, y);
   net.sckSend(id, "L %d %d %d", level, x, y);
   return 0;
 }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "common/items/item.h"
+
 // Start-up loaders; crafting, conversations and kegs report nothing that start-up checks.
 void load_crafting();
 void load_conversations();
@@ -68,3 +70,18 @@ int count_party_members(int slot, bool all);
 bool party_member_left(int slot, int party);
 void send_party_info(int slot, bool same_level_only);
 void send_current_party_info_to_new_member(int slot);
+
+// Commands and chat: the slash-command dispatcher; a chat line of a kind ('L' local) to the
+// players near (target 0) or to the creature of that id.
+void do_command(int slot, const std::string& text);
+void chat(int slot, const std::string& text, char kind, int target);
+// Talking to the creature on a square ("t").
+void srvtalk(const std::string& line, int slot);
+// Crafting: a recipe request ("cm ..."); one crafting step, 0 when it made something.
+void make_item(int slot, const std::string& line);
+int craft(int number, int slot, const Item& tool, int material, int kind, int modifier, const Item& first);
+// Merchants: the merchant's list to buy from ("b"), the list of what he buys ("B").
+void plyr_buy_itm(int slot, int flag);
+void plyr_sell_itm(int slot);
+// The player leaves his party.
+void leave_party(int slot);

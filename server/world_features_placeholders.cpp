@@ -44,3 +44,12 @@ int count_party_members(int, bool) { return 0; }
 bool party_member_left(int, int) { return false; }
 void send_party_info(int, bool) {}
 void send_current_party_info_to_new_member(int) {}
+
+void do_command(int, const std::string&) {}
+void chat(int, const std::string&, char, int) {}
+void srvtalk(const std::string&, int) {}
+void make_item(int, const std::string&) {}
+int craft(int, int, const Item&, int, int, int, const Item&) { return 1; }
+void plyr_buy_itm(int, int) {}
+void plyr_sell_itm(int) {}
+void leave_party(int) {}

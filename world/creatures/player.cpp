@@ -110,6 +110,8 @@ void Player::reset() {
   ignore_list.clear();
   kills.clear();
   files_to_send.clear();
+  data_files_listed = data_files_relisted = 0;
+  order_level_change(-1, -1, -1);
   queued_casts.clear();
   kill_update_second = int_rand(60);
 }

@@ -313,6 +313,17 @@ class Player : public Sentient {
   std::vector<std::string> ignore_list;
   std::map<std::string, int> kills;
   std::vector<int> files_to_send;
+  // The shared data files this connection's "Y" lines have listed: once, and once more.
+  uint32_t data_files_listed = 0, data_files_relisted = 0;
+  // The level change the server last told this client to make with an "L" line: the level
+  // (-1: none) and the square (x -1: the line named none). A "^ f" line of the client may
+  // ask for this destination and no other.
+  int ordered_level = -1, ordered_x = -1, ordered_y = -1;
+  void order_level_change(int level, int at_x, int at_y) {
+    ordered_level = level;
+    ordered_x = at_x;
+    ordered_y = at_y;
+  }
   std::deque<std::string> queued_casts;
   // Squares the player searched lately; kept from login to login like the containers.
   RecentSquares recent_squares;

@@ -46,5 +46,6 @@ int reset_player(int player) {
   if (!map) return 1;
   int x = 0, y = 0;
   if (map->find_bind_point(x, y, 0) != 0) x = y = 0;
+  if (player >= 0 && player < MAX_PLAYERS) player_table[player].order_level_change(level, x, y);
   return net.sckSend(player, "L %d %d %d", level, x, y);
 }

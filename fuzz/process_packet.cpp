@@ -1,0 +1,52 @@
+// Arbitrary request lines through process_packet for a player in the game on the bundled
+// world's town, with a second player next to him. An input is a few lines separated by line
+// breaks, handed over in order (so that an answer and the line that follows it, such as
+// "^ i" and "^ f", occur together); each input starts from both players placed afresh.
+// Nothing may crash or trip a sanitizer; everything the server writes lands in the world's
+// temporary copy.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "server/dispatcher.h"
+#include "tests/server/in_process_world.h"
+
+namespace {
+
+std::unique_ptr<InProcessWorld> world;
+
+constexpr size_t MAX_LINES_PER_INPUT = 16;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::absolute_artifact_paths(argc, argv);
+  fuzz::quiet();
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  world = std::make_unique<InProcessWorld>(DREL_RUN_DIR, "/dev/null");
+  if (!world->ready) std::abort();
+  std::atexit([] { world.reset(); });
+  // The fuzzer names its corpus relative to its own working folder; each input is handled
+  // inside the world's copy.
+  fuzz::temp_folder() = world->folder().string();
+  std::filesystem::current_path(cwd);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::InTempFolder in_world;
+  world->place_player(0, "Fuzzer", 20, 8);
+  world->place_player(1, "Other", 21, 8);
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  for (size_t n = 0; n < MAX_LINES_PER_INPUT && !input.empty(); ++n) {
+    const size_t end = input.find('\n');
+    process_packet(0, std::string(input.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    input.remove_prefix(end + 1);
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+// Chat ("T text", "T /command", or "T", unit separator, creature id, unit separator, text)
+// and emotes ("E text"). What a player says reaches other players (and the chat log), so
+// it loses its control bytes first: a colour, line break or batch separator of his own
+// would garble their screens and the log.
+#include <string>
+#include <vector>
+
+#include "common/strings.h"
+#include "server/handlers/packet_handlers.h"
+#include "server/messages.h"
+#include "server/world_features.h"
+#include "world/creatures/health.h"
+#include "world/creatures/player.h"
+#include "world/levels/line_scan.h"
+
+namespace {
+
+constexpr char UNIT_SEPARATOR = 31;
+
+// The text from the third character on (after the letter and its blank).
+std::string said_text(const std::string& line) { return strip_control_bytes(line.size() > 2 ? line.substr(2) : ""); }
+
+}  // namespace
+
+int handle_chat(Packet& pkt) {
+  pkt.p.move_timer = 0;
+  const std::string& line = pkt.line;
+  if (line.size() > 2 && line[2] == '/') {
+    do_command(pkt.id, strip_control_bytes(line.substr(3)));
+    return 0;
+  }
+  if (line.size() > 1 && line[1] == UNIT_SEPARATOR) {
+    // Words addressed to one creature.
+    std::vector<std::string> fields;
+    split(line, std::string(1, UNIT_SEPARATOR), fields);
+    int target = 0;
+    const std::string number = fields.size() == 3 ? fields[1] : "";
+    LineScan scan(number);
+    if (!scan.number(target) || target < FIRST_SENTIENT_ID || target >= SENTIENT_ID_END) {
+      refuse_packet(pkt, "no creature addressed");
+      return 0;
+    }
+    chat(pkt.id, strip_control_bytes(fields[2]), 'L', target);
+    return 0;
+  }
+  chat(pkt.id, said_text(line), 'L', 0);
+  return 0;
+}
+
+int handle_emote(Packet& pkt) {
+  pkt.p.move_timer = 0;
+  send_emote(pkt.id, said_text(pkt.line));
+  return 0;
+}

@@ -1,0 +1,207 @@
+// The small requests the dispatcher answers itself: picking up all around ("G"), spending
+// stat orbs ("H"), meditating ("e"), hot keys ("n"), the light ("z"), crafting ("c"), a
+// view refresh ("F"), readiness ("+"), the inventory ("i"), a level file ("L"), and the
+// login and quit lines ("C", "q").
+#include <cinttypes>
+#include <cstdint>
+#include <string>
+
+#include "common/config.h"
+#include "common/data/spells.h"
+#include "common/items/item_queries.h"
+#include "common/net/socket.h"
+#include "common/strings.h"
+#include "server/handlers/packet_handlers.h"
+#include "server/later_rules.h"
+#include "server/messages.h"
+#include "server/player_actions.h"
+#include "server/script_hooks.h"
+#include "server/sessions/leaving.h"
+#include "server/sessions/login.h"
+#include "server/world_features.h"
+#include "world/creatures/player.h"
+#include "world/levels/level_table.h"
+#include "world/levels/level_transfer.h"
+#include "world/levels/line_scan.h"
+#include "world/levels/smap.h"
+#include "world/view/field_of_view.h"
+
+namespace {
+
+// The squares "G" picks up from, in order: the eight around, then his own.
+constexpr int AROUND[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {0, 0}};
+constexpr int MAX_SHORT = 32767;
+
+// An item text from a client: control bytes go, since the item may be saved and sent on.
+Item client_item(const std::string& text) { return Item(strip_control_bytes(text)); }
+
+}  // namespace
+
+int handle_pick_up_around(Packet& pkt) {
+  Player& p = pkt.p;
+  int picked = 0;
+  for (const auto& d : AROUND) {
+    const int x = p.x + d[0], y = p.y + d[1];
+    const SMap* map = get_loaded_map(p.map_level);
+    if (map && map->get_item_code(x, y).intVal() != -1 && pick_up_at(pkt.id, x, y, p.map_level, true)) ++picked;
+  }
+  if (picked > 0) update_everyones_fov(&p, -1, -1, -1);
+  return 0;
+}
+
+int handle_stat_orbs(Packet& pkt) {
+  Player& p = pkt.p;
+  LineScan scan(pkt.line);
+  int a = 0, b = 0, c = 0;
+  scan.lit('H');
+  if (!scan.number(a) || !scan.number(b) || !scan.number(c)) {
+    check_level(pkt.id);
+    return 0;
+  }
+  if (a < 0 || b < 0 || c < 0) {
+    refuse_packet(pkt, "negative orbs %d %d %d", a, b, c);
+    return 0;
+  }
+  const int64_t spent = int64_t{a} + b + c;
+  if (spent > p.stat_orbs) {
+    refuse_packet(pkt, "%" PRId64 " orbs spent, %d held", spent, p.stat_orbs);
+    return 0;
+  }
+  p.bump_stats(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c));
+  p.stat_orbs -= static_cast<int>(spent);
+  const int orbs_per_level = server_config.get_int("level_up_orbs");
+  if (orbs_per_level > 0) p.lvl = static_cast<short>(std::min<int64_t>(MAX_SHORT, p.lvl + spent / orbs_per_level));
+  sync_stats(pkt.id);
+  script_level_up(pkt.id);
+  check_level(pkt.id);
+  return 0;
+}
+
+int handle_meditate(Packet& pkt) {
+  Player& p = pkt.p;
+  if (p.get_health(HN_MOUNTED) != 0) {
+    send_message(pkt.id, "Not while mounted!", false, false);
+    return 0;
+  }
+  if (p.get_health(HN_FLYING) != 0) {
+    send_message(pkt.id, "Not while flying or levitating!", false, false);
+    return 0;
+  }
+  if (p.get_health(HN_MEDITATING) != 0) return 0;
+  p.set_health(HN_MEDITATING, -1);
+  sync_health(pkt.id);
+  net.sckSend(pkt.id, "M You begin meditating ...");
+  update_everyones_fov(&p, -1, -1, -1);
+  return 0;
+}
+
+int handle_key_binding(Packet& pkt) {
+  Player& p = pkt.p;
+  LineScan scan(pkt.line);
+  std::string kind, text;
+  int slot = 0;
+  if (!scan.lit('n') || !scan.word(kind, 1) || !scan.number(slot) || !scan.word(text, MAX_PACKET_LENGTH)) {
+    refuse_packet(pkt, "fields missing");
+    return 0;
+  }
+  if (slot < 0 || slot >= MAX_BINDS) {
+    refuse_packet(pkt, "key slot %d", slot);
+    return 0;
+  }
+  const size_t i = static_cast<size_t>(slot);
+  if (kind == "i") {
+    p.item_binds[i] = client_item(text);
+    p.spell_binds[i] = -1;
+  } else if (kind == "s") {
+    const int spell = Item(text).intVal();
+    if (spell != -1 && !spells.is_valid_id(spell)) {
+      refuse_packet(pkt, "spell %d", spell);
+      return 0;
+    }
+    p.spell_binds[i] = spell;
+    p.item_binds[i] = Item();
+  } else {
+    refuse_packet(pkt, "kind of binding");
+  }
+  return 0;
+}
+
+int handle_light(Packet& pkt) {
+  Player& p = pkt.p;
+  LineScan scan(pkt.line);
+  int on = 0;
+  scan.lit('z');
+  scan.number(on);
+  if (on == 1) {
+    // Lighting up is using the torch of the settings.
+    usedir(pkt.id, sprintf_to_string("U %" PRIx32 " %d %d %d 0", server_config.get_hex("bcode_torch"), p.x, p.y,
+                                     p.map_level));
+  } else if (p.get_torch() != 0) {
+    p.extinguish_torch();
+    net.sckSend(pkt.id, "M Light source extinguished!");
+    sync_all(pkt.id);
+  }
+  return 0;
+}
+
+int handle_crafting(Packet& pkt) {
+  const std::string& line = pkt.line;
+  if (line.size() < 2) {
+    refuse_packet(pkt, "no crafting request");
+    return 0;
+  }
+  if (line[1] == 'm') {
+    make_item(pkt.id, line);
+    return 0;
+  }
+  if (line[1] != 'i') {
+    refuse_packet(pkt, "crafting request '%c'", line[1] >= 32 ? line[1] : '?');
+    return 0;
+  }
+  LineScan scan(line);
+  std::string first_text, tool_text;
+  int number = 0;
+  if (!scan.lit("ci") || !scan.word(first_text, MAX_PACKET_LENGTH) || !scan.number(number) ||
+      !scan.word(tool_text, MAX_PACKET_LENGTH)) {
+    refuse_packet(pkt, "fields missing");
+    return 0;
+  }
+  const Item first = client_item(first_text), tool = client_item(tool_text);
+  net.set_group_send();
+  if (craft(number, pkt.id, tool, get_material(first), get_to_mod(first), get_modifier(first), first) == 0)
+    net.sckSend(pkt.id, "Cm %d %s", number, tool.str().c_str());
+  net.group_send_flush();
+  return 0;
+}
+
+int handle_view_refresh(Packet& pkt) {
+  compute_and_send_fov(&pkt.p, 0, 0, 0);
+  return 0;
+}
+
+// The dispatcher has set the ready flag already.
+int handle_ready(Packet&) { return 0; }
+
+int handle_inventory_request(Packet& pkt) {
+  send_inventory(pkt.id, false, false);
+  compute_and_send_fov(&pkt.p, 0, 0, 0);
+  return 0;
+}
+
+int handle_level_request(Packet& pkt) {
+  if (send_map(pkt.id, pkt.line) == 0) return 0;
+  // A client that asks for a level it cannot have is out of step for good.
+  pkt.p.x = -1;
+  remove_player(pkt.id, true, true);
+  return 0;
+}
+
+int handle_session(Packet& pkt) {
+  if (pkt.line[0] == 'C') {
+    // A player in the game cannot log in again.
+    if (serverfns::get_player_connection(pkt.id, pkt.line) != 0) refuse_packet(pkt, "already in the game");
+    return 0;
+  }
+  handle_session_line(pkt.id, pkt.line);
+  return 0;
+}

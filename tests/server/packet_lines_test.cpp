@@ -1,0 +1,263 @@
+// The client's request lines on the real server: moves and level changes, refused lines,
+// the data-file synchronisation, the stat report's autoban and emotes, each seen from
+// the test client's side and in the server's log.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/net/transfer.h"
+#include "common/strings.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool has_line(const std::deque<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+// CRC-32 as the data-file checksums use it (polynomial 0x04C11DB7, most significant bit
+// first, all ones in and out), written out bit by bit as the reference.
+uint32_t reference_crc(const std::string& data) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : data) {
+    crc ^= static_cast<uint32_t>(byte) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return ~crc;
+}
+
+TEST(PacketLines, TheReferenceChecksumIsTheStandardOne) { EXPECT_EQ(0xFC891918u, reference_crc("123456789")); }
+
+// A player of the bundled world standing at (x, y) of Riverford (level 1): the character
+// is made, leaves, and has his file moved there before he comes back.
+std::unique_ptr<TestClient> enter_at(ServerHarness& server, const std::string& name, int account, int x, int y) {
+  const std::string acc = "tester" + std::to_string(account), pw = acc + "-pw";
+  {
+    TestClient maker;
+    EXPECT_EQ("C0", maker.log_in(server.port(), LoginWords::creating(acc, pw, name, 0, 0, 0x200, 'M')));
+    StartOfGame start;
+    EXPECT_TRUE(maker.read_start_of_game(start));
+    maker.send("q");
+    EXPECT_TRUE(server.wait_for_log(name + " (id="));
+  }
+  const std::string file = server.path("splayers/" + name + ".plr");
+  std::string text = slurp(file);
+  const size_t at = text.find("\nX=7\nY=7\nZ=1\n");
+  EXPECT_NE(std::string::npos, at) << text;
+  if (at == std::string::npos) return nullptr;
+  text.replace(at, 13, "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=1\n");
+  spit(file, text);
+  auto client = std::make_unique<TestClient>();
+  EXPECT_EQ("C0", client->log_in(server.port(), LoginWords::existing(acc, pw, name)));
+  StartOfGame start;
+  EXPECT_TRUE(client->read_start_of_game(start));
+  return client;
+}
+
+// The lines that arrive up to the answer of the position question "^ i", which the
+// server answers "L level x y": everything sent before it has been handled by then.
+std::deque<std::string> lines_until_position(TestClient& client, const std::string& position) {
+  client.send("^ i");
+  return client.receive_until("L " + position);
+}
+
+// The first line that begins with `prefix`, passing over any other; "" when none came.
+std::string first_line_starting(TestClient& client, const std::string& prefix) {
+  std::string line;
+  while (client.receive(line))
+    if (line.rfind(prefix, 0) == 0) return line;
+  return "";
+}
+
+class RealServer : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.start_listening()) << server.log(); }
+  ServerHarness server;
+};
+
+TEST_F(RealServer, AStepIsTakenAndALongStepIsCorrected) {
+  auto anna = enter_at(server, "Anna", 1, 20, 8);
+  ASSERT_TRUE(anna);
+  lines_until_position(*anna, "1 20 8");
+
+  anna->send("m 21 8 1 20 8 7");
+  std::deque<std::string> lines = lines_until_position(*anna, "1 21 8");
+  ASSERT_FALSE(lines.empty()) << "the view update of the step";
+  EXPECT_TRUE(lines.front()[0] == 'G' || lines.front()[0] == 'F' || lines.front()[0] == 'R') << lines.front();
+
+  // Two squares east at once is no step: the client is put back where the server has him,
+  // facing east from the step before.
+  anna->send("m 23 8 1 21 8 8");
+  lines = lines_until_position(*anna, "1 21 8");
+  EXPECT_TRUE(has_line(lines, "m -1 21 8 1 3")) << server.log();
+
+  // A move for another level than his is dropped without a word.
+  anna->send("m 22 8 2 21 8 9");
+  lines = lines_until_position(*anna, "1 21 8");
+  EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(RealServer, TheTownEdgeLeadsToTheExitLevelAndOnlyThere) {
+  auto anna = enter_at(server, "Anna", 1, 21, 28);
+  ASSERT_TRUE(anna);
+  lines_until_position(*anna, "1 21 28");
+
+  // A level the server never sent him to is refused, whatever square the line names.
+  anna->send("^ f 2 10 10");
+  std::deque<std::string> lines = lines_until_position(*anna, "1 21 28");
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_TRUE(server.wait_for_log("level 2 was not where the server sent the player")) << server.log();
+
+  // The south gate: the edge of the town.
+  anna->send("m 21 29 1 21 28 1");
+  lines = lines_until_position(*anna, "1 21 28");
+  EXPECT_TRUE(has_line(lines, "M Leaving Riverford")) << server.log();
+  EXPECT_TRUE(has_line(lines, "L 0")) << server.log();
+
+  // The level he was sent to is granted: the level-change reply for level 0.
+  anna->send("^ f 0");
+  EXPECT_EQ(0u, first_line_starting(*anna, "K ").rfind("K 0 0 ", 0)) << server.log();
+  anna->send("^ i");
+  EXPECT_EQ(0u, first_line_starting(*anna, "L ").rfind("L 0 ", 0));
+}
+
+TEST_F(RealServer, RefusedAndUnexpectedLinesAreLogged) {
+  auto anna = enter_at(server, "Anna", 1, 20, 8);
+  ASSERT_TRUE(anna);
+  const struct {
+    std::string line;
+    std::string logged;
+  } cases[] = {
+      {std::string(1001, 'T'), "packet too long on id 0 (len=1001)"},
+      {"A hello", "Unexpected msg from player Anna id=0: A hello"},
+      {"} brace", "Unexpected msg from player Anna id=0: } brace"},
+  };
+  for (const auto& c : cases) {
+    anna->send(c.line);
+    EXPECT_TRUE(server.wait_for_log(c.logged)) << c.logged;
+  }
+  // Exactly 1000 characters is a line like any other: an emote of 998 letters, which the
+  // player hears himself.
+  anna->send("E " + std::string(998, 'a'));
+  EXPECT_TRUE(has_line(lines_until_position(*anna, "1 20 8"), "M \x17" "Anna " + std::string(998, 'a')));
+}
+
+// The checksums of the server's copies of the shared data files, as a "Y" line lists them.
+std::vector<uint32_t> server_checksums(const ServerHarness& server) {
+  std::vector<uint32_t> sums;
+  for (int i = 0; i < NUM_SHARED_DATA_FILES; ++i) sums.push_back(reference_crc(slurp(server.path(shared_data_files[i]))));
+  return sums;
+}
+
+std::string checksum_line(const std::vector<uint32_t>& sums) {
+  std::string line = "Y ";
+  for (size_t i = 0; i < sums.size(); ++i) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", sums[i]);
+    line += (i ? ":" : "") + std::string(hex);
+  }
+  return line;
+}
+
+// Pulls the announced file with "*" (or at once with "**"): the file's bytes.
+std::string pull_file(TestClient& client, bool all_at_once) {
+  std::string data, chunk;
+  client.send(all_at_once ? "**" : "*");
+  for (;;) {
+    if (!client.receive(chunk)) return "<nothing came>";
+    if (chunk == END_OF_FILE_MARK) return data;
+    // A chunk is a zlib stream; a line the server says meanwhile is passed over.
+    if (chunk.empty() || chunk[0] != 0x78) continue;
+    data += inflate(chunk);
+    if (!all_at_once) client.send("*");
+  }
+}
+
+TEST_F(RealServer, DataFilesThatDifferAreSentUntilTheClientsCopyMatches) {
+  auto anna = enter_at(server, "Anna", 1, 20, 8);
+  ASSERT_TRUE(anna);
+  std::vector<uint32_t> sums = server_checksums(server);
+  anna->send(checksum_line(sums));
+  std::deque<std::string> lines = lines_until_position(*anna, "1 20 8");
+  EXPECT_TRUE(has_line(lines, "Z")) << "every copy is right";
+  EXPECT_FALSE(contains(server.log(), "Sent file"));
+  std::string line;
+
+  for (bool all_at_once : {false, true}) {
+    SCOPED_TRACE(all_at_once ? "**" : "*");
+    std::vector<uint32_t> wrong = sums;
+    wrong[3] ^= 1;
+    anna->send(checksum_line(wrong));
+    EXPECT_EQ("Y 3", first_line_starting(*anna, "Y "));
+    ASSERT_TRUE(anna->receive(line));
+    char crc_text[16];
+    std::snprintf(crc_text, sizeof crc_text, "%x", sums[3]);
+    EXPECT_EQ(std::string("FILE dat/weapons.txt ") + crc_text + " 1", line);
+    const std::string copy = pull_file(*anna, all_at_once);
+    EXPECT_EQ(sums[3], reference_crc(copy));
+    EXPECT_EQ(slurp(server.path("dat/weapons.txt")), copy);
+    // What the server said after queuing the file waited behind its chunks.
+    anna->send("**");
+    EXPECT_EQ("M Received file dat/weapons.txt", first_line_starting(*anna, "M "));
+    EXPECT_EQ("Z", first_line_starting(*anna, "Z"));
+  }
+
+  // A third listing of the same file is not served again: the answer is "Z" alone.
+  std::vector<uint32_t> wrong = sums;
+  wrong[3] ^= 1;
+  anna->send(checksum_line(wrong));
+  lines = lines_until_position(*anna, "1 20 8");
+  EXPECT_TRUE(has_line(lines, "Z"));
+  EXPECT_FALSE(has_line(lines, "Y 3"));
+}
+
+TEST_F(RealServer, FiveStatReportsOutOfReachBanThePlayer) {
+  auto anna = enter_at(server, "Anna", 1, 20, 8);
+  ASSERT_TRUE(anna);
+  // A new warrior's stats are far below a hundred each.
+  for (int i = 0; i < 5; ++i) anna->send("x 100 100 100 0 0 0 1");
+  EXPECT_TRUE(server.wait_for_log("Anna has been banned by THE AUTOBANNER!")) << server.log();
+  int hack_lines = 0;
+  for (const std::string& l : server.log_lines())
+    if (l.rfind("HACK: Anna has wrong stats! str:100(", 0) == 0) ++hack_lines;
+  EXPECT_EQ(5, hack_lines);
+  const std::string bans = slurp(server.path("sdat/banned.txt"));
+  EXPECT_TRUE(contains(bans, "\ttester1\t")) << bans;
+  EXPECT_TRUE(contains(bans, "\tautobanned: offense count 5")) << bans;
+  std::string line;
+  while (anna->receive(line, 3000)) {
+  }
+  EXPECT_TRUE(anna->closed());
+}
+
+TEST_F(RealServer, AnEmoteReachesFiveSquaresAndNoFurther) {
+  auto anna = enter_at(server, "Anna", 1, 14, 8);
+  auto near = enter_at(server, "Bert", 2, 19, 8);
+  auto far = enter_at(server, "Cara", 3, 20, 8);
+  ASSERT_TRUE(anna && near && far);
+  lines_until_position(*near, "1 19 8");
+  lines_until_position(*far, "1 20 8");
+  anna->send("E waves");
+  // Control bytes of his own do not reach the others.
+  anna->send("E nods\x12\x1f");
+  const std::string waves = std::string("M \x17") + "Anna waves";
+  const std::string nods = std::string("M \x17") + "Anna nods";
+  lines_until_position(*anna, "1 14 8");
+  std::deque<std::string> heard = lines_until_position(*near, "1 19 8");
+  EXPECT_TRUE(has_line(heard, waves));
+  EXPECT_TRUE(has_line(heard, nods));
+  heard = lines_until_position(*far, "1 20 8");
+  EXPECT_FALSE(has_line(heard, waves));
+}
+
+}  // namespace
