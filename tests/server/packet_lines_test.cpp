@@ -221,6 +221,31 @@ TEST_F(RealServer, DataFilesThatDifferAreSentUntilTheClientsCopyMatches) {
   EXPECT_FALSE(has_line(lines, "Y 3"));
 }
 
+TEST_F(RealServer, TheLevelFileIsSentForHisOwnLevelOnly) {
+  auto anna = enter_at(server, "Anna", 1, 20, 8);
+  ASSERT_TRUE(anna);
+  anna->send("+");
+  lines_until_position(*anna, "1 20 8");
+
+  // His own level: the transfer line (the town's load hook ran, so the level counts as
+  // changed by its script), the file, then the picture of his square.
+  anna->send("L 1");
+  EXPECT_EQ("K 1 1 1 1 1 1 1 0", first_line_starting(*anna, "K "));
+  const std::string level_file = slurp(server.path("smaps/lvl001.map"));
+  char header[64];
+  std::snprintf(header, sizeof header, "FILE cmaps/lvl001.map %x ", reference_crc(level_file));
+  EXPECT_EQ(0u, first_line_starting(*anna, "FILE ").rfind(header, 0));
+  EXPECT_EQ(level_file, pull_file(*anna, true));
+
+  // Another loaded level is not his to have: the client is out of step and is let go.
+  anna->send("L 0");
+  std::string line;
+  while (anna->receive(line, 3000)) {
+  }
+  EXPECT_TRUE(anna->closed());
+  EXPECT_TRUE(server.wait_for_log("level request for 0 from slot 0 refused: the player is on level 1")) << server.log();
+}
+
 TEST_F(RealServer, FiveStatReportsOutOfReachBanThePlayer) {
   auto anna = enter_at(server, "Anna", 1, 20, 8);
   ASSERT_TRUE(anna);
