@@ -25,8 +25,6 @@ int do_terrain_effects(int slot, int x, int y, int level, bool skip_features);
 // whose moves from his old square are then dropped until the client has caught up.
 int send_player_to_xy(int slot, int x, int y, bool skip_features);
 
-// The quantity of exactly that item the player carries.
-int get_player_item_qty(int slot, const Item& item);
 // Resends the inventory or the bank list when the client's checksum of it differs.
 void check_inventory_checksums(int slot, uint32_t inventory, uint32_t bank);
 // Sends the inventory (or, with bank, the bank list).

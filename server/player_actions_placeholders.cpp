@@ -43,10 +43,6 @@ int send_player_to_xy(int slot, int x, int y, bool skip_features) {
   return rc;
 }
 
-int get_player_item_qty(int slot, const Item& item) {
-  return slot >= 0 && slot < MAX_PLAYERS ? player_inventories[slot].get_qty(item) : 0;
-}
-
 void check_inventory_checksums(int, uint32_t, uint32_t) {}
 void send_inventory(int, bool, bool) {}
 void pick_up_items(int, const std::string&) {}

@@ -23,6 +23,11 @@ Item get_item_basecode(int id, int base_code) {
   return list ? list->find_base_code(base_code) : Item();
 }
 
+int get_player_item_qty(int slot, const Item& item) {
+  const ItemList* list = player_list(slot);
+  return list ? list->get_qty(item) : 0;
+}
+
 int get_item_basecode_qty(int id, int base_code, bool blessed_only) {
   TraceScope trace("get itm bc qty");
   if (id < 0) return 0;
