@@ -1,49 +1,73 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with sanitizers and -Werror, and runs every test.
+# The test command: installs what is missing, builds the whole tree once (clang with
+# AddressSanitizer, UBSan and the fuzzers' coverage, -Werror), runs the fuzz targets side
+# by side, every test under CTest, then every test program once more with its tests in
+# shuffled order. Ends with the wall time of each phase, also when a phase fails.
+#
+#   BUILD_DIR         build folder (build/test)
+#   JOBS              parallel jobs for every phase (the number of cores)
+#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (90); each target runs
+#                     for its share of it, at least FUZZ_MIN_SECONDS (10)
+#   TEST_SHUFFLE_SEED the shuffled pass's seed (from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
 BUILD=${BUILD_DIR:-build/test}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DDREL_SANITIZE=ON -DDREL_WERROR=ON -DDREL_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j "$(nproc)"
+JOBS=${JOBS:-$(nproc)}
+FUZZ_BUDGET=${FUZZ_BUDGET:-90}
+FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-10}
 
-# The libFuzzer targets: built with clang in their own folder, each run for a bounded
-# time from its seed corpus (fuzz/corpus/NAME). A crash or sanitizer report fails the run.
-FUZZ_BUILD=${FUZZ_BUILD_DIR:-build/fuzz}
-FUZZ_SECONDS=${FUZZ_SECONDS:-30}
-cmake -S . -B "$FUZZ_BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREL_SANITIZE=ON -DDREL_FUZZ=ON -DDREL_TESTS=OFF -DDREL_BENCH=OFF >/dev/null
-for seeds in fuzz/corpus/*/; do
-  name=$(basename "$seeds")
-  cmake --build "$FUZZ_BUILD" -j "$(nproc)" --target "fuzz_$name" >/dev/null
-  work="$FUZZ_BUILD/corpus/$name"
-  mkdir -p "$work"
-  if ! "$FUZZ_BUILD/fuzz/fuzz_$name" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=4096 \
-      -artifact_prefix="$FUZZ_BUILD/" "$work" "$seeds" >"$FUZZ_BUILD/$name.log" 2>&1; then
-    tail -n 60 "$FUZZ_BUILD/$name.log"
-    echo "fuzz_$name: failed (inputs saved under $FUZZ_BUILD/)"
-    exit 1
-  fi
-  echo "fuzz_$name: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$FUZZ_BUILD/$name.log" || echo done), no crash"
-done
+phase_names=()
+phase_seconds=()
+phase_started=0
+current_phase=""
+begin_phase() {
+  current_phase=$1
+  phase_started=$(date +%s%N)
+  echo "== $1"
+}
+end_phase() {
+  local now
+  now=$(date +%s%N)
+  phase_names+=("$current_phase")
+  phase_seconds+=("$(( (now - phase_started) / 1000000 ))")
+  current_phase=""
+}
+print_summary() {
+  local status=$?
+  [ -n "$current_phase" ] && end_phase
+  echo
+  echo "Wall time by phase:"
+  local i total=0
+  for i in "${!phase_names[@]}"; do
+    awk -v n="${phase_names[$i]}" -v ms="${phase_seconds[$i]}" 'BEGIN { printf "  %-14s %7.1f s\n", n, ms / 1000 }' 
+    total=$(( total + phase_seconds[i] ))
+  done
+  awk -v ms="$total" 'BEGIN { printf "  %-14s %7.1f s\n", "total", ms / 1000 }' 
+  [ "$status" -eq 0 ] || echo "FAILED (exit $status)"
+}
+trap print_summary EXIT
 
-cd "$BUILD"
-ctest --output-on-failure -j "$(nproc)"
+begin_phase setup
+bash tools/setup.sh
+end_phase
 
-# ctest runs every test in a process of its own. Each test program runs once more as one
-# process with its tests in shuffled order, so that a test relying on what an earlier one
-# left behind (a global, a file, the working folder) fails here. The seed is printed, and
-# TEST_SHUFFLE_SEED=N repeats an order.
-SEED=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
-cd tests
-for prog in test_*; do
-  [ -f "$prog" ] && [ -x "$prog" ] || continue
-  log="$prog.shuffled.log"
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "./$prog" --gtest_shuffle --gtest_random_seed="$SEED" --gtest_brief=1 >"$log" 2>&1; then
-    tail -n 60 "$log"
-    echo "$prog: failed in shuffled order; repeat with: (cd $BUILD/tests && ./$prog --gtest_shuffle --gtest_random_seed=$SEED)"
-    exit 1
-  fi
-  echo "$prog: passed in shuffled order (--gtest_random_seed=$SEED)"
-done
+begin_phase configure
+cmake -S . -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Check -DDREL_SANITIZE=ON -DDREL_WERROR=ON -DDREL_BENCH=ON -DDREL_FUZZ=ON >/dev/null
+end_phase
+
+begin_phase build
+cmake --build "$BUILD" -j "$JOBS"
+end_phase
+
+begin_phase fuzz
+bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS"
+end_phase
+
+begin_phase ctest
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS")
+end_phase
+
+begin_phase shuffled
+bash tools/shuffled.sh "$BUILD" "$JOBS"
+end_phase

@@ -224,9 +224,10 @@ TEST_F(WorldLevels, FeatureAndItemFilesReadCleanly) {
 
     EXPECT_TRUE(l.has_item_file) << "level " << n << " has no item file";
     EXPECT_EQ(std::vector<std::string>{}, l.bad_items) << sprintf_to_string("lvl%03d.itm", n);
+    const int level = n;  // clang 14 cannot capture a structured binding in a lambda
     const bool is_template = std::any_of(levels_.begin(), levels_.end(), [&](const auto& other) {
       const auto stairs = other.second.of_type(FEA_LV_CHANGE);
-      return std::any_of(stairs.begin(), stairs.end(), [&](const LevelFeature& f) { return f.val == -n; });
+      return std::any_of(stairs.begin(), stairs.end(), [&](const LevelFeature& f) { return f.val == -level; });
     });
     for (const ItemLine& i : l.items) {
       const Item item(i.item);

@@ -1,0 +1,28 @@
+# The test command builds the tree once (tools/test.sh): one clang build with the
+# sanitizers whose libraries also carry the fuzzers' coverage, so the test programs and the
+# fuzz targets link the same objects.
+#
+# Build type Check: the libraries and programs at -O1, so that the fuzzers and the real
+# server the tests start run at a useful speed; line tables only, which is all the
+# sanitizers' reports need and keeps objects and links small. The test and bench programs'
+# own sources are compiled at -O0 (DREL_QUICK_COMPILE): they are compiled once and run
+# briefly, and their many assertion macros cost most at -O1.
+# (project() has already made the two entries, empty, when the build type is Check.)
+foreach(lang CXX C)
+  if(NOT CMAKE_${lang}_FLAGS_CHECK)
+    set(CMAKE_${lang}_FLAGS_CHECK "-O1 -gline-tables-only" CACHE STRING "${lang} flags of the Check build" FORCE)
+  endif()
+endforeach()
+set(DREL_QUICK_COMPILE $<$<CONFIG:Check>:-O0>)
+
+if(DREL_FUZZ)
+  # Coverage feedback for the fuzzers reaches into every library (drel_library adds it).
+  set(DREL_LIBRARY_COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+endif()
+
+if(DREL_SANITIZE)
+  # Position-independent programs carry a run-time relocation for every pointer the
+  # sanitizers and the coverage tables add (some 700,000 in a test program), which every
+  # start pays; the test run starts programs a thousand times.
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+endif()
