@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/database/database_fixture.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -52,6 +54,5 @@ class ServerWithDatabase : public ::testing::Test {
   ServerHarness server;
 
  private:
-  std::string shift_file_;
-  int64_t shift_ms_ = 0;
+  std::unique_ptr<ClockShiftControl> clock_;
 };
