@@ -205,6 +205,8 @@ int get_player_connection(int slot, const std::string& line) {
     remove_player(slot, false, false);
     return REFUSED;
   }
+  // Once more with the square he was placed on, so that he comes back where he began.
+  if (l.new_character) plr::save(p, &player_inventories[slot], players_folder());
   return ENTERED;
 }
 

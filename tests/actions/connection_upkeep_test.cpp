@@ -101,8 +101,9 @@ TEST_F(PlayerTimer, AClientSilentForFortyFiveSecondsLosesItsPlayer) {
   EXPECT_EQ(1, count_lines_holding(log(), "Removing disconnected player with id=0."));
   EXPECT_TRUE(contains(log(), "Anna (id=0, ip=")) << log();
   EXPECT_EQ(std::deque<std::string>{"M \x18" "Anna has left the game."}, lines(1));
-  seconds(14);
+  seconds(29);
   EXPECT_TRUE(bert.in_use) << "his count began again";
+  EXPECT_EQ(44, bert.idle_count);
   seconds(1);
   EXPECT_FALSE(bert.in_use);
   EXPECT_EQ(1, count_lines_holding(log(), "Removing disconnected player with id=1."));

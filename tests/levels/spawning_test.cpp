@@ -112,7 +112,7 @@ TEST_F(Spawning, ALevelTheWeaponsHookUnloadsSpawnsNothing) {
   EXPECT_EQ(1, calls);
   EXPECT_EQ(nullptr, get_loaded_map(level)) << "the hook did unload it";
   EXPECT_EQ(nullptr, monsters.get_by_id(next_id));
-  EXPECT_EQ(0, static_cast<int>(monsters.get_list().size()));
+  EXPECT_EQ(0, monsters.table.node_count);
   EXPECT_EQ(next_id, sentient_ids.allocate(true)) << "the id goes back";
 
   // A hook that leaves the level alone still gets its monster on the square.

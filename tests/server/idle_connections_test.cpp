@@ -64,7 +64,9 @@ TEST_P(ConnectionsThatDoNotEnter, AreLetGoInTheirSixthSecond) {
     idlers.push_back(std::make_unique<TestClient>());
     ASSERT_TRUE(idlers.back()->connect(server.port()));
     ASSERT_EQ(0, idlers.back()->read_ack());
-    if (!GetParam().sends.empty()) ASSERT_TRUE(idlers.back()->send_raw(GetParam().sends));
+    if (!GetParam().sends.empty()) {
+      ASSERT_TRUE(idlers.back()->send_raw(GetParam().sends));
+    }
   }
   EXPECT_EQ("NAK", TestClient().log_in(server.port(), LoginWords::existing("tester1", "tester1-pw", "Nobody")));
   ASSERT_TRUE(advance_until("UNKNOWN (id=", 5, 1000, 60)) << server.log();

@@ -240,7 +240,9 @@ TEST(Login, BannedAccountFromANewMachineBansTheMachineToo) {
       << server.log();
   EXPECT_EQ(2u, ban_lines(server).size());
   // Another account on another machine is not touched by any of it.
-  EXPECT_EQ("C0", TestClient().log_in(server.port(), new_warrior("Anna"))) << server.log();
+  LoginWords other = new_warrior("Anna");
+  other.machine_id = "0DDBA11";
+  EXPECT_EQ("C0", TestClient().log_in(server.port(), other)) << server.log();
 }
 
 struct BanCase {

@@ -97,12 +97,14 @@ TEST(LoopbackServer, ABrokenFrameBeforeLoginClosesTheConnectionAfterOneLine) {
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
   const std::string bad_start = "XXXXXX";
-  std::string bad_end = std::string(1, PKT_SOH) + "ffff" + std::string(1, PKT_STX) + std::string(0xffff, 'A') + "Z";
+  const std::string bad_end = std::string(1, PKT_SOH) + "ffff" + std::string(1, PKT_STX) + std::string(0xffff, 'A') + "Z";
   for (const std::string* frame : {&bad_start, &bad_end}) {
-    const size_t before = server.log_lines().size();
+    server.remove_file("sv_log.txt");
     TestClient peer;
     ASSERT_TRUE(peer.connect(server.port()));
     ASSERT_EQ(0, peer.read_ack());
+    ASSERT_TRUE(server.wait_for_log("Connection from 127.0.0.1"));
+    const size_t before = server.log_lines().size();  // the acceptance is logged by then
     ASSERT_TRUE(peer.send_raw(*frame));
     read_until_closed(peer);
     EXPECT_TRUE(peer.closed());
