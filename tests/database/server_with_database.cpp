@@ -4,11 +4,13 @@
 #include "tests/common/temp_dir.h"
 
 void ServerWithDatabase::SetUp() {
-  ASSERT_TRUE(test_mariadb().running()) << test_mariadb().error();
+  ASSERT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error();
   ASSERT_TRUE(test_mariadb().empty_tables()) << test_mariadb().error();
   for (const auto& [key, value] : test_mariadb().settings()) server.set_setting(key, value);
   server.set_setting("server_id", SERVER_ID);
 }
+
+void ServerWithDatabase::TearDown() { EXPECT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error(); }
 
 bool ServerWithDatabase::wait_for_value(const std::string& sql, const std::string& value, int timeout_ms) {
   const int64_t deadline = platform::now_ms() + timeout_ms;

@@ -23,6 +23,8 @@ class ServerWithDatabase : public ::testing::Test {
   static constexpr int64_t MINUTE_MS = 60000;
 
   void SetUp() override;
+  // The database server is left running and answering for the next test.
+  void TearDown() override;
 
   // Waits until the query gives the value; false at the deadline.
   static bool wait_for_value(const std::string& sql, const std::string& value, int timeout_ms = 5000);

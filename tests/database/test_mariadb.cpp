@@ -229,6 +229,14 @@ bool TestMariaDb::pause() { return running() && kill(pid_, SIGSTOP) == 0; }
 
 bool TestMariaDb::resume() { return running() && kill(pid_, SIGCONT) == 0; }
 
+bool TestMariaDb::ensure_live() {
+  if (running()) {
+    kill(pid_, SIGCONT);
+    return wait_ready();
+  }
+  return launch();
+}
+
 bool TestMariaDb::restart() { return (!running() || stop()) && launch(); }
 
 void TestMariaDb::kill_server() {

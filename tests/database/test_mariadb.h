@@ -39,6 +39,9 @@ class TestMariaDb {
   bool pause();
   bool resume();
   bool running();
+  // Whatever an earlier test did to it (stopped, frozen), the server runs and answers;
+  // false with the reason in error() when it cannot be brought back.
+  bool ensure_live();
   int port() const { return port_; }
   const std::string& error() const { return error_; }
 
