@@ -35,7 +35,8 @@ class TestMariaDb {
   // Stops the server (its data stays) and starts it again on the same folder and port.
   bool stop();
   bool restart();
-  // Freezes the server (it keeps its connections but answers nothing) and thaws it.
+  // Freezes the server (it keeps its connections but answers nothing: pause returns once
+  // every thread of it has stopped) and thaws it.
   bool pause();
   bool resume();
   bool running();
