@@ -14,6 +14,8 @@ int trace_depth = 0;
 
 namespace {
 
+constexpr size_t FORMAT_LIMIT = 100000;
+
 // Appends one trace line: prefix, "* <name> : " and the text; the text is no format.
 void trace_text(const TraceScope& scope, const char* text) {
   if (!tracing_active()) return;
@@ -25,12 +27,18 @@ void trace_text(const TraceScope& scope, const char* text) {
 }
 
 // Formats, trims and writes one time-stamped line to `file_name`, and to the console
-// when asked, then as a trace line of `scope`.
-void write_stamped_line(TraceScope& scope, const std::string& file_name, size_t limit,
+// when asked, then as a trace line of `scope`. Text past `limit` bytes is cut, and said
+// to be when `mark_cut`.
+void write_stamped_line(TraceScope& scope, const std::string& file_name, size_t limit, bool mark_cut,
                         bool echo, const char* format, va_list args) {
   FILE* f = std::fopen(file_name.c_str(), "a");
   if (!f) return;
-  std::string text = trim2(vformat_bounded(limit, format, args));
+  // Formatted far enough past the limit that the trimming cannot hide a cut.
+  std::string text = trim2(vformat_bounded(mark_cut ? FORMAT_LIMIT : limit, format, args));
+  if (mark_cut && text.size() > limit) {
+    text.resize(limit);
+    text += LOG_CUT_MARK;
+  }
   std::string stamp = log_time_stamp();
   std::fprintf(f, "%s: %s\n", stamp.c_str(), text.c_str());
   if (echo) {
@@ -56,7 +64,7 @@ void writelog(const char* format, ...) {
   TraceScope scope("writelog");
   va_list args;
   va_start(args, format);
-  write_stamped_line(scope, current_log_file_name(), 100000, true, format, args);
+  write_stamped_line(scope, current_log_file_name(), LOG_TEXT_LIMIT, true, true, format, args);
   va_end(args);
 }
 
@@ -64,7 +72,7 @@ void writechat(const char* format, ...) {
   TraceScope scope("writechat");
   va_list args;
   va_start(args, format);
-  write_stamped_line(scope, chat_log_name(), 1000, false, format, args);
+  write_stamped_line(scope, chat_log_name(), 1000, false, false, format, args);
   va_end(args);
 }
 

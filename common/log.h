@@ -24,8 +24,11 @@ std::string current_log_file_name();
 // "chat.txt" in the server, "msglog.txt" in the client.
 const char* chat_log_name();
 
-// One time-stamped line to the log file, the console and the trace. Text beyond
-// 99,999 bytes is cut; the text is trimmed.
+// One time-stamped line to the log file, the console and the trace; the text is trimmed.
+// Text beyond LOG_TEXT_LIMIT bytes is cut there and LOG_CUT_MARK put after it, so that
+// nothing a peer sends can make one line long.
+inline constexpr size_t LOG_TEXT_LIMIT = 1000;
+inline constexpr const char* LOG_CUT_MARK = " [cut]";
 void writelog(const char* format, ...) DREL_PRINTF(1, 2);
 // One time-stamped line to the chat log and the trace (cut to 999 bytes, trimmed).
 void writechat(const char* format, ...) DREL_PRINTF(1, 2);

@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BanLine ban;
   if (parse_ban_line(line, ban)) match_ban_line(ban, account, "10.0.0.1", "1A2B");
   is_banned(account, "10.0.0.1", "1A2B");
+  is_banned(account, "127.0.0.1", "1A2B");
   const std::string bans = read_all("banned.txt");
   if (bans.size() < text.size() || bans.compare(0, text.size(), text) != 0) std::abort();
   if (bans.size() > text.size() && bans.back() != '\n') std::abort();

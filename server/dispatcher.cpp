@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "actions/player_timer.h"
 #include "common/config.h"
 #include "common/log.h"
 #include "common/net/frame.h"
@@ -11,7 +12,6 @@
 #include "server/game_clock.h"
 #include "server/later_rules.h"
 #include "server/messages.h"
-#include "server/player_timer.h"
 #include "server/players_online.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"

@@ -1,5 +1,6 @@
 #include "server/main_loop.h"
 
+#include "actions/player_timer.h"
 #include "common/id_pool.h"
 #include "common/log.h"
 #include "common/net/frame.h"
@@ -10,7 +11,6 @@
 #include "server/dispatcher.h"
 #include "server/game_clock.h"
 #include "server/later_rules.h"
-#include "server/player_timer.h"
 #include "server/server_flags.h"
 #include "server/server_state.h"
 #include "server/sessions/bans.h"
@@ -96,6 +96,12 @@ void MainLoop::read_from(int slot) {
       eject_player(slot);
       break;
     case FRAMING_ERROR:
+      // A peer that has not shown who it is gets no second chance to fill the log: the
+      // transport's line about the broken frame is all it costs.
+      if (!player_table[slot].in_use) {
+        drop_connection(slot);
+        break;
+      }
       ts.log("message packing error for player %d - ignoring", slot);
       writelog("message packing error for player %d - ignoring", slot);
       break;

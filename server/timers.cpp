@@ -1,6 +1,7 @@
 #include "server/timers.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <set>
 
 #include "common/config.h"
@@ -33,6 +34,7 @@ constexpr int MIDNIGHT = 0;
 constexpr int DAWN = 360;
 constexpr int FULL_MOON = 4;
 constexpr int NEW_MOON = 0;
+constexpr int64_t SECONDS_PER_MINUTE = 60;
 // One spawner run per this many loaded levels each second (at least one).
 constexpr int LEVELS_PER_SPAWNER_RUN = 60;
 
@@ -126,6 +128,18 @@ void job_of_the_minute(TraceScope& ts, int second_of_minute) {
   }
 }
 
+// After a stall longer than the catch-up (a stopped process, a suspended machine), making
+// up every second would hold the loop up for as long again (a world save for each
+// minute): each job of the minute runs once, in the order of the minute that ends now,
+// and the current second in full.
+void catch_up_after_stall(int64_t missed) {
+  TraceScope ts("misc_timers");
+  writelog("The server clock jumped %" PRId64 " seconds: each job of the minute runs once", missed);
+  for (int64_t second = curr_s - (SECONDS_PER_MINUTE - 1); second < curr_s; ++second)
+    job_of_the_minute(ts, static_cast<int>(second % SECONDS_PER_MINUTE));
+  run_timer_second(curr_s);
+}
+
 }  // namespace
 
 void run_timer_second(int64_t second) {
@@ -143,5 +157,10 @@ void run_timer_second(int64_t second) {
 }
 
 void misc_timers() {
+  const int64_t missed = curr_s - last_timer_second;
+  if (missed > MAX_CATCH_UP_SECONDS) {
+    catch_up_after_stall(missed);
+    return;
+  }
   while (last_timer_second < curr_s) run_timer_second(last_timer_second + 1);
 }

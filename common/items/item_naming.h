@@ -26,7 +26,7 @@ inline constexpr std::string_view status_names[NUM_STATUS_NAMES] = {
     "fishing",         "MR cleavage",     "trap detection", "disappearance",
     "stoneform",       "hamstringing",    "infravision",    "tipsyness",
     "sun protection",  "transparency",    "death warding",  "greening",
-    "browning",        "mountainwalking", "super saiyan",
+    "browning",        "mountainwalking", "ascendance",
 };
 
 // Indexed by the modifier of an MP_MISC item; each word carries its trailing blank.

@@ -66,9 +66,11 @@ bool parse_password_line(std::string_view line, PasswordEntry& out) {
   std::vector<std::string> fields;
   split(line, ":", fields);
   if (fields.size() < PASSWORD_FIELDS) return false;
-  out.account = std::move(fields[0]);
-  out.password = std::move(fields[1]);
-  return true;
+  // Field 0 is the maintainer's own (a number, a note); the account and its password follow.
+  out.account = std::move(fields[1]);
+  out.password = std::move(fields[2]);
+  // A login always names its account: a line without one could only ever match by mistake.
+  return !out.account.empty();
 }
 
 bool parse_account_line(std::string_view line, AccountLink& out) {

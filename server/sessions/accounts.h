@@ -1,8 +1,8 @@
 #pragma once
 // Accounts and their characters. Two text files in the server's "etc" folder:
-// - the password file (or the file the server key `passwd_file` names), "account:password:
-//   note" a line, maintained outside the server, which only reads it; the password is
-//   plain or a crypt(3) hash (passwords.h);
+// - the password file (or the file the server key `passwd_file` names), "note:account:
+//   password" a line (further fields ignored), maintained outside the server, which only
+//   reads it; the password is plain or a crypt(3) hash (passwords.h);
 // - "accounts.txt", "account:character" a line, which links characters to accounts; the
 //   server adds a line for every new character.
 // In a single-player game no password is checked.
@@ -13,8 +13,9 @@
 std::string password_file_path();
 std::string accounts_file_path();
 
-// A line of the password file: at least three ':'-separated fields, of which the first two
-// count. False for any other line.
+// A line of the password file: at least three ':'-separated fields, of which the second
+// (the account) and the third (the password) count; the first is free for a note or a
+// number. False for any other line, and for one with an empty account.
 struct PasswordEntry {
   std::string account;
   std::string password;

@@ -123,7 +123,17 @@ void quit_game(int slot) {
   eject_player(slot);
 }
 
-void remove_player(int slot, bool announce, bool save) {
+namespace {
+
+void log_removal(int slot, const Player& p, bool in_full, int online) {
+  if (in_full)
+    writelog("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.\n", p.name.c_str(), slot,
+             p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online);
+  else
+    writelog("%s (id=%d) quit/removed. %d player(s) online.\n", "UNKNOWN", slot, online);
+}
+
+void remove_slot(int slot, bool announce, bool save, bool logged) {
   if (slot < 0 || slot >= MAX_PLAYERS || player_ids.is_free(slot)) return;
   Player& p = player_table[slot];
   net.close_connection(slot);
@@ -147,11 +157,20 @@ void remove_player(int slot, bool announce, bool save) {
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);
   tell_the_others(slot, p, announce);
-  if (announce && was_in_game)
-    writelog("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.\n", p.name.c_str(), slot,
-             p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online);
-  else
-    writelog("%s (id=%d) quit/removed. %d player(s) online.\n", "UNKNOWN", slot, online);
+  if (logged) log_removal(slot, p, announce && was_in_game, online);
   update_kills(slot);
   if (following_dm == slot) following_dm = -1;
+}
+
+}  // namespace
+
+void remove_player(int slot, bool announce, bool save) { remove_slot(slot, announce, save, true); }
+
+void drop_connection(int slot) {
+  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  if (player_table[slot].in_use) {
+    remove_player(slot, false, false);
+    return;
+  }
+  remove_slot(slot, false, false, false);
 }

@@ -16,5 +16,11 @@ void quit_game(int slot);
 // `save` and telling the others when `announce`.
 void remove_player(int slot, bool announce, bool save);
 
+// Lets go of a connection that has not entered the game as remove_player does, but
+// without its log line: what broke the connection was logged already, and peers that
+// never log in must not be able to fill the log. A player in the game is removed as by
+// remove_player(slot, false, false).
+void drop_connection(int slot);
+
 // The seconds a link-dead player stays in the world.
 constexpr int LINK_DEAD_SECONDS = 10;

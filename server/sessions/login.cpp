@@ -193,14 +193,20 @@ int get_player_connection(int slot, const std::string& line) {
   p.dm = dm;
   p.set_health(HN_IN_STOCKS, 0);
   if (!dm) put_account_in_stocks(slot);
-  if (l.new_character && add_account_character(l.character, p.account_name) != 0)
-    writelog("Problem saving new player to passwd file!");
+  if (l.new_character) {
+    if (add_account_character(l.character, p.account_name) != 0) writelog("Problem saving new player to passwd file!");
+    // The link and the player file go together: a server that stops before the first save
+    // must not leave a linked character without a file, which could never log in again.
+    plr::save(p, &player_inventories[slot], players_folder());
+  }
 
   net.sckSend(slot, "%s", LOGIN_ACCEPTED);
   if (!enter_game(slot, l.new_character, l.program)) {
     remove_player(slot, false, false);
     return REFUSED;
   }
+  // Once more with the square he was placed on, so that he comes back where he began.
+  if (l.new_character) plr::save(p, &player_inventories[slot], players_folder());
   return ENTERED;
 }
 

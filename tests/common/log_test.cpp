@@ -93,8 +93,25 @@ TEST_F(Logs, LongTextsAreCut) {
   auto chat = lines_of(slurp("chat.txt"));
   ASSERT_EQ(1u, log.size());
   ASSERT_EQ(1u, chat.size());
-  EXPECT_EQ(19 + 2 + 99999u, log[0].size());
+  EXPECT_EQ("xxxxx [cut]", log[0].substr(log[0].size() - 11));
+  EXPECT_EQ(19 + 2 + LOG_TEXT_LIMIT + std::string(LOG_CUT_MARK).size(), log[0].size());
   EXPECT_EQ(19 + 2 + 999u, chat[0].size());
+}
+
+// A line of exactly the limit is whole; one byte more is cut and marked; blanks around
+// the text count for nothing.
+TEST_F(Logs, TheCutMarkShowsOnlyWhereTextWasLost) {
+  const std::string at_limit(LOG_TEXT_LIMIT, 'a');
+  testing::internal::CaptureStdout();
+  writelog("%s", at_limit.c_str());
+  writelog("   %s   ", at_limit.c_str());
+  writelog("%sb", at_limit.c_str());
+  testing::internal::GetCapturedStdout();
+  auto log = lines_of(slurp("sv_log.txt"));
+  ASSERT_EQ(3u, log.size());
+  EXPECT_EQ(at_limit, log[0].substr(21));
+  EXPECT_EQ(at_limit, log[1].substr(21));
+  EXPECT_EQ(at_limit + LOG_CUT_MARK, log[2].substr(21));
 }
 
 TEST_F(Logs, UnopenableLogFileLosesTheLineEvenOnTheConsole) {

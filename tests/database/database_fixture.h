@@ -10,6 +10,7 @@
 
 #include "server/database/connection.h"
 #include "server/database/happy_hour.h"
+#include "server/database/script_queries.h"
 #include "tests/database/test_mariadb.h"
 #include "tests/saved_global.h"
 #include "tests/server/connected_players.h"
@@ -20,11 +21,15 @@ TestMariaDb& test_mariadb();
 // How many lines of the text hold `part`.
 int count_lines_holding(const std::string& text, const std::string& part);
 
-// The database globals, put back afterwards, and the connection closed.
+// The database globals, put back afterwards, and the connection closed; the database
+// server is left running and answering for the next test, whatever this one did to it.
 class SavedDatabaseGlobals {
  public:
   SavedDatabaseGlobals() { EXPECT_EQ(nullptr, db) << "an earlier test left its connection open"; }
-  ~SavedDatabaseGlobals() { close_database(); }
+  ~SavedDatabaseGlobals() {
+    close_database();
+    EXPECT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error();
+  }
   SavedDatabaseGlobals(const SavedDatabaseGlobals&) = delete;
   SavedDatabaseGlobals& operator=(const SavedDatabaseGlobals&) = delete;
 
@@ -37,13 +42,16 @@ class DatabaseTest : public ConnectedPlayers {
  protected:
   static constexpr const char* SERVER_ID = "T1";
 
+  // Every test starts from a live connection: one that has just answered a query.
   void SetUp() override {
     ConnectedPlayers::SetUp();
-    ASSERT_TRUE(test_mariadb().running()) << test_mariadb().error();
+    ASSERT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error();
     ASSERT_TRUE(test_mariadb().empty_tables()) << test_mariadb().error();
     test_mariadb().configure(server_config);
     server_config.set("server_id", SERVER_ID);
     connect_database();
+    ASSERT_NE(nullptr, db) << log();
+    ASSERT_EQ(1, drel_mysql_query_return_int("select 1")) << log();
     ASSERT_NE(nullptr, db) << log();
   }
 

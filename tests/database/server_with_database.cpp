@@ -1,19 +1,16 @@
 #include "tests/database/server_with_database.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 
 void ServerWithDatabase::SetUp() {
-  ASSERT_TRUE(test_mariadb().running()) << test_mariadb().error();
+  ASSERT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error();
   ASSERT_TRUE(test_mariadb().empty_tables()) << test_mariadb().error();
   for (const auto& [key, value] : test_mariadb().settings()) server.set_setting(key, value);
   server.set_setting("server_id", SERVER_ID);
 }
+
+void ServerWithDatabase::TearDown() { EXPECT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error(); }
 
 bool ServerWithDatabase::wait_for_value(const std::string& sql, const std::string& value, int timeout_ms) {
   const int64_t deadline = platform::now_ms() + timeout_ms;
@@ -24,29 +21,16 @@ bool ServerWithDatabase::wait_for_value(const std::string& sql, const std::strin
   return true;
 }
 
-void ServerWithDatabase::use_clock_shift() {
-  shift_file_ = server.path("clock_shift");
-  spit(shift_file_, std::string(sizeof(int64_t), '\0'));
-  server.set_environment("LD_PRELOAD", DREL_CLOCK_SHIFT_LIBRARY);
-  server.set_environment("DREL_CLOCK_SHIFT_FILE", shift_file_);
-  // The sanitizer's runtime wants to be the first library loaded; the clock library is.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  server.set_environment("ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0");
-}
+void ServerWithDatabase::use_clock_shift() { clock_ = std::make_unique<ClockShiftControl>(server); }
 
 void ServerWithDatabase::advance_clock(int64_t ms) {
-  ASSERT_FALSE(shift_file_.empty()) << "use_clock_shift() first";
-  shift_ms_ += ms;
-  const int fd = open(shift_file_.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  const ssize_t written = pwrite(fd, &shift_ms_, sizeof shift_ms_, 0);
-  close(fd);
-  ASSERT_EQ(static_cast<ssize_t>(sizeof shift_ms_), written);
+  ASSERT_TRUE(clock_) << "use_clock_shift() first";
+  ASSERT_TRUE(clock_->advance(ms));
 }
 
 void ServerWithDatabase::add_account(const std::string& account, const std::string& password) {
   const std::string file = server.path("etc/passwd.txt");
-  spit(file, slurp(file) + account + ":" + password + ":a test's account\n");
+  spit(file, slurp(file) + "a test's account:" + account + ":" + password + "\n");
 }
 
 void ServerWithDatabase::use_delivering_post_login() {

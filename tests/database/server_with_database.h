@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/database/database_fixture.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -21,6 +23,8 @@ class ServerWithDatabase : public ::testing::Test {
   static constexpr int64_t MINUTE_MS = 60000;
 
   void SetUp() override;
+  // The database server is left running and answering for the next test.
+  void TearDown() override;
 
   // Waits until the query gives the value; false at the deadline.
   static bool wait_for_value(const std::string& sql, const std::string& value, int timeout_ms = 5000);
@@ -52,6 +56,5 @@ class ServerWithDatabase : public ::testing::Test {
   ServerHarness server;
 
  private:
-  std::string shift_file_;
-  int64_t shift_ms_ = 0;
+  std::unique_ptr<ClockShiftControl> clock_;
 };

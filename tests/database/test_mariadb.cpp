@@ -225,9 +225,45 @@ bool TestMariaDb::stop() {
   return true;
 }
 
-bool TestMariaDb::pause() { return running() && kill(pid_, SIGSTOP) == 0; }
+namespace {
+
+// Whether every thread of the process has stopped. A stop signal only asks: until each
+// thread has taken it, the server may still answer a query or two.
+bool all_threads_stopped(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+    const std::string stat = slurp(task.path().string() + "/stat");
+    // "pid (name) S ...": the state follows the closing bracket of the name.
+    const size_t bracket = stat.rfind(')');
+    if (bracket == std::string::npos || bracket + 2 >= stat.size()) return false;
+    const char state = stat[bracket + 2];
+    if (state != 'T' && state != 't') return false;
+  }
+  return !ec;
+}
+
+}  // namespace
+
+bool TestMariaDb::pause() {
+  if (!running() || kill(pid_, SIGSTOP) != 0) return false;
+  const int64_t deadline = platform::now_ms() + STOP_TIMEOUT_MS;
+  while (!all_threads_stopped(pid_)) {
+    if (platform::now_ms() >= deadline) return false;
+    platform::sleep_ms(1);
+  }
+  return true;
+}
 
 bool TestMariaDb::resume() { return running() && kill(pid_, SIGCONT) == 0; }
+
+bool TestMariaDb::ensure_live() {
+  if (running()) {
+    kill(pid_, SIGCONT);
+    return wait_ready();
+  }
+  return launch();
+}
 
 bool TestMariaDb::restart() { return (!running() || stop()) && launch(); }
 

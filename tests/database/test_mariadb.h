@@ -35,10 +35,14 @@ class TestMariaDb {
   // Stops the server (its data stays) and starts it again on the same folder and port.
   bool stop();
   bool restart();
-  // Freezes the server (it keeps its connections but answers nothing) and thaws it.
+  // Freezes the server (it keeps its connections but answers nothing: pause returns once
+  // every thread of it has stopped) and thaws it.
   bool pause();
   bool resume();
   bool running();
+  // Whatever an earlier test did to it (stopped, frozen), the server runs and answers;
+  // false with the reason in error() when it cannot be brought back.
+  bool ensure_live();
   int port() const { return port_; }
   const std::string& error() const { return error_; }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "platform/clock.h"
 #include "tests/levels/level_fixture.h"
 #include "world/levels/cmap.h"
 
@@ -282,6 +283,49 @@ TEST_F(LevelFile, RegionLinesAndOpenBounds) {
             (std::vector<int>{map.open_min_x, map.open_min_y, map.open_max_x, map.open_max_y}));
   ASSERT_EQ(2u, map.tile_overrides.size()) << "an override outside the level is kept, never applied";
   EXPECT_EQ(95, map.under_tiles[4][3]);
+}
+
+// Each region line paints its rectangle, so their number is bounded by what they paint:
+// at most 64 times the level's cells, counted after clamping to the level, before any
+// painting. A file past that is refused whole and the level kept.
+TEST_F(LevelFile, RegionsPaintingTooMuchRefuseTheFile) {
+  CMap plain;
+  ASSERT_EQ(0, plain.set_size(250, 250, false));
+  plain.name = "t";
+  const std::string tiles = plain.level_file_bytes();
+  const auto lines = [](int n, const std::string& line) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += line;
+    return out;
+  };
+  const std::string whole = "r1=0,0,249,249\n";
+  const struct {
+    const char* what;
+    std::string regions;
+    bool refused;
+  } cases[] = {
+      {"64 whole-level regions", lines(64, whole), false},
+      {"65 whole-level regions", lines(65, whole), true},
+      {"4,000 whole-level regions", lines(4000, whole), true},
+      {"a region reaching far outside counts only its cells inside",
+       lines(64, "r2=-100000,-100000,100000,100000\n"), false},
+      {"regions wholly outside paint nothing", lines(4000, "r3=300,300,400,400\n"), false},
+      {"small regions add up", lines(64, whole) + "r4=10,10,10,10\n", true},
+  };
+  for (const auto& c : cases) {
+    CMap map = level_of(2, 1, {95, 46});
+    map.name = "kept";
+    const int64_t start = platform::now_ms();
+    EXPECT_EQ(c.refused ? 1 : 0, map.read_level_bytes(tiles + c.regions)) << c.what;
+    EXPECT_LT(platform::now_ms() - start, 2000) << c.what << ": the count comes before the painting";
+    if (c.refused) {
+      EXPECT_EQ("kept", map.name) << c.what;
+      EXPECT_EQ((std::vector<int>{95, 46}), cells_of(map)) << c.what;
+    } else {
+      EXPECT_EQ(250, map.width) << c.what;
+    }
+  }
+  EXPECT_NE(std::string::npos, log().find("refused: its regions paint more than 64 times its cells")) << log();
 }
 
 TEST_F(LevelFile, FileNamesLocksAndFolders) {

@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "common/id_pool.h"
 #include "platform/random.h"
 #include "smap_fixture.h"
+#include "world/creatures/creature_scripts.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/levels/level_table.h"
@@ -90,6 +92,35 @@ TEST_F(Spawning, BadRequestsSpawnNothing) {
   EXPECT_EQ(nullptr, spawn_near_id(M_RAT, 4321, true));
   EXPECT_EQ(nullptr, spawn_near_id(M_RAT, 3, true));         // a slot not in use
   EXPECT_EQ(0, static_cast<int>(monsters.get_list().size()));
+}
+
+// Equipping a new monster runs a script, which may unload the level (nobody stands on it,
+// and the monster is not on it yet): the spawn then makes nothing, and nothing writes
+// into the freed level (the sanitizer watches).
+TEST_F(Spawning, ALevelTheWeaponsHookUnloadsSpawnsNothing) {
+  tiledata.tiles[M_WATCH].equip_weapons = true;
+  SMap& map = install(open_level(10, 10));
+  const int level = map.level;
+  int calls = 0;
+  creature_scripts.monster_func = [&](Monster*, const std::string& func, int) {
+    if (func != "equip_monster_weapons") return;
+    ++calls;
+    unload_map(level, true);
+  };
+  const int next_id = sentient_ids.allocate(true);
+  EXPECT_EQ(nullptr, spawn_at(M_WATCH, 4, 5, level, false));
+  EXPECT_EQ(1, calls);
+  EXPECT_EQ(nullptr, get_loaded_map(level)) << "the hook did unload it";
+  EXPECT_EQ(nullptr, monsters.get_by_id(next_id));
+  EXPECT_EQ(0, monsters.table.node_count);
+  EXPECT_EQ(next_id, sentient_ids.allocate(true)) << "the id goes back";
+
+  // A hook that leaves the level alone still gets its monster on the square.
+  SMap& again = install(open_level(10, 10));
+  creature_scripts.monster_func = [](Monster*, const std::string&, int) {};
+  Monster* m = spawn_at(M_WATCH, 4, 5, again.level, true);
+  ASSERT_NE(nullptr, m);
+  EXPECT_EQ(m, get_sent_ptr_xyz(4, 5, again.level));
 }
 
 TEST_F(Spawning, AnIdTheRegistryRefusesGoesBackToThePool) {

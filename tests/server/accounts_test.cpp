@@ -11,6 +11,7 @@
 #include "common/id_pool.h"
 #include "common/log.h"
 #include "common/program.h"
+#include "common/strings.h"
 #include "server/sessions/accounts.h"
 #include "server/sessions/bans.h"
 #include "server/sessions/login_line.h"
@@ -20,6 +21,8 @@
 #include "tests/server/connected_players.h"
 
 namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // "openssl passwd -6 -salt drelsalt tester3-hash"
 const char* const SHA512_HASH =
@@ -42,12 +45,40 @@ class AccountFiles : public ::testing::Test {
   TempDir dir_{true};
 };
 
+// The password file: field 0 is the maintainer's note or number, field 1 the account,
+// field 2 the password; a line with fewer than three fields counts for nothing.
+TEST_F(AccountFiles, PasswordLines) {
+  struct Case {
+    const char* label;
+    const char* line;
+    bool counted;
+    const char* account;
+    const char* password;
+  } cases[] = {
+      {"three fields", "17:anna:secret", true, "anna", "secret"},
+      {"four fields", "a note:anna:secret:more", true, "anna", "secret"},
+      {"empty note", ":anna:secret", true, "anna", "secret"},
+      {"two fields", "anna:secret", false, "", ""},
+      {"one field", "anna", false, "", ""},
+      {"empty account", "note::secret", false, "", ""},
+      {"hashed password", "note:carl:$6$salt$hash", true, "carl", "$6$salt$hash"},
+  };
+  for (const Case& c : cases) {
+    PasswordEntry e;
+    EXPECT_EQ(c.counted, parse_password_line(c.line, e)) << c.label;
+    if (!c.counted) continue;
+    EXPECT_EQ(c.account, e.account) << c.label;
+    EXPECT_EQ(c.password, e.password) << c.label;
+  }
+}
+
 TEST_F(AccountFiles, CheckPassword) {
   write("etc/passwd.txt",
-        "anna:secret:note\n"
+        "1:anna:secret\n"
         "bert:two-fields\n"  // a line needs three fields
-        "carl:" + std::string(SHA512_HASH) + ":hashed\n"
-        "dora:CaseMatters:note\n");
+        "2 hashed:carl:" + std::string(SHA512_HASH) + "\n"
+        "3:dora:CaseMatters:note\n"
+        "4::emptyaccount\n");
   write("etc/accounts.txt", "anna:Annabel\ncarl:Carlos\ndora:Dorothy\n");
   struct Case {
     const char* account;
@@ -63,11 +94,14 @@ TEST_F(AccountFiles, CheckPassword) {
       {"anna", "secret", "annabel", false, CHARACTER_NOT_LINKED},  // the link compares exactly
       {"anna", "secret", "Carlos", true, PASSWORD_OK},
       {"anna", "wrong", "Carlos", true, PASSWORD_WRONG},
+      {"1", "anna", "Annabel", true, PASSWORD_WRONG},  // the note is no account
       {"bert", "two-fields", "Bertram", true, PASSWORD_WRONG},
       {"carl", "tester3-hash", "Carlos", false, PASSWORD_OK},
       {"carl", SHA512_HASH, "Carlos", false, PASSWORD_WRONG},
+      {"dora", "CaseMatters", "Dorothy", false, PASSWORD_OK},
       {"dora", "casematters", "Dorothy", false, PASSWORD_WRONG},
       {"Dora", "CaseMatters", "Dorothy", false, PASSWORD_WRONG},
+      {"", "emptyaccount", "Anyone", true, PASSWORD_WRONG},
       {"nobody", "", "Anyone", false, PASSWORD_WRONG},
   };
   for (const Case& c : cases)
@@ -75,7 +109,7 @@ TEST_F(AccountFiles, CheckPassword) {
         << c.account << " " << c.password << " " << c.character;
 
   // The server key names another password file.
-  write("etc/other.txt", "anna:other:note\n");
+  write("etc/other.txt", "0:anna:other\n");
   server_config.set("passwd_file", "etc/other.txt");
   EXPECT_EQ(PASSWORD_OK, check_password("anna", "other", "Annabel", false));
   EXPECT_EQ(PASSWORD_WRONG, check_password("anna", "secret", "Annabel", false));
@@ -198,6 +232,15 @@ TEST(BanLines, ReadAndMatched) {
       {"\t\t0", "x", "1.2.3.4", "0", false, false, false},
       {"\t\tunknown", "x", "1.2.3.4", "unknown", false, false, false},
       {"\t\t\t2024-01-01\tempty fields", "anna", "1.2.3.4", "1A", false, false, false},
+      // Every player of a loopback server has the same address: it bans nobody, whatever
+      // the line names.
+      {"127.0.0.1\t\t", "anna", "127.0.0.1", "1", false, false, false},
+      {"127.\t\t", "anna", "127.8.9.10", "1", false, false, false},
+      {"1\t\t", "anna", "127.0.0.1", "1", false, false, false},
+      {"::1\t\t", "anna", "::1", "1", false, false, false},
+      {"::ffff:127.0.0.1\t\t", "anna", "::ffff:127.0.0.1", "1", false, false, false},
+      {"1\t\t", "anna", "10.0.0.1", "1", true, false, false},
+      {"127.0.0.1\tanna\t1A", "anna", "127.0.0.1", "1a", false, true, true},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(parse_ban_line(c.ban, line));
@@ -218,6 +261,78 @@ TEST_F(AccountFiles, BanFileFromTheSettings) {
   const std::string text = slurp("sdat/banned.txt");
   EXPECT_EQ(2, std::count(text.begin(), text.end(), '\n')) << text;
   EXPECT_EQ(0u, text.find("\tanna\t0\t2024-01-01\tcheat\n1.2.3.4\tanna\t0\t")) << text;
+}
+
+// What a banned account's logins add to the file: from a real address, a line for the new
+// address and one for the new machine, once; from the loopback address, only the machine,
+// with an empty address field; never more than a few lines of the server's own per
+// account, whatever the client sends.
+class BanFile : public AccountFiles {
+ protected:
+  void SetUp() override {
+    AccountFiles::SetUp();
+    server_config.set("ban_file_path", "sdat/");
+    write("sdat/banned.txt", "# bans\n203.0.113.\tanna\t0\t2024-01-01\tcheat\n");
+  }
+  static std::vector<BanLine> automatic_lines() {
+    std::vector<std::string> texts;
+    split(slurp("sdat/banned.txt"), "\n", texts);
+    std::vector<BanLine> out;
+    BanLine line;
+    for (const std::string& t : texts)
+      if (parse_ban_line(t, line) && line.automatic) out.push_back(line);
+    return out;
+  }
+};
+
+TEST_F(BanFile, ARealAddressAndMachineAreAddedOnce) {
+  EXPECT_TRUE(is_banned("anna", "198.51.100.7", "BEEF"));
+  const std::string after_first = slurp("sdat/banned.txt");
+  ASSERT_EQ(2u, automatic_lines().size()) << after_first;
+  EXPECT_TRUE(contains(after_first, "198.51.100.7\tanna\tBEEF\t")) << after_first;
+  EXPECT_TRUE(contains(after_first, "as account name is banned but this IP isn't\n")) << after_first;
+  EXPECT_TRUE(contains(after_first, "as account name is banned but this HDD isn't\n")) << after_first;
+  EXPECT_TRUE(is_banned("anna", "198.51.100.7", "beef"));
+  EXPECT_EQ(after_first, slurp("sdat/banned.txt")) << "nothing new to ban";
+  // The address that is now banned catches another account, and a line names it.
+  EXPECT_TRUE(is_banned("bert", "198.51.100.7", "0"));
+  EXPECT_TRUE(contains(slurp("sdat/banned.txt"), "198.51.100.7\tbert\t0\t")) << slurp("sdat/banned.txt");
+  EXPECT_FALSE(is_banned("cara", "198.51.100.8", "CAFE"));
+}
+
+TEST_F(BanFile, ALoopbackPeerAddsItsMachineWithoutTheAddress) {
+  EXPECT_TRUE(is_banned("anna", "127.0.0.1", "BEEF"));
+  const std::vector<BanLine> added = automatic_lines();
+  ASSERT_EQ(1u, added.size()) << slurp("sdat/banned.txt");
+  EXPECT_EQ("", added[0].address_prefix);
+  EXPECT_EQ("anna", added[0].account);
+  EXPECT_EQ("BEEF", added[0].machine_id);
+  // That line bans the machine, not the address every other player has too.
+  EXPECT_TRUE(is_banned("bert", "127.0.0.1", "BEEF"));
+  EXPECT_FALSE(is_banned("cara", "127.0.0.1", "CAFE"));
+  EXPECT_FALSE(is_banned("dora", "127.0.0.1", "0"));
+}
+
+TEST_F(BanFile, ANewMachineAtEveryLoginAddsAFewLinesAtMost) {
+  for (int i = 0; i < 1000; ++i) EXPECT_TRUE(is_banned("anna", "127.0.0.1", sprintf_to_string("%X", 0x1000 + i)));
+  EXPECT_EQ(static_cast<size_t>(MAX_AUTOMATIC_BAN_LINES), automatic_lines().size());
+  // The bound is per account: another banned account still gets its lines.
+  write("sdat/banned.txt", slurp("sdat/banned.txt") + "\tbert\t0\t2024-01-01\tcheat\n");
+  EXPECT_TRUE(is_banned("bert", "127.0.0.1", "B0B"));
+  EXPECT_EQ(static_cast<size_t>(MAX_AUTOMATIC_BAN_LINES) + 1, automatic_lines().size());
+}
+
+// The file is read again only when it changed on disk, but every change is seen, even
+// one that keeps its size.
+TEST_F(BanFile, AChangedFileIsReadAgain) {
+  EXPECT_FALSE(is_banned("bert", "10.0.0.1", "0"));
+  write("sdat/banned.txt", "\tbert\t0\t2024-01-01\tcheat\n");
+  EXPECT_TRUE(is_banned("bert", "10.0.0.1", "0"));
+  write("sdat/banned.txt", "\tcara\t0\t2024-01-01\tcheat\n");
+  EXPECT_FALSE(is_banned("bert", "10.0.0.1", "0"));
+  EXPECT_TRUE(is_banned("cara", "10.0.0.1", "0"));
+  std::filesystem::remove("sdat/banned.txt");
+  EXPECT_FALSE(is_banned("cara", "10.0.0.1", "0"));
 }
 
 TEST_F(AccountFiles, StaffLists) {

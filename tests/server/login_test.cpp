@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/strings.h"
+#include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -155,6 +156,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "C7", "kicking banned player [Banned] ac=testbanned with ip=127.0.0.1 and hdd=1A2B3C4D"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+// A new character's file is written when he is made, beside his link to the account: a
+// server killed in his first minute, before any save, leaves him able to log in again,
+// as he was made.
+TEST(Login, ANewCharacterSurvivesAKillRightAfterHisCreation) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient maker;
+  ASSERT_EQ("C0", maker.log_in(server.port(), new_warrior("Anna")));
+  StartOfGame made;
+  ASSERT_TRUE(maker.read_start_of_game(made));
+  platform::sleep_ms(1000);
+  server.stop(SIGKILL);
+  EXPECT_TRUE(contains(slurp(server.path("etc/accounts.txt")), "tester1:Anna\n"));
+
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient again;
+  ASSERT_EQ("C0", again.log_in(server.port(), LoginWords::existing(TESTER, TESTER_PW, "Anna"))) << server.log();
+  StartOfGame back;
+  ASSERT_TRUE(again.read_start_of_game(back));
+  EXPECT_EQ(made.stats, back.stats);
+  EXPECT_EQ(made.arms, back.arms);
+  EXPECT_EQ(made.skills, back.skills);
+  EXPECT_EQ(made.known_spells, back.known_spells);
+}
+
 TEST(Login, EighteenWordsAreAnotherVersion) {
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
@@ -185,34 +212,37 @@ std::vector<std::vector<std::string>> ban_lines(const ServerHarness& s) {
   return out;
 }
 
-TEST(Login, BannedAccountFromANewAddressBansTheAddressAndTheMachineToo) {
+// Every player of this server comes from the loopback address: a banned account seen
+// with a new machine adds that machine, with an empty address field.
+TEST(Login, BannedAccountFromANewMachineBansTheMachineToo) {
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
   TestClient client;
   EXPECT_EQ("C7", client.log_in(server.port(), LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN,
                                                                     WARRIOR, HUMAN_MALE_LOOK, 'M')));
   const auto lines = ban_lines(server);
-  ASSERT_EQ(3u, lines.size());
+  ASSERT_EQ(2u, lines.size());
   EXPECT_EQ("testbanned", lines[0][1]) << "the ban the world ships";
-  for (size_t i : {1u, 2u}) {
-    ASSERT_EQ(5u, lines[i].size());
-    EXPECT_EQ("127.0.0.1", lines[i][0]);
-    EXPECT_EQ("testbanned", lines[i][1]);
-    EXPECT_EQ("1A2B3C4D", lines[i][2]);
-    EXPECT_EQ(10u, lines[i][3].size()) << "the date";
-  }
-  EXPECT_EQ("Automatically added to ban file by server as account name is banned but this IP isn't", lines[1][4]);
-  EXPECT_EQ("Automatically added to ban file by server as account name is banned but this HDD isn't", lines[2][4]);
+  ASSERT_EQ(5u, lines[1].size());
+  EXPECT_EQ("", lines[1][0]);
+  EXPECT_EQ("testbanned", lines[1][1]);
+  EXPECT_EQ("1A2B3C4D", lines[1][2]);
+  EXPECT_EQ(10u, lines[1][3].size()) << "the date";
+  EXPECT_EQ("Automatically added to ban file by server as account name is banned but this HDD isn't", lines[1][4]);
   // The character was never made: no player file, no link.
   EXPECT_FALSE(contains(slurp(server.path("etc/accounts.txt")), "Banned"));
   EXPECT_FALSE(contains(server.log(), "New player created"));
 
-  // The next attempt from the same address and machine adds nothing.
+  // The next attempt from the same machine adds nothing.
   TestClient again;
   EXPECT_EQ("C7", again.log_in(server.port(), LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN,
                                                                    WARRIOR, HUMAN_MALE_LOOK, 'M')))
       << server.log();
-  EXPECT_EQ(3u, ban_lines(server).size());
+  EXPECT_EQ(2u, ban_lines(server).size());
+  // Another account on another machine is not touched by any of it.
+  LoginWords other = new_warrior("Anna");
+  other.machine_id = "0DDBA11";
+  EXPECT_EQ("C0", TestClient().log_in(server.port(), other)) << server.log();
 }
 
 struct BanCase {
@@ -245,9 +275,10 @@ TEST_P(BanLineMatch, RefusesOrLetsIn) {
 INSTANTIATE_TEST_SUITE_P(
     Server, BanLineMatch,
     ::testing::Values(
-        // An address prefix alone bans the whole range, and the account seen there.
-        BanCase{"AddressRange", "127.0.", "1A2B3C4D", "C7",
-                {"Automatically added to ban file by server as IP is banned but this account isn't"}},
+        // The loopback address is every player's: a line naming it, whole or as a range,
+        // bans nobody.
+        BanCase{"LoopbackRange", "127.0.", "1A2B3C4D", "C0", {}},
+        BanCase{"LoopbackAddress", "127.0.0.1\t\t\t2024-01-01\tby hand", "1A2B3C4D", "C0", {}},
         BanCase{"Machine", "10.9.8.7\tsomebody\t1a2b3c4d\t2024-01-01\tcheat", "1A2B3C4D", "C7",
                 {"Automatically added to ban file by server as HDD is banned but this account isn't"}},
         // A machine line of "0" names no machine, and neither does a client that sends 0.
@@ -262,8 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Login, HashedAndPlainPasswordsLogIn) {
   ServerHarness server;
   std::string passwd = slurp(server.path("etc/passwd.txt"));
-  passwd += "hashed6:$6$drelsalt$5XBg8VLkxjnm0R.X2bIIubQtCywuDL5CyHX6F4bjkkhHLCBzF4Xafs69TNd4ANqWidsWb5VRHuOIv8Bx5q8wh1:sha512\n";
-  passwd += "hashedy:$y$j9T$abcdefghijklmnopqrstu.$zAIUIXxJ2P4NaWccmOl.BIRs8nn/SJgMx9dMBfE0Rq8:yescrypt\n";
+  passwd += "sha512:hashed6:$6$drelsalt$5XBg8VLkxjnm0R.X2bIIubQtCywuDL5CyHX6F4bjkkhHLCBzF4Xafs69TNd4ANqWidsWb5VRHuOIv8Bx5q8wh1\n";
+  passwd += "yescrypt:hashedy:$y$j9T$abcdefghijklmnopqrstu.$zAIUIXxJ2P4NaWccmOl.BIRs8nn/SJgMx9dMBfE0Rq8\n";
   spit(server.path("etc/passwd.txt"), passwd);
   ASSERT_TRUE(server.start_listening()) << server.log();
   struct Case {

@@ -260,7 +260,7 @@ TEST_F(Leavers, BanningAPlayerInTheGame) {
   EXPECT_TRUE(player_ids.is_free(0));
   EXPECT_TRUE(std::filesystem::exists(player_file("Anna"))) << "saved on the way out";
   const std::string added = slurp("sdat/banned.txt").substr(bans_before.size());
-  EXPECT_EQ(0u, added.find("127.0.0.1\ttester1\t1A2B3C4D\t")) << added;
+  EXPECT_EQ(0u, added.find("\ttester1\t1A2B3C4D\t")) << "no loopback address: " << added;
   EXPECT_NE(std::string::npos, added.find("\tspamming\n")) << added;
   EXPECT_TRUE(log().find("Anna has been banned by Stafford!") != std::string::npos);
   bool told = false;

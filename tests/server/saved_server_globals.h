@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "actions/player_timer.h"
 #include "common/net/socket.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
@@ -64,6 +65,8 @@ class SavedServerGlobals {
   SavedGlobal<int> curr_ms_{curr_ms};
   SavedGlobal<int64_t> curr_tenths_{curr_tenths};
   SavedGlobal<int64_t> last_timer_second_{last_timer_second};
+  SavedGlobal<int64_t> timer_last_tenth_{timer_last_tenth};
+  SavedGlobal<int64_t> timer_last_second_{timer_last_second};
   SavedGlobal<int> moon_phase_{moon_phase};
   SavedGlobal<int> game_time_{game_time};
   SavedGlobal<int> unload_cursor_{unload_cursor};

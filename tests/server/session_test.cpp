@@ -327,7 +327,9 @@ TEST_F(Session, AStartLevelThatCannotBeLoadedEndsTheLoginNotTheServer) {
   EXPECT_TRUE(contains(log(), "loadmap failed for get-start-level lvl=99"));
   EXPECT_TRUE(player_ids.is_free(slot));
   EXPECT_EQ(0, quit_flag);
-  EXPECT_FALSE(std::filesystem::exists(player_file("Anna"))) << "removed unsaved";
+  // He was linked to his account and written with the link, so that he can come back once
+  // the level is there again.
+  EXPECT_TRUE(std::filesystem::exists(player_file("Anna")));
   std::string line;
   EXPECT_FALSE(client.receive(line, 1000));
   EXPECT_TRUE(client.closed());

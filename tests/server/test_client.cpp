@@ -18,6 +18,10 @@ void TestClient::close() { sock_.close_connection(0); }
 
 void TestClient::send(const std::string& line) { sock_.sckActuallySend(0, line, false); }
 
+bool TestClient::send_raw(const std::string& bytes) {
+  return platform::send_bytes(sock_.sock[0], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
 namespace {
 
 // The test's own clock: a test may stop the program's clock (platform::set_fake_clock).

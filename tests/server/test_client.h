@@ -76,6 +76,8 @@ class TestClient {
 
   // Sends one line as the client does (scrambled with the shared key in force).
   void send(const std::string& line);
+  // Sends the bytes as they stand, framed or not; false when the socket did not take them.
+  bool send_raw(const std::string& bytes);
   // The next line from the server, waiting at most timeout_ms. False when none came in
   // time or the connection ended (`closed()` then tells which).
   bool receive(std::string& line, int timeout_ms = DEFAULT_TIMEOUT_MS);

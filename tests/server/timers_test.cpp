@@ -2,10 +2,12 @@
 // test sets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/data/instances.h"
+#include "common/strings.h"
 #include "platform/directory.h"
 #include "server/game_clock.h"
 #include "server/timers.h"
@@ -35,10 +37,10 @@ TEST_F(Timers, ClockCountsSecondsMillisecondsAndTenthsFromTheLoopStart) {
   EXPECT_EQ(14, curr_tenths);
 }
 
-// Passes that overrun by several seconds still run every second's timers, once each and
+// Passes that overrun by up to a minute still run every second's timers, once each and
 // in order: over three minutes each job of the minute fires three times.
 TEST_F(Timers, EverySecondRunsOnceWhateverTheLengthOfThePasses) {
-  const int jumps_ms[] = {1000, 1000, 7000, 13000, 1000, 2000, 30000, 59000, 1000, 3000, 62000};
+  const int jumps_ms[] = {1000, 1000, 7000, 13000, 1000, 2000, 30000, 59000, 1000, 3000, 60000, 2000};
   int64_t t = 0;
   for (int jump : jumps_ms) {
     t += jump;
@@ -54,13 +56,47 @@ TEST_F(Timers, EverySecondRunsOnceWhateverTheLengthOfThePasses) {
   EXPECT_NE(std::string::npos, slurp("etc/vars.txt").find("marker=1")) << "the world save at second 5";
 }
 
-TEST_F(Timers, OnePassOverAMinuteLongMissesNothing) {
-  clock_at(61000);
-  misc_timers();
-  EXPECT_EQ(61, last_timer_second);
-  EXPECT_EQ(2, game_time);
-  EXPECT_EQ(600 + 31, world_time);
-  EXPECT_EQ(9, visit_minutes());
+// A stall of up to a minute is made up second by second; after a longer one (a stopped
+// process, a suspended machine) each job of the minute runs once, the jump is logged, and
+// the timers go on from the current second.
+TEST_F(Timers, AStallIsMadeUpForAMinuteAtMost) {
+  struct Case {
+    int64_t stall_s;
+    int seconds_run;   // the level upkeep takes one level a second
+    int game_minutes;  // one on each odd second run
+    bool jump_logged;
+  } cases[] = {
+      {1, 1, 1, false},      {59, 59, 30, false},    {60, 60, 30, false},
+      {61, 1, 1, true},      {3600, 1, 0, true},     {86400, 1, 0, true},
+  };
+  levels.size = 5000;  // the upkeep cursor wraps only past every second counted here
+  for (const Case& c : cases) {
+    // From second 120 of a fresh minute, reached in steps the timers make up in full.
+    for (int64_t now_s = 0; now_s < 120; now_s += 40) {
+      clock_at(now_s * 1000 + 5);
+      misc_timers();
+    }
+    clock_at(120000 + 5);
+    misc_timers();
+    std::filesystem::remove(log_file_name);
+    const int cursor = unload_cursor, world = world_time, minutes = game_time, visits = visit_minutes();
+    clock_at((120 + c.stall_s) * 1000 + 5);
+    misc_timers();
+    const std::string log = slurp(log_file_name);
+    const std::string jump_line = sprintf_to_string("The server clock jumped %d seconds", static_cast<int>(c.stall_s));
+    EXPECT_EQ(c.seconds_run, unload_cursor - cursor) << c.stall_s;
+    EXPECT_EQ(c.game_minutes, world_time - world) << c.stall_s;
+    EXPECT_EQ(120 + c.stall_s, last_timer_second) << c.stall_s;
+    EXPECT_EQ(c.jump_logged, log.find(jump_line) != std::string::npos) << c.stall_s << log;
+    EXPECT_EQ(log.find("The server clock jumped"), log.rfind("The server clock jumped")) << "one line at most";
+    // Each job of the minute once, whatever the length of the stall past a minute.
+    if (c.stall_s >= 60) {
+      EXPECT_EQ(1, game_time - minutes) << c.stall_s;
+      EXPECT_EQ(1, visits - visit_minutes()) << c.stall_s;
+    }
+    start_game_clock();
+    instances.visits.at(0).minutes_left = 10;
+  }
 }
 
 TEST_F(Timers, NothingRunsTwiceInOneSecond) {

@@ -23,7 +23,8 @@ std::vector<std::string> lines_of(const std::string& path) {
   return out;
 }
 
-// Account name -> password, from the lines the server counts (three fields or more).
+// Account name -> password, from the lines the server counts (three fields or more: a
+// note, the account, the password).
 std::map<std::string, std::string> read_passwords(std::vector<std::string>& bad) {
   std::map<std::string, std::string> accounts;
   for (const std::string& line : lines_of("etc/passwd.txt")) {
@@ -34,10 +35,10 @@ std::map<std::string, std::string> read_passwords(std::vector<std::string>& bad)
       if (f.size() >= 3) bad.push_back(line);
       continue;
     }
-    if (f.size() < 3 || f[0].empty() || !is_alphanumeric(f[0]) || f[1].empty() || accounts.count(f[0]))
+    if (f.size() != 3 || f[1].empty() || !is_alphanumeric(f[1]) || f[2].empty() || accounts.count(f[1]))
       bad.push_back(line);
     else
-      accounts[f[0]] = f[1];
+      accounts[f[1]] = f[2];
   }
   return accounts;
 }

@@ -38,6 +38,12 @@ Monster* spawn_monster(int code, int x, int y, int level, bool exact) {
     sentient_ids.release(id);
     return nullptr;
   }
+  // Equipping the monster ran a script, which may have unloaded the level (nobody stands
+  // on it, and the monster was not on it yet): the square it was given is gone with it.
+  if (get_loaded_map(level) != map) {
+    monsters.remove(id);
+    return nullptr;
+  }
   map->set_sent_data(x, y, id, m->code, m);
   return m;
 }

@@ -6,8 +6,8 @@ class Monster;
 
 // A monster of the code on (x, y) of the level, loading the level first when needed: on
 // that square when `exact` and the square is free, else on a free square the level draws
-// near it. Null when the level, the square or the code is bad, no square is free or no id
-// is left. Nobody is told.
+// near it. Null when the level, the square or the code is bad, no square is free, no id
+// is left or the level was unloaded by the script that equips the monster. Nobody is told.
 Monster* spawn_monster(int code, int x, int y, int level, bool exact);
 // spawn_monster on the square (or near it when it is blocked), then, unless no_fov, the
 // players near it see it.

@@ -35,6 +35,9 @@ struct MapRegion {
   int x0, y0, x1, y1;  // inclusive corners
   int value;
 };
+// A level file whose regions, clamped to the level, paint more than this many times its
+// cells is refused whole.
+constexpr int64_t MAX_REGION_PAINTS_PER_CELL = 64;
 
 struct MapStaticItem {
   Item item;

@@ -242,16 +242,35 @@ bool read_furniture(ByteCursor& in, std::string& line, std::vector<MapStaticItem
   return false;
 }
 
-// Region lines from `line` on, up to the override line (left in `line`; false at the end).
-bool read_regions(ByteCursor& in, std::string& line, bool have, CMap& map, TraceScope& trace) {
+// The cells a region paints once clamped to a level of w x h.
+int64_t painted_cells(const MapRegion& r, int w, int h) {
+  const int64_t across = int64_t{std::min(r.x1, w - 1)} - std::max(r.x0, 0) + 1;
+  const int64_t down = int64_t{std::min(r.y1, h - 1)} - std::max(r.y0, 0) + 1;
+  return across > 0 && down > 0 ? across * down : 0;
+}
+
+// Region lines from `line` on, up to the override line (left in `line`; false at the end),
+// for a level of w x h. Each line paints its rectangle: `too_many` is set, and reading
+// stops, once they would paint more than MAX_REGION_PAINTS_PER_CELL times the level's
+// cells, so that no file (a client reads what any server sends it) costs seconds.
+bool read_regions(ByteCursor& in, std::string& line, bool have, int w, int h, std::vector<MapRegion>& regions,
+                  bool& too_many) {
+  regions.clear();
+  too_many = false;
+  const int64_t budget = MAX_REGION_PAINTS_PER_CELL * int64_t{w} * h;
+  int64_t painted = 0;
   for (; have && first_char(line) != 'p'; have = next_trimmed_line(in, line)) {
     if (first_char(line) != 'r') continue;
     LineScan s(line);
-    int value = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (s.lit('r') && s.number(value) && s.lit('=') && s.number(x0) && s.lit(',') && s.number(y0) && s.lit(',') &&
-        s.number(x1) && s.lit(',') && s.number(y1) && value != 0) {
-      trace.log("set region [%s]", line.c_str());
-      map.set_region(x0, y0, x1, y1, value);
+    MapRegion r{};
+    if (s.lit('r') && s.number(r.value) && s.lit('=') && s.number(r.x0) && s.lit(',') && s.number(r.y0) &&
+        s.lit(',') && s.number(r.x1) && s.lit(',') && s.number(r.y1) && r.value != 0) {
+      painted += painted_cells(r, w, h);
+      if (painted > budget) {
+        too_many = true;
+        return have;
+      }
+      regions.push_back(r);
     }
   }
   return have;
@@ -399,6 +418,18 @@ int CMap::read_level_bytes(std::string_view bytes) {
     return 1;
   }
 
+  std::string line;
+  std::vector<MapStaticItem> furniture;
+  bool have = read_furniture(in, line, furniture);
+  std::vector<MapRegion> region_lines;
+  bool too_many_regions = false;
+  have = read_regions(in, line, have, h.width, h.height, region_lines, too_many_regions);
+  if (too_many_regions) {
+    writelog("level %d refused: its regions paint more than %d times its cells", level,
+             static_cast<int>(MAX_REGION_PAINTS_PER_CELL));
+    return 1;
+  }
+
   // The file is good: from here on the level takes its contents.
   set_size(h.width, h.height, false);
   for (int x = 0; x < width; ++x) {
@@ -417,11 +448,13 @@ int CMap::read_level_bytes(std::string_view bytes) {
   file_crc = crc32_bzip2(bytes.data(), bytes.size());
   trace.log("lvl %d loaded: size %dx%d crc=%" PRIx32, level, width, height, file_crc);
 
-  std::string line;
-  bool have = read_furniture(in, line, static_items);
+  static_items = std::move(furniture);
   regions.clear();
   trace.log("resetting regions lvl=%d w=%d h=%d", level, width, height);
-  have = read_regions(in, line, have, *this, trace);
+  for (const MapRegion& r : region_lines) {
+    trace.log("set region r%d=%d,%d,%d,%d", r.value, r.x0, r.y0, r.x1, r.y1);
+    set_region(r.x0, r.y0, r.x1, r.y1, r.value);
+  }
   find_open_bounds(*this);
   read_overrides(have ? line : std::string(), tile_overrides);
   calc_under_tiles();

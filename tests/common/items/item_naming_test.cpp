@@ -70,7 +70,7 @@ TEST_F(ItemNamingTest, PlainFullAndMediumNames) {
       {"status", make_code(0x021, 0, MP_HEALTH_STATUS, 2), "ring", "ring of blindness",
        "ring of blindness"},
       {"inflicted status", make_code(0x010, 0, MP_INFLICT_STATUS, 62), "long sword",
-       "long sword of super saiyan", "long sword of super saiyan"},
+       "long sword of ascendance", "long sword of ascendance"},
       {"misc prefix", make_code(0x021, 0, MP_MISC, 3), "ring", "greater ring", "greater ring"},
       {"misc without prefix word", make_code(0x021, 0, MP_MISC, 8), "ring", "ring", "ring"},
       {"rock never gets magic words", make_code(0x108, 0, MP_MISC, 3), "rock", "rock", "rock"},

@@ -1,0 +1,48 @@
+#include "actions/connection_upkeep.h"
+
+#include "common/log.h"
+#include "server/sessions/leaving.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+constexpr int LAG_LOG_STEP = 100;
+
+}  // namespace
+
+void count_lag(int slot) {
+  Player& p = player_table[slot];
+  ++p.lag_count;
+  if (p.lag_count > LAG_LOGGED_ABOVE && p.lag_count % LAG_LOG_STEP == 0)
+    writelog("player %s id=%d is lagged t=%d", p.name.c_str(), slot, p.lag_count);
+}
+
+bool drop_if_not_entered(int slot) {
+  Player& p = player_table[slot];
+  ++p.online_seconds;
+  if (p.in_use) return false;
+  if (p.online_seconds > SECONDS_TO_ENTER) remove_player(slot, false, false);
+  return true;
+}
+
+bool remove_if_link_dead(int slot) {
+  const Player& p = player_table[slot];
+  if (!p.leaving || p.cooloffs[CO_LINK_GRACE] != 0) return false;
+  remove_player(slot, true, true);
+  return true;
+}
+
+void count_down_link_grace(int slot) {
+  int& grace = player_table[slot].cooloffs[CO_LINK_GRACE];
+  if (grace > 0) --grace;
+}
+
+bool remove_if_silent(int slot) {
+  Player& p = player_table[slot];
+  ++p.move_timer;
+  ++p.idle_count;
+  if (p.idle_count < SILENT_SECONDS) return false;
+  writelog("Removing disconnected player with id=%d.", slot);
+  remove_player(slot, true, true);
+  return true;
+}
