@@ -14,25 +14,30 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "platform/sockets.h"
+#include "bench/bench_folder.h"
 #include "world/creatures/player.h"
 
-// The working folder with the server's data folders, removed at exit.
+// The working folder with the server's data folders, removed at exit; `ok` false when it
+// could not be made (the working folder is then left alone).
 struct BenchFolder {
   BenchFolder() {
-    char pattern[] = "/tmp/drel_bench_server_XXXXXX";
-    path = mkdtemp(pattern);
+    path = make_bench_folder("server");
+    if (path.empty()) return;
+    ok = true;
     old = std::filesystem::current_path();
     for (const char* d : {"etc", "sdat", "splayers", "dat"}) std::filesystem::create_directories(path / d);
     std::filesystem::current_path(path);
     log_file_name = (path / "sv_log.txt").string();
   }
   ~BenchFolder() {
+    if (!ok) return;
     std::filesystem::current_path(old);
-    std::filesystem::remove_all(path);
+    remove_bench_folder(path);
   }
   BenchFolder(const BenchFolder&) = delete;
   BenchFolder& operator=(const BenchFolder&) = delete;
   std::filesystem::path path, old;
+  bool ok = false;
 };
 
 // Players in slots 0 .. count-1, each in the game (and ready) with a client connected.

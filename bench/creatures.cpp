@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_folder.h"
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
@@ -35,8 +36,12 @@ struct BenchWorld {
   BenchWorld() {
     program_kind = PROGRAM_SERVER;
     log_file_name = "/dev/null";
-    char pattern[] = "/tmp/drel_bench_creatures_XXXXXX";
-    std::filesystem::path dir = mkdtemp(pattern);
+    const std::filesystem::path dir = make_bench_folder("creatures");
+    players = make_bench_folder("players");
+    if (dir.empty() || players.empty()) {
+      remove_bench_folder(dir);
+      return;
+    }
     std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::create_directories(dir / "dat");
     std::filesystem::current_path(dir);
@@ -61,11 +66,10 @@ struct BenchWorld {
     wl.reload();
     loaded = buffs.load() == 3 && sc.max_skills() == 4 && wl.is_legit(Item(0x31)) && spells.get_spell_id("heal") == 1;
     std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-    char players_pattern[] = "/tmp/drel_bench_players_XXXXXX";
-    players = mkdtemp(players_pattern);
-    std::atexit([] { std::filesystem::remove_all(world().players); });
+    remove_bench_folder(dir);
   }
+
+  ~BenchWorld() { remove_bench_folder(players); }
 
   static BenchWorld& world() {
     static BenchWorld w;

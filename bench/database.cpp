@@ -10,6 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,11 +40,27 @@ class BenchDatabase {
  public:
   BenchDatabase() {
     program_kind = PROGRAM_SERVER;
-    if (!mariadb.start()) return;
-    mariadb.configure(server_config);
+    if (!folder.ok) {
+      error = "no working folder";
+      return;
+    }
+    try {
+      owned_mariadb = std::make_unique<TestMariaDb>();
+    } catch (const std::exception& e) {
+      error = e.what();
+      return;
+    }
+    if (!mariadb().start()) {
+      error = mariadb().error();
+      return;
+    }
+    mariadb().configure(server_config);
     server_config.set("server_id", kServerId);
     connect_database();
-    if (!db || !players.connect(kPlayers)) return;
+    if (!db || !players.connect(kPlayers)) {
+      error = "no connection to the database or no players";
+      return;
+    }
     platform::set_fake_clock(0);
     start_clock = 0;
     start_game_clock();
@@ -49,9 +68,12 @@ class BenchDatabase {
   }
   ~BenchDatabase() { close_database(); }
 
+  TestMariaDb& mariadb() { return *owned_mariadb; }
+
   BenchFolder folder;
-  TestMariaDb mariadb;
+  std::unique_ptr<TestMariaDb> owned_mariadb;  // its constructor throws without a folder of its own
   BenchPlayers players;
+  std::string error;
   bool ready = false;
 };
 
@@ -62,7 +84,7 @@ BenchDatabase& bench_database() {
 
 bool set_up(benchmark::State& state) {
   if (bench_database().ready && db) return true;
-  state.SkipWithError(("no database to measure: " + bench_database().mariadb.error()).c_str());
+  state.SkipWithError(("no database to measure: " + bench_database().error).c_str());
   return false;
 }
 
@@ -93,11 +115,11 @@ void BM_PullCrossServerChat(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     bench.players.drain();
-    if (rows > 0 && !bench.mariadb.exec(fill)) return state.SkipWithError("cannot fill the chat table");
+    if (rows > 0 && !bench.mariadb().exec(fill)) return state.SkipWithError("cannot fill the chat table");
     state.ResumeTiming();
     pull_cross_server_chat();
   }
-  if (bench.mariadb.value("select count(*) from chat") != "0") state.SkipWithError("the pull left rows behind");
+  if (bench.mariadb().value("select count(*) from chat") != "0") state.SkipWithError("the pull left rows behind");
   bench.players.drain();
 }
 BENCHMARK(BM_PullCrossServerChat)->ArgName("rows")->Arg(0)->Arg(100)->UseRealTime();
@@ -121,7 +143,7 @@ void BM_UpdateKills(benchmark::State& state) {
   state.counters["p50_ms"] = percentile(ms, 0.50);
   state.counters["p99_ms"] = percentile(ms, 0.99);
   state.counters["max_ms"] = percentile(ms, 1.0);
-  state.counters["rows"] = std::stod(bench_database().mariadb.value("select count(*) from kills"));
+  state.counters["rows"] = std::atof(bench_database().mariadb().value("select count(*) from kills").c_str());
 }
 BENCHMARK(BM_UpdateKills)->ArgName("entries")->Arg(5)->Arg(50)->UseRealTime();
 

@@ -1,29 +1,48 @@
 // Item naming runs for every item line sent to a client; the item list operations run
 // on every inventory change and checksum comparison.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/items/item_naming.h"
 #include "common/items/item_queries.h"
+#include "common/log.h"
 
 namespace {
 
-// The small definition set of the tests, found from this source file's place.
-void load_definitions() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
-  std::filesystem::path data =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/data/items2";
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(data);
-  wl.reload();
-  std::filesystem::current_path(old);
+// The number of definitions the tests' small set (dat/ of tests/data/items2) makes.
+constexpr int kDefinitions = 35;
+
+int count_definitions() {
+  int n = 0;
+  for (const auto& def : wl.defs) n += def ? 1 : 0;
+  return n;
+}
+
+// Loads the tests' small definition set once; false when it did not load whole, so that no
+// bench times the unknown-item path in place of the real one.
+bool load_definitions() {
+  static const bool loaded = [] {
+    log_file_name = "/dev/null";  // the loader's complaints still reach the console
+    std::error_code ec;
+    const std::filesystem::path old = std::filesystem::current_path(ec);
+    std::filesystem::current_path(DREL_BENCH_ITEMS_DATA, ec);
+    if (ec) return false;
+    wl.reload();
+    std::filesystem::current_path(old, ec);
+    return count_definitions() == kDefinitions && wl.is_weapon(Item(0x010)) && wl.is_legit(Item(0x600));
+  }();
+  return loaded;
+}
+
+bool definitions_loaded(benchmark::State& state) {
+  if (load_definitions()) return true;
+  state.SkipWithError("the item definitions of tests/data/items2 did not load");
+  return false;
 }
 
 std::vector<Item> item_mix() {
@@ -58,7 +77,7 @@ std::vector<Item> item_mix() {
 // Names the items of the mix in turn.
 template <typename Name>
 void name_items(benchmark::State& state, Name name) {
-  load_definitions();
+  if (!definitions_loaded(state)) return;
   std::vector<Item> items = item_mix();
   size_t i = 0;
   for (auto _ : state) {
@@ -100,7 +119,7 @@ void fill(ItemList& list) {
 // between the two would cost more than either. `pick` chooses the item from the list.
 template <typename Pick>
 void add_then_remove(benchmark::State& state, Pick pick) {
-  load_definitions();
+  if (!definitions_loaded(state)) return;
   ItemList list;
   fill(list);
   const Item item = pick(list);
@@ -124,7 +143,7 @@ BENCHMARK(BM_ItemList_add_remove_stacked);
 
 // Every change ends in this full recount of the carried weight.
 void BM_ItemList_calc_weight(benchmark::State& state) {
-  load_definitions();
+  if (!definitions_loaded(state)) return;
   ItemList list;
   fill(list);
   for (auto _ : state) {
@@ -135,7 +154,7 @@ void BM_ItemList_calc_weight(benchmark::State& state) {
 BENCHMARK(BM_ItemList_calc_weight);
 
 void BM_ItemList_checksum(benchmark::State& state) {
-  load_definitions();
+  if (!definitions_loaded(state)) return;
   ItemList list;
   fill(list);
   for (auto _ : state) benchmark::DoNotOptimize(list.checksum(false));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "common/data/tiles.h"
 #include "common/program.h"
 #include "platform/atomic_file.h"
@@ -56,8 +57,8 @@ void draw_realistic(CMap& map) {
 // A temporary server level folder holding one level file.
 struct LevelFolder {
   LevelFolder() {
-    char pattern[] = "/tmp/drel_bench_levels_XXXXXX";
-    dir = mkdtemp(pattern);
+    dir = make_bench_folder("levels");
+    if (dir.empty()) return;
     program_kind = PROGRAM_SERVER;
     install_tiles();
     CMap map;
@@ -68,7 +69,7 @@ struct LevelFolder {
     path = map.get_filename();
     bytes = platform::read_binary_file(path).value_or("");
   }
-  ~LevelFolder() { std::filesystem::remove_all(dir); }
+  ~LevelFolder() { remove_bench_folder(dir); }
   std::string dir, path, bytes;
   bool ok = false;
 };
@@ -100,7 +101,10 @@ void BM_LoadLevel(benchmark::State& state) {
   for (auto _ : state) {
     CMap fresh;
     fresh.map_dir = f.dir;
-    benchmark::DoNotOptimize(fresh.load(1));
+    if (fresh.load(1) != 0) {
+      state.SkipWithError("a load failed");
+      break;
+    }
   }
   state.counters["file_bytes"] = static_cast<double>(f.bytes.size());
 }
@@ -114,14 +118,24 @@ BENCHMARK(BM_ReadLevelBytes);
 
 void BM_SaveLevel(benchmark::State& state) {
   CMap map = loaded_level(state);
-  for (auto _ : state) benchmark::DoNotOptimize(map.save_map());
+  for (auto _ : state) {
+    if (map.save_map() != 0) {
+      state.SkipWithError("a save failed");
+      break;
+    }
+  }
 }
 BENCHMARK(BM_SaveLevel);
 
 // The same bytes through the same atomic replacement (temporary file, sync, rename).
 void BM_WriteLevelBytes(benchmark::State& state) {
   const LevelFolder& f = level_bytes(state);
-  for (auto _ : state) benchmark::DoNotOptimize(platform::write_file_atomically(f.path, f.bytes));
+  for (auto _ : state) {
+    if (!platform::write_file_atomically(f.path, f.bytes)) {
+      state.SkipWithError("a write failed");
+      break;
+    }
+  }
 }
 BENCHMARK(BM_WriteLevelBytes);
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "platform/random.h"
 #include "world/creatures/monsters.h"
 
@@ -24,8 +25,8 @@ constexpr int kLookups = 4096;
 // Loads one monster kind from a generated file in a throw-away folder.
 bool load_bases_once() {
   static const bool loaded = [] {
-    char pattern[] = "/tmp/drel_bench_monsters_XXXXXX";
-    std::filesystem::path dir = mkdtemp(pattern);
+    const std::filesystem::path dir = make_bench_folder("monsters");
+    if (dir.empty()) return false;
     std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::create_directories(dir / "dat");
     std::filesystem::create_directories(dir / "sdat");
@@ -34,7 +35,7 @@ bool load_bases_once() {
         << "205 0 rat e 2 12 3 8 1d4 6 900 1 4 10 5 0 1 n n n n n n n n n n n y 1 3 0 0 0 0 10 c 0\n";
     int rc = monsters.load_bases();
     std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
+    remove_bench_folder(dir);
     return rc == 0 && monsters.is_valid_base(0x205);
   }();
   return loaded;

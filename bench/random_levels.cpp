@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_folder.h"
 #include "bench/resident_memory.h"
 #include "common/data/tiles.h"
 #include "common/items/item_data.h"
@@ -68,8 +69,8 @@ void BM_FillLevelWithWall(benchmark::State& state) {
 // level table as players would make the server load them.
 void BM_ResidentWithFiftyLoadedLevels(benchmark::State& state) {
   install_tables();
-  char pattern[] = "/tmp/drel_bench_levels_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const std::filesystem::path dir = make_bench_folder("random_levels");
+  if (dir.empty()) return state.SkipWithError("no folder for the levels' files");
   const auto home = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   std::filesystem::create_directories("sdat");
@@ -96,7 +97,7 @@ void BM_ResidentWithFiftyLoadedLevels(benchmark::State& state) {
   state.counters["resident_KB_50_levels"] = total;
   state.counters["resident_KB_per_level"] = total / kLoadedLevels;
   std::filesystem::current_path(home);
-  std::filesystem::remove_all(dir);
+  remove_bench_folder(dir);
 }
 
 }  // namespace

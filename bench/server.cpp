@@ -59,6 +59,7 @@ class BenchServer {
  public:
   BenchServer() {
     program_kind = PROGRAM_SERVER;
+    if (!folder.ok) return;
     std::ofstream("sdat/monsters.txt")
         << "205 0 rat e 2 12 3 8 1d4 6 900 1 4 10 5 0 1 n n n n n n n n n n n y 1 3 0 0 0 0 10 c 0\n";
     if (monsters.load_bases() != 0) return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "bench/resident_memory.h"
 #include "common/id_pool.h"
 #include "common/items/item_data.h"
@@ -82,8 +83,8 @@ BENCHMARK(BM_ResidentPerLevel100)->Iterations(1);
 // hundred a feature, 2,000 monsters; the feature the search looks for lies in the last cell.
 struct FullLevel {
   FullLevel() {
-    char pattern[] = "/tmp/drel_bench_smap_XXXXXX";
-    dir = mkdtemp(pattern);
+    dir = make_bench_folder("smap");
+    if (dir.empty()) return;
     install_definitions();
     map.level = 7;
     map.map_dir = dir;
@@ -108,7 +109,7 @@ struct FullLevel {
       if (m && map.set_sent_data(x, y, m->id, m->code, m) == 0) ++placed;
     }
   }
-  ~FullLevel() { std::filesystem::remove_all(dir); }
+  ~FullLevel() { remove_bench_folder(dir); }
   std::string dir;
   SMap map;
   int items = 0;

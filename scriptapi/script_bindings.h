@@ -7,27 +7,34 @@
 #include <map>
 #include <string>
 
+#include "common/combat_codes.h"
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/mounts.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/data/tiles.h"
+#include "common/event_types.h"
 #include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
+#include "common/log.h"
 #include "common/script/script_loader.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "world/perlin.h"
+#include "world/creatures/ctf_teams.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
+#include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"
 #include "world/levels/level_table.h"
+#include "world/levels/random_level.h"
 #include "world/levels/smap.h"
+#include "world/levels/spawners.h"
 #include "world/creatures/spawning.h"
 #include "world/view/field_of_view.h"
 
@@ -91,3 +98,14 @@ inline int smap_add_plain_feat(SMap* self, int x, int y, int typ, int val, int d
   return self->add_feat(x, y, typ, val, dest_x, dest_y, Item(0), "");
 }
 inline int smap_fea_type_from_name(SMap*, const std::string& name) { return SMap::get_fea_type_from_name(name); }
+
+// Names scripts pass for true in flag arguments.
+constexpr int COUNT_DM = 1;
+constexpr int DONT_SEND_SYNC = 1;
+constexpr int HIDE_MESSAGE = 1;
+constexpr int IS_TRAINING = 1;
+constexpr int DONT_SAVE = 1;
+
+// The level's spawner at the cell, through its list; null when none. Named as scripts call
+// it, so that its error texts name it.
+inline Spawner* get_spawner(SMap* self, int x, int y) { return self->spawners.get_spawner(x, y); }

@@ -40,4 +40,24 @@ TEST_F(LookupApi, ScriptsSpawnFindAndMeasure) {
                     "update_fov(m.id) send_sent_update(m.id, false, -1) make_players_forget_mob_name(m.id)"));
 }
 
+TEST_F(LookupApi, SameParty) {
+  const int parties[] = {3, 3, -1, 4};
+  for (int slot = 0; slot < 4; ++slot) {
+    player_table[slot].in_use = true;
+    player_table[slot].party = parties[slot];
+  }
+  player_table[4].in_use = false;
+  player_table[4].party = 3;  // a free slot is in no party
+  const struct {
+    int a, b;
+    bool expected;
+  } cases[] = {{0, 1, true}, {1, 0, true}, {0, 0, true}, {2, 2, false}, {0, 3, false},
+               {0, 4, false}, {0, 150, false}, {-1, 0, false}};
+  for (const auto& c : cases) {
+    const std::string call = "same_party(" + std::to_string(c.a) + ", " + std::to_string(c.b) + ")";
+    EXPECT_EQ(c.expected, same_party(c.a, c.b)) << call;
+    EXPECT_EQ(c.expected ? "true" : "false", eval(call)) << call;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // world, his lines handed to process_packet one at a time and his state read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -194,11 +195,37 @@ TEST_F(PacketRules, KeyBindingsStayWithinTheSixtySlots) {
   EXPECT_EQ(0, line("n s 3 2f"));
   EXPECT_EQ(0x2f, p.spell_binds[3]);
   EXPECT_FALSE(p.item_binds[3].isValid());
+  EXPECT_EQ(0, line("n i 59 10"));
+  EXPECT_TRUE(p.item_binds[59] == Item(0x10));
+
+  // A slot outside 0..59 is refused with a log line, and neither table nor what lies
+  // around them in the record changes.
+  p.spell_binds[0] = 5;
   p.spell_binds[59] = 7;
-  for (const char* refused : {"n s 60 2f", "n s -1 2f", "n q 59 2f", "n s 59"}) {
-    EXPECT_EQ(0, line(refused));
+  p.perks[PERK_MAX_PERKS - 1] = true;
+  p.view_map[1234] = 5;
+  const Player before = p;
+  const struct {
+    const char* line;
+    const char* why;
+  } refusals[] = {
+      {"n s 60 2f", "key slot 60"},          {"n i 60 10", "key slot 60"},
+      {"n s -1 2f", "key slot -1"},          {"n i -1 10", "key slot -1"},
+      {"n s 2147483647 2f", "key slot 2147483647"},
+      {"n q 59 2f", "kind of binding"},      {"n s 59", "fields missing"},
+  };
+  for (const auto& r : refusals) {
+    EXPECT_EQ(0, line(r.line)) << r.line;
+    const std::string refusal = "refused 'n' from Anna (id=" + std::to_string(slot_) + "): " + r.why;
+    EXPECT_TRUE(contains(log(), refusal)) << r.line << "\n" << log();
   }
-  EXPECT_EQ(7, p.spell_binds[59]);
+  for (int i = 0; i < MAX_BINDS; ++i) {
+    EXPECT_EQ(before.spell_binds[i], p.spell_binds[i]) << i;
+    EXPECT_TRUE(before.item_binds[i] == p.item_binds[i]) << i;
+  }
+  EXPECT_TRUE(std::equal(std::begin(before.perks), std::end(before.perks), std::begin(p.perks)));
+  EXPECT_EQ(before.view_map, p.view_map);
+  EXPECT_EQ(before.known_names, p.known_names);
 }
 
 // "| id" keeps alive only the player's own temporary creature, on his level and in view.

@@ -103,7 +103,7 @@ void SMap::mk_random_layout() {
   set_size(RANDOM_LEVEL_SIZE, RANDOM_LEVEL_SIZE, false);
   is_random = true;
   fill_with_wall(0);
-  if (random_type == 1 || random_type == 2)
+  if (random_type == RT_CAVE || random_type == RT_MAZE)
     mk_caves();
   else
     mk_rooms();

@@ -19,6 +19,9 @@ constexpr int TILE_STAIRS_UP = 62;
 constexpr int TILE_STAIRS_DOWN = 60;
 constexpr int TILE_CONTENT_MARKER = 0;  // a cell place_random_contents fills
 
+// The layout a random level is made with; the generator carves a maze as a cave.
+enum RandomLayout { RT_DUNGEON, RT_CAVE, RT_MAZE };
+
 // One line of the random level table:
 // "lvl=%d p=%d x=%d t=%d m=%d ts=%s l=%s c=%x q=%d n=%s".
 struct RandomLevelLine {
