@@ -41,6 +41,7 @@ function new_player(id)
   local p = get_player_ptr(id, false)
   local place = places[p.name]
   if place then
+    p.map_level = 1
     p.x = place[1]
     p.y = place[2]
   end
@@ -171,7 +172,7 @@ TEST_F(CombatServer, RescuesAndRefusalsInTown) {
   ASSERT_GT(merchant, 0) << server_.log();
 
   Lines ann = exchange("Ann", attack('n', 23, 1, "0"));
-  EXPECT_TRUE(find_line(ann, "M You perform a Heimlich Maneuver on Bea!")) << server_.log();
+  EXPECT_TRUE(find_line(ann, "M You perform a Heimlich Maneuver on Bea!")) << ::testing::PrintToString(ann) << server_.log();
   EXPECT_FALSE(find_line(ann, "A "));
   Lines bea = received("Bea");
   EXPECT_TRUE(find_line(bea, "M Ann performs a Heimlich Maneuver and you are saved!"));
