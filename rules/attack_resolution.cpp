@@ -276,7 +276,8 @@ int get_damage(Sentient* attacker, Sentient* defender, float mult, bool* critica
   double d = std::trunc((base + slay + stat) * mat) + bonus;
   if (mult > 0) d = std::trunc(mult * d);
   if (ap && get_material(ap->weapon) == MAT_DIAMOND && !average) ac = 0;
-  const double f = std::clamp(1.1 - (static_cast<double>(ac) - attacker->get_thaco()) / 20, 0.25, 1.1);
+  const int to_hit = attacker->get_thaco();
+  const double f = std::clamp(1.1 - (static_cast<double>(ac) - to_hit) / 20, 0.25, 1.1);
   int result = trunc_to_int(std::floor(d * f + 0.5));
   if (result == 0) result = 1;
   if (ap) {
@@ -297,7 +298,7 @@ int get_damage(Sentient* attacker, Sentient* defender, float mult, bool* critica
     }
   }
   ts.log("hit! did %d damage (as=%d def=%f scale=%f (base=%.2f + slay=%.2f + stat=%.2f) * mat=%.2f + crit=%d)", result,
-         attacker->get_thaco(), static_cast<double>(ac), f, base, static_cast<double>(slay), static_cast<double>(stat),
+         to_hit, static_cast<double>(ac), f, base, static_cast<double>(slay), static_cast<double>(stat),
          static_cast<double>(mat), bonus);
   return result;
 }
