@@ -5,7 +5,9 @@
 //   kinds, bare hands and a weapon), against get_damage alone on the same pairs;
 // - one melee blow of a player at a monster through do_combat and attack_cleanup with the
 //   bundled "hit" hook, against one call of that (empty) hook through the script host; the
-//   bytes the clients receive per blow are reported beside it.
+//   bytes the clients receive per blow (the lines, before framing) are reported beside it.
+//   The blow is timed alone (every line its own write, most of the cost) and inside a group
+//   send as the attack line makes it.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_server.h"
+#include "common/net/socket.h"
 #include "rules/combat.h"
 #include "server/script_hooks.h"
 #include "server/script_host.h"
@@ -119,7 +122,9 @@ void BM_GetDamageOverPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_GetDamageOverPairs);
 
-void BM_MeleeBlowWithHitHook(benchmark::State& state) {
+// One blow and its clean-up; with `batched`, inside a group send as the attack line has it
+// (the lines of each player leave as one compressed batch).
+void melee_blow(benchmark::State& state, bool batched) {
   if (!world_ready(state)) return;
   CombatWorld& w = shared_world();
   Player& ann = player_table[0];
@@ -127,9 +132,11 @@ void BM_MeleeBlowWithHitHook(benchmark::State& state) {
   int64_t bytes = 0, n = 0, hits = 0;
   for (auto _ : state) {
     w.rat->hp = HUGE_HP;
+    if (batched) net.set_group_send();
     int damage = 0;
     int result = do_combat(&ann, w.rat, ATT_NORMAL, &damage, 0, 0);
     attack_cleanup(&ann, w.rat, &result, damage, ATT_NORMAL, 0);
+    if (batched) net.group_send_flush();
     hits += result == ATR_HIT ? 1 : 0;
     if (++n % DRAIN_EVERY == 0) {
       state.PauseTiming();
@@ -141,7 +148,11 @@ void BM_MeleeBlowWithHitHook(benchmark::State& state) {
   if (hits != n) state.SkipWithError("a blow did not land as a hit");
   state.counters["bytes_per_blow"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
+
+void BM_MeleeBlowWithHitHook(benchmark::State& state) { melee_blow(state, false); }
 BENCHMARK(BM_MeleeBlowWithHitHook);
+void BM_MeleeBlowWithHitHookBatched(benchmark::State& state) { melee_blow(state, true); }
+BENCHMARK(BM_MeleeBlowWithHitHookBatched);
 
 void BM_EmptyHitHookThroughScriptHost(benchmark::State& state) {
   if (!world_ready(state)) return;

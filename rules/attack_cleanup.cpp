@@ -17,17 +17,6 @@
 #include "world/levels/level_table.h"
 #include "world/view/field_of_view.h"
 
-namespace {
-
-constexpr double MAGIC_THREAT_FACTOR = 0.7;
-
-bool lands(int result) {
-  return result == ATR_MISS || result == ATR_KILL || result == ATR_HIT || result == ATR_BLOCKED ||
-         result == ATR_PARRIED || result == ATR_DODGED;
-}
-
-}  // namespace
-
 AttackCleanup::AttackCleanup(Sentient* attacker, Sentient* defender, int result, int damage, int type, int flags)
     : attacker_(attacker),
       defender_(defender),
@@ -138,7 +127,7 @@ void AttackCleanup::end_defender_meditation() {
 }
 
 void AttackCleanup::set_cooloffs() {
-  if (!lands(result_)) return;
+  if (!attack_met(result_)) return;
   Player* ap = player_of(attacker_);
   Player* dp = player_of(defender_);
   const int combat = common_config.get_int("combat_cooloff");

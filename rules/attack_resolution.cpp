@@ -38,10 +38,6 @@ constexpr int MAX_CRIT_STREAK = 3;
 // The ship a pilot steers is struck as a creature whose armour counts for nothing.
 constexpr float SHIP_AC = -100;
 
-bool is_mage_weapon(const Item& weapon) {
-  return wl.get_weapon_type(weapon) == W_MAGE || sc.get_governing_stat(wl.get_weapon_skill(weapon)) == STAT_INTEL;
-}
-
 long long effect_value(const Item& item, int kind) {
   int value = 0;
   return !is_cursed(item) && wl.get_effect(item, kind, &value) ? value : 0;

@@ -37,11 +37,8 @@ constexpr int TIPSY_EFFECT = 36;
 constexpr int CRIME_HIT_GOOD = 900, CRIME_HIT_PLAYER = 120, CRIME_KILL = 1800, CRIME_DISEASE = 600;
 constexpr int COUNTER_MOVE_TIMER = 60;  // a player who stood still this long lets his armour strike back
 constexpr int INFLICTED_TURNS = 7;
+constexpr double MAGIC_THREAT_FACTOR = 0.7;  // a spell draws less of a monster's anger than a blow
 const char* const FLAGGED = "You've been flagged as a criminal!";
-
-bool is_mage_weapon(const Item& weapon) {
-  return wl.get_weapon_type(weapon) == W_MAGE || sc.get_governing_stat(wl.get_weapon_skill(weapon)) == STAT_INTEL;
-}
 
 void add_crime(Player& p, int seconds) { p.set_health(HN_CRIMINAL, p.get_health(HN_CRIMINAL) + seconds); }
 
@@ -96,7 +93,7 @@ void AttackCleanup::armour(Player& dp) {
 }
 
 void AttackCleanup::map_damage(Monster& m) {
-  const int threat = trunc_to_int(damage_ * (type_ == ATT_MAGIC ? 0.7 : 1.0));
+  const int threat = trunc_to_int(damage_ * (type_ == ATT_MAGIC ? MAGIC_THREAT_FACTOR : 1.0));
   if (Player* ap = player_of(attacker_)) {
     m.map_damage(ap->name, damage_);
     m.map_threat(ap->name, threat);

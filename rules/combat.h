@@ -35,6 +35,11 @@ enum AttackResult {
   ATR_SHIP = 18,
 };
 constexpr int ATR_CRITICAL = 100;
+// The attack met its defender: missed, hit, killed, or was blocked, parried or dodged.
+inline bool attack_met(int result) {
+  return result == ATR_MISS || result == ATR_KILL || result == ATR_HIT || result == ATR_BLOCKED ||
+         result == ATR_PARRIED || result == ATR_DODGED;
+}
 
 // The attack word: the attack type in bits 0-1, the magic type whose resistance applies
 // in bits 8-10 (the MT_ constants of world/creatures/health.h) and MT_DODGEABLE.

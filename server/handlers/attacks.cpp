@@ -70,11 +70,6 @@ AttackLine read_attack_line(const std::string& line) {
   return a;
 }
 
-bool is_counted(int result) {
-  return result == ATR_MISS || result == ATR_KILL || result == ATR_HIT || result == ATR_BLOCKED ||
-         result == ATR_PARRIED || result == ATR_DODGED;
-}
-
 int stripped(int result) { return result >= ATR_CRITICAL ? result - ATR_CRITICAL : result; }
 
 // The id of the one who strikes: the creature a staff member possesses, else the player.
@@ -121,7 +116,7 @@ void show_missile(Player& p, const AttackLine& a, const Item& ammo, int target_i
 void off_hand_blow(Packet& pkt, const AttackLine& a, int attacker, int result, bool point_blank) {
   Player& p = pkt.p;
   const Item off_hand = p.shield;
-  if (!is_counted(result) || result == ATR_KILL || !wl.is_weapon(p.weapon) || !wl.is_weapon(off_hand) ||
+  if (!attack_met(result) || result == ATR_KILL || !wl.is_weapon(p.weapon) || !wl.is_weapon(off_hand) ||
       wl.is_ranged(off_hand) != a.missile() || get_player_item_qty(pkt.id, off_hand) == 0)
     return;
   const Sentient* on_square = get_sent_ptr_xyz(a.x, a.y, p.map_level);
@@ -175,7 +170,7 @@ void attack(Packet& pkt, const AttackLine& a, const Item& ammo) {
   }
 
   net.set_group_send();
-  if (a.missile() && is_counted(stripped(result))) show_missile(p, a, ammo, target_id);
+  if (a.missile() && attack_met(stripped(result))) show_missile(p, a, ammo, target_id);
   // do_combat may have run a script: both are looked up again.
   attack_cleanup(get_sent_ptr(attacker), get_sent_ptr(target_id), &result, damage, ATT_NORMAL, 0);
   p.active_shot = Item();
