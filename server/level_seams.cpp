@@ -1,8 +1,9 @@
 #include "server/level_seams.h"
 
+#include "rules/pets.h"
+#include "rules/spawners.h"
 #include "server/events.h"
 #include "world/view/field_of_view.h"
-#include "server/later_rules.h"
 #include "server/world_features.h"
 #include "world/levels/level_services.h"
 

@@ -1,5 +1,6 @@
 #include "server/view_seams.h"
 
+#include "rules/status_effects.h"
 #include "server/world_features.h"
 #include "world/view/view_services.h"
 
@@ -13,4 +14,7 @@ int ship_hull_percent_of(int ship_id) {
 
 }  // namespace
 
-void install_view_services() { view_services.ship_hull_percent = ship_hull_percent_of; }
+void install_view_services() {
+  view_services.ship_hull_percent = ship_hull_percent_of;
+  view_services.hallucination_code = draw_hallucination_code;
+}

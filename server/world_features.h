@@ -24,6 +24,8 @@ int load_quests();
 // The size of one quest record (the start-up banner reports it).
 std::size_t quest_record_size();
 void put_quest_npcs_on_level(int level);
+// The id of the quest whose target was spawned as this creature; -1 when none.
+int find_quest_by_target_id(int creature_id);
 // quests::load_basic_npcs: the basic non-player characters of one level.
 void load_basic_npcs(int level);
 // quests::add_quest_items_to_level: kill targets and quest items of the quests that use
@@ -57,6 +59,9 @@ void retake_ship_control(int ship_id, int slot);
 void change_ship_ownership(int ship_id, int slot);
 int count_players_aboard(int ship_id);
 void remove_ship(int ship_id);
+// Lowers the ship's hull by the damage; gives its pilot and the new hull. True when there
+// is no such ship.
+bool damage_ship(int ship_id, int damage, int& pilot_id, int& hull);
 
 // Capture the flag: a flag the player carries is dropped.
 void drop_ctf_flags(int slot);

@@ -10,6 +10,7 @@ int load_player_merchants(int) { return 0; }
 int load_quests() { return 0; }
 std::size_t quest_record_size() { return 0; }
 void put_quest_npcs_on_level(int) {}
+int find_quest_by_target_id(int) { return -1; }
 void load_basic_npcs(int) {}
 void add_quest_items_to_level(int, int) {}
 void load_clans() {}
@@ -36,6 +37,11 @@ void retake_ship_control(int, int) {}
 void change_ship_ownership(int, int) {}
 int count_players_aboard(int) { return 0; }
 void remove_ship(int) {}
+bool damage_ship(int, int, int& pilot_id, int& hull) {
+  pilot_id = -1;
+  hull = 0;
+  return true;
+}
 
 void drop_ctf_flags(int) {}
 void end_merchant_session(int) {}

@@ -3,7 +3,7 @@
 #include "common/config.h"
 #include "common/data/crops.h"
 #include "common/utils.h"
-#include "server/later_rules.h"
+#include "rules/pets.h"
 #include "server/players_online.h"
 #include "server/server_flags.h"
 #include "server/server_levels.h"

@@ -49,9 +49,10 @@ int handle_pick_up(Packet& pkt);         // "g"
 int handle_take(Packet& pkt);            // "h"
 int handle_look(Packet& pkt);            // "s"
 int handle_talk(Packet& pkt);            // "t"
-// later_handlers_placeholders.cpp: attacks ("a"), ship cannons ("f"), drops and the trade
-// basket ("d"), merchant, trainer, healer and bank transactions ("j").
+// attacks.cpp: a blow or a shot ("a"), a ship's broadside ("f").
 int handle_attack(Packet& pkt);
 int handle_cannons(Packet& pkt);
+// later_handlers_placeholders.cpp: drops and the trade basket ("d"), merchant, trainer,
+// healer and bank transactions ("j").
 int handle_drop(Packet& pkt);
 int handle_transaction(Packet& pkt);

@@ -43,7 +43,7 @@ PacketTable make_table() {
       {'Y', {handle_data_checksums, nullptr, "", false}},
       {'Z', {handle_next_data_file, nullptr, "", false}},
       {'^', {handle_level_change, nullptr, "", false}},  // the turn step on most paths
-      {'a', {handle_attack, alive_and_free, "dead or in the stocks", false}},
+      {'a', {handle_attack, alive_and_free, "dead or in the stocks", true}},
       {'b', {handle_buy_list, nullptr, "", false}},
       {'c', {handle_crafting, alive, DEAD, true}},
       {'d', {handle_drop, alive, DEAD, true}},

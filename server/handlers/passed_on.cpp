@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/log.h"
+#include "rules/spells.h"
 #include "server/handlers/packet_handlers.h"
-#include "server/later_rules.h"
 #include "server/player_actions.h"
 #include "server/script_hooks.h"
 #include "server/world_features.h"

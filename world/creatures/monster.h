@@ -183,6 +183,7 @@ class Monster : public Sentient {
   bool boss = false, named = false, quest_target = false, quest_npc = false, merch_sleeping = false,
        clone = false, pet = false, crim_merch = false, busy = false, container = false;
   bool tamable = true;
+  bool attackable = false;  // a good monster that players may attack all the same
   bool always_spawns = false;
   bool donations = false, drop_owned_by_server = false;
   bool hide_boss_name = true;

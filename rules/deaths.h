@@ -1,0 +1,26 @@
+#pragma once
+// A player's death and return: damage_player is the one place a player's hit points fall;
+// kill_player applies the consequences of death, do_permadeath ends a character for good
+// under permanent death, res_player brings a dead player back.
+//
+// PLACEHOLDERS (death_rewards_placeholders.cpp): damage_player only lowers the hit points;
+// the rest does nothing.
+#include <string>
+
+// How a death is shown (the death kind of damage_player and of the "D" line).
+enum SplatKind { SD_NORMAL = 0, SD_SUPERSPLAT = 1, SD_TELEFRAG = 2, SD_CRITICAL = 3 };
+
+// Attacker ids below 0 stand for damage without a creature.
+constexpr int ATTACKER_NONE = -1;
+constexpr int ATTACKER_DEATH_VISION = -2;
+constexpr int ATTACKER_DROWNING = -3;
+
+// Lowers the player's hit points (negative damage counts as 0), reports it with the "D"
+// line and kills him below 1. Ids above 99 are ignored.
+void damage_player(int player_id, int damage, int attacker_id, int attacker_code, const std::string& attacker_name,
+                   int attack_type, int death_kind);
+void kill_player(int player_id, int killer_id, bool telefrag, const std::string& killer_name);
+void do_permadeath(int player_id, bool leave_ghost);
+void add_to_scoreboard(const std::string& name, int xp, int lvl, int age, const std::string& killer_name);
+// With third, a third of hit points, mana and energy come back (automatic resurrection).
+void res_player(int player_id, bool no_sickness, bool third);

@@ -1,0 +1,255 @@
+// Fights on the real server: the attack line "a" and the ship's cannon line "f" as players
+// meet them. A script of the test places the new characters on the town's open row (y 8,
+// x 13 to 34), gives them statuses and weapons, spawns the monsters they fight and writes
+// the monsters' ids into the variables file, where the test reads them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/strings.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+using Lines = std::deque<std::string>;
+
+constexpr int TOWN = 1, ROW = 8;
+constexpr int WARRIOR = 0, RANGER = 3;
+
+const char* const SCRIPT = R"(
+-- Where the combat tests' characters wake, what they carry and what they meet.
+local places = { Ann = {22, 8}, Bea = {23, 8}, Kim = {22, 8}, Max = {22, 8}, Lou = {22, 9} }
+
+local function note(key, m) vars:set_key_in_file(key, tostring(m.id)) end
+local function spawn(key, x, hp)
+  local m = spawn_at(0x210, x, 8, 1, false)
+  m.hp = hp
+  note(key, m)
+  return m
+end
+
+function new_player(id)
+  local p = get_player_ptr(id, false)
+  local place = places[p.name]
+  if place then
+    p.map_level = 1
+    p.x = place[1]
+    p.y = place[2]
+  end
+end
+
+function post_login(id)
+  local p = get_player_ptr(id, false)
+  if p.name == "Ann" then
+    p.weapon = Item(0)
+    local m = spawn_at(0x21d, 21, 8, 1, false)
+    m.typ = 1
+    note("merchant", m)
+  elseif p.name == "Bea" then
+    p:set_health(HN_CHOKING, -1)
+  elseif p.name == "Kim" then
+    p.weapon = Item(8)
+    spawn("next", 23, 1)
+    spawn("two_away", 20, 1000)
+    spawn("five_away", 27, 1000)
+  elseif p.name == "Max" then
+    p:set_health(HN_PILOT, -1)
+    spawn("four_east", 26, 100)
+    spawn("five_west", 17, 100)
+  end
+end
+
+function mob_dies(id, killer) vars:set_key_in_file("died", tostring(id)) end
+)";
+
+// The base-222 text of a number, from its definition: digit d is the byte 33 + d.
+std::string b222(int v) {
+  if (v == -1) return std::string(1, '\x1f');
+  std::string out;
+  uint32_t m = v < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(v)) : static_cast<uint32_t>(v);
+  do {
+    out.insert(out.begin(), static_cast<char>(33 + m % 222));
+    m /= 222;
+  } while (m > 0);
+  return v < 0 ? std::string(1, '\x1d') + out : out;
+}
+
+bool starts_with(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+const std::string* find_line(const Lines& lines, const std::string& head) {
+  for (const std::string& l : lines)
+    if (starts_with(l, head)) return &l;
+  return nullptr;
+}
+
+// The last full view line ("F" and a count) among the lines.
+std::string last_view(const Lines& lines) {
+  std::string view;
+  for (const std::string& l : lines)
+    if (l.size() > 1 && l[0] == 'F' && l[1] >= '0' && l[1] <= '9') view = l;
+  return view;
+}
+
+bool shows_creature(const std::string& view, int id) {
+  return view.find('\x1e' + b222(id) + " ") != std::string::npos;
+}
+
+class CombatServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(server_.path("scripts/zz_combat_test.lua")) << SCRIPT;
+    std::ofstream vars(server_.path("etc/vars.txt"));
+    for (const char* key : {"merchant", "next", "two_away", "five_away", "four_east", "five_west", "died"}) vars << key << "=0\n";
+    ASSERT_TRUE(server_.start_listening()) << server_.log();
+  }
+
+  // Logs a new character in, ready for play.
+  TestClient& enter(const std::string& name, int cls, const std::string& account) {
+    clients_[name] = std::make_unique<TestClient>();
+    TestClient& c = *clients_[name];
+    const LoginWords words = LoginWords::creating(account, account + "-pw", name, 0, cls, 0x200, 'M');
+    EXPECT_EQ("C0", c.log_in(server_.port(), words)) << server_.log();
+    StartOfGame start;
+    EXPECT_TRUE(c.read_start_of_game(start)) << server_.log();
+    c.send("+");
+    exchange(name, "");
+    return c;
+  }
+
+  // Sends the line, then an emote whose echo marks the end of what the line brought; the
+  // lines in between.
+  Lines exchange(const std::string& name, const std::string& line) {
+    TestClient& c = *clients_[name];
+    if (!line.empty()) c.send(line);
+    const std::string mark = "mark" + std::to_string(++marks_);
+    c.send("E " + mark);
+    return c.receive_until("M \x17" + name + " " + mark);
+  }
+  // What the player received meanwhile, up to a fresh mark.
+  Lines received(const std::string& name) { return exchange(name, ""); }
+
+  // A number the test's script wrote into the variables file.
+  int var(const std::string& key) {
+    std::istringstream in(slurp(server_.path("etc/vars.txt")));
+    for (std::string line; std::getline(in, line);)
+      if (starts_with(line, key + "=")) return std::stoi(line.substr(key.size() + 1));
+    return -1;
+  }
+
+  static std::string attack(char kind, int x, int target, const std::string& weapon, const std::string& ammo = "") {
+    std::string line = "a " + std::string(1, kind) + " " + std::to_string(x) + " " + std::to_string(ROW) + " " +
+                       std::to_string(TOWN) + " " + std::to_string(target) + " 0 0 " + weapon;
+    return ammo.empty() ? line : line + " " + ammo;
+  }
+
+  ServerHarness server_;
+  std::map<std::string, std::unique_ptr<TestClient>> clients_;
+  int marks_ = 0;
+};
+
+// Bare-handed Ann strikes Bea, who chokes: the Heimlich rescue, told to both. Then the
+// town's peace: Ann may not fight Bea, nor the merchant; neither blow does damage.
+TEST_F(CombatServer, RescuesAndRefusalsInTown) {
+  enter("Ann", WARRIOR, "tester1");
+  enter("Bea", WARRIOR, "tester2");
+  const int merchant = var("merchant");
+  ASSERT_GT(merchant, 0) << server_.log();
+
+  Lines ann = exchange("Ann", attack('n', 23, 1, "0"));
+  EXPECT_TRUE(find_line(ann, "M You perform a Heimlich Maneuver on Bea!")) << ::testing::PrintToString(ann) << server_.log();
+  EXPECT_FALSE(find_line(ann, "A "));
+  Lines bea = received("Bea");
+  EXPECT_TRUE(find_line(bea, "M Ann performs a Heimlich Maneuver and you are saved!"));
+  EXPECT_FALSE(find_line(bea, "D "));
+
+  ann = exchange("Ann", attack('n', 23, 1, "0"));
+  EXPECT_TRUE(find_line(ann, "M PVP is illegal in this area!"));
+  EXPECT_FALSE(find_line(ann, "A "));
+  EXPECT_FALSE(find_line(received("Bea"), "D ")) << "no damage";
+
+  ann = exchange("Ann", attack('n', 21, merchant, "0"));
+  EXPECT_TRUE(find_line(ann, "M Attacking good NPCs is illegal!"));
+  EXPECT_FALSE(find_line(ann, "A "));
+}
+
+// Kim (a ranger with his bow) kills the rat beside him, which leaves his view and Lou's;
+// a blow at the rat two squares away does nothing; an arrow flies five squares, but only
+// an arrow he carries.
+TEST_F(CombatServer, BlowsShotsAndTheirReach) {
+  enter("Kim", RANGER, "tester1");
+  enter("Lou", WARRIOR, "tester2");
+  const int next = var("next"), two_away = var("two_away"), five_away = var("five_away");
+  ASSERT_GT(next, 0) << server_.log();
+  ASSERT_TRUE(shows_creature(last_view(exchange("Lou", "F")), next));
+
+  Lines kim = exchange("Kim", attack('n', 23, next, "8"));
+  const std::string* report = find_line(kim, "A 1 ");
+  ASSERT_TRUE(report) << server_.log();
+  const std::vector<std::string> fields = words(*report);
+  ASSERT_EQ(19u, fields.size()) << *report;
+  EXPECT_EQ(std::to_string(next), fields[3]);
+  EXPECT_EQ("a_rat", fields[5]);
+  EXPECT_EQ("23 8 1", fields[6] + " " + fields[7] + " " + fields[8]);
+  EXPECT_EQ("N", fields[10]);
+  EXPECT_EQ("8", fields[11]);
+  EXPECT_FALSE(shows_creature(last_view(kim), next)) << "the views are refreshed after a kill";
+  EXPECT_FALSE(shows_creature(last_view(exchange("Kim", "F")), next));
+  EXPECT_FALSE(shows_creature(last_view(exchange("Lou", "F")), next));
+
+  kim = exchange("Kim", attack('n', 20, two_away, "8"));
+  EXPECT_FALSE(find_line(kim, "A ")) << "a blow reaches the next square only";
+  EXPECT_FALSE(find_line(kim, "M Nothing there!"));
+
+  kim = exchange("Kim", attack('r', 27, five_away, "8", "a0"));
+  report = find_line(kim, "A ");
+  ASSERT_TRUE(report) << server_.log();
+  EXPECT_EQ(19u, words(*report).size());
+  EXPECT_EQ(std::to_string(five_away), words(*report)[3]);
+
+  kim = exchange("Kim", attack('r', 27, five_away, "8", "b1"));
+  EXPECT_FALSE(find_line(kim, "A ")) << "no arrow of his own, no shot";
+  EXPECT_TRUE(server_.wait_for_log("player [Kim] shooting with ammo [")) << server_.log();
+}
+
+// Max steers a ship: his broadside hits the rat four squares east for 100 (enough to kill
+// it) and nothing five squares west; Lou, beside him, sees both shots. A diagonal
+// broadside is no broadside.
+TEST_F(CombatServer, CannonsReachFourSquaresStraight) {
+  enter("Max", WARRIOR, "tester1");
+  enter("Lou", WARRIOR, "tester2");
+  const int east = var("four_east");
+  ASSERT_GT(east, 0) << server_.log();
+  ASSERT_GT(var("five_west"), 0) << server_.log();
+  const int max_id = 0;
+  const std::string shot = "E " + std::to_string(max_id) + " 22 8 8 0 -1 -1 1";
+
+  Lines max = exchange("Max", "f 1 0");
+  EXPECT_TRUE(find_line(max, "E " + std::to_string(max_id) + " 26 8 2 2 -1 -1 1")) << "the hit, at the rat";
+  EXPECT_TRUE(find_line(received("Lou"), shot));
+  EXPECT_EQ(east, var("died")) << server_.log();
+
+  exchange("Max", "f -1 0");
+  EXPECT_TRUE(find_line(received("Lou"), shot)) << "the shot is shown all the same";
+  EXPECT_EQ(east, var("died")) << "nothing else died";
+
+  exchange("Max", "f 1 1");
+  EXPECT_FALSE(find_line(received("Lou"), "E ")) << "a diagonal fires nothing";
+}
+
+}  // namespace
