@@ -8,32 +8,14 @@
 //
 // Both may run script hooks, which may remove creatures: a caller holds ids across them,
 // never pointers.
+#include "common/combat_codes.h"
+
 class Sentient;
 
-// What do_combat decided. Codes 0, 1 and 2 come back with ATR_CRITICAL added for a
-// critical hit; every consumer strips it first.
-enum AttackResult {
-  ATR_MISS = 0,
-  ATR_KILL = 1,
-  ATR_HIT = 2,
-  ATR_NOTHING = 3,
-  ATR_GOOD_NPC = 4,
-  ATR_INVALID = 5,
-  ATR_XP_ONLY = 6,
-  ATR_FRIENDLY_FIRE = 7,
-  ATR_NO_PVP = 8,
-  ATR_NOOB = 9,
-  ATR_HEIMLICH = 10,
-  ATR_NON_PVP_TARGET = 11,
-  ATR_NON_PVP_ATTACKER = 12,
-  ATR_BLOCKED = 13,
-  ATR_PARRIED = 14,
-  ATR_NOT_MY_TARGET = 15,
-  ATR_QUEST_OWNER_MUST_KILL = 16,
-  ATR_DODGED = 17,
-  // The defender steers or rides a ship: the damage is meant for the ship.
-  ATR_SHIP = 18,
-};
+// What do_combat decided: the shared ATR_ codes (common/combat_codes.h). Codes 0, 1 and 2
+// come back with ATR_CRITICAL added for a critical hit; every consumer strips it first.
+// The defender steers or rides a ship: the damage is meant for the ship.
+constexpr int ATR_SHIP = ATR_DODGED + 1;
 constexpr int ATR_CRITICAL = 100;
 // The attack met its defender: missed, hit, killed, or was blocked, parried or dodged.
 inline bool attack_met(int result) {
@@ -41,28 +23,13 @@ inline bool attack_met(int result) {
          result == ATR_PARRIED || result == ATR_DODGED;
 }
 
-// The attack word: the attack type in bits 0-1, the magic type whose resistance applies
-// in bits 8-10 (the MT_ constants of world/creatures/health.h) and MT_DODGEABLE.
-enum AttackType {
-  ATT_NORMAL = 0,  // a weapon or natural attack
-  ATT_MAGIC = 1,   // spell or ability damage
-  ATT_TURN = 2,    // turning undead; 3 is the same without the fixed damage of 1
-};
+// The attack word: the attack type in bits 0-1 (the shared ATT_ codes: a weapon or natural
+// attack, spell or ability damage, turning undead; 3 is turning without the fixed damage
+// of 1), the magic type whose resistance applies in bits 8-10 (the MT_ constants of
+// world/creatures/health.h) and MT_DODGEABLE.
 constexpr int ATTACK_TYPE_BITS = 3;
 
-// The combat flags of attack_cleanup.
-enum CombatFlag {
-  CF_NO_FOV_UPDATE = 1,
-  CF_AUTO_ATTACK = 2,  // reported as ATR_XP_ONLY, no weapon procs
-  CF_DONT_BUMP_SKILLS = 4,
-  CF_SUPER_SPLAT = 8,
-  CF_CRITICAL = 16,
-  CF_UNDEAD = 32,
-  CF_NO_COUNTERS = 64,
-  CF_DONT_REMOVE_MOB = 128,
-  CF_DONT_MAKE_ATTACKER_VISIBLE = 256,
-  CF_NO_WEAPON_EFFECTS = 512,
-};
+// The combat flags of attack_cleanup are the shared CF_ codes.
 // A counter-attack may not provoke another; a riposte keeps the weapon's effects.
 constexpr int CF_COUNTER = CF_NO_FOV_UPDATE | CF_AUTO_ATTACK | CF_DONT_BUMP_SKILLS | CF_NO_COUNTERS | CF_NO_WEAPON_EFFECTS;
 constexpr int CF_RIPOSTE = CF_COUNTER & ~CF_NO_WEAPON_EFFECTS;

@@ -7,9 +7,10 @@
 // the rest does nothing.
 #include <string>
 
-// How a death is shown (the death kind of damage_player and of the "D" line).
-enum SplatKind { SD_NORMAL = 0, SD_SUPERSPLAT = 1, SD_TELEFRAG = 2, SD_CRITICAL = 3 };
+#include "common/combat_codes.h"
 
+// How a death is shown, the death kind of damage_player and of the "D" line: the shared SD_
+// codes.
 // Attacker ids below 0 stand for damage without a creature.
 constexpr int ATTACKER_NONE = -1;
 constexpr int ATTACKER_DEATH_VISION = -2;

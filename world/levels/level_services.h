@@ -4,6 +4,7 @@
 // the field of view. Those layers install their functions here at start-up; while one is
 // missing, the call answers as a server without that feature would (nothing is placed,
 // nothing is sent, nobody's view is refreshed).
+#include "common/event_types.h"
 #include <functional>
 #include <string>
 
@@ -55,6 +56,3 @@ void level_send_event(int level, int actor, int x, int y, int type, int subtype,
 void level_update_views(int level);
 void level_update_views_near(int x, int y, int level);
 
-// The visual events of player portals.
-constexpr int EVENT_PORTAL_UP = 20;
-constexpr int EVENT_PORTAL_DOWN = 21;
