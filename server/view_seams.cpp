@@ -13,4 +13,7 @@ int ship_hull_percent_of(int ship_id) {
 
 }  // namespace
 
-void install_view_services() { view_services.ship_hull_percent = ship_hull_percent_of; }
+void install_view_services() {
+  view_services.ship_hull_percent = ship_hull_percent_of;
+  view_services.can_use_house_item = player_may_use_house_square;
+}

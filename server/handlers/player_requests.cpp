@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "actions/inventory_sync.h"
+#include "actions/item_use.h"
+#include "actions/pick_up.h"
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/items/item_queries.h"
@@ -14,7 +17,6 @@
 #include "server/handlers/packet_handlers.h"
 #include "server/later_rules.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/script_hooks.h"
 #include "server/sessions/leaving.h"
 #include "server/sessions/login.h"
