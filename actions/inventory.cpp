@@ -98,7 +98,7 @@ void give_item(int id, const Item& item, int quantity, bool quiet) {
   if (quantity > added) drop_at_feet(id, *p, item, quantity - added, quiet);
 }
 
-int remove_item(int id, const Item& item, int quantity, bool /*quiet*/) {
+int remove_item(int id, const Item& item, int quantity, bool quiet) {
   TraceScope trace("remove_item");
   if (id >= FIRST_MONSTER_ID) {
     Monster* m = get_monster_ptr(id);
@@ -121,7 +121,7 @@ int remove_item(int id, const Item& item, int quantity, bool /*quiet*/) {
     sync_arms(id);
     sync_all(id);
   }
-  net.sckSend(id, "J %s %d %d", item.str().c_str(), n, 0);
+  net.sckSend(id, "J %s %d %d", item.str().c_str(), n, quiet ? 1 : 0);
   return n;
 }
 

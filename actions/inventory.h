@@ -10,17 +10,19 @@
 #include "common/items/item.h"
 
 // Adds quantity of the item. A monster's list takes anything, silently. A player gets an
-// "I" line (none for a token); when his pack is full (common `max_inventory` visible
-// entries, he holds none of this item, he is no dungeon master) the item goes onto his
-// square instead, owned by him when it is no-drop, with "M Inventory full, <name> dropped
-// on ground!" unless quiet. A stack never passes the int range: the surplus goes onto his
-// square the same way. An avatar scroll without its keep bit is applied, not added. A
+// "I" line (none for a token; its last number 1 when quiet); when his pack is full (common
+// `max_inventory` visible entries, he holds none of this item, he is no dungeon master,
+// it is neither a token nor for the bank) the item goes onto his square instead, owned by
+// him when it is no-drop, with "M Inventory full, <name> dropped on ground!" unless quiet.
+// A stack never passes the int range: the surplus goes onto his square the same way. An
+// avatar scroll without its keep bit is applied, not added (unless it goes to the bank). A
 // quantity below 1 adds and sends nothing.
 void give_item(int id, const Item& item, int quantity, bool quiet = false);
 
 // Takes quantity (negative: all) of the item; never more than is held. When the player
 // holds none of it afterwards, the worn slots holding it are emptied and the arms and state
-// lines go out. Then the "J" line, also for 0. The number removed (0 for monsters).
+// lines go out. Then the "J" line, also for 0 (its last number 1 when quiet). The number
+// removed (0 for monsters).
 int remove_item(int id, const Item& item, int quantity, bool quiet);
 
 // Empties a player's worn slots (not sigils or ammunition) and his whole list, bank

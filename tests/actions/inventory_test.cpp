@@ -105,9 +105,11 @@ TEST_F(Inventory, RemovingEmptiesTheWornSlotsThatNoLongerHoldAnything) {
     int quantity;  // asked to remove
     int removed;
     bool unworn;
+    bool quiet = false;
   } cases[] = {
       {"the last ring", 1, 1, 1, true},
       {"one of two", 2, 1, 1, false},
+      {"one of two, quietly", 2, 1, 1, false, true},
       {"more than he holds", 2, 5, 2, true},
       {"all of them", 3, -1, 3, true},
       {"one he does not hold", 0, 1, 0, true},
@@ -119,10 +121,10 @@ TEST_F(Inventory, RemovingEmptiesTheWornSlotsThatNoLongerHoldAnything) {
     anna().ring1 = Item(RING);
     anna().ring2 = Item(RING);
     lines(0);
-    EXPECT_EQ(c.removed, remove_item(0, Item(RING), c.quantity, false));
+    EXPECT_EQ(c.removed, remove_item(0, Item(RING), c.quantity, c.quiet));
     const std::deque<std::string> got = lines(0);
     ASSERT_FALSE(got.empty());
-    EXPECT_EQ("J 53 " + std::to_string(c.removed) + " 0", got.back());
+    EXPECT_EQ("J 53 " + std::to_string(c.removed) + (c.quiet ? " 1" : " 0"), got.back());
     EXPECT_EQ(c.held - c.removed, player_inventories[0].get_qty(Item(RING)));
     EXPECT_EQ(c.unworn, !anna().ring1.isValid());
     EXPECT_EQ(c.unworn, !anna().ring2.isValid());

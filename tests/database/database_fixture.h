@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/config.h"
 #include "server/database/connection.h"
 #include "server/database/happy_hour.h"
 #include "tests/database/test_mariadb.h"
@@ -43,6 +44,8 @@ class DatabaseTest : public ConnectedPlayers {
     ASSERT_TRUE(test_mariadb().empty_tables()) << test_mariadb().error();
     test_mariadb().configure(server_config);
     server_config.set("server_id", SERVER_ID);
+    // Room in every pack for what the tests give, as the bundled world's settings have.
+    common_config.set("max_inventory", 60);
     connect_database();
     ASSERT_NE(nullptr, db) << log();
   }
