@@ -15,6 +15,7 @@
 #include "common/id_pool.h"
 #include "common/net/socket.h"
 #include "tests/saved_global.h"
+#include "tests/server/in_process_world.h"
 #include "tests/server/session_fixture.h"
 #include "tests/server/test_client.h"
 #include "world/creatures/monster.h"
@@ -49,19 +50,7 @@ class ActionsTest : public SessionTest {
   // connected to his slot; his account is "account<slot>".
   Player& join(int slot, const std::string& name, int x, int y) {
     clients_[static_cast<size_t>(slot)] = connect_to_slot(net, slot);
-    player_ids.mark_used(slot);
-    Player& p = player_table[slot];
-    p.reset();
-    p.id = slot;
-    p.name = name;
-    p.account_name = "account" + std::to_string(slot);
-    p.in_use = p.entered = true;
-    p.hp = 20;
-    p.map_level = TOWN;
-    p.x = static_cast<short>(x);
-    p.y = static_cast<short>(y);
-    town().set_sent_data(x, y, p.id, p.code, &p);
-    return p;
+    return InProcessWorld::place_player(slot, name, x, y);
   }
 
   // Moves him to another square of the town.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/common/temp_dir.h"
+#include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -41,34 +42,6 @@ class InventoryOnTheRealServer : public ::testing::Test {
     ASSERT_TRUE(server.start_listening()) << server.log();
   }
 
-  // A new character of account tester<account>, who leaves, has his file moved to (x, y)
-  // of Riverford and changed by `edit`, and comes back.
-  std::unique_ptr<TestClient> enter_at(const std::string& name, int account, int x, int y,
-                                       const std::function<void(std::string&)>& edit) {
-    const std::string acc = "tester" + std::to_string(account), pw = acc + "-pw";
-    {
-      TestClient maker;
-      EXPECT_EQ("C0", maker.log_in(server.port(), LoginWords::creating(acc, pw, name, 0, 0, 0x200, 'M')));
-      StartOfGame start;
-      EXPECT_TRUE(maker.read_start_of_game(start));
-      maker.send("q");
-      EXPECT_TRUE(server.wait_for_log(name + " (id="));
-    }
-    const std::string file = server.path("splayers/" + name + ".plr");
-    std::string text = slurp(file);
-    const size_t at = text.find("\nX=7\nY=7\nZ=1\n");
-    EXPECT_NE(std::string::npos, at) << text;
-    if (at == std::string::npos) return nullptr;
-    text.replace(at, 13, "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=1\n");
-    edit(text);
-    spit(file, text);
-    auto client = std::make_unique<TestClient>();
-    EXPECT_EQ("C0", client->log_in(server.port(), LoginWords::existing(acc, pw, name)));
-    StartOfGame start;
-    EXPECT_TRUE(client->read_start_of_game(start));
-    return client;
-  }
-
   // Everything up to the answer of the position question: all that came before it.
   static std::deque<std::string> lines_until_position(TestClient& client, const std::string& position) {
     client.send("^ i");
@@ -83,7 +56,7 @@ TEST_F(InventoryOnTheRealServer, AFullPackDropsANewItemAndStacksAHeldOne) {
   // max_inventory.
   std::string extra;
   for (int n = 1; n <= 60; ++n) extra += "ITEM=000000c5..Carrot" + std::to_string(n) + " 1\n";
-  auto fuller = enter_at("Fuller", 1, 10, 20, [&](std::string& text) { text += extra; });
+  auto fuller = enter_at(server, "Fuller", 1, 10, 20, [&](std::string& text) { text += extra; });
   ASSERT_TRUE(fuller);
   const std::deque<std::string> got = lines_until_position(*fuller, "1 10 20");
   size_t dropped = got.size(), stacked = got.size();
@@ -106,7 +79,7 @@ TEST_F(InventoryOnTheRealServer, AFullPackDropsANewItemAndStacksAHeldOne) {
 }
 
 TEST_F(InventoryOnTheRealServer, TakingTheLastWornRingSendsTheEquipmentBeforeTheRemoval) {
-  auto ringer = enter_at("Ringer", 2, 10, 20, [](std::string& text) {
+  auto ringer = enter_at(server, "Ringer", 2, 10, 20, [](std::string& text) {
     const size_t at = text.find("\nRING1=00000000\n");
     if (at != std::string::npos) text.replace(at, 16, "\nRING1=00000053\n");
     text += "ITEM=00000053 1\n";
@@ -128,7 +101,7 @@ TEST_F(InventoryOnTheRealServer, TakingTheLastWornRingSendsTheEquipmentBeforeThe
 // The bundled town's market stall, watched by Mirela: a pick-up there is one item, a
 // pick-up of everything around takes the rest, and she tells on the taker.
 TEST_F(InventoryOnTheRealServer, TheMarketStallAndItsWatcher) {
-  auto taker = enter_at("Taker", 3, 23, 13, [](std::string&) {});
+  auto taker = enter_at(server, "Taker", 3, 23, 13, {});
   ASSERT_TRUE(taker);
   lines_until_position(*taker, "1 23 13");
   taker->send("g 23 12 1 0");
