@@ -10,9 +10,12 @@
 #include "common/config.h"
 #include "common/items/item_queries.h"
 #include "server/dispatcher.h"
+#include "server/view_seams.h"
 #include "tests/actions/actions_fixture.h"
+#include "tests/saved_global.h"
 #include "world/creatures/health.h"
 #include "world/levels/map_feature.h"
+#include "world/view/view_services.h"
 
 namespace {
 
@@ -325,6 +328,32 @@ TEST_F(PickUp, ADungeonMastersWholePileStopsAtANoDropItem) {
   process_packet(0, "G");
   EXPECT_EQ(std::vector<std::string>{"I c0 1 0"}, replies(0));
   EXPECT_EQ(2u, pile(PILE_X, PILE_Y).size());
+}
+
+// A house is the squares of its owner's hooks: nothing of another's house can be chosen or
+// listed; the owner may take his furnishings from his own.
+TEST_F(PickUp, HouseSquaresBelongToTheirOwner) {
+  constexpr int X = PILE_X + 1, Y = PILE_Y;
+  constexpr int FURNISHING = 0x5cf;  // a stuffed trophy
+  SavedGlobal<ViewServices> services(view_services);
+  install_view_services();
+  town().add_feat(X, Y, FEATURE_HOOK, 0, 0, 0, Item(0), "account7");
+  town().pile_item(X, Y, 1, Item(APPLE), false, 0, "");
+  town().pile_item(X, Y, 1, Item(CARROT), false, 0, "");
+  process_packet(0, "h 24 12 1 c1");
+  EXPECT_EQ(std::vector<std::string>{"M Item no longer available!"}, replies(0));
+  process_packet(0, "g 24 12 1 1");
+  EXPECT_EQ(std::vector<std::string>{"M Nothing available here that you can pick up!"}, replies(0));
+  EXPECT_EQ(2u, pile(X, Y).size());
+
+  town().set_feat_text(X, Y, "account0");
+  town().pile_item(X, Y, 1, Item(FURNISHING), false, 0, "");
+  process_packet(0, "g 24 12 1 0");
+  EXPECT_EQ(std::vector<std::string>{"I 5cf 1 0"}, replies(0));
+  // Outside a house a furnishing stays where it is.
+  town().pile_item(X - 2, Y, 1, Item(FURNISHING), false, 0, "");
+  process_packet(0, "h 22 12 1 5cf");
+  EXPECT_EQ(std::vector<std::string>{"M Item no longer available!"}, replies(0));
 }
 
 }  // namespace
