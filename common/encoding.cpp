@@ -166,14 +166,49 @@ uint32_t file_crc32(const std::string& path) {
   return failed ? 0xffffffffu : crc;
 }
 
+namespace {
+
+// One level-9 stream per thread, reset before each use. Setting a stream up allocates (and
+// clears) a few hundred KiB of state, which costs more than compressing a packet; a
+// reset stream gives exactly the bytes a fresh one (compress2) gives.
+class DeflateStream {
+ public:
+  DeflateStream() { ready_ = deflateInit(&stream_, 9) == Z_OK; }
+  ~DeflateStream() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  DeflateStream(const DeflateStream&) = delete;
+  DeflateStream& operator=(const DeflateStream&) = delete;
+
+  z_stream* get() {
+    if (!ready_ || deflateReset(&stream_) != Z_OK) return nullptr;
+    return &stream_;
+  }
+
+ private:
+  z_stream stream_{};
+  bool ready_ = false;
+};
+
+}  // namespace
+
 std::string deflate(std::string_view data) {
   TraceScope scope("deflate");
-  uLongf out_len = compressBound(static_cast<uLong>(data.size()));
-  std::string out(out_len, '\0');
-  int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &out_len,
-                     reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
-  if (rc != Z_OK) {
-    if (rc == Z_BUF_ERROR)
+  thread_local DeflateStream shared;
+  z_stream* stream = shared.get();
+  if (!stream) {
+    writelog("deflate error: no stream");
+    return std::string();
+  }
+  std::string out(compressBound(static_cast<uLong>(data.size())), '\0');
+  stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream->avail_in = static_cast<uInt>(data.size());
+  stream->next_out = reinterpret_cast<Bytef*>(out.data());
+  stream->avail_out = static_cast<uInt>(out.size());
+  const int rc = ::deflate(stream, Z_FINISH);
+  size_t out_len = out.size() - stream->avail_out;
+  if (rc != Z_STREAM_END) {
+    if (rc == Z_OK || rc == Z_BUF_ERROR)
       writelog("deflate error: buffer not big enough");
     else
       writelog("deflate error: other %d", rc);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "actions/inventory.h"
+#include "actions/queued_casts.h"
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
@@ -16,7 +18,6 @@
 #include "rules/cleanup_steps.h"
 #include "rules/creature_kind.h"
 #include "rules/experience.h"
-#include "rules/player_actions_used.h"
 #include "rules/spells.h"
 #include "rules/status_effects.h"
 #include "server/events.h"
@@ -312,7 +313,7 @@ void AttackCleanup::weapon_effects() {
   }
   // Glass shatters on the first blow that does damage, the killing one included.
   if (ap && melee() && damage_ > 0 && holds(ap->weapon) && get_material(ap->weapon) == MAT_GLASS) {
-    remove_item(ap->id, ap->weapon, 1);
+    remove_item(ap->id, ap->weapon, 1, false);
     ap->weapon = Item();
     send_message(ap->id, "Your weapon has shattered!", false, false);
     sync_arms(ap->id);

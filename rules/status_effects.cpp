@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/data/mounts.h"
 #include "common/data/tiles.h"
@@ -17,7 +18,6 @@
 #include "rules/combat.h"
 #include "rules/creature_kind.h"
 #include "rules/deaths.h"
-#include "rules/player_actions_used.h"
 #include "server/messages.h"
 #include "server/player_actions.h"
 #include "server/players_online.h"
@@ -177,7 +177,7 @@ void check_griefer(int player_id) {
                                               COLOUR_WARNING),
                  false, false);
   } else if (tokens > 0 && criminal == 0) {
-    remove_item(player_id, token, tokens);
+    remove_item(player_id, token, tokens, false);
   }
 }
 

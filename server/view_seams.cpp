@@ -17,4 +17,5 @@ int ship_hull_percent_of(int ship_id) {
 void install_view_services() {
   view_services.ship_hull_percent = ship_hull_percent_of;
   view_services.hallucination_code = draw_hallucination_code;
+  view_services.can_use_house_item = player_may_use_house_square;
 }

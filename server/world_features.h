@@ -11,6 +11,8 @@
 
 #include "common/items/item.h"
 
+class Sentient;
+
 // Start-up loaders; crafting, conversations and kegs report nothing that start-up checks.
 void load_crafting();
 void load_conversations();
@@ -62,6 +64,22 @@ void remove_ship(int ship_id);
 // Lowers the ship's hull by the damage; gives its pilot and the new hull. True when there
 // is no such ship.
 bool damage_ship(int ship_id, int damage, int& pilot_id, int& hull);
+
+// Quests (quests::find_by_id): the name of the non-player character who gives the loaded
+// quest of that id; false when no quest of that id is loaded.
+bool find_quest_giver(int quest_id, std::string& giver);
+// A non-player character's words, split into lines on "::": to player `to`, or (to -1) to
+// the players who can see the speaker.
+void send_npc_reply(int to, const std::string& text, Sentient* speaker);
+
+// Houses (house_squares.cpp): a house is the squares whose feature is a hook naming the
+// owning account. Both tests read the level the player stands on.
+// The square holds a hook of another account than the player's.
+bool someone_elses_house(int slot, int x, int y);
+// The square holds a hook of the player's account (in single-player play: his level is a
+// house, its feature at (0, 0) reading "HOUSE"). Installed at start-up as the world's
+// player_can_use_house_item (world/view/view_services.h), which everyone calls.
+bool player_may_use_house_square(int slot, int x, int y);
 
 // Capture the flag: a flag the player carries is dropped.
 void drop_ctf_flags(int slot);

@@ -1,6 +1,9 @@
 // PLACEHOLDERS until the commands, social and world features exist (see world_features.h).
 #include "server/world_features.h"
 
+#include "common/log.h"
+#include "world/creatures/sentient.h"
+
 void load_crafting() {}
 void load_conversations() {}
 void load_kegs() {}
@@ -41,6 +44,13 @@ bool damage_ship(int, int, int& pilot_id, int& hull) {
   pilot_id = -1;
   hull = 0;
   return true;
+}
+
+// No quests are loaded yet, so no quest has a giver.
+bool find_quest_giver(int, std::string&) { return false; }
+// Nobody hears a non-player character yet: the remark goes to the log.
+void send_npc_reply(int to, const std::string& text, Sentient* speaker) {
+  writelog("send_npc_reply (to %d, speaker %d): %s", to, speaker ? speaker->id : -1, text.c_str());
 }
 
 void drop_ctf_flags(int) {}

@@ -2,11 +2,11 @@
 
 #include <climits>
 
+#include "actions/inventory.h"
 #include "common/log.h"
 #include "common/strings.h"
 #include "server/database/connection.h"
 #include "server/database/queries.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "world/creatures/player.h"
 

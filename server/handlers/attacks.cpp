@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/items/item_data.h"
@@ -17,7 +18,6 @@
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/combat.h"
-#include "rules/player_actions_used.h"
 #include "rules/spells.h"
 #include "rules/status_effects.h"
 #include "server/dispatcher.h"
@@ -105,7 +105,7 @@ void show_missile(Player& p, const AttackLine& a, const Item& ammo, int target_i
   send_event(p.map_level, p.id, p.x, p.y, EVENT_MISSLE, kind, a.x, a.y);
   if (!wl.get_ammo_type(p.weapon).isValid()) return;
   if (get_player_item_qty(p.id, ammo) > 0) {
-    remove_item(p.id, ammo, 1);
+    remove_item(p.id, ammo, 1, false);
     if (Sentient* target = get_sent_ptr(target_id)) target->record_item_given(p.name, ammo);
   } else {
     log_missing_ammo(p, ammo);
@@ -133,7 +133,7 @@ void off_hand_blow(Packet& pkt, const AttackLine& a, int attacker, int result, b
   if (!wl.is_ranged(off_hand) || stripped(second) == ATR_NOTHING) return;
   const Item ammo = wl.get_ammo_type(off_hand);
   if (ammo.isValid()) {
-    remove_item(pkt.id, ammo, 1);
+    remove_item(pkt.id, ammo, 1, false);
     net.sckSend(pkt.id, "J %s %d %d", ammo.str().c_str(), 1, 1);
   }
   net.sckSend(pkt.id, "E %d %d %d %d %d %d %d %d", -1, p.x, p.y, wl.get_weapon_type(off_hand), 0, -1, -1, p.map_level);

@@ -1,12 +1,12 @@
 // The line "X kind x y": getting off a mount or out of a ship onto a square (kind 0), or
 // ending a polymorph (kind 9).
+#include "actions/squares.h"
 #include "common/data/mounts.h"
 #include "common/utils.h"
 #include "server/dispatcher.h"
 #include "server/events.h"
 #include "server/handlers/packet_handlers.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "server/world_features.h"
 #include "world/creatures/player.h"

@@ -8,7 +8,6 @@
 #include "common/utils.h"
 #include "server/handlers/packet_handlers.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "server/script_hooks.h"
 #include "world/creatures/equipment_sync.h"

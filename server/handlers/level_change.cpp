@@ -7,6 +7,7 @@
 // line as trusted.
 #include <cstdlib>
 
+#include "actions/squares.h"
 #include "common/config.h"
 #include "common/data/instances.h"
 #include "common/data/mounts.h"
@@ -23,7 +24,6 @@
 #include "server/handlers/level_arrival.h"
 #include "server/handlers/packet_handlers.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "server/server_state.h"
 #include "server/world_features.h"

@@ -2,6 +2,7 @@
 //
 // A client moves its player ahead of the server's answer, so every refusal answers with
 // the square the server holds him on: "m 0 ..." (blocked) or "m -1 ..." (corrected).
+#include "actions/squares.h"
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/net/socket.h"
@@ -10,7 +11,6 @@
 #include "rules/monster_ai.h"
 #include "server/dispatcher.h"
 #include "server/handlers/packet_handlers.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "server/script_hooks.h"
 #include "server/world_features.h"

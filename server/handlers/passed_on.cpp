@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "actions/chests.h"
+#include "actions/hiding_identify.h"
+#include "actions/inventory_sync.h"
+#include "actions/item_use.h"
+#include "actions/pick_up.h"
+#include "actions/squares.h"
 #include "common/log.h"
 #include "rules/spells.h"
 #include "server/handlers/packet_handlers.h"
-#include "server/player_actions.h"
 #include "server/script_hooks.h"
 #include "server/world_features.h"
 #include "world/creatures/player.h"

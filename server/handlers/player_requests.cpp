@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "actions/inventory_sync.h"
+#include "actions/item_use.h"
+#include "actions/pick_up.h"
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/items/item_queries.h"
@@ -14,7 +17,6 @@
 #include "rules/experience.h"
 #include "server/handlers/packet_handlers.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/script_hooks.h"
 #include "server/sessions/leaving.h"
 #include "server/sessions/login.h"
@@ -40,12 +42,15 @@ Item client_item(const std::string& text) { return Item(strip_control_bytes(text
 int handle_pick_up_around(Packet& pkt) {
   Player& p = pkt.p;
   int picked = 0;
+  // A pile sends one line per item taken: they leave as one batch.
+  net.set_group_send();
   for (const auto& d : AROUND) {
     const int x = p.x + d[0], y = p.y + d[1];
     const SMap* map = get_loaded_map(p.map_level);
     if (map && map->get_item_code(x, y).intVal() != -1 && pick_up_at(pkt.id, x, y, p.map_level, true)) ++picked;
   }
   if (picked > 0) update_everyones_fov(&p, -1, -1, -1);
+  net.group_send_flush();
   return 0;
 }
 

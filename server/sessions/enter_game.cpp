@@ -1,5 +1,6 @@
 #include "server/sessions/enter_game.h"
 
+#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/log.h"
@@ -14,7 +15,6 @@
 #include "server/database/subscriptions.h"
 #include "server/game_clock.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "server/script_hooks.h"
 #include "server/server_flags.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actions/deliveries.h"
 #include "common/id_pool.h"
 #include "common/log.h"
 #include "common/net/socket.h"
@@ -11,7 +12,6 @@
 #include "server/database/kills.h"
 #include "world/view/field_of_view.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "server/server_flags.h"
 #include "server/server_levels.h"
@@ -71,7 +71,10 @@ void leave_ship(int slot, Player& p) {
 
 void save_leaver(int slot, Player& p) {
   // Goods put up for a trade that never happened go back to their owner.
-  if (p.get_health(HN_TRADING) != 0) give_trade_items(slot, slot, 1);
+  if (p.get_health(HN_TRADING) != 0) {
+    give_trade_items(slot, slot, true);
+    trade_baskets[slot].clear();
+  }
   p.cached_title = get_player_title(slot);
   plr::save(p, &player_inventories[slot], players_folder());
 }

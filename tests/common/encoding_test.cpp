@@ -162,4 +162,21 @@ TEST(Deflate, ZlibStreamsRoundTrip) {
   EXPECT_EQ(noise, inflate_all(zn, noise.size()));
 }
 
+// The stream is kept from call to call: each result must still be the very bytes zlib's
+// one-shot compress2 at level 9 gives, whatever was compressed before it.
+TEST(Deflate, EveryCallGivesTheOneShotStream) {
+  const auto one_shot = [](const std::string& in) {
+    uLongf len = compressBound(static_cast<uLong>(in.size()));
+    std::string out(len, '\0');
+    EXPECT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(in.data()),
+                              static_cast<uLong>(in.size()), 9));
+    out.resize(len);
+    return out;
+  };
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += "c5..Carrot_" + std::to_string(i) + "@1:";
+  for (const std::string& in : {big, std::string(), std::string("h"), big.substr(0, 777), big})
+    EXPECT_EQ(one_shot(in), deflate(in)) << in.size();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/config.h"
 #include "server/database/connection.h"
 #include "server/database/happy_hour.h"
 #include "server/database/script_queries.h"
@@ -49,6 +50,8 @@ class DatabaseTest : public ConnectedPlayers {
     ASSERT_TRUE(test_mariadb().empty_tables()) << test_mariadb().error();
     test_mariadb().configure(server_config);
     server_config.set("server_id", SERVER_ID);
+    // Room in every pack for what the tests give, as the bundled world's settings have.
+    common_config.set("max_inventory", 60);
     connect_database();
     ASSERT_NE(nullptr, db) << log();
     ASSERT_EQ(1, drel_mysql_query_return_int("select 1")) << log();

@@ -71,8 +71,9 @@ class InProcessWorld {
   InProcessWorld& operator=(const InProcessWorld&) = delete;
 
   // Player `slot` in the game (ready, alive) on the town at (x, y), afresh: whatever his
-  // last lines did to him is forgotten.
-  Player& place_player(int slot, const std::string& name, int x, int y) {
+  // last lines did to him is forgotten. Any program with the town in its level table may
+  // place players so.
+  static Player& place_player(int slot, const std::string& name, int x, int y) {
     Player& p = player_table[slot];
     if (p.in_use)
       if (SMap* old = get_loaded_map(p.map_level)) old->remove_sent_data(&p);

@@ -12,6 +12,7 @@
 #include "common/net/transfer.h"
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -37,32 +38,6 @@ uint32_t reference_crc(const std::string& data) {
 }
 
 TEST(PacketLines, TheReferenceChecksumIsTheStandardOne) { EXPECT_EQ(0xFC891918u, reference_crc("123456789")); }
-
-// A player of the bundled world standing at (x, y) of Riverford (level 1): the character
-// is made, leaves, and has his file moved there before he comes back.
-std::unique_ptr<TestClient> enter_at(ServerHarness& server, const std::string& name, int account, int x, int y) {
-  const std::string acc = "tester" + std::to_string(account), pw = acc + "-pw";
-  {
-    TestClient maker;
-    EXPECT_EQ("C0", maker.log_in(server.port(), LoginWords::creating(acc, pw, name, 0, 0, 0x200, 'M')));
-    StartOfGame start;
-    EXPECT_TRUE(maker.read_start_of_game(start));
-    maker.send("q");
-    EXPECT_TRUE(server.wait_for_log(name + " (id="));
-  }
-  const std::string file = server.path("splayers/" + name + ".plr");
-  std::string text = slurp(file);
-  const size_t at = text.find("\nX=7\nY=7\nZ=1\n");
-  EXPECT_NE(std::string::npos, at) << text;
-  if (at == std::string::npos) return nullptr;
-  text.replace(at, 13, "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=1\n");
-  spit(file, text);
-  auto client = std::make_unique<TestClient>();
-  EXPECT_EQ("C0", client->log_in(server.port(), LoginWords::existing(acc, pw, name)));
-  StartOfGame start;
-  EXPECT_TRUE(client->read_start_of_game(start));
-  return client;
-}
 
 // The lines that arrive up to the answer of the position question "^ i", which the
 // server answers "L level x y": everything sent before it has been handled by then.

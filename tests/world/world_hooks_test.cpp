@@ -111,7 +111,21 @@ TEST_F(WorldHooks, EveryScriptedSpellHasItsHook) {
     EXPECT_EQ("1", lua_.eval("spell_" + name + "('" + name + "', 1, nil, nil, false, 0, 0, '')")) << name;
 }
 
+// The server functions the level hooks call, standing in on this plain script state: no
+// creature anywhere, and every creature placed is recorded.
+constexpr const char* LEVEL_HOOK_SERVICES = R"(
+placed = {}
+function get_sent_ptr_xyz(x, y, level) return placed_at and placed_at[x .. ',' .. y] end
+function spawn_at(code, x, y, level, no_fov)
+  local m = { code = code, x = x, y = y, level = level }
+  function m:set_name(name) self.name = name end
+  placed[#placed + 1] = m
+  return m
+end
+)";
+
 TEST_F(WorldHooks, EveryLevelHasItsLoadHook) {
+  ASSERT_EQ("", lua_.run(LEVEL_HOOK_SERVICES));
   int levels = 0;
   for (const auto& entry : std::filesystem::directory_iterator("smaps")) {
     if (entry.path().extension() != ".map") continue;
@@ -120,6 +134,19 @@ TEST_F(WorldHooks, EveryLevelHasItsLoadHook) {
     ++levels;
   }
   EXPECT_GT(levels, 0);
+}
+
+// Riverford's hook puts Mirela at her market stall, three squares from the pile she
+// watches, and nobody else; not when a creature already stands there (the town was loaded
+// before and got its creatures back), nor on a partial load.
+TEST_F(WorldHooks, TheTownPutsTheHerbSellerAtHerStall) {
+  ASSERT_EQ("", lua_.run(LEVEL_HOOK_SERVICES));
+  EXPECT_EQ("", lua_.eval("load_map_001(1, true)"));
+  EXPECT_EQ("1|515|25|11|1|Mirela|0",
+            lua_.eval("#placed .. '|' .. placed[1].code .. '|' .. placed[1].x .. '|' .. placed[1].y .. '|' .. "
+                      "placed[1].level .. '|' .. placed[1].name .. '|' .. placed[1].wander_radius"));
+  EXPECT_EQ("", lua_.run("placed = {} placed_at = { ['25,11'] = {} } load_map_001(1, true) load_map_001(1, false)"));
+  EXPECT_EQ("0", lua_.eval("#placed"));
 }
 
 }  // namespace

@@ -16,6 +16,15 @@ namespace {
 // The inventory of a player slot in use; null otherwise.
 ItemList* player_list(int id) { return get_player_ptr(id, true) ? &player_inventories[id] : nullptr; }
 
+// The list of a player in the game (0-4) or of a monster (5 and above: ids between the
+// slots and the registry's first id find no monster); null otherwise.
+const ItemList* creature_list(int id) {
+  if (id < 0) return nullptr;
+  if (id < MAX_PLAYERS) return player_list(id);
+  const Monster* m = get_monster_ptr(id);
+  return m ? m->inventory.get() : nullptr;
+}
+
 }  // namespace
 
 Item get_item_basecode(int id, int base_code) {
@@ -23,21 +32,14 @@ Item get_item_basecode(int id, int base_code) {
   return list ? list->find_base_code(base_code) : Item();
 }
 
-int get_player_item_qty(int slot, const Item& item) {
-  const ItemList* list = player_list(slot);
+int get_player_item_qty(int id, const Item& item) {
+  const ItemList* list = creature_list(id);
   return list ? list->get_qty(item) : 0;
 }
 
 int get_item_basecode_qty(int id, int base_code, bool blessed_only) {
   TraceScope trace("get itm bc qty");
-  if (id < 0) return 0;
-  const ItemList* list = nullptr;
-  if (id >= MAX_PLAYERS) {
-    const Monster* m = get_monster_ptr(id);
-    list = m ? m->inventory.get() : nullptr;
-  } else {
-    list = player_list(id);
-  }
+  const ItemList* list = creature_list(id);
   return list ? list->get_qty_basecode(base_code, blessed_only) : 0;
 }
 

@@ -18,8 +18,9 @@ Item get_item_basecode(int id, int base_code);
 // ones with blessed_only) of a player (0..4) or of a monster (any other id); 0 when the
 // creature or its list does not exist.
 int get_item_basecode_qty(int id, int base_code, bool blessed_only);
-// The quantity of exactly that item the player carries; 0 for no slot in use.
-int get_player_item_qty(int slot, const Item& item);
+// The quantity of exactly that item (banked ones too) a player (0..4) or a monster (any
+// other id) holds; 0 when the creature or its list does not exist.
+int get_player_item_qty(int id, const Item& item);
 // The monster's items in list order, each as its text form, " x" and the quantity, joined
 // by "|"; "" for a null monster or one without a list.
 std::string get_mob_inv_string(Monster* m);

@@ -55,7 +55,7 @@ void Player::reset() {
   global_chat = trade_chat = true;
   offences = 0;
   in_conversation = dm_invisible = permadeath_delete = false;
-  auto_pickup = picked_up_items = inventory_sent = inventory_requested = false;
+  auto_pickup = picked_up_items = bank_sent = inventory_requested = false;
   lag_count = feature_seconds = 0;
   remort_level = 0;
   bind_level = pet_id = trade_merchant_id = party_invite_from = clan_invite_from = -1;

@@ -270,7 +270,9 @@ class Player : public Sentient {
   bool permadeath_delete = false;
   bool auto_pickup = false;
   bool picked_up_items = false;
-  bool inventory_sent = false;
+  // The bank list has reached the client since login; until it has, the next checksum
+  // check sends it whatever the client's sum.
+  bool bank_sent = false;
   bool inventory_requested = false;
   int lag_count = 0;
   int feature_seconds = 0;

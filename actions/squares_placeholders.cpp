@@ -1,24 +1,13 @@
-// PLACEHOLDERS until the player actions exist (see player_actions.h).
-#include "server/player_actions.h"
+// PLACEHOLDERS until the squares' effects exist (see squares.h): a move puts the player on
+// the square and nothing more; looking and right-clicking do nothing.
+#include "actions/squares.h"
 
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "server/players_online.h"
-#include "server/server_state.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
-
-void give_item(int slot, const Item& item, int quantity, int) {
-  if (slot >= 0 && slot < MAX_PLAYERS) player_inventories[slot].add(item, quantity);
-}
-
-void give_trade_items(int from, int to, int) {
-  if (from < 0 || from >= MAX_PLAYERS || to < 0 || to >= MAX_PLAYERS) return;
-  for (const item_list_node* node = trade_baskets[from].head; node; node = node->next)
-    player_inventories[to].add(node->item, node->quantity);
-  trade_baskets[from].clear();
-}
 
 // The move alone: off the square he leaves, onto the new one, facing the way he went.
 int do_terrain_effects(int slot, int x, int y, int level, bool) {
@@ -43,14 +32,5 @@ int send_player_to_xy(int slot, int x, int y, bool skip_features) {
   return rc;
 }
 
-void check_inventory_checksums(int, uint32_t, uint32_t) {}
-void send_inventory(int, bool, bool) {}
-void pick_up_items(int, const std::string&) {}
-bool pick_up_at(int, int, int, int, bool) { return false; }
-void take_item(int, const std::string&) {}
-void hide_in_shadows(int, const std::string&) {}
-void rearrange_inventory(int, const std::string&) {}
-void open_chest(const std::string&, int) {}
 void look_at_square(const std::string&, int) {}
 void right_click_action(int, int, int, int, bool, bool) {}
-int usedir(int, const std::string&) { return 1; }

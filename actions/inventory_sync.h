@@ -1,0 +1,18 @@
+#pragma once
+// Keeping the client's copy of a player's inventory and bank equal to the server's: the
+// whole list of one storage on request, a resend when the client's checksums differ, and
+// the client's reordering applied to the server's list.
+#include <cstdint>
+#include <string>
+
+// Sends one storage (the bank with bank set, else what he carries): "h 0" or "h 1", the
+// entries "<item>@<quantity in hex>:" in chunks of about 10,000 characters, each a zlib
+// stream of its own, then "EI". Tokens are never sent. Sending the bank marks it sent.
+void send_inventory(int id, bool announce, bool bank);
+// Resends what he carries when `carried` differs from the server's checksum of it, and the
+// bank when `bank` differs or the bank was never sent.
+void check_inventory_checksums(int id, uint32_t carried, uint32_t bank);
+// The "J" request after its letter: tab, list id (the player's own below 100, else his own
+// container or merchant), tab, "<item>@<places up, negative down>:" entries. What he
+// carries is resent should the checksums differ afterwards.
+void rearrange_inventory(int id, const std::string& text);

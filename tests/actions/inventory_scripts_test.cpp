@@ -1,0 +1,71 @@
+// The inventory operations as the scripts call them, on the bundled world's script host.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "server/script_host.h"
+#include "tests/actions/actions_fixture.h"
+#include "tests/server/script_host_fixture.h"
+
+namespace {
+
+class InventoryScripts : public ActionsTest {
+ protected:
+  void SetUp() override {
+    ActionsTest::SetUp();
+    if (HasFatalFailure()) return;
+    join(0, "Anna", 10, 20);
+    init_scripts();
+    lines(0);
+  }
+
+  // Runs a chunk; its one result as text, or "error: " + the message.
+  std::string lua(const std::string& chunk) {
+    lua_State* L = lua_state;
+    if (luaL_loadstring(L, ("return " + chunk).c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+      const std::string error = std::string("error: ") + lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return error;
+    }
+    std::string text = "?";
+    if (lua_isnil(L, -1))
+      text = "nil";
+    else if (lua_isboolean(L, -1))
+      text = lua_toboolean(L, -1) ? "true" : "false";
+    else if (const char* t = lua_tostring(L, -1))
+      text = t;
+    lua_pop(L, 1);
+    return text;
+  }
+
+  ScriptStateGuard state_;
+};
+
+TEST_F(InventoryScripts, ScriptsGiveCountAndTakeUnderTheSameNames) {
+  const struct {
+    const char* chunk;
+    const char* result;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"give_item(0, Item(0xc1), 3)", "nil", {"I c1 3 0"}},
+      {"give_item(0, Item(0xc0), 1, true)", "nil", {"I c0 1 1"}},
+      {"get_player_item_qty(0, Item(0xc1))", "3", {}},
+      {"remove_item(0, Item(0xc1), 1, false)", "1", {"J c1 1 0"}},
+      {"get_base_code(get_random_food(0)) == 0xc1 or get_base_code(get_random_food(0)) == 0xc0", "true", {}},
+      {"get_base_code(get_random_blessed_card(0))", "0", {}},
+      {"get_player_item_qty(-1, Item(0xc1))", "0", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    EXPECT_EQ(c.result, lua(c.chunk));
+    const std::deque<std::string> got = lines(0);
+    EXPECT_EQ(c.sent, std::vector<std::string>(got.begin(), got.end()));
+  }
+  EXPECT_EQ((std::vector<std::string>{"c1 x2", "c0 x1"}), carried(0));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// A player of the bundled world on the real server, standing at (x, y) of Riverford
+// (level 1): the character is made with account tester<account>, leaves, has his file
+// moved there (and changed by `edit`, when given) before he comes back. The client is
+// past the start-of-game lines; null when the file did not hold the temple's square.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tests/common/temp_dir.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+inline std::unique_ptr<TestClient> enter_at(ServerHarness& server, const std::string& name, int account, int x, int y,
+                                            const std::function<void(std::string&)>& edit = {}) {
+  const std::string acc = "tester" + std::to_string(account), pw = acc + "-pw";
+  {
+    TestClient maker;
+    EXPECT_EQ("C0", maker.log_in(server.port(), LoginWords::creating(acc, pw, name, 0, 0, 0x200, 'M')));
+    StartOfGame start;
+    EXPECT_TRUE(maker.read_start_of_game(start));
+    maker.send("q");
+    EXPECT_TRUE(server.wait_for_log(name + " (id="));
+  }
+  const std::string file = server.path("splayers/" + name + ".plr");
+  std::string text = slurp(file);
+  const size_t at = text.find("\nX=7\nY=7\nZ=1\n");
+  EXPECT_NE(std::string::npos, at) << text;
+  if (at == std::string::npos) return nullptr;
+  text.replace(at, 13, "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=1\n");
+  if (edit) edit(text);
+  spit(file, text);
+  auto client = std::make_unique<TestClient>();
+  EXPECT_EQ("C0", client->log_in(server.port(), LoginWords::existing(acc, pw, name)));
+  StartOfGame start;
+  EXPECT_TRUE(client->read_start_of_game(start));
+  return client;
+}
