@@ -38,6 +38,7 @@
 #include "common/net/socket.h"
 #include "common/program.h"
 #include "platform/clock.h"
+#include "platform/directory.h"
 #include "platform/machine_id.h"
 #include "platform/random.h"
 
@@ -111,6 +112,7 @@ int Client::start_up(int argc, char** argv) {
 
   load_trace_flags(client_config);
   trace_path = "trace/drel.txt";
+  if (trace_on) platform::make_directories("trace");
   TraceScope ts("cmain");
   ts.log("%s client version %s", CLIENT_NAME, CLIENT_VERSION);
   platform::seed_random(static_cast<uint32_t>(std::time(nullptr)));

@@ -4,8 +4,10 @@
 // next step whose condition holds (a key only once the previous one was read), so keys
 // arrive one at a time in order wherever the client reads them, and an action runs in
 // the client's own thread at a known point (press the close button, stop the server).
-// A script that runs out while the client still waits for a key records a test failure
-// and then answers 'q' so the client unwinds instead of hanging.
+// A script that runs out while the client still waits for a key, or whose next step's
+// condition has not held for half a minute, records a test failure and then answers 'q'
+// so the client unwinds instead of hanging.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -57,6 +59,8 @@ class ScriptedInput : public Keyboard, public Mouse {
   };
   std::deque<Step> steps_;
   std::deque<int> buffer_;
+  void give_up(const char* why);
   int idle_polls_ = 0;
+  int64_t stalled_since_ms_ = -1;  // real time; the program's clock may be stopped
   bool exhausted_reported_ = false;
 };
