@@ -105,12 +105,14 @@ struct LoginServer {
   }
   ~LoginServer() { server.stop(SIGTERM); }
 
-  // Waits until the server's log tells `count` departures.
+  // Waits until the server's log tells `count` departures of Anna ("Anna (id=0, ...)
+  // quit/removed"; connections without a login leave as "UNKNOWN").
   bool wait_until_left(int count) {
+    const std::string left = "Anna (id=";
     for (int i = 0; i < 2000; ++i) {
       const std::string log = server.log();
       int n = 0;
-      for (size_t at = log.find("quit/removed"); at != std::string::npos; at = log.find("quit/removed", at + 1)) ++n;
+      for (size_t at = log.find(left); at != std::string::npos; at = log.find(left, at + 1)) ++n;
       if (n >= count) return true;
       platform::sleep_ms(5);
     }
@@ -156,7 +158,10 @@ void BM_Login(benchmark::State& state) {
   request.account = "tester1";
   request.program_name = "drel";
   for (auto _ : state) {
-    if (connect(request) != 0) return state.SkipWithError("the login failed");
+    if (connect(request) != 0) {
+      const std::string told = "the login failed: " + s.display.transcript();
+      return state.SkipWithError(told.c_str());
+    }
     state.PauseTiming();
     net.sckSend("q");
     net.close_connection(0);

@@ -116,14 +116,20 @@ TEST(Pacing, FrameInterval) {
   EXPECT_EQ(0, frame_interval_ms(true, true, 32));
 }
 
-TEST(Gates, ReopenStrictlyAfterTheirDelay) {
+// Every gate closed at `at`, with weapon, spell and recipe delays of 400, 2000 and 2500 ms.
+ReadinessGates closed_gates(int64_t at) {
   ReadinessGates g;
-  g.open_all(1000);
+  g.open_all(at);
   g.weapon_delay = 400;
   g.cast_delay = 2000;
   g.craft_delay = 2500;
   g.move_ready = g.attack_ready = g.cast_ready = g.use_ready = false;
   g.action_ready = g.space_ready = g.hide_ready = g.craft_ready = false;
+  return g;
+}
+
+TEST(Gates, ReopenStrictlyAfterTheirDelay) {
+  ReadinessGates g = closed_gates(1000);
 
   g.reopen(1250, 300, false);  // 250 ms: nothing has waited more than its delay
   EXPECT_FALSE(g.action_ready);
@@ -150,13 +156,7 @@ TEST(Gates, ReopenStrictlyAfterTheirDelay) {
 }
 
 TEST(Gates, TurnBasedPlayReopensMostAfter100Ms) {
-  ReadinessGates g;
-  g.open_all(0);
-  g.weapon_delay = 400;
-  g.cast_delay = 2000;
-  g.craft_delay = 2500;
-  g.attack_ready = g.use_ready = g.space_ready = g.hide_ready = g.craft_ready = g.cast_ready = false;
-  g.action_ready = false;
+  ReadinessGates g = closed_gates(0);
   g.reopen(101, 300, true);
   EXPECT_TRUE(g.attack_ready && g.use_ready && g.space_ready && g.hide_ready && g.craft_ready);
   EXPECT_FALSE(g.action_ready) << "250 ms in any play";

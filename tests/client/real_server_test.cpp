@@ -69,6 +69,16 @@ class RealServer : public ClientTest {
     ASSERT_TRUE(server_.wait_for_log("quit/removed")) << server_.log();
   }
 
+  // Anna made on a server that is then stopped (its log gone), for a test that starts a
+  // server of another kind.
+  void create_anna_offline() {
+    ASSERT_TRUE(server_.start_listening()) << server_.log();
+    create_anna();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, server_.stop(SIGTERM));
+    server_.remove_file("sv_log.txt");
+  }
+
   // A script step that waits until the server's log holds `text` (read every 50 polls).
   ScriptedInput::Condition when_server_logged(const std::string& text) {
     return [this, text, polls = 0]() mutable { return ++polls % 50 == 0 && contains(server_.log(), text); };
@@ -197,11 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(RealServer, StaffOnlyServerClosesTheConnection) {
-  ASSERT_TRUE(server_.start_listening()) << server_.log();
-  create_anna();
+  create_anna_offline();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(0, server_.stop(SIGTERM));
-  server_.remove_file("sv_log.txt");
   server_.set_setting("dm_only", "1");
   ASSERT_TRUE(server_.start_listening()) << server_.log();
   input_.key('x', when_told("Press any key ..."));
@@ -222,11 +229,8 @@ TEST_F(RealServer, NoListenerOffersAnotherTryAndQGivesUp) {
 }
 
 TEST_F(RealServer, LocalServerIsStartedAndEndsAfterTheClientQuits) {
-  ASSERT_TRUE(server_.start_listening()) << server_.log();
-  create_anna();
+  create_anna_offline();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(0, server_.stop(SIGTERM));
-  server_.remove_file("sv_log.txt");
   set_client_setting(server_.dir(), "server", "localhost");
   set_client_setting(server_.dir(), "dont_spawn_server", "0");
   close_when(when_server_logged("Anna has joined the game"));
