@@ -207,7 +207,7 @@ void Client::run_timers(int64_t now) {
     reap_local_server(false);
   }
   if (LoopTimers::due(timers.two_seconds, now, 2000)) {
-    world_time = world_time + 1 >= DAY_MINUTES || world_time < 0 ? 0 : world_time + 1;
+    world_time = world_time < 0 || world_time >= DAY_MINUTES - 1 ? 0 : world_time + 1;
     if (dispatch.level_sync_errors > LEVEL_SYNC_ERROR_LIMIT) {
       net.sckSend("^ f -1");
       dispatch.level_sync_errors = 0;
