@@ -49,7 +49,7 @@ int Config::save() {
   sorted.reserve(entries.size());
   for (const auto& e : entries) sorted.push_back(&e);
   std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
-  platform::AtomicFile out(file_name);
+  platform::AtomicFile out(file_name, false, private_file);
   bool ok = out.ok();
   // Written byte for byte: a NUL read from a file stays part of its key or value.
   for (size_t i = 0; ok && i < sorted.size(); ++i) {

@@ -57,6 +57,8 @@ class Config {
   void set_key_in_file(std::string_view key, std::string_view value);
 
   Entries entries;
+  // Saved readable by the owner only (the client's settings may hold its passwords).
+  bool private_file = false;
   int key_count = 0;  // setting lines accepted by the last load
   std::string file_name;
 };

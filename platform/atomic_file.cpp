@@ -58,7 +58,7 @@ void remove_stale_temporaries(const std::string& path) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path, bool /*binary*/) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, bool /*binary*/, bool private_file) : path_(std::move(path)) {
   remove_stale_temporaries(path_);
   std::string templ = path_ + ".tmpXXXXXX";
   int fd = mkstemp(templ.data());
@@ -70,7 +70,9 @@ AtomicFile::AtomicFile(std::string path, bool /*binary*/) : path_(std::move(path
   // gets those of a newly created file when there is no target yet.
   struct stat old;
   mode_t mode;
-  if (::stat(path_.c_str(), &old) == 0) {
+  if (private_file) {
+    mode = 0600;
+  } else if (::stat(path_.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);

@@ -10,8 +10,10 @@ namespace platform {
 
 class AtomicFile {
  public:
-  // Opens a fresh temporary file beside `path`; ok() tells whether that worked.
-  explicit AtomicFile(std::string path, bool binary = false);
+  // Opens a fresh temporary file beside `path`; ok() tells whether that worked. The
+  // replacement keeps the old file's permissions, or with `private_file` is readable and
+  // writable by the owner only (files that may hold passwords), from its first byte on.
+  explicit AtomicFile(std::string path, bool binary = false, bool private_file = false);
   ~AtomicFile();  // discards the temporary file unless commit() succeeded
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;

@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// The running executable's full path (from /proc/self/exe); empty when it cannot be read.
+std::string program_path();
+
 // The folder holding the running executable (from /proc/self/exe), without a trailing slash.
 std::string program_folder();
 

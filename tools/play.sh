@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Builds the game and starts it on the bundled world: installs missing Debian packages,
-# makes a Release build in build/release, assembles its run folder and starts the server
-# there. Until the graphical client exists, this runs the server on its own; Ctrl-C stops it.
-# Arguments are passed to the server ("local", or a settings file in the run folder).
+# makes a Release build in build/release, assembles its run folder and starts the client
+# drel there, which starts its own local server for "localhost". Arguments go to the
+# client ("-s" logs in at once with the settings saved in client.cfg, "-c" opens the
+# character creation form).
+#
+#   bash tools/play.sh server [local | CONFIG_FILE]
+# starts the server drelsv alone instead (Ctrl-C stops it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 BUILD=${BUILD_DIR:-build/release}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DDREL_TESTS=OFF -DDREL_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target drelsv
-echo "Starting the server in $BUILD/run (Ctrl-C stops it)."
-exec "$BUILD/run/drelsv" "$@"
+cmake --build "$BUILD" -j "$(nproc)" --target drelsv drel
+if [ "${1:-}" = server ]; then
+  shift
+  echo "Starting the server in $BUILD/run (Ctrl-C stops it)."
+  exec "$BUILD/run/drelsv" "$@"
+fi
+echo "Starting the client in $BUILD/run."
+exec "$BUILD/run/drel" "$@"

@@ -315,6 +315,16 @@ std::string SkillsClasses::get_racename(int16_t race) const {
   return r ? r->name : "";
 }
 
+std::string SkillsClasses::get_race_text(int16_t race) const {
+  const race_struct* r = race_at(race);
+  return r ? r->text : "";
+}
+
+std::string SkillsClasses::get_class_text(int16_t cls) const {
+  const class_struct* c = class_at(cls);
+  return c ? c->text : "";
+}
+
 bool SkillsClasses::get_race_key(int16_t race) const {
   const race_struct* r = race_at(race);
   return r && r->selectable;

@@ -101,6 +101,9 @@ class SkillsClasses {
   bool class_can_wear_grade(int16_t cls, char grade) const;
 
   std::string get_racename(int16_t race) const;
+  // The descriptions on the character creation form; "" for a number out of range.
+  std::string get_race_text(int16_t race) const;
+  std::string get_class_text(int16_t cls) const;
   bool get_race_key(int16_t race) const;
   const race_struct* get_race(int16_t race) const;
   bool race_can_be_class(int16_t race, int16_t cls) const;

@@ -99,6 +99,8 @@ bool Spells::class_can_use(int id, int cls) const {
   return std::find(classes.begin(), classes.end(), cls) != classes.end();
 }
 
+std::string Spells::get_description(int id) const { return is_valid_id(id) ? rows[id].text : ""; }
+
 std::string Spells::get_wav_name(int id) const {
   if (!is_valid_id(id)) return "sound/cast.wav";
   const spell_struct& s = rows[id];

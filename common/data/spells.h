@@ -67,6 +67,8 @@ class Spells {
   std::string get_parameters(int id) const;
   int get_effect_nr(int id) const { return is_valid_id(id) ? rows[id].effect_nr : 0; }
   std::string get_wav_name(int id) const;
+  // The optional description shown on the ability page; "" for an invalid number.
+  std::string get_description(int id) const;
   // Casting chance 0..99 at the given skill.
   int get_success_chance(int id, float skill) const;
   // The spell's school is one of the common setting cast_with_words_skills.

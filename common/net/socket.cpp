@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/log.h"
@@ -157,6 +158,7 @@ void Socket::close_connection(int id) {
 }
 
 int Socket::skcConnect(const std::string& host, int port) {
+  if (is_server) std::exit(1);
   TraceScope ts("Socket::skcConnect");
   close_connection(0);
   int fd = platform::connect_tcp(host, port);
@@ -171,6 +173,10 @@ int Socket::skcConnect(const std::string& host, int port) {
 }
 
 int Socket::getAck() {
+  if (is_server) {
+    writelog("DO NOT CALL this getAck when server!\n");
+    std::exit(1);
+  }
   TraceScope ts("tcpObj::getAck");
   std::string reply;
   int r = sckRecv(0, reply, true);
@@ -220,6 +226,7 @@ int Socket::send_message(int id, const std::string& payload, bool urgent, bool b
   }
   std::string frame = build_frame(body);
   ssize_t n = platform::send_bytes(sock[id], frame.data(), frame.size());
+  if (n > 0) bytes_sent += n;
   if (n < 0) {
     int err = errno;
     if (platform::would_block(err)) {
@@ -248,6 +255,7 @@ int Socket::flush_output(int id) {
     return -1;
   }
   ssize_t n = platform::send_bytes(sock[id], pending.data(), pending.size());
+  if (n > 0) bytes_sent += n;
   if (n < 0) {
     int err = errno;
     if (platform::would_block(err)) n = 0;
@@ -293,17 +301,22 @@ int Socket::sckSend(const char* format, ...) {
     writelog("DO NOT CALL this sckSend when server!\n");
     std::exit(1);
   }
+  // Formatted without a fixed buffer: what cannot travel is refused whole, never cut.
   va_list args;
   va_start(args, format);
-  std::string text = vformat_bounded(FORMAT_BUFFER, format, args);
+  std::string text = vformat_bounded(SIZE_MAX, format, args);
   va_end(args);
-  return sckActuallySend(0, text, false);
+  return sckSend(text);
 }
 
 int Socket::sckSend(const std::string& text) {
   if (is_server) {
     writelog("DO NOT CALL this sckSend when server!\n");
     std::exit(1);
+  }
+  if (text.size() > static_cast<size_t>(MAX_BODY_LEN)) {
+    writelog("refused to send a message of %zu bytes (at most %d travel)", text.size(), MAX_BODY_LEN);
+    return -1;
   }
   return sckActuallySend(0, text, false);
 }
@@ -349,6 +362,7 @@ int Socket::get_message(int id, std::string& out) {
     ssize_t n = platform::recv_bytes(fd, chunk.data(), static_cast<size_t>(rx_expected[id]));
     if (n == 0) return -3;
     if (n < 0) return platform::would_block(errno) ? -1 : -2;
+    bytes_received += n;
     buf.append(chunk.data(), static_cast<size_t>(n));
     rx_expected[id] -= static_cast<int>(n);
     if (rx_expected[id] > 0) return -1;

@@ -36,6 +36,8 @@ class Socket {
   int sckActuallySend(int id, const std::string& payload, bool urgent);
   int sckSend(int id, const char* format, ...) __attribute__((format(printf, 3, 4)));
   int sckSend(int id, const std::string& text);
+  // The client's two front ends, always for slot 0. A payload longer than one frame can
+  // carry is refused with a log line. A server calling them ends (a programming error).
   int sckSend(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int sckSend(const std::string& text);
   void sndAck(int id);
@@ -70,6 +72,9 @@ class Socket {
 
   int listen_sock = -1;
   int is_server;
+  // Bytes read from and written to the sockets so far (the client shows them per second).
+  int64_t bytes_received = 0;
+  int64_t bytes_sent = 0;
   int group_depth = 0;
 
  private:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -124,6 +125,10 @@ size_t received_file_limit() {
 }
 
 int recv_file(Socket& sock) {
+  if (sock.is_server) {
+    writelog("ERROR: Server shouldn't be receiving files!\n");
+    std::exit(1);
+  }
   TraceScope ts("recv_file");
   std::string header;
   if (sock.sckRecv(0, header, true) < 0) return -1;

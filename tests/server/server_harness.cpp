@@ -61,9 +61,9 @@ ServerHarness::ServerHarness() {
   const fs::path run = DREL_RUN_DIR;
   for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
     const fs::path target = fs::path(dir_) / entry.path().filename();
-    if (entry.path().filename() == "drelsv") {
-      // The program is large and never written: a hard link does (it keeps the copy's
-      // path as the program's own, so the server still works in the copy).
+    if (entry.path().filename() == "drelsv" || entry.path().filename() == "drel") {
+      // The programs are large and never written: a hard link does (it keeps the copy's
+      // path as the program's own, so each still works in the copy).
       std::error_code ec;
       fs::create_hard_link(entry.path(), target, ec);
       if (!ec) continue;

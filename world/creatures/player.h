@@ -221,6 +221,30 @@ class Player : public Sentient {
   const Item* sync_slot(int i) const;
   std::string mk_skills_string(bool bonus) const;
 
+  // The client's readers of the server's state lines (state_line_readers.cpp).
+  // The 'H' line: 0, or 1 when fewer than its 24 fields convert (the fields before the
+  // failure are stored; the position and the player-versus-player flag only on success).
+  // Without keep_position the position is taken; the out pointers, when both are given,
+  // receive it either way.
+  int read_stats_line(const std::string& line, bool keep_position, int* out_x, int* out_y);
+  // A skills line: a real per skill, each ended by ':'. Piece i sets skill i of the raw
+  // list (or of the bonus list); a missing piece sets 0. Lines of any length are safe.
+  void read_skills_string(const std::string& line, bool bonus_list);
+  // The '@' line: bonuses, perks, buffs, cool-offs and statuses. Buffs and statuses are
+  // cleared first; reading stops at the first field that does not convert.
+  void read_health_line(const std::string& line);
+
+  // The client's character sheet and hotkeys (player_sheet.cpp).
+  bool has_infravision();
+  int find_hotkey_item(const Item& item) const;  // slot 0..59, -1 when not bound
+  int find_hotkey_spell(int spell) const;
+  void get_name_for_sheet(std::string& out_name, std::string& out_title);
+  float get_scaled_ac_of_item(const Item& item);
+  // "min>max +bonus +skill bonus" of the weapon in use (the fist weapon when none).
+  std::string get_damage_string();
+  // 1, or 0 (outputs untouched) for a dungeon master whose weapon in use is cursed.
+  int get_weapon_effect_bonus(float& damage_bonus, float& skill_bonus);
+
   // The player file (player_file.cpp): 0 read, 1 no file, 2 malformed.
   int load(const std::string& char_name, const std::string& dir);
   int delete_plr_file(const std::string& dir) const;
@@ -363,3 +387,8 @@ extern bool PERMADEATH;
 extern bool disable_level_req;
 extern bool enforced_pvp;
 extern int enforced_pvp_min_level;
+// The client's settings the server sent at login: armour counts in proportion to its skill
+// (the server sends 0), and the delay between actions in turn-based play (client.cfg
+// `turn_delay`, taken when above 99).
+extern bool armour_scales_with_skill;
+extern int client_turn_delay;

@@ -236,7 +236,10 @@ float Player::get_stealth_delay() {
 }
 
 int Player::get_delay(bool attack, float weight) {
-  if (common_config.is_true("turn_based")) return is_encumbered(weight) && !is_dm() ? 3000 : 0;
+  if (common_config.is_true("turn_based")) {
+    if (is_encumbered(weight) && !is_dm()) return 3000;
+    return in_client() ? client_turn_delay : 0;
+  }
   if (weight != 0 && is_encumbered(weight) && !is_dm()) return 1500;
   if (get_health(HN_HIDING) != 0) return trunc_to_int(get_stealth_delay() * 1000.0);
   if (get_health(HN_HEXED) != 0) return 750;

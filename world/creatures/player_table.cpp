@@ -12,3 +12,5 @@ bool PERMADEATH = false;
 bool disable_level_req = false;
 bool enforced_pvp = false;
 int enforced_pvp_min_level = 0;
+bool armour_scales_with_skill = false;
+int client_turn_delay = 200;

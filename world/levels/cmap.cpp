@@ -45,6 +45,13 @@ void CMap::wrap_x(int& x) const {
   if (x >= width) x %= width;
 }
 
+int CMap::get_border(int x, int y) const {
+  if (type == CONTINENT) wrap_x(x);
+  if (under_tiles.empty()) return 0;
+  if (on_map(x, y)) return under_tiles[x][y];
+  return width > 0 && height > 0 ? under_tiles[0][0] : 0;
+}
+
 int CMap::tile_is_opaque(int code) const { return tiledata.is_opaque(static_cast<unsigned>(code)); }
 
 int CMap::get_body_code_for_tile(int x, int y, int fallback) const {

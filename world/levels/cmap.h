@@ -97,6 +97,9 @@ class CMap {
   // A continent's x wraps east-west (one width either way); y never wraps.
   void wrap_x(int& x) const;
   int tile_is_opaque(int code) const;  // 1 or 0
+  // The under-tile drawn as the cell's border (x wrapped first on a continent); off the map
+  // that of cell (0, 0), and 0 with no grid.
+  int get_border(int x, int y) const;
   // The draw code of a creature standing on a special tile, else `fallback`.
   int get_body_code_for_tile(int x, int y, int fallback) const;
 

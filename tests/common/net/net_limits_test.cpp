@@ -72,3 +72,23 @@ TEST_F(NetLimits, BlockingReceiveBoundsEachPartOfTheFrameWhateverTrickles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The client's sends have no fixed buffer: a long line goes out whole, a line longer than
+// one frame can carry is refused with a log line instead of being cut.
+TEST_F(NetLimits, ClientSendsWholeLinesOrRefusesThem) {
+  Socket client(0);
+  ASSERT_EQ(client.skcConnect("127.0.0.1", port), 0);
+  accept_into(0);
+  const std::string long_line(60000, 'a');
+  EXPECT_EQ(0, client.sckSend("T %s", long_line.c_str()));
+  std::string out;
+  ASSERT_EQ(1, receive(0, out));
+  EXPECT_EQ("T " + long_line, out);
+  EXPECT_EQ(-1, client.sckSend("T %s", std::string(70000, 'b').c_str()));
+  EXPECT_NE(log_text().find("refused to send a message of 70002 bytes"), std::string::npos) << log_text();
+  EXPECT_GT(client.bytes_sent, 60000);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+// The client's own scripts ("clientscripts/") in the one script state lua_state.
+
+// Opens the libraries and the client script interface and runs the scripts; the number
+// of script files that failed.
+int setup_client_scripts();
+// The script hooks: auxbox every 100 ms, auxbox_keypressed for every key read.
+void call_auxbox();
+void call_auxbox_keypressed(int key, int character, int scancode);

@@ -1,0 +1,84 @@
+// Stand-ins for the display, keyboard and mouse until the display subsystem provides the
+// real ones: the set-up succeeds, messages are printed on standard output so that a user
+// of the console sees how the login goes, nothing is drawn and no key is ever pressed.
+#include <cstdio>
+
+#include "client/ui.h"
+
+namespace {
+
+class ConsoleDisplay : public DisplayOps {
+ public:
+  int init(int) override { return 0; }
+  void update_tile_gfx() override {}
+  void set_switch_mode() override {}
+  void invalidate_gfx_mode() override {}
+  void ensure_gfx_mode() override {}
+  int desktop_colour_depth() override { return 32; }
+  void set_close_button_callback(void (*)()) override {}
+  void message_box(const std::string& text) override { std::printf("%s\n", text.c_str()); }
+  void msg_text(const std::string& text) override {
+    // A colour byte is no character to show.
+    const size_t skip = !text.empty() && static_cast<unsigned char>(text[0]) < 32 ? 1 : 0;
+    std::printf("%s\n", text.c_str() + skip);
+    std::fflush(stdout);
+  }
+  void draw_msgs_only() override {}
+  void reset_msg_scroll() override {}
+  void reset_pages() override {}
+  void free_title() override {}
+  void clear_map_memory() override {}
+  void reset_viewers() override {}
+  void show_help() override {}
+  bool ok_to_draw_play_window() override { return false; }
+  void draw_window(ItemList&, bool) override {}
+  void playerstats(bool) override {}
+  void draw_select_list(ItemList&, bool) override {}
+  void hide_input_line() override {}
+  int displayed_tile_size() override { return 32; }
+  int scroll_step() override { return 32; }
+  int get_mouse_tile_dx() override { return 0; }
+  int get_mouse_tile_dy() override { return 0; }
+  double get_mouse_angle() override { return 0; }
+  bool mouse_in_view_centre() override { return false; }
+  std::string get_hotspot_at(int, int) override { return ""; }
+  void set_mouse_cursor(int) override {}
+  void hide_mouse() override {}
+  void show_mouse() override {}
+  void step_cursor_anim() override {}
+  void clear_mouse_wheel() override {}
+};
+
+class IdleKeyboard : public Keyboard {
+ public:
+  void poll() override {}
+  bool keypressed() override { return false; }
+  int readkey() override { return 0; }
+  void clear_buffer() override {}
+  void prepare_for_play() override {}
+};
+
+class StillMouse : public Mouse {
+ public:
+  int buttons() override { return 0; }
+  void mickeys(int& dx, int& dy) override { dx = dy = 0; }
+  int x() override { return 0; }
+  int y() override { return 0; }
+};
+
+}  // namespace
+
+DisplayOps& placeholder_display() {
+  static ConsoleDisplay d;
+  return d;
+}
+
+Keyboard& placeholder_keyboard() {
+  static IdleKeyboard k;
+  return k;
+}
+
+Mouse& placeholder_mouse() {
+  static StillMouse m;
+  return m;
+}

@@ -1,0 +1,33 @@
+#include "client/local_server.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "common/log.h"
+#include "platform/process_spawn.h"
+
+namespace {
+// Every server started and not yet collected; the last one is the current.
+std::vector<pid_t> servers;
+}  // namespace
+
+bool start_local_server() {
+  reap_local_server(false);
+  // The working folder is the client's own folder: the server beside it, by its path.
+  const pid_t pid = platform::spawn_detached("./drelsv", {"local"});
+  if (pid < 0) {
+    writelog("could not start the local server ./drelsv: %s", std::strerror(errno));
+    return false;
+  }
+  servers.push_back(pid);
+  return true;
+}
+
+pid_t local_server_pid() { return servers.empty() ? -1 : servers.back(); }
+
+bool reap_local_server(bool wait) {
+  std::erase_if(servers, [wait](pid_t pid) { return platform::reap_child(pid, wait); });
+  return servers.empty();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The local server the client starts for "localhost": the drelsv beside the client, run
+// with "local" so that it ends once its last player has left.
+#include <sys/types.h>
+
+// Starts it; false (and a log line) when it could not be started.
+bool start_local_server();
+// The server started last, -1 when none runs that has not been collected.
+pid_t local_server_pid();
+// Collects its exit once it has ended (waiting for it with `wait`); true when none is left.
+bool reap_local_server(bool wait);

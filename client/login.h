@@ -1,0 +1,53 @@
+#pragma once
+// Connecting to the chosen server and logging in: the TCP connection (the user may try
+// again), the server's acknowledgement, the login line, the reply, the player's state in
+// ten lines and the client's checksums of the shared data files.
+#include <optional>
+#include <string>
+
+// What the play cycle hands to the login.
+struct LoginRequest {
+  std::string program_path;
+  std::string program_name;  // the program file's name (the server writes it to its log)
+  bool new_character = false;
+  std::string account;
+  std::string new_name;  // the new character's name; "" when logging in
+  char gender = 'x';     // 'M' or 'F' for a new character
+  short race = 0;
+  short cls = 0;
+  int avatar = 0;
+  // A local server was just started: failed connection attempts are repeated silently
+  // for this long before the user is asked.
+  int patience_ms = 0;
+};
+
+// The words of the login line.
+struct LoginLineWords {
+  std::string account, password, character;
+  std::string dm_password = "x";
+  std::string program_name;
+  std::string machine;
+  bool new_character = false;
+  int avatar = 0;
+  int cls = 0;
+  char gender = 'x';
+  int hidden = 0;
+  int race = 0;
+};
+// The 19 blank-separated words of the login line; nothing when a word the user or the
+// configuration supplied is empty or holds white space (the server would read the words
+// shifted).
+std::optional<std::string> build_login_line(const LoginLineWords& words);
+// The program file's name as the login sends it: the path's last part, blanks as '_'.
+std::string program_name_word(const std::string& program_path);
+
+// 0 logged in (the connection stays open); 1 back to the intro menu; 2 the client is too
+// old (the server refused its version); 3 back to the character creation form.
+int connect(const LoginRequest& request);
+
+// The handshake on an open connection: 0, 1 (the connection or the player's state
+// failed), or 2 to 8 as the server's reply "C1" to "C8" says.
+int client_init(const LoginRequest& request);
+
+// Waits for a key, keeping the message box drawn and the music fed; the key read.
+int wait_for_key();

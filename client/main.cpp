@@ -1,0 +1,16 @@
+// drel: the game client. Usage: drel [-s | -c]
+//   -s  log in at once with the account, character and server saved in client.cfg
+//   -c  open the intro at the character creation form
+#include <string>
+#include <vector>
+
+#include "client/client.h"
+#include "platform/program_folder.h"
+
+int main(int argc, char** argv) {
+  // The client works in its own folder: the path it was started by may name none.
+  std::string self = platform::program_path();
+  std::vector<char*> args(argv, argv + argc);
+  if (!self.empty() && !args.empty()) args[0] = self.data();
+  return client.cmain(static_cast<int>(args.size()), args.data());
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The client's registry of what it has been told of the world: the beings and party
+// members it knows, the objects in view, and the timed effects (events, missiles and
+// particles) the frames draw.
+
+// Forgets every being and every party member (at the start of play).
+void clear_ids();
+void clear_party();
+
+// One being in view as the main loop asks about it.
+struct BeingView {
+  int id = -1;
+  int x = 0, y = 0;
+  int alignment = 'n';
+  int status_bits = 0;  // the 13 condition bits; 8 is the wounded one
+  bool large = false;   // covers the 2 x 2 cells from (x, y)
+};
+// The being standing on a cell, if any (false when none).
+bool being_at(int x, int y, BeingView& out);
+// Calls visit for every being in view, in the list's order.
+void for_each_being(void (*visit)(const BeingView& being, void* context), void* context);
+
+// The timed effects: ages the events and answers how many earthquakes ended; advances
+// missiles and particles by dt milliseconds (true when the list was not empty).
+int deteriorate();
+bool move_missiles(int dt_ms);
+bool move_particles(int dt_ms);
+// A particle at a real map position (cells) on a level.
+void add_particle(float x, float y, int level, int kind, int lifetime_ms, int colour, float direction, float speed);

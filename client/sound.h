@@ -1,0 +1,22 @@
+#pragma once
+// The client's sound effects and music.
+
+class Sound {
+ public:
+  // Installs the drivers and loads the samples; 0, or non-zero when that failed.
+  int load();
+  // Applies client.cfg's volumes to the drivers and what is playing.
+  void apply_volumes();
+  // Plays track -1 (the intro) or 0..9, forced even while music is switched off.
+  void play_music(int track, bool forced);
+  void stop_music();
+  // Feeds the MP3 stream; every waiting loop calls it.
+  void poll_mp3();
+  // Stops the looping background sounds.
+  void stop_background();
+  // Stops one of the background kinds (9 is the earthquake).
+  void stop_kind(int kind);
+};
+extern Sound sound;
+
+constexpr int SOUND_EARTHQUAKE = 9;

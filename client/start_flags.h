@@ -1,0 +1,23 @@
+#pragma once
+// The flags that gate and end play. Input is read only while in_game, level_ready,
+// data_ready and inventory_synced all hold; each play cycle starts with every flag clear,
+// so nothing of one connection reaches the next.
+extern bool in_game;           // the first level entry after connecting has happened
+extern bool level_ready;       // the level (or the reloaded data) is ready to play
+extern bool data_ready;        // the shared data files have been checked
+extern bool inventory_synced;  // no inventory synchronisation is running
+extern bool bank_synced;       // the bank contents arrived since connecting
+
+// quit_flag ends the main loop of the current play cycle; exit_flag, set with it by the
+// window's close button, then ends the program instead of starting a new cycle.
+extern bool quit_flag;
+extern bool exit_flag;
+// The close button acts only while this is set (in the intro and in play).
+extern bool close_allowed;
+
+// The window's close button: the handler the display calls (on any thread) only notes
+// the press; poll_close_button, called by every loop of the main thread, acts on it: with
+// close_allowed it sets quit_flag and exit_flag and, while connected (intro state 2),
+// sends "q" and prints "Quit and exit!". True when a press was handled.
+void note_close_button();
+bool poll_close_button();

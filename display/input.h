@@ -1,0 +1,32 @@
+#pragma once
+// The keyboard and the mouse as the client core reads them. The display subsystem
+// implements both on the graphics library; tests script them.
+//
+// A key is the graphics library's scancode times 256 plus its character.
+constexpr int SCANCODE_ESC = 59;
+inline int key_char(int key) { return key & 0xff; }
+inline int key_scancode(int key) { return key >> 8; }
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual void poll() = 0;
+  virtual bool keypressed() = 0;
+  virtual int readkey() = 0;  // 0 when no key waits
+  virtual void clear_buffer() = 0;
+  // Play begins: the LED handling and the three-finger exit of the library are off.
+  virtual void prepare_for_play() = 0;
+};
+
+// Button bits of Mouse::buttons().
+constexpr int MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4;
+
+class Mouse {
+ public:
+  virtual ~Mouse() = default;
+  virtual int buttons() = 0;
+  // The movement counters as the library reports them this pass.
+  virtual void mickeys(int& dx, int& dy) = 0;
+  virtual int x() = 0;
+  virtual int y() = 0;
+};

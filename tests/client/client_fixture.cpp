@@ -1,0 +1,74 @@
+#include "tests/client/client_fixture.h"
+
+#include "client/client_settings.h"
+#include "client/dispatch_state.h"
+#include "client/input_state.h"
+#include "client/interface_state.h"
+#include "client/local_player.h"
+#include "client/local_server.h"
+#include "client/object_lists.h"
+#include "client/program_state.h"
+#include "client/server_list.h"
+#include "client/server_rules.h"
+#include "client/start_flags.h"
+#include "client/ui.h"
+#include "common/net/socket.h"
+#include "platform/clock.h"
+#include "tests/common/temp_dir.h"
+
+void reset_client_globals() {
+  client.reset_cycle_state();
+  program_dir.clear();
+  account_password.clear();
+  standard_title = false;
+  intro_state = INTRO_MENU;
+  skip_intro_mode = create_mode = false;
+  close_allowed = false;
+  gc_interface_mode = 0;
+  server_rules = ServerRules();
+  client_settings = ClientSettings();
+  res_x = 800;
+  res_y = 600;
+  show_combat_messages = true;
+  server_list.clear();
+  inventory.clear();
+  cmap = CMap();
+  PLAYER_LEVELS = PERMADEATH = enforced_pvp = disable_level_req = armour_scales_with_skill = false;
+  STAT_VALUE = 1.0f;
+  enforced_pvp_min_level = 0;
+  client_turn_delay = 200;
+}
+
+ClientTest::ClientTest() {
+  install_ui(&display_, &input_, &input_);
+  input_.on_exhausted = [this] { display_.press_close_button(); };
+  reset_client_globals();
+  display_.calls.clear();
+}
+
+ClientTest::~ClientTest() {
+  net.close_connection(0);
+  reap_local_server(false);
+  platform::clear_fake_clock();
+  install_ui(&placeholder_display(), &placeholder_keyboard(), &placeholder_mouse());
+  reset_client_globals();
+  poll_close_button();  // a press nobody handled must not reach the next test
+}
+
+int ClientTest::run_client(const std::string& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> words{folder + "/drel"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return client.cmain(static_cast<int>(words.size()), argv.data());
+}
+
+void ClientTest::close_when(ScriptedInput::Condition when) {
+  input_.action([this] { display_.press_close_button(); }, std::move(when));
+}
+
+void set_client_setting(const std::string& folder, const std::string& key, const std::string& value) {
+  const std::string file = folder + "/client.cfg";
+  spit(file, slurp(file) + key + "=" + value + "\n");
+}

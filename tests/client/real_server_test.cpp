@@ -1,0 +1,290 @@
+// The client run as a user runs it with "-s", against the real drelsv in a copy of the run
+// folder (the client's folder is the same copy): the login, the server's replies, the
+// local server the client starts itself, and a server that goes away during play.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/dispatch_state.h"
+#include "client/local_player.h"
+#include "client/local_server.h"
+#include "client/object_lists.h"
+#include "client/program_state.h"
+#include "client/start_flags.h"
+#include "common/encoding.h"
+#include "common/net/transfer.h"
+#include "common/strings.h"
+#include "platform/clock.h"
+#include "tests/client/client_fixture.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+const char* const TESTER = "tester1";
+const char* const TESTER_PW = "tester1-pw";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Waits until the file holds `text` (a server the harness did not start, which it cannot
+// watch end); false after the timeout.
+bool wait_for_text(const std::string& file, const std::string& text, int timeout_ms = 20000) {
+  for (int waited = 0; waited < timeout_ms; waited += 20) {
+    if (contains(slurp(file), text)) return true;
+    platform::sleep_ms(20);
+  }
+  return false;
+}
+
+class RealServer : public ClientTest {
+ protected:
+  RealServer() { point_client_at(server_.port()); }
+
+  // client.cfg and the server list name this port; "-s" logs in as tester1's Anna.
+  void point_client_at(int port) {
+    const std::string p = std::to_string(port);
+    set_client_setting(server_.dir(), "server", "127.0.0.1");
+    set_client_setting(server_.dir(), "port", p);
+    set_client_setting(server_.dir(), "server_idx", "0");
+    set_client_setting(server_.dir(), "account", TESTER);
+    set_client_setting(server_.dir(), "passwd", TESTER_PW);
+    set_client_setting(server_.dir(), "name", "Anna");
+    spit(server_.path("dat/serverlist.txt"), "Test:127.0.0.1:" + p + "\n");
+  }
+
+  // Makes the character Anna for tester1 through the test client, who then leaves.
+  void create_anna() {
+    TestClient maker;
+    ASSERT_EQ("C0", maker.log_in(server_.port(), LoginWords::creating(TESTER, TESTER_PW, "Anna", 0, 0, 0x200, 'M')))
+        << server_.log();
+    StartOfGame start;
+    ASSERT_TRUE(maker.read_start_of_game(start));
+    maker.send("q");
+    ASSERT_TRUE(server_.wait_for_log("Anna (id=0")) << server_.log();
+    ASSERT_TRUE(server_.wait_for_log("quit/removed")) << server_.log();
+  }
+
+  // Anna made on a server that is then stopped (its log gone), for a test that starts a
+  // server of another kind.
+  void create_anna_offline() {
+    ASSERT_TRUE(server_.start_listening()) << server_.log();
+    create_anna();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, server_.stop(SIGTERM));
+    server_.remove_file("sv_log.txt");
+  }
+
+  // A script step that waits until the server's log holds `text` (read every 50 polls).
+  ScriptedInput::Condition when_server_logged(const std::string& text) {
+    return [this, text, polls = 0]() mutable { return ++polls % 50 == 0 && contains(server_.log(), text); };
+  }
+  ScriptedInput::Condition when_told(const std::string& text) {
+    return [this, text] { return display_.said(text); };
+  }
+
+  ServerHarness server_;
+};
+
+// The checksum line the client must send for the copy's data files, reckoned from the
+// files themselves.
+std::string expected_checksums(const ServerHarness& server) {
+  std::string line = "Y ";
+  for (int i = 0; i < NUM_SHARED_DATA_FILES; ++i) {
+    if (i) line += ':';
+    const std::string path = server.path(shared_data_files[i]);
+    const bool present = std::filesystem::exists(path);
+    const std::string bytes = present ? slurp(path) : "";
+    append_format(line, "%x", present ? crc32_bzip2(bytes.data(), bytes.size()) : 0xffffffffu);
+  }
+  return line;
+}
+
+TEST_F(RealServer, LogsInAtOnceWithTheSavedSettings) {
+  set_client_setting(server_.dir(), "trace", "1");
+  set_client_setting(server_.dir(), "trace_password", "kvox");
+  server_.remove_file("dat/cards.txt");
+  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  create_anna();
+  if (HasFatalFailure()) return;
+  close_when(when_server_logged("Anna has joined the game"));
+
+  EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
+
+  EXPECT_TRUE(display_.said("Connected.")) << display_.transcript();
+  EXPECT_TRUE(display_.said("Quit and exit!"));
+  const std::string log = server_.log();
+  EXPECT_TRUE(contains(log, "Anna has joined the game (id=0 ip=127.0.0.0 ac=tester1 bin=drel hdd=" + machine_id));
+  EXPECT_EQ(0, me.id);
+  EXPECT_EQ("Anna", me.name);
+  EXPECT_EQ('M', me.gender);
+  EXPECT_GT(me.reported_hp_max, 0) << "from the status line";
+
+  // What the client sent, seen in its trace: the checksums, and never a password.
+  const std::string trace = slurp(server_.path("trace/drel.txt"));
+  const std::string checksums = expected_checksums(server_);
+  EXPECT_TRUE(contains(trace, "string=[" + checksums + "]")) << checksums;
+  EXPECT_EQ(":ffffffff", checksums.substr(checksums.size() - 9)) << "the missing cards file";
+  EXPECT_TRUE(contains(trace, "string=[C 53e tester1 ********** Anna * drel ")) << "the login line, masked";
+  for (const std::string& file : {std::string("trace/drel.txt"), std::string("cl_log.txt")})
+    EXPECT_FALSE(contains(slurp(server_.path(file)), TESTER_PW)) << file;
+  ASSERT_TRUE(server_.wait_for_log("quit/removed")) << server_.log();
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void(RealServer&, ServerHarness&)> prepare;
+  bool start_server;  // false: the client finds no listener
+  const char* message;
+  int exit_code;
+  int joins_before = 0;  // the test clients' own joins
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class RealServerRefusal : public RealServer, public ::testing::WithParamInterface<Refusal> {
+ public:
+  using RealServer::create_anna;
+  std::vector<std::unique_ptr<TestClient>> others;
+};
+
+TEST_P(RealServerRefusal, ShowsTheMessageAndWaitsForAKey) {
+  const Refusal& c = GetParam();
+  if (c.start_server) {
+    ASSERT_TRUE(server_.start_listening()) << server_.log();
+  }
+  c.prepare(*this, server_);
+  if (HasFatalFailure()) return;
+  input_.key('x', when_told("Press any key ..."));
+  EXPECT_EQ(c.exit_code, run_client(server_.dir(), {"-s"})) << display_.transcript();
+  EXPECT_TRUE(display_.said(c.message)) << display_.transcript();
+  EXPECT_TRUE(input_.script_done()) << "the refusal waits for a key";
+  EXPECT_EQ(c.joins_before, count_of(server_.log(), "has joined the game")) << server_.log();
+  EXPECT_FALSE(contains(slurp(server_.path("cl_log.txt")), TESTER_PW));
+}
+
+void set_client(ServerHarness& s, const std::string& key, const std::string& value) {
+  set_client_setting(s.dir(), key, value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Client, RealServerRefusal,
+    ::testing::Values(
+        Refusal{"WrongPassword", [](RealServer&, ServerHarness& s) { set_client(s, "passwd", "wrong-pw"); }, true,
+                "Incorrect account login!", 1},
+        Refusal{"AlreadyInTheGame",
+                [](RealServer& t, ServerHarness& s) {
+                  auto& self = static_cast<RealServerRefusal&>(t);
+                  self.create_anna();
+                  self.others.push_back(std::make_unique<TestClient>());
+                  ASSERT_EQ("C0", self.others.back()->log_in(s.port(), LoginWords::existing(TESTER, TESTER_PW, "Anna")));
+                },
+                true, "Already logged in!", 1, 2},
+        Refusal{"ServerFull",
+                [](RealServer& t, ServerHarness& s) {
+                  auto& self = static_cast<RealServerRefusal&>(t);
+                  for (int i = 0; i < 5; ++i) {
+                    self.others.push_back(std::make_unique<TestClient>());
+                    ASSERT_TRUE(self.others.back()->connect(s.port()));
+                    ASSERT_EQ(0, self.others.back()->read_ack());
+                  }
+                },
+                true, "Server full!", 1},
+        Refusal{"NotLinked", [](RealServer&, ServerHarness&) {}, true,
+                "Requested character not linked to this account!", 0},
+        Refusal{"BlankInThePassword", [](RealServer&, ServerHarness& s) { set_client(s, "passwd", "two words"); },
+                true, "Account, password and character name must be filled in, without blanks.", 1}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(RealServer, StaffOnlyServerClosesTheConnection) {
+  create_anna_offline();
+  if (HasFatalFailure()) return;
+  server_.set_setting("dm_only", "1");
+  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  input_.key('x', when_told("Press any key ..."));
+  EXPECT_EQ(1, run_client(server_.dir(), {"-s"}));
+  EXPECT_TRUE(display_.said("Connection closed!")) << display_.transcript();
+}
+
+TEST_F(RealServer, NoListenerOffersAnotherTryAndQGivesUp) {
+  // No server: 'Q' tries again, 'q' gives up, and "-s" then ends the program.
+  input_.key(ScriptedInput::KEY_SHIFT_Q, when_told("Press q to quit now or any other key to try again."));
+  input_.key(ScriptedInput::KEY_Q);
+  EXPECT_EQ(1, run_client(server_.dir(), {"-s"}));
+  const std::string refused = "Could not connect to 127.0.0.1:" + std::to_string(server_.port());
+  int attempts = 0;
+  for (const std::string& m : display_.messages) attempts += m == refused;
+  EXPECT_EQ(2, attempts) << display_.transcript();
+  EXPECT_TRUE(contains(slurp(server_.path("cl_log.txt")), "could not connect to 127.0.0.1:"));
+}
+
+TEST_F(RealServer, LocalServerIsStartedAndEndsAfterTheClientQuits) {
+  create_anna_offline();
+  if (HasFatalFailure()) return;
+  set_client_setting(server_.dir(), "server", "localhost");
+  set_client_setting(server_.dir(), "dont_spawn_server", "0");
+  close_when(when_server_logged("Anna has joined the game"));
+
+  EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
+  EXPECT_GT(local_server_pid(), 0);
+  // "local": the server ends once its last player has left.
+  EXPECT_TRUE(wait_for_text(server_.path("sv_log.txt"), "Exiting.")) << server_.log();
+  EXPECT_TRUE(contains(server_.log(), "argv1=[local]"));
+  EXPECT_TRUE(reap_local_server(true));
+}
+
+TEST_F(RealServer, NoLocalServerWhenTheSettingSaysSo) {
+  set_client_setting(server_.dir(), "server", "localhost");
+  set_client_setting(server_.dir(), "dont_spawn_server", "1");
+  input_.key(ScriptedInput::KEY_Q, when_told("Press q to quit now or any other key to try again."));
+  EXPECT_EQ(1, run_client(server_.dir(), {"-s"}));
+  EXPECT_EQ(-1, local_server_pid());
+  platform::sleep_ms(300);
+  EXPECT_FALSE(std::filesystem::exists(server_.path("sv_log.txt"))) << "no server ran in the folder";
+}
+
+TEST_F(RealServer, AServerThatGoesAwayEndsThePlayCycleAndTheNextStartsClean) {
+  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  create_anna();
+  if (HasFatalFailure()) return;
+  // In play, the flags of a connection are set (as the handlers would) before the server
+  // is killed.
+  input_.action(
+      [this] {
+        in_game = level_ready = data_ready = inventory_synced = bank_synced = true;
+        dispatch.data_file_errors = 2;
+        dispatch.whisper_senders = {"Bob"};
+        dispatch.grouped_messages = {"M later"};
+        selection_list.add(Item(0x100), 1);
+        client_config.set("marker", "kept");
+        ASSERT_TRUE(server_.stop(SIGKILL) || true);
+      },
+      when_server_logged("Anna has joined the game"));
+  input_.key(ScriptedInput::KEY_Q, when_told("Press q to quit."));
+  bool clean = false;
+  display_.observer = [&](const std::string& call) {
+    if (call != "ensure_gfx_mode") return;
+    clean = !in_game && !level_ready && !data_ready && !inventory_synced && !bank_synced &&
+            dispatch.data_file_errors == 0 && dispatch.whisper_senders.empty() &&
+            dispatch.grouped_messages.empty() && selection_list.count == 0 && !quit_flag;
+  };
+
+  EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
+  for (const char* line : {"Connection from server closed.", "Please restart the game if you would like to reconnect.",
+                           "Press q to quit."})
+    EXPECT_TRUE(display_.said(line)) << line;
+  EXPECT_TRUE(clean) << "the next cycle starts with nothing of the last connection";
+  EXPECT_TRUE(contains(slurp(server_.path("client.cfg")), "marker=kept")) << "saved at the end of play";
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "tests/client/recording_display.h"
+
+#include <algorithm>
+
+int RecordingDisplay::count(const std::string& call) const {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+bool RecordingDisplay::said(const std::string& text) const {
+  return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+std::string RecordingDisplay::transcript() const {
+  std::string out;
+  for (const std::string& m : messages) out += m + "\n";
+  return out;
+}
+
+int RecordingDisplay::init(int fullscreen) {
+  record("init " + std::to_string(fullscreen));
+  return init_result;
+}
+
+void RecordingDisplay::message_box(const std::string& text) {
+  message_boxes.push_back(text);
+  record("message_box");
+}
+
+void RecordingDisplay::msg_text(const std::string& text) {
+  messages.push_back(text);
+  record("msg " + text);
+}
+
+void RecordingDisplay::draw_window(ItemList&, bool) {
+  ++frames;
+  record("draw_window");
+}
+
+void RecordingDisplay::record(const std::string& call) {
+  calls.push_back(call);
+  if (observer) observer(call);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// A display for the client's tests: draws nothing, needs no screen, and records every call
+// in order ("msg <text>", "set_mouse_cursor -3", "draw_window", ...) with the messages and
+// message boxes apart. What the client asks of it (init's answer, the pointer's cell, the
+// tile size) is set by the test; the close button is pressed with press_close_button().
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/display_ops.h"
+
+class RecordingDisplay : public DisplayOps {
+ public:
+  // Answers the test sets.
+  int init_result = 0;
+  int desktop_depth = 32;
+  bool play_window_ready = true;
+  int tile_size = 32;
+  int scroll_pixels = 32;
+  int mouse_tile_dx = 0, mouse_tile_dy = 0;
+  double mouse_angle = 0;
+  bool in_view_centre = true;
+  std::string hotspot;  // the keyword under the pointer
+
+  // What was asked.
+  std::vector<std::string> calls;
+  std::vector<std::string> messages;
+  std::vector<std::string> message_boxes;
+  int frames = 0;
+  // Called with each recorded call, after it is recorded (tests look at the client then).
+  std::function<void(const std::string& call)> observer;
+
+  void press_close_button() {
+    if (close_handler_) close_handler_();
+  }
+  bool has_close_handler() const { return close_handler_ != nullptr; }
+  // The number of recorded calls equal to `call`, and whether a message equals `text`.
+  int count(const std::string& call) const;
+  bool said(const std::string& text) const;
+  // The messages as one text, a line each (for failure output).
+  std::string transcript() const;
+
+  int init(int fullscreen) override;
+  void update_tile_gfx() override { record("update_tile_gfx"); }
+  void set_switch_mode() override { record("set_switch_mode"); }
+  void invalidate_gfx_mode() override { record("invalidate_gfx_mode"); }
+  void ensure_gfx_mode() override { record("ensure_gfx_mode"); }
+  int desktop_colour_depth() override { return desktop_depth; }
+  void set_close_button_callback(void (*handler)()) override {
+    close_handler_ = handler;
+    record("set_close_button_callback");
+  }
+  void message_box(const std::string& text) override;
+  void msg_text(const std::string& text) override;
+  void draw_msgs_only() override {}
+  void reset_msg_scroll() override { record("reset_msg_scroll"); }
+  void reset_pages() override { record("reset_pages"); }
+  void free_title() override { record("free_title"); }
+  void clear_map_memory() override { record("clear_map_memory"); }
+  void reset_viewers() override { record("reset_viewers"); }
+  void show_help() override { record("show_help"); }
+  bool ok_to_draw_play_window() override { return play_window_ready; }
+  void draw_window(ItemList&, bool) override;
+  void playerstats(bool) override {}
+  void draw_select_list(ItemList&, bool) override { record("draw_select_list"); }
+  void hide_input_line() override { record("hide_input_line"); }
+  int displayed_tile_size() override { return tile_size; }
+  int scroll_step() override { return scroll_pixels; }
+  int get_mouse_tile_dx() override { return mouse_tile_dx; }
+  int get_mouse_tile_dy() override { return mouse_tile_dy; }
+  double get_mouse_angle() override { return mouse_angle; }
+  bool mouse_in_view_centre() override { return in_view_centre; }
+  std::string get_hotspot_at(int, int) override { return hotspot; }
+  void set_mouse_cursor(int kind) override { record("set_mouse_cursor " + std::to_string(kind)); }
+  void hide_mouse() override { record("hide_mouse"); }
+  void show_mouse() override { record("show_mouse"); }
+  void step_cursor_anim() override { record("step_cursor_anim"); }
+  void clear_mouse_wheel() override {}
+
+ private:
+  void record(const std::string& call);
+  void (*close_handler_)() = nullptr;
+};
