@@ -143,6 +143,8 @@ TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSen
   TestClient anna, bert;
   ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
   ASSERT_TRUE(enter(bert, new_warrior("tester2", "tester2-pw", "Bert")));
+  ASSERT_TRUE(wait_until_heard(anna));
+  ASSERT_TRUE(wait_until_heard(bert));
   ASSERT_TRUE(test_mariadb().exec("insert into chat (chat_to_server_id, chat_from_account, chat_text) values "
                                   "('T1', 'tester3', 'PD:(global): hello from Carl'), "
                                   "('T1', 'tester4', 'reg:(global): hello from Dora')"));
@@ -194,6 +196,7 @@ TEST_F(ServerWithDatabase, AnAccountNameHoldingAQuoteWorksAndTouchesNoOtherRow) 
   EXPECT_EQ(before, all_rows());
   EXPECT_EQ(0, log_count("Database error")) << server.log();
 
+  ASSERT_TRUE(wait_until_heard(cara));
   ASSERT_TRUE(test_mariadb().exec("insert into chat (chat_to_server_id, chat_from_account, chat_text) values "
                                   "('T1', 'tester3', 'reg:from Carl'), ('T1', 'tester4', 'reg:from Dora')"));
   std::vector<std::string> seen;

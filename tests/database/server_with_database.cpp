@@ -75,6 +75,11 @@ bool ServerWithDatabase::enter(TestClient& client, const LoginWords& words) {
   return true;
 }
 
+bool ServerWithDatabase::wait_until_heard(TestClient& client) {
+  client.send("i");
+  return wait_for_line(client, "EI", 5000);
+}
+
 bool ServerWithDatabase::wait_for_line(TestClient& client, const std::string& text, int timeout_ms,
                                        std::vector<std::string>* seen) {
   const int64_t deadline = platform::now_ms() + timeout_ms;

@@ -48,6 +48,10 @@ class ServerWithDatabase : public ::testing::Test {
   // Logs the client in and reads the start-of-game lines; the player is then ready (it
   // has sent "+"). False with the reason recorded as a test failure.
   bool enter(TestClient& client, const LoginWords& words);
+  // Returns once the server has read every line the client sent so far ("+" among them, so
+  // the player counts as ready for what is sent to ready players only): the server answers
+  // an inventory request after the lines before it. False at the deadline.
+  static bool wait_until_heard(TestClient& client);
   // Reads lines until one holds `text`; false at the deadline. Every line read goes to
   // `seen` when given.
   static bool wait_for_line(TestClient& client, const std::string& text, int timeout_ms = 5000,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/strings.h"
+#include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -95,7 +97,12 @@ TEST_P(GameExit, SavesOnceAndTheCharacterComesBackAfterARestart) {
   const bool entered = client->read_start_of_game(start);
   ASSERT_TRUE(entered) << server.log();
   ASSERT_TRUE(server.wait_for_log("Anna has joined the game"));
+  // A new character is saved when he is made and once more when he is placed, which comes
+  // just after the line above: count from there.
+  const int64_t deadline = platform::now_ms() + 5000;
+  while (player_saves(server) < 2 && platform::now_ms() < deadline) platform::sleep_ms(10);
   const int before = player_saves(server);
+  ASSERT_EQ(2, before);
   switch (GetParam()) {
     case Exit::QuitLine:
       client->send("q");
