@@ -3,6 +3,7 @@
 // "D" line of a blow that did not land.
 #include <string>
 
+#include "actions/squares.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/encoding.h"
@@ -17,7 +18,6 @@
 #include "rules/experience.h"
 #include "server/events.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "server/script_hooks.h"
 #include "server/world_features.h"

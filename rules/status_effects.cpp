@@ -19,7 +19,6 @@
 #include "rules/creature_kind.h"
 #include "rules/deaths.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "server/players_online.h"
 #include "server/script_hooks.h"
 #include "server/world_features.h"

@@ -24,7 +24,6 @@
 #include "server/events.h"
 #include "server/handlers/packet_handlers.h"
 #include "server/messages.h"
-#include "server/player_actions.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
