@@ -2,20 +2,20 @@
 // spell's damage formula, the damage left after magic resistance, and which attack
 // results mean the attack never happened.
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "common/data/skills_classes.h"
 #include "common/log.h"
 #include "common/utils.h"
 #include "rules/combat.h"
+#include "rules/spell_support.h"
 #include "rules/spells.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/player.h"
 #include "world/creatures/sentient.h"
+#include "world/levels/line_scan.h"
 
 namespace {
 
@@ -28,64 +28,20 @@ struct DamageFormula {
   std::string token;
 };
 
-class FormulaReader {
- public:
-  explicit FormulaReader(const std::string& text) : s_(text) {}
-  bool number(int& out) {
-    skip_space();
-    size_t p = pos_;
-    bool negative = false;
-    if (p < s_.size() && (s_[p] == '-' || s_[p] == '+')) negative = s_[p++] == '-';
-    if (p >= s_.size() || !std::isdigit(static_cast<unsigned char>(s_[p]))) return false;
-    long long v = 0;
-    for (; p < s_.size() && std::isdigit(static_cast<unsigned char>(s_[p])); ++p)
-      if (v <= INT_MAX) v = v * 10 + (s_[p] - '0');
-    out = clamp_to_int(negative ? -v : v);
-    pos_ = p;
-    return true;
-  }
-  bool lit(char c) {
-    if (pos_ >= s_.size() || s_[pos_] != c) return false;
-    ++pos_;
-    return true;
-  }
-  bool word(std::string& out) {
-    skip_space();
-    size_t p = pos_;
-    while (p < s_.size() && !std::isspace(static_cast<unsigned char>(s_[p]))) ++p;
-    if (p == pos_) return false;
-    out = s_.substr(pos_, p - pos_);
-    pos_ = p;
-    return true;
-  }
-  void skip_space() {
-    while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-  }
-
- private:
-  const std::string& s_;
-  size_t pos_ = 0;
-};
-
 DamageFormula read_formula(const std::string& text) {
   DamageFormula f;
-  FormulaReader r(text);
+  LineScan r(text);
   if (!r.number(f.dice)) return f;
   f.parts = 1;
   if (!r.lit('d') || !r.number(f.sides)) return f;
   f.parts = 2;
-  r.skip_space();
-  if (!r.lit('+') || !r.word(f.token)) return f;
+  if (!r.spaced_lit("+") || !r.word(f.token, text.size())) return f;
   f.parts = 3;
-  r.skip_space();
-  if (r.lit('/') && r.number(f.divisor)) f.parts = 4;
+  if (r.spaced_lit("/") && r.number(f.divisor)) f.parts = 4;
   // A divisor of 0 (or below) in a data file would divide by zero; it counts as none.
   if (f.divisor < 1) f.divisor = 1;
   return f;
 }
-
-// The token reads as a whole number (its leading digits, as atoi reads them).
-int leading_number(const std::string& token) { return clamp_to_int(std::strtoll(token.c_str(), nullptr, 10)); }
 
 int formula_bonus(Sentient* caster, const DamageFormula& f, bool average_stats) {
   const int d = f.divisor;
@@ -106,7 +62,7 @@ int formula_bonus(Sentient* caster, const DamageFormula& f, bool average_stats) 
     case 2: return caster->get_dex() / d;
     case 3: return caster->get_intel() / d;
     case 0: {
-      const int n = leading_number(f.token);
+      const int n = whole_number(f.token);
       return n > 0 ? n : d;
     }
     default: return d;

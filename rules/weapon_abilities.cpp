@@ -32,11 +32,6 @@ constexpr int STUN_TURNS = 5, DISARM_TURNS = 5;
 constexpr int HEADWOUND_TURNS = 7, HAMSTRING_TURNS = 4;
 constexpr char COLOUR_WARNING = 19;
 
-// The answer of an ability whose blow the combat rules refused: nothing is charged.
-bool aborted(Sentient* caster) {
-  tell(caster, "O Aborted!");
-  return true;
-}
 
 // The backstab misses its mark: one draw in eight, and against a player more often the
 // heavier his armour.
@@ -161,24 +156,20 @@ DREL_SPELL_ROUTINE(ability_cleave) {
     if (!wields_one_of(caster, {"polearms", "longswords", "axes"})) return wrong_weapon(caster);
     tell(caster, "O Attack with Cleave!");
   }
-  const bool rage = costs_rage(spell_name);
-  struct Strength {
-    float multiplier;
-    int cleaved, bleeding;
-  };
-  constexpr Strength tiers[3] = {{1.2f, 2, 1}, {1.5f, 3, 2}, {2.0f, 5, 3}};
-  const Strength s = tiers[rage ? rage_tier(caster) : 2];
+  // The multiplier, then the turns cleaved and bleeding.
+  constexpr RageStrength tiers[3] = {{1.2f, 2, 1}, {1.5f, 3, 2}, {2.0f, 5, 3}};
+  const RageStrength s = strength_by_rage(spell_name, caster, tiers);
   HeldCreature c(caster), t(target);
   WeaponBlow blow = weapon_blow(c, t, s.multiplier);
   Sentient* struck = t.get();
   if (struck && plain_result(blow.result) == ATR_HIT) {
-    struck->set_health(HN_CLEAVED, s.cleaved);
-    struck->set_health(HN_WOUNDED, s.bleeding);
+    struck->set_health(HN_CLEAVED, s.turns1);
+    struck->set_health(HN_WOUNDED, s.turns2);
     tell(c.get(), "O The target has been severly wounded!");
     tell_struck_player(struck, sprintf_to_string("M You have been cleaved and are %cbleeding profusely!", COLOUR_WARNING));
   }
   if (blow_cleanup(c, t, blow, ABILITY_FLAGS) == 0 && no_combat(plain_result(blow.result))) return aborted(c.get());
-  if (rage) clear_rage(c);
+  if (costs_rage(spell_name)) clear_rage(c);
   return false;
 }
 

@@ -32,11 +32,20 @@ bool wrong_weapon(Sentient* caster) {
   return true;
 }
 
+bool aborted(Sentient* caster) {
+  tell(caster, "O Aborted!");
+  return true;
+}
+
 bool costs_rage(const std::string& ability) { return spells.get_cost_type(spell_number(ability)) == 'r'; }
 
 int rage_tier(const Sentient* caster) {
   if (caster->rage < RAGE_MIDDLE_TIER) return 0;
   return caster->rage < RAGE_TOP_TIER ? 1 : 2;
+}
+
+RageStrength strength_by_rage(const std::string& ability, const Sentient* caster, const RageStrength (&tiers)[3]) {
+  return tiers[costs_rage(ability) ? rage_tier(caster) : 2];
 }
 
 void clear_rage(HeldCreature& caster) {

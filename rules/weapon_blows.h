@@ -26,11 +26,21 @@ bool wields_ability_skill(Sentient* caster, const std::string& ability);
 bool wields_one_of(Sentient* caster, std::initializer_list<const char*> skills);
 // Tells the caster the weapon will not do; the ability did not take place.
 bool wrong_weapon(Sentient* caster);
+// Tells the caster the combat rules refused the blow; the ability did not take place.
+bool aborted(Sentient* caster);
 // The ability is paid in rage.
 bool costs_rage(const std::string& ability);
 // The rage tier of the caster: 0 below 75, 1 from 75 to 99, 2 from 100.
 int rage_tier(const Sentient* caster);
 void clear_rage(HeldCreature& caster);
+// An ability's strength: its weapon multiplier and two turn counts of what a landed blow
+// inflicts (each ability says which).
+struct RageStrength {
+  float multiplier;
+  int turns1, turns2;
+};
+// The tier of the caster's rage for an ability paid in rage; the top tier for any other.
+RageStrength strength_by_rage(const std::string& ability, const Sentient* caster, const RageStrength (&tiers)[3]);
 
 // One weapon blow: what do_combat decided and the damage it leaves to the clean-up.
 struct WeaponBlow {

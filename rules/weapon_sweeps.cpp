@@ -25,10 +25,6 @@ constexpr int FLURRY_BLEED_TURNS = 4;
 constexpr int SWEEP_SKILL = 60;
 constexpr int SWEEP_RAGE = 8, MAX_RAGE = 100, RAGE_COOLOFF = 15;
 
-bool aborted(Sentient* caster) {
-  tell(caster, "O Aborted!");
-  return true;
-}
 
 // The flurry's further blows strike creatures like the first target: alive, hostile, seen,
 // and fair game.
@@ -131,19 +127,16 @@ DREL_SPELL_ROUTINE(ability_thunderclap) {
     if (!wields_one_of(caster, {"polearms", "axes", "maces", "blessed maces"})) return wrong_weapon(caster);
     tell(caster, "O Attack with Thunderclap!");
   }
+  // The multiplier, then the turns a monster is held and a player confused.
+  constexpr RageStrength tiers[3] = {{1.3f, 2, 3}, {1.5f, 3, 4}, {2.0f, 4, 6}};
+  const RageStrength s = strength_by_rage(spell_name, caster, tiers);
   const bool rage = costs_rage(spell_name);
-  struct Strength {
-    float multiplier;
-    int hold, confusion;
-  };
-  constexpr Strength tiers[3] = {{1.3f, 2, 3}, {1.5f, 3, 4}, {2.0f, 4, 6}};
-  const Strength s = tiers[rage ? rage_tier(caster) : 2];
   const int level = caster->map_level, centre_x = target->x, centre_y = target->y;
   HeldCreature c(caster), t(target);
   WeaponBlow blow = weapon_blow(c, t, s.multiplier);
   Sentient* struck = t.get();
   if (struck && plain_result(blow.result) == ATR_HIT) {
-    stun(struck, s.hold, s.confusion);
+    stun(struck, s.turns1, s.turns2);
     Monster* m = monster_of(struck);
     if (m && m->get_align() != ALIGN_GOOD) {
       m->owner_name = get_owner_name(c.id());
@@ -162,7 +155,7 @@ DREL_SPELL_ROUTINE(ability_thunderclap) {
       if (!cc || !hostile_bystander(cc, bystander)) continue;
       HeldCreature b(bystander);
       WeaponBlow splash = weapon_blow(c, b, 0.75f);
-      if (Sentient* hit = b.get(); hit && plain_result(splash.result) == ATR_HIT) stun(hit, s.hold, s.confusion);
+      if (Sentient* hit = b.get(); hit && plain_result(splash.result) == ATR_HIT) stun(hit, s.turns1, s.turns2);
       if (blow_cleanup(c, b, splash, ABILITY_FLAGS_NO_VIEW) == 1) break;
     }
   }

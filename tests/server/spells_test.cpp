@@ -14,14 +14,18 @@
 
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/received_lines.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
 namespace {
 
-using Lines = std::deque<std::string>;
+using received::find_line;
+using received::Lines;
+using received::starts_with;
+using received::words;
 
-constexpr int TOWN = 1, ROW = 8, MAGE = 1;
+constexpr int ROW = 8, MAGE = 1;
 // Spells of the bundled world (dat/spells.txt), by number.
 constexpr int HARM = 0x1b, FIREBALL = 0x1d, LIGHTNING = 0x1e;
 constexpr int HARM_COST = 12, HARM_CIRCLE = 2;
@@ -66,26 +70,6 @@ function post_login(id)
 end
 )";
 
-bool starts_with(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
-
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-const std::string* find_line(const Lines& lines, const std::string& head) {
-  for (const std::string& l : lines)
-    if (starts_with(l, head)) return &l;
-  return nullptr;
-}
-
-int count_lines(const Lines& lines, const std::string& head) {
-  int n = 0;
-  for (const std::string& l : lines) n += starts_with(l, head) ? 1 : 0;
-  return n;
-}
 
 // The mana of the last statistics line ("H x y level age pvp code hp mana ..."); -1 when
 // none came.
