@@ -5,7 +5,7 @@
 //   an attack of the same damage, alone and inside a group send as the cast line has it;
 // - a fire spray and an earthquake of radius 4 among a crowd of rats around the mage (one
 //   on every free square within 5), each inside a group send, against the line-of-sight
-//   tests of the same squares alone.
+//   tests of the same squares alone; "struck" counts the rats one cast strikes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -151,7 +151,17 @@ void area_spell(benchmark::State& state, Cast cast) {
     }
   }
   w.drain();
-  if (w.target->hp == HUGE_HP) state.SkipWithError("the spell struck nothing");
+  // How many of the crowd one cast strikes.
+  w.heal_crowd();
+  net.set_group_send();
+  cast(w);
+  net.group_send_flush();
+  w.drain();
+  int struck = 0;
+  for (int id : w.crowd)
+    if (Monster* m = get_monster_ptr(id); m && m->hp != HUGE_HP) ++struck;
+  if (struck == 0) state.SkipWithError("the spell struck nothing");
+  state.counters["struck"] = struck;
 }
 
 void BM_FireSprayInACrowd(benchmark::State& state) {
