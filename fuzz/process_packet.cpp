@@ -39,8 +39,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InTempFolder in_world;
-  world->place_player(0, "Fuzzer", 20, 8);
+  Player& fuzzer = world->place_player(0, "Fuzzer", 20, 8);
   world->place_player(1, "Other", 21, 8);
+  // He knows every spell and has plenty of everything a cast costs, so that cast lines
+  // reach the spells themselves.
+  for (int spell = 0; spell < spells.get_num_spells(); ++spell) fuzzer.learn_spell(spell);
+  fuzzer.mana = fuzzer.rage = fuzzer.energy = 1000;
+  fuzzer.lvl = 50;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   for (size_t n = 0; n < MAX_LINES_PER_INPUT && !input.empty(); ++n) {
     const size_t end = input.find('\n');

@@ -3,9 +3,6 @@
 // death touch, mana burn, hex, soul trap) and several (the spray cone, the earthquake and
 // explosions, the directional and the chained bolt). Each is an effect routine of the
 // spell-function table (rules/spells.h).
-//
-// PLACEHOLDERS (spell_casting_placeholders.cpp): every routine answers true (the spell
-// did not take place); explosion and the spray do nothing.
 #include <string>
 
 #include "rules/spells.h"

@@ -3,8 +3,8 @@
 // spell functions that maps the function name of a spell's row (dat/spells.txt) to its
 // effect routine, and the helpers the effect routines share.
 //
-// PLACEHOLDERS (spell_casting_placeholders.cpp): nothing is cast yet; the table finds no
-// routine and the helpers answer 0 or false.
+// Rows whose routines are not built yet (rules/support_spells_placeholders.cpp) answer that
+// the spell did not take place, so such a cast costs nothing.
 #include <string>
 
 #include "common/items/item.h"
@@ -28,9 +28,13 @@ using SpellRoutine = bool (*)(const std::string& spell_name, Sentient* caster, S
 // The routine of a function name (the first row of the table with that exact name); null
 // when no row has it. Monster casting and the end of meditation call routines through it.
 SpellRoutine get_spell_routine(const std::string& function_name);
+// Start-up: logs each spell whose function name is in no row (casting it charges and does
+// nothing).
+void log_unknown_spell_functions();
 
 // A cast line of the player: 1 when the spell went off, else 0; 1 at once for a dead
-// caster. The item is not used.
+// caster. With the common setting casting_failure on, the server draws the caster's chance
+// itself: a failed draw is paid like the client's reported failure. The item is not used.
 int plyr_cast_spell(int slot, const std::string& line, bool free_cast, const Item& item);
 // 0 (resisted) or 3 to 10 turns of a timed effect.
 int get_spell_duration(Sentient* caster, Sentient* target);

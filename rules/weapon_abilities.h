@@ -4,9 +4,8 @@
 // the five that do more than strike (charge, the chained bolts, the battle roar, forcing a
 // lock).
 //
-// PLACEHOLDERS: every routine answers true (the ability did not take place); the weapon
-// blows in spell_casting_placeholders.cpp, charge, chain, roar and bash in
-// support_spells_placeholders.cpp.
+// PLACEHOLDERS (support_spells_placeholders.cpp): charge, the chained bolts, the roar and
+// the bash answer true (the ability did not take place).
 #include <string>
 
 #include "rules/spells.h"

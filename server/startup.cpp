@@ -22,6 +22,7 @@
 #include "platform/program_folder.h"
 #include "platform/random.h"
 #include "rules/spawners.h"
+#include "rules/spells.h"
 #include "server/console_signals.h"
 #include "server/database/connection.h"
 #include "server/game_clock.h"
@@ -88,6 +89,7 @@ bool load_data_tables() {
   sc.load();
   writelog("Loading spells...");
   spells.load();
+  log_unknown_spell_functions();
   if (monsters.load_bases() != 0) {
     writelog("Can't find the monster dat file!\n");
     return false;

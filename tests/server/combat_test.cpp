@@ -15,12 +15,16 @@
 
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/received_lines.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
 namespace {
 
-using Lines = std::deque<std::string>;
+using received::find_line;
+using received::Lines;
+using received::starts_with;
+using received::words;
 
 constexpr int TOWN = 1, ROW = 8;
 constexpr int WARRIOR = 0, RANGER = 3;
@@ -81,21 +85,6 @@ std::string b222(int v) {
     m /= 222;
   } while (m > 0);
   return v < 0 ? std::string(1, '\x1d') + out : out;
-}
-
-bool starts_with(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
-
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-const std::string* find_line(const Lines& lines, const std::string& head) {
-  for (const std::string& l : lines)
-    if (starts_with(l, head)) return &l;
-  return nullptr;
 }
 
 // The last full view line ("F" and a count) among the lines.
