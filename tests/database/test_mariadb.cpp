@@ -146,7 +146,10 @@ bool TestMariaDb::start() {
 
 bool TestMariaDb::install() {
   std::vector<std::string> args = {tool("mariadb-install-db"), "--no-defaults", "--datadir=" + data_,
-                                   "--auth-root-authentication-method=normal", "--skip-test-db"};
+                                   "--auth-root-authentication-method=normal", "--skip-test-db",
+                                   // Its own temporary tables beside its data: two servers
+                                   // set up at once in a shared /tmp can pick the same names.
+                                   "--tmpdir=" + dir_};
   add_small_server_options(args);
   add_user_option(args);
   const std::string log = dir_ + "/install.log";
@@ -165,6 +168,7 @@ bool TestMariaDb::launch() {
                                     "--port=" + std::to_string(port_),
                                     "--bind-address=127.0.0.1",
                                     "--pid-file=" + dir_ + "/mariadbd.pid",
+                                    "--tmpdir=" + dir_,
                                     "--log-error=" + dir_ + "/mariadbd.err"};
   add_small_server_options(args);
   add_user_option(args);
