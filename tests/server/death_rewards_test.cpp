@@ -5,25 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/common/temp_dir.h"
-#include "tests/server/real_server_entry.h"
-#include "tests/server/server_harness.h"
-#include "tests/server/test_client.h"
+#include "tests/server/scripted_players.h"
 
 namespace {
 
-using Lines = std::deque<std::string>;
+using namespace scripted;
 
 const char* const SCRIPT = R"(
 -- What a right-click on a square of column 0 brings the player who clicks.
@@ -70,19 +63,6 @@ std::string pile_entry(int code, int x, int y, int count) {
   return '\x1e' + b222(-1) + " " + b222(code) + " " + b222(x) + " " + b222(y) + " " + b222(1 | (count << 4) | (2 << 11));
 }
 
-bool starts_with(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-int count_starting(const Lines& lines, const std::string& head) {
-  int n = 0;
-  for (const std::string& l : lines) n += starts_with(l, head) ? 1 : 0;
-  return n;
-}
-const std::string* find_line(const Lines& lines, const std::string& head) {
-  for (const std::string& l : lines)
-    if (starts_with(l, head)) return &l;
-  return nullptr;
-}
 std::string last_view(const Lines& lines) {
   std::string view;
   for (const std::string& l : lines)
@@ -97,65 +77,20 @@ int field(const std::string& line, size_t n) {
   return std::stoi(word);
 }
 
-class DeathsOnTheServer : public ::testing::Test {
+class DeathsOnTheServer : public ScriptedPlayers {
  protected:
-  void SetUp() override {
-    spit(server_.path("scripts/zz_death_test.lua"), SCRIPT);
-    // The script writes only keys that are already there.
-    spit(server_.path("etc/vars.txt"), slurp(server_.path("etc/vars.txt")) + "wolf=0\ngoblin=0\n");
-  }
-  void start() { ASSERT_TRUE(server_.start_listening()) << server_.log(); }
-
-  // A character at (x, 20) of the town, his file changed by `edit` before he comes back.
+  void SetUp() override { use_script("zz_death_test.lua", SCRIPT, {"wolf", "goblin"}); }
+  // A character at (x, 20) of the town.
   TestClient& enter(const std::string& name, int account, int x, const std::function<void(std::string&)>& edit = {}) {
-    clients_[name] = enter_at(server_, name, account, x, 20, edit);
-    TestClient& c = *clients_[name];
-    c.send("+");
-    exchange(name, "");
-    return c;
-  }
-  // The line, then a question whose answer marks the end of what the line brought.
-  Lines exchange(const std::string& name, const std::string& line) {
-    TestClient& c = *clients_[name];
-    if (!line.empty()) c.send(line);
-    const std::string mark = "mark" + std::to_string(++marks_);
-    c.send("E " + mark);
-    return c.receive_until("M \x17" + name + " " + mark);
+    return ScriptedPlayers::enter(name, account, x, 20, edit);
   }
   Lines click(const std::string& name, int y) { return exchange(name, "$ 0 " + std::to_string(y) + " 1 0 0 0"); }
-  int var(const std::string& key) {
-    std::istringstream in(slurp(server_.path("etc/vars.txt")));
-    for (std::string line; std::getline(in, line);)
-      if (starts_with(line, key + "=")) return std::stoi(line.substr(key.size() + 1));
-    return -1;
-  }
-  // The player quits; back when the server has removed him.
-  void leave(const std::string& name) {
-    const std::string removed = ") quit/removed.";
-    const auto removals = [&] {
-      const std::string log = server_.log();
-      int n = 0;
-      for (size_t at = log.find(removed); at != std::string::npos; at = log.find(removed, at + 1)) ++n;
-      return n;
-    };
-    const int before = removals();
-    clients_[name]->send("q");
-    for (int i = 0; i < 500 && removals() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GT(removals(), before) << server_.log();
-    clients_.erase(name);
-  }
-  std::string file_of(const std::string& name) { return server_.path("splayers/" + name + ".plr"); }
-
   static std::function<void(std::string&)> at_level(int level) {
     return [level](std::string& text) {
       const size_t at = text.find("\nLVL=1\n");
       if (at != std::string::npos) text.replace(at, 7, "\nLVL=" + std::to_string(level) + "\n");
     };
   }
-
-  ServerHarness server_;
-  std::map<std::string, std::unique_ptr<TestClient>> clients_;
-  int marks_ = 0;
 };
 
 // A wolf's bite kills: the "D" line, the corpse on his square, the hint of a first-level
