@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/strings.h"
@@ -95,6 +97,11 @@ TEST_P(GameExit, SavesOnceAndTheCharacterComesBackAfterARestart) {
   const bool entered = client->read_start_of_game(start);
   ASSERT_TRUE(entered) << server.log();
   ASSERT_TRUE(server.wait_for_log("Anna has joined the game"));
+  // The login saves a new character once more after the log says he joined: the count
+  // starts when the login is over.
+  for (int i = 0; i < 500 && !contains(slurp(server.path("trace/drelsv.txt")), "* serverfns::get_player_connection function exit");
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const int before = player_saves(server);
   switch (GetParam()) {
     case Exit::QuitLine:
