@@ -91,6 +91,14 @@ class CombatTest : public viewtest::ViewTest {
     o.result = do_combat(a, d, word, &o.damage, magic, mult);
     return o;
   }
+  // What the slot's client received, without the lines that begin with a character of
+  // `ignored` (by default the state lines).
+  std::vector<std::string> told(int slot, const std::string& ignored = "H@") {
+    std::vector<std::string> out;
+    for (const std::string& l : lines(slot))
+      if (l.empty() || ignored.find(l[0]) == std::string::npos) out.push_back(l);
+    return out;
+  }
   static bool has_line(const Lines& lines, const std::string& line) {
     for (const std::string& l : lines)
       if (l == line) return true;

@@ -36,12 +36,8 @@ class Deaths : public CombatTest {
     lines(0);
     lines(1);
   }
-  std::vector<std::string> told(int slot) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines(slot))
-      if (l[0] != 'H' && l[0] != '@' && l[0] != '#' && l[0] != 'J' && l[0] != 'I') out.push_back(l);
-    return out;
-  }
+  // The messages a slot received: no state, equipment or inventory lines.
+  std::vector<std::string> told(int slot) { return CombatTest::told(slot, "H@#JI"); }
   static int count_lines(const Lines& lines, const std::string& head) {
     int n = 0;
     for (const std::string& l : lines) n += l.rfind(head, 0) == 0 ? 1 : 0;

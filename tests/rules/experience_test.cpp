@@ -42,13 +42,6 @@ class Experience : public CombatTest {
     ann_ = &player(0, "Ann", 10, 10);
     lines(0);
   }
-  // The lines Ann received, without her state lines.
-  std::vector<std::string> told() {
-    std::vector<std::string> out;
-    for (const std::string& l : lines(0))
-      if (l[0] != 'H' && l[0] != '@') out.push_back(l);
-    return out;
-  }
   Player* ann_ = nullptr;
   SavedGlobal<bool> levels_{PLAYER_LEVELS};
   SavedGlobal<int> max_level_{max_level};
@@ -95,7 +88,7 @@ TEST_F(Experience, WhatAnAwardComesTo) {
     ann_->race = static_cast<short>(c.race);
     EXPECT_EQ(c.result, give_xp(0, c.base, c.announce, false));
     EXPECT_EQ(c.xp, ann_->xp);
-    EXPECT_EQ(c.told, told());
+    EXPECT_EQ(c.told, told(0));
   }
   ann_->race = 1;
   ann_->xp = 0;
@@ -106,7 +99,7 @@ TEST_F(Experience, WhatAnAwardComesTo) {
 TEST_F(Experience, LevelsRiseOneMessageEachAndStopAtTheCap) {
   EXPECT_EQ(1, give_xp(0, xp_for_level(3), false, false));
   EXPECT_EQ(3, ann_->lvl);
-  EXPECT_EQ((std::vector<std::string>{"M \x12You have reached level 2!", "M \x12You have reached level 3!"}), told());
+  EXPECT_EQ((std::vector<std::string>{"M \x12You have reached level 2!", "M \x12You have reached level 3!"}), told(0));
 
   max_level = 4;
   EXPECT_EQ(1, give_xp(0, xp_for_level(9), false, false));
@@ -129,7 +122,7 @@ TEST_F(Experience, LevelUpPointsInsteadOfLevels) {
   EXPECT_EQ(0, give_xp(0, xp_for_level(2), false, false));
   EXPECT_EQ(1, ann_->lvl);
   EXPECT_EQ(2, ann_->stat_orbs);
-  EXPECT_EQ((std::vector<std::string>{"X 1 2"}), told());
+  EXPECT_EQ((std::vector<std::string>{"X 1 2"}), told(0));
   EXPECT_EQ(ann_->get_hp_max(), ann_->hp) << "fast levelling refills";
   EXPECT_FALSE(check_level(0)) << "points unspent";
 
@@ -137,7 +130,7 @@ TEST_F(Experience, LevelUpPointsInsteadOfLevels) {
   ann_->stat_orbs = 0;
   EXPECT_TRUE(check_level(0));
   EXPECT_EQ((std::vector<std::string>{"M \x12You feel experienced! You should meditate at a shrine on what you have learned."}),
-            told());
+            told(0));
 }
 
 // Creatures: one level per award, never past max_monster_level, and the evolution asked

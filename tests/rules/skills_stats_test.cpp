@@ -32,13 +32,6 @@ class SkillsAndStats : public CombatTest {
     ann_ = &player(0, "Ann", 10, 10);
     lines(0);
   }
-  // The lines Ann received, without her state lines.
-  std::vector<std::string> told() {
-    std::vector<std::string> out;
-    for (const std::string& l : lines(0))
-      if (l[0] != 'H' && l[0] != '@') out.push_back(l);
-    return out;
-  }
   Player* ann_ = nullptr;
 };
 
@@ -89,11 +82,11 @@ TEST_F(SkillsAndStats, WhatHoldsASkillChangeBack) {
 TEST_F(SkillsAndStats, TheSkillLineFollowsTenths) {
   ann_->skills[SK_SWORDS] = 10.0f;
   adj_skill(0, SK_SWORDS, 0.04f, true);
-  EXPECT_TRUE(told().empty());
+  EXPECT_TRUE(told(0).empty());
   adj_skill(0, SK_SWORDS, 0.1f, true);
-  EXPECT_EQ((std::vector<std::string>{"S 1 10.140"}), told());
+  EXPECT_EQ((std::vector<std::string>{"S 1 10.140"}), told(0));
   adj_skill(0, SK_SWORDS, 0.9f, true);
-  EXPECT_EQ((std::vector<std::string>{"S 1 11.040", "n "}), told()) << "then the title";
+  EXPECT_EQ((std::vector<std::string>{"S 1 11.040", "n "}), told(0)) << "then the title";
 }
 
 // A linked skill hands its points over, one at a time; the stat governing the skill grows
@@ -144,10 +137,10 @@ TEST_F(SkillsAndStats, StatChanges) {
     ann_->intel = 20;
     adj_stat(0, STAT_STR, c.change);
     EXPECT_NEAR(c.after, ann_->str, 1e-4);
-    EXPECT_EQ(c.told, told());
+    EXPECT_EQ(c.told, told(0));
   }
   adj_stat(0, 4, 5);
-  EXPECT_TRUE(told().empty()) << "no fourth stat";
+  EXPECT_TRUE(told(0).empty()) << "no fourth stat";
 }
 
 // A player's spells: his class must allow it and he must know what it builds on.
@@ -160,19 +153,19 @@ TEST_F(SkillsAndStats, LearningASpell) {
   harm.req = zap.name;
   common_config.set("class_label", "Calling");
   EXPECT_FALSE(plyr_learn_spell(0, 2, true));
-  EXPECT_EQ((std::vector<std::string>{"M Requires knowledge of '" + spells.get_full_spell_name(1, false) + "'!"}), told());
+  EXPECT_EQ((std::vector<std::string>{"M Requires knowledge of '" + spells.get_full_spell_name(1, false) + "'!"}), told(0));
   EXPECT_TRUE(plyr_learn_spell(0, 1, false));
   EXPECT_EQ((std::vector<std::string>{"M You learned the spell \"" + spells.get_full_spell_name(1, false) + "\".", "s 1"}),
-            told());
+            told(0));
   EXPECT_FALSE(plyr_learn_spell(0, 1, false));
-  EXPECT_TRUE(told().empty()) << "already known, quietly";
+  EXPECT_TRUE(told(0).empty()) << "already known, quietly";
   EXPECT_FALSE(plyr_learn_spell(0, 1, true));
-  EXPECT_EQ((std::vector<std::string>{"M You already know that spell!"}), told());
+  EXPECT_EQ((std::vector<std::string>{"M You already know that spell!"}), told(0));
   EXPECT_TRUE(plyr_learn_spell(0, 2, false)) << "now that he knows what it builds on";
-  told();
+  told(0);
   spells.rows[3].classes = {1};
   EXPECT_FALSE(plyr_learn_spell(0, 3, true));
-  EXPECT_EQ((std::vector<std::string>{"M Incorrect Calling!"}), told());
+  EXPECT_EQ((std::vector<std::string>{"M Incorrect Calling!"}), told(0));
 }
 
 // The title: made by the scripts, or the "::" part its first part names.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -45,30 +44,12 @@ function right_click(id, x, y, level)
 end
 )";
 
-// The base-222 text of a number, from its definition: digit d is the byte 33 + d.
-std::string b222(int v) {
-  if (v == -1) return std::string(1, '\x1f');
-  std::string out;
-  uint32_t m = v < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(v)) : static_cast<uint32_t>(v);
-  do {
-    out.insert(out.begin(), static_cast<char>(33 + m % 222));
-    m /= 222;
-  } while (m > 0);
-  return v < 0 ? std::string(1, '\x1d') + out : out;
-}
-
 // A pile's entry in a view line: its top item and how many records it holds (a neutral
 // object without light: light + 2 = 1, the count from bit 4, alignment 'n' (2) from bit 11).
 std::string pile_entry(int code, int x, int y, int count) {
   return '\x1e' + b222(-1) + " " + b222(code) + " " + b222(x) + " " + b222(y) + " " + b222(1 | (count << 4) | (2 << 11));
 }
 
-std::string last_view(const Lines& lines) {
-  std::string view;
-  for (const std::string& l : lines)
-    if (l.size() > 1 && l[0] == 'F' && l[1] >= '0' && l[1] <= '9') view = l;
-  return view;
-}
 int field(const std::string& line, size_t n) {
   std::istringstream in(line);
   std::string word;

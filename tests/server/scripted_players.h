@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -29,6 +30,24 @@ inline const std::string* find_line(const Lines& lines, const std::string& head)
   for (const std::string& l : lines)
     if (starts_with(l, head)) return &l;
   return nullptr;
+}
+// The last full view line ("F" and a count) among the lines.
+inline std::string last_view(const Lines& lines) {
+  std::string view;
+  for (const std::string& l : lines)
+    if (l.size() > 1 && l[0] == 'F' && l[1] >= '0' && l[1] <= '9') view = l;
+  return view;
+}
+// The base-222 text of a number, from its definition: digit d is the byte 33 + d.
+inline std::string b222(int v) {
+  if (v == -1) return std::string(1, '\x1f');
+  std::string out;
+  uint32_t m = v < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(v)) : static_cast<uint32_t>(v);
+  do {
+    out.insert(out.begin(), static_cast<char>(33 + m % 222));
+    m /= 222;
+  } while (m > 0);
+  return v < 0 ? std::string(1, '\x1d') + out : out;
 }
 inline int count_starting(const Lines& lines, const std::string& head) {
   int n = 0;
