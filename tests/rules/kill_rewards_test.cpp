@@ -4,8 +4,6 @@
 
 #include <lua.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,7 +12,6 @@
 #include "common/items/item_queries.h"
 #include "rules/kill_quests.h"
 #include "rules/kill_rewards.h"
-#include "server/script_host.h"
 #include "server/server_flags.h"
 #include "tests/rules/combat_fixture.h"
 #include "world/levels/smap.h"
@@ -200,18 +197,11 @@ class KillRewardsWithScripts : public KillRewards {
  protected:
   void SetUp() override {
     KillRewards::SetUp();
-    std::filesystem::create_directories("scripts");
-    std::ofstream("scripts/deaths.lua") << R"(
+    start_scripts(R"(
       deaths = ""
       function mob_dies(id, killer) deaths = deaths .. id .. " by " .. killer .. ";" end
       function revive(m, killer) m.hp = 5 end
-    )";
-    init_scripts();
-    ASSERT_NE(nullptr, lua_state);
-  }
-  void TearDown() override {
-    close_scripts();
-    KillRewards::TearDown();
+    )");
   }
   std::string deaths() {
     lua_getglobal(lua_state, "deaths");

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +11,6 @@
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "rules/experience.h"
-#include "server/script_host.h"
 #include "tests/rules/combat_fixture.h"
 
 namespace combattest {
@@ -173,17 +170,10 @@ class Titles : public SkillsAndStats {
  protected:
   void SetUp() override {
     SkillsAndStats::SetUp();
-    std::filesystem::create_directories("scripts");
-    std::ofstream("scripts/titles.lua") << R"(
+    start_scripts(R"(
       function make_title(id) return "made" end
       function get_skill_title(skill, level, gender) return "skill " .. skill .. " at " .. level .. " for " .. gender end
-    )";
-    init_scripts();
-    ASSERT_NE(nullptr, lua_state);
-  }
-  void TearDown() override {
-    close_scripts();
-    SkillsAndStats::TearDown();
+    )");
   }
 };
 
