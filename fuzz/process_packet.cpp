@@ -1,7 +1,8 @@
 // Arbitrary request lines through process_packet for a player in the game on the bundled
-// world's town, with a second player next to him. An input is a few lines separated by line
-// breaks, handed over in order (so that an answer and the line that follows it, such as
-// "^ i" and "^ f", occur together); each input starts from both players placed afresh.
+// world's town (with bread and gold to drop and pay), with a second player and three
+// merchants next to him. An input is a few lines separated by line breaks, handed over in
+// order (so that an answer and the line that follows it, such as "^ i" and "^ f", occur
+// together); each input starts from the players and merchants placed afresh.
 // Nothing may crash or trip a sanitizer; everything the server writes lands in the world's
 // temporary copy.
 #include <cstdint>
@@ -14,12 +15,39 @@
 #include "fuzz/fuzz_support.h"
 #include "server/dispatcher.h"
 #include "tests/server/in_process_world.h"
+#include "world/creatures/merchant_kinds.h"
+#include "world/creatures/monsters.h"
 
 namespace {
 
 std::unique_ptr<InProcessWorld> world;
 
 constexpr size_t MAX_LINES_PER_INPUT = 16;
+
+// Merchants beside the players, made afresh for each input so that the trade-window lines
+// ("j") find someone to deal with: a trainer, a shop of the fuzzing player's own and a banker.
+struct FuzzMerchant {
+  int id, code, x, y;
+  char kind;
+};
+constexpr FuzzMerchant MERCHANTS[] = {{100, 0x228, 19, 8, MERCH_TRAINER},
+                                      {101, 0x21d, 20, 9, MERCH_PLAYER_MERCHANT},
+                                      {102, 0x227, 21, 9, MERCH_BANKER}};
+
+void place_merchants() {
+  SMap* town = get_loaded_map(InProcessWorld::TOWN);
+  for (const FuzzMerchant& f : MERCHANTS) {
+    monsters.remove(f.id);
+    sentient_ids.mark_used(f.id);
+    Monster* m = monsters.add(f.id, f.code, f.x, f.y, InProcessWorld::TOWN);
+    if (!m || !town) continue;
+    m->typ = MON_MERCHANT;
+    m->treasure = static_cast<uint32_t>(f.kind);
+    m->owner_name = "Fuzzer";
+    m->give_item(Item(0xc0), 3, 5);
+    town->set_sent_data(f.x, f.y, f.id, f.code, m);
+  }
+}
 
 }  // namespace
 
@@ -28,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::quiet();
   const std::filesystem::path cwd = std::filesystem::current_path();
   world = std::make_unique<InProcessWorld>(DREL_RUN_DIR, "/dev/null");
-  if (!world->ready) std::abort();
+  if (!world->ready || monsters.load_bases() != 0) std::abort();
   std::atexit([] { world.reset(); });
   // The fuzzer names its corpus relative to its own working folder; each input is handled
   // inside the world's copy.
@@ -46,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int spell = 0; spell < spells.get_num_spells(); ++spell) fuzzer.learn_spell(spell);
   fuzzer.mana = fuzzer.rage = fuzzer.energy = 1000;
   fuzzer.lvl = 50;
+  // Something to drop, sell and pay with.
+  player_inventories[0].add(Item(0xc0), 5);
+  player_inventories[0].add(Item(0x100), 5000);
+  place_merchants();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   for (size_t n = 0; n < MAX_LINES_PER_INPUT && !input.empty(); ++n) {
     const size_t end = input.find('\n');

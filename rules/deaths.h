@@ -2,9 +2,6 @@
 // A player's death and return: damage_player is the one place a player's hit points fall;
 // kill_player applies the consequences of death, do_permadeath ends a character for good
 // under permanent death, res_player brings a dead player back.
-//
-// PLACEHOLDERS (death_rewards_placeholders.cpp): damage_player only lowers the hit points;
-// the rest does nothing.
 #include <string>
 
 #include "common/combat_codes.h"

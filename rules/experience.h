@@ -1,8 +1,5 @@
 #pragma once
 // Experience, levels, skills and stats: they change only through these routines.
-//
-// PLACEHOLDERS (death_rewards_placeholders.cpp): nothing is gained yet; the questions
-// answer 0, false or "".
 #include <string>
 
 #include "common/items/item.h"

@@ -3,8 +3,6 @@
 // (treasure, quest items, the end of a possession, a pet's death, the kill count, the
 // death hooks) and, after the rest of the clean-up, the division of its experience among
 // everybody who damaged it.
-//
-// PLACEHOLDERS (death_rewards_placeholders.cpp): none of it happens yet.
 class Monster;
 class Player;
 

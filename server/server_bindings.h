@@ -3,6 +3,8 @@
 // interface's own helpers and the server functions they bind.
 #include "actions/inventory.h"
 #include "actions/random_picks.h"
+#include "rules/deaths.h"
+#include "rules/experience.h"
 #include "rules/status_effects.h"
 #include "scriptapi/script_bindings.h"
 #include "server/database/deliveries.h"
@@ -12,3 +14,8 @@
 #include "server/messages.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/sentient.h"
+
+// The forms scripts call: a resurrection never restores a third of the maxima, and an award
+// always counts the race's share.
+inline void script_res_player(int id, bool no_sickness) { res_player(id, no_sickness, false); }
+inline int script_give_xp(int id, int base, bool announce) { return give_xp(id, base, announce, false); }

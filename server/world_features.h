@@ -68,6 +68,28 @@ bool damage_ship(int ship_id, int damage, int& pilot_id, int& hull);
 // Quests (quests::find_by_id): the name of the non-player character who gives the loaded
 // quest of that id; false when no quest of that id is loaded.
 bool find_quest_giver(int quest_id, std::string& giver);
+
+// What the kill rewards read of a quest record.
+enum QuestGoal { QUEST_GOAL_KILL = 4, QUEST_GOAL_KILLONLY = 5, QUEST_GOAL_SLAUGHTER = 6, QUEST_GOAL_SLAUGHTER_ANY = 7,
+                 QUEST_GOAL_HARVEST = 8 };
+struct KillQuest {
+  int id = 0;
+  int goal = 0;              // a QuestGoal
+  int target_code = 0;       // the creature a slaughter counts; 0 any
+  Item goal_item;            // what a harvest gathers
+  int goal_quantity = 0;
+  int harvest_chance = 0;    // one harvest in this many kills
+  Item kill_item;            // given when a kill goal is met; code 0 none
+  std::string npc_name;      // who gives the reward
+  std::string second_line;   // told when a killonly goal completes the quest
+};
+// The slaughter or harvest quest that counts kills of the creature code (or of the
+// creature's own quest); false when none.
+bool find_slaughter_quest(int code, int quest_id, KillQuest& out);
+// The loaded quest of that id; false when none.
+bool find_quest_by_id(int quest_id, KillQuest& out);
+// The player has done the quest: the reward and its completion token.
+void complete_quest(int quest_id, int slot);
 // A non-player character's words, split into lines on "::": to player `to`, or (to -1) to
 // the players who can see the speaker.
 void send_npc_reply(int to, const std::string& text, Sentient* speaker);
@@ -85,6 +107,11 @@ bool player_may_use_house_square(int slot, int x, int y);
 void drop_ctf_flags(int slot);
 // Ends the player's merchant session (the merchant is free again).
 void end_merchant_session(int slot);
+// The merchant is the one whose window the player opened last (only that one trades with
+// him until the window closes).
+bool is_open_merchant(int slot, int merchant_id);
+// Takes every player merchant of the named owner out of the world.
+void remove_player_merchants_of(const std::string& owner);
 
 // Parties: the members of the slot's party (all, or only those near him); the other
 // members told that one left (slot -1: only checks; disbands a one-member party above 9),

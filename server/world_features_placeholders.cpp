@@ -55,6 +55,14 @@ void send_npc_reply(int to, const std::string& text, Sentient* speaker) {
 
 void drop_ctf_flags(int) {}
 void end_merchant_session(int) {}
+// No window records its merchant yet: every merchant near the player may trade.
+bool is_open_merchant(int, int) { return true; }
+void remove_player_merchants_of(const std::string&) {}
+
+// No quest is under way.
+bool find_slaughter_quest(int, int, KillQuest&) { return false; }
+bool find_quest_by_id(int, KillQuest&) { return false; }
+void complete_quest(int, int) {}
 
 int count_party_members(int, bool) { return 0; }
 bool party_member_left(int, int) { return false; }

@@ -85,3 +85,10 @@ int64_t update_kills(int slot) {
   }
   return elapsed;
 }
+
+void delete_kill_records(const std::string& name) {
+  if (!db) return;
+  const std::string player = db_escape(name);
+  db_execute(sprintf_to_string("delete from kills where name='%s' and binary name='%s' and server='%s'", player.c_str(),
+                               player.c_str(), db_escape(server_config.get("server_id")).c_str()));
+}

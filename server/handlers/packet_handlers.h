@@ -52,7 +52,7 @@ int handle_talk(Packet& pkt);            // "t"
 // attacks.cpp: a blow or a shot ("a"), a ship's broadside ("f").
 int handle_attack(Packet& pkt);
 int handle_cannons(Packet& pkt);
-// later_handlers_placeholders.cpp: drops and the trade basket ("d"), merchant, trainer,
-// healer and bank transactions ("j").
+// drops.cpp: drops onto the ground, into a bin or into the trade basket ("d").
 int handle_drop(Packet& pkt);
+// transactions.cpp: merchant, trainer, healer and bank transactions ("j").
 int handle_transaction(Packet& pkt);

@@ -83,3 +83,18 @@ TEST_F(Kills, KillsNotStoredAreKeptForTheNextTry) {
 }
 
 }  // namespace
+
+// A character gone for good loses his records of this server, his name matched exactly;
+// quotes in the name or the server's tag change nothing of the statement.
+TEST_F(Kills, AGoneCharacterLosesHisRecordsOfThisServer) {
+  server_config.set("server_id", "T'1");
+  ASSERT_TRUE(test_mariadb().exec("insert into kills values ('O''Brien', 517, 'giant rat', 3, 'T''1', curdate()), "
+                                  "('O''Brien', 518, 'cave bat', 1, 'T''1', curdate() - interval 1 day), "
+                                  "('O''BRIEN', 519, 'giant rat', 4, 'T''1', curdate()), "
+                                  "('O''Brien', 517, 'giant rat', 6, 'T2', curdate())"));
+  delete_kill_records("O'Brien");
+  EXPECT_EQ((Rows{{"O'Brien", "517", "giant rat", "6", "T2", "today"}, {"O'BRIEN", "519", "giant rat", "4", "T'1", "today"}}),
+            table());
+  delete_kill_records("x' or '1'='1");
+  EXPECT_EQ(2u, table().size());
+}

@@ -6,6 +6,8 @@
 // fixture's guards, and the rule switches, buffs and inventories here).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "common/items/item_data.h"
 #include "platform/random.h"
 #include "rules/combat.h"
+#include "server/script_host.h"
 #include "tests/saved_global.h"
 #include "tests/view/view_fixture.h"
 #include "world/creatures/lookups.h"
@@ -60,8 +63,17 @@ class CombatTest : public viewtest::ViewTest {
     wl.defs[I_HELMET] = std::make_unique<item_def_struct>(I_HELMET, "helmet", ITEM_HAT);
   }
   void TearDown() override {
+    if (lua_state) close_scripts();
     for (int i = 0; i < MAX_PLAYERS; ++i) player_inventories[i].clear();
     ViewTest::TearDown();
+  }
+
+  // A script host running the text as the game's only script; closed after the test.
+  void start_scripts(const std::string& text) {
+    std::filesystem::create_directories("scripts");
+    std::ofstream("scripts/test.lua") << text;
+    init_scripts();
+    ASSERT_NE(nullptr, lua_state);
   }
 
   // Player slot `slot` in the game on the level, alive with 100 hit points, no party.
@@ -90,6 +102,14 @@ class CombatTest : public viewtest::ViewTest {
     Outcome o{0, -12345};
     o.result = do_combat(a, d, word, &o.damage, magic, mult);
     return o;
+  }
+  // What the slot's client received, without the lines that begin with a character of
+  // `ignored` (by default the state lines).
+  std::vector<std::string> told(int slot, const std::string& ignored = "H@") {
+    std::vector<std::string> out;
+    for (const std::string& l : lines(slot))
+      if (l.empty() || ignored.find(l[0]) == std::string::npos) out.push_back(l);
+    return out;
   }
   static bool has_line(const Lines& lines, const std::string& line) {
     for (const std::string& l : lines)

@@ -227,12 +227,12 @@ TEST_F(Casting, TheServerDrawsTheChance) {
 }
 
 // Practice follows the rule: with casting failure off every paid cast practises the
-// school; with it on a failure practises nothing. (Shown once skills can be practised.)
+// school; with it on a failure practises nothing.
 TEST_F(Casting, PracticeFollowsTheCastingRule) {
-  Player& probe = caster(1, "Bea", 20, 20, CLASS_MAGE, HARM);
-  const float start = probe.get_raw_skill(SK_NECROMANCY);
-  bump_skill(1, SK_NECROMANCY, 1.0f, -1, 0);
-  if (probe.get_raw_skill(SK_NECROMANCY) == start) GTEST_SKIP() << "skills are not practised in this build yet";
+  // Only a school his class may learn is practised, and only where skills may grow.
+  for (class_struct& c : sc.classes)
+    if (c.number == CLASS_MAGE) c.skills.push_back(SK_NECROMANCY);
+  server_config.set("skill_multiplier", 1);
   Monster* rat = monster(RAT, 12, 10, 5000);
   const struct {
     int rule, success;

@@ -15,16 +15,11 @@
 
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
-#include "tests/server/received_lines.h"
-#include "tests/server/server_harness.h"
-#include "tests/server/test_client.h"
+#include "tests/server/scripted_players.h"
 
 namespace {
 
-using received::find_line;
-using received::Lines;
-using received::starts_with;
-using received::words;
+using namespace scripted;
 
 constexpr int TOWN = 1, ROW = 8;
 constexpr int WARRIOR = 0, RANGER = 3;
@@ -75,37 +70,15 @@ end
 function mob_dies(id, killer) vars:set_key_in_file("died", tostring(id)) end
 )";
 
-// The base-222 text of a number, from its definition: digit d is the byte 33 + d.
-std::string b222(int v) {
-  if (v == -1) return std::string(1, '\x1f');
-  std::string out;
-  uint32_t m = v < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(v)) : static_cast<uint32_t>(v);
-  do {
-    out.insert(out.begin(), static_cast<char>(33 + m % 222));
-    m /= 222;
-  } while (m > 0);
-  return v < 0 ? std::string(1, '\x1d') + out : out;
-}
-
-// The last full view line ("F" and a count) among the lines.
-std::string last_view(const Lines& lines) {
-  std::string view;
-  for (const std::string& l : lines)
-    if (l.size() > 1 && l[0] == 'F' && l[1] >= '0' && l[1] <= '9') view = l;
-  return view;
-}
-
 bool shows_creature(const std::string& view, int id) {
   return view.find('\x1e' + b222(id) + " ") != std::string::npos;
 }
 
-class CombatServer : public ::testing::Test {
+class CombatServer : public ScriptedPlayers {
  protected:
   void SetUp() override {
-    std::ofstream(server_.path("scripts/zz_combat_test.lua")) << SCRIPT;
-    std::ofstream vars(server_.path("etc/vars.txt"));
-    for (const char* key : {"merchant", "next", "two_away", "five_away", "four_east", "five_west", "died"}) vars << key << "=0\n";
-    ASSERT_TRUE(server_.start_listening()) << server_.log();
+    use_script("zz_combat_test.lua", SCRIPT, {"merchant", "next", "two_away", "five_away", "four_east", "five_west", "died"});
+    start();
   }
 
   // Logs a new character in, ready for play.
@@ -120,36 +93,14 @@ class CombatServer : public ::testing::Test {
     exchange(name, "");
     return c;
   }
-
-  // Sends the line, then an emote whose echo marks the end of what the line brought; the
-  // lines in between.
-  Lines exchange(const std::string& name, const std::string& line) {
-    TestClient& c = *clients_[name];
-    if (!line.empty()) c.send(line);
-    const std::string mark = "mark" + std::to_string(++marks_);
-    c.send("E " + mark);
-    return c.receive_until("M \x17" + name + " " + mark);
-  }
   // What the player received meanwhile, up to a fresh mark.
   Lines received(const std::string& name) { return exchange(name, ""); }
-
-  // A number the test's script wrote into the variables file.
-  int var(const std::string& key) {
-    std::istringstream in(slurp(server_.path("etc/vars.txt")));
-    for (std::string line; std::getline(in, line);)
-      if (starts_with(line, key + "=")) return std::stoi(line.substr(key.size() + 1));
-    return -1;
-  }
 
   static std::string attack(char kind, int x, int target, const std::string& weapon, const std::string& ammo = "") {
     std::string line = "a " + std::string(1, kind) + " " + std::to_string(x) + " " + std::to_string(ROW) + " " +
                        std::to_string(TOWN) + " " + std::to_string(target) + " 0 0 " + weapon;
     return ammo.empty() ? line : line + " " + ammo;
   }
-
-  ServerHarness server_;
-  std::map<std::string, std::unique_ptr<TestClient>> clients_;
-  int marks_ = 0;
 };
 
 // Bare-handed Ann strikes Bea, who chokes: the Heimlich rescue, told to both. Then the

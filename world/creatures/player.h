@@ -303,7 +303,12 @@ class Player : public Sentient {
   int remort_level = 0;
   int bind_level = -1;
   int pet_id = -1;
+  // The id of the creature that killed him last; -1 none.
+  int killer_id = -1;
   int trade_merchant_id = -1;
+  // A merchant's window found the client's inventory out of step: it is sent whole when
+  // the window closes.
+  bool resend_inventory = false;
   int party_invite_from = -1;
   int clan_invite_from = -1;
   int strcap = 0, dexcap = 0, intelcap = 0;

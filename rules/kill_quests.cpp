@@ -1,0 +1,87 @@
+// Quest progress from a kill. Progress lives in token items the player carries: the start
+// token while the quest is under way, the completion token once it is done, a kill token
+// when its target fell and one slaughter token per kill counted.
+#include "rules/kill_quests.h"
+
+#include <string>
+
+#include "actions/inventory.h"
+#include "common/items/item_data.h"
+#include "common/items/item_queries.h"
+#include "common/net/socket.h"
+#include "common/utils.h"
+#include "rules/kill_rewards.h"
+#include "world/creatures/lookups.h"
+#include "world/creatures/monsters.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+constexpr char COLOUR_PROGRESS = 18, COLOUR_DEFAULT = 24;
+
+int held(const Player& p, const Item& item) { return player_inventories[p.id].get_qty(item); }
+
+// Under way: started and not yet done.
+bool under_way(const Player& p, const KillQuest& q) {
+  return held(p, make_start_token(q.id)) > 0 && held(p, make_token(q.id)) == 0;
+}
+
+void tell_complete(const Player& p, const KillQuest& q) {
+  net.sckSend(p.id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_PROGRESS,
+              q.npc_name.c_str());
+}
+
+}  // namespace
+
+void count_slaughter_kill(Player& p, Monster& m, const KillQuest& q) {
+  if (!under_way(p, q)) return;
+  const bool own_target = m.quest_id == q.id && q.id != 0 && q.goal == QUEST_GOAL_SLAUGHTER;
+  if (own_target || q.goal == QUEST_GOAL_SLAUGHTER_ANY) {
+    const int n = held(p, make_slaughter_token(q.id)) + 1;
+    if (n > q.goal_quantity) return;
+    const std::string target = q.target_code == 0 ? "Target" : monsters.get_name_from_code(q.target_code, false);
+    net.sckSend(p.id, "M %c%ss killed: %d/%d", COLOUR_DEFAULT, target.c_str(), n, q.goal_quantity);
+    give_item(p.id, make_slaughter_token(q.id), 1, true);
+    if (n == q.goal_quantity) tell_complete(p, q);
+    return;
+  }
+  if (q.goal != QUEST_GOAL_HARVEST || m.quest_id != q.id || int_rand(q.harvest_chance) != 0) return;
+  const int c = held(p, q.goal_item);
+  if (c >= q.goal_quantity) return;
+  give_item(get_owner_id(p.id), q.goal_item, 1, false);
+  net.sckSend(p.id, "M %c%s %d of %d.", COLOUR_DEFAULT, wl.get_full_name(q.goal_item).c_str(), c + 1, q.goal_quantity);
+  if (c + 1 == q.goal_quantity) tell_complete(p, q);
+}
+
+void meet_kill_goal(Player& p, const KillQuest& q, bool give_kill_item) {
+  if (!under_way(p, q)) return;
+  if (q.goal == QUEST_GOAL_KILL) {
+    give_item(p.id, make_kill_token(q.id), 1, false);
+    tell_complete(p, q);
+  } else if (q.goal == QUEST_GOAL_KILLONLY) {
+    complete_quest(q.id, p.id);
+    if (!q.second_line.empty()) net.sckSend(p.id, "M %c%s", COLOUR_PROGRESS, q.second_line.c_str());
+  } else {
+    return;
+  }
+  if (give_kill_item && q.kill_item.isValid()) give_item(p.id, q.kill_item, 1, false);
+}
+
+void update_kill_quests(Player* p, Monster* m) {
+  if (!p || !m || p->id < 0 || p->id >= MAX_PLAYERS) return;
+  const int monster_id = m->id, slot = p->id;
+  KillQuest q;
+  if (find_slaughter_quest(m->code, m->quest_id, q)) count_slaughter_kill(*p, *m, q);
+  // The quest's completion may run its reward script: both are looked up again.
+  p = get_player_ptr(slot, true);
+  m = get_monster_ptr(monster_id);
+  if (!p || !m) return;
+  if (m->quest_target && m->quest_id != 0 && find_quest_by_id(m->quest_id, q) &&
+      held(*p, make_kill_token(q.id)) == 0)
+    meet_kill_goal(*p, q, true);
+  p = get_player_ptr(slot, true);
+  m = get_monster_ptr(monster_id);
+  if (!p || !m) return;
+  const int by_spawn = find_quest_by_target_id(m->id);
+  if (by_spawn >= 0 && !m->quest_player_name.empty() && find_quest_by_id(by_spawn, q)) meet_kill_goal(*p, q, false);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The quest progress one kill brings a player, each rule applied to a quest record the
+// caller found (update_kill_quests, kill_rewards.h, finds them among the loaded quests).
+#include "server/world_features.h"
+
+class Monster;
+class Player;
+
+// A slaughter or harvest quest the player is on: the kill counts towards it.
+void count_slaughter_kill(Player& p, Monster& m, const KillQuest& q);
+// A quest whose target the monster was: its kill goal is met, or the quest done.
+void meet_kill_goal(Player& p, const KillQuest& q, bool give_kill_item);

@@ -1,0 +1,129 @@
+// Drops and merchants' windows on the real server: the town's rubbish bin, a drop the
+// client's inventory does not hold, a drop out of reach; a trainer, a trader and a banker
+// whom the test's script sets down beside the player when he right-clicks square (0, 3).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/common/temp_dir.h"
+#include "tests/server/scripted_players.h"
+
+namespace {
+
+using namespace scripted;
+
+const char* const SCRIPT = R"(
+local function merchant(key, code, kind, x, y, level)
+  local m = spawn_near(code, x, y, level, false)
+  m.typ = 1
+  m.treasure = string.byte(kind)
+  vars:set_key_in_file(key, tostring(m.id))
+end
+
+function right_click(id, x, y, level)
+  if x ~= 0 or y ~= 3 then return 0 end
+  local p = get_player_ptr(id, false)
+  merchant("trainer", 0x228, "T", p.x - 1, p.y, p.map_level)
+  merchant("trader", 0x21d, "g", p.x + 1, p.y, p.map_level)
+  merchant("banker", 0x227, "B", p.x, p.y + 1, p.map_level)
+  return 1
+end
+)";
+
+// The town's rubbish bin stands at (25, 15).
+constexpr int BIN_X = 25, BIN_Y = 15;
+
+class DropsOnTheServer : public ScriptedPlayers {
+ protected:
+  void SetUp() override {
+    use_script("zz_trade_test.lua", SCRIPT, {"trainer", "trader", "banker"});
+    start();
+  }
+};
+
+// Into the bin beside him, then more than he holds: refused, and the whole inventory
+// again. Another player two squares from the bin may not drop into it.
+TEST_F(DropsOnTheServer, TheBinAndWhatIsRefused) {
+  enter("Binny", 1, BIN_X - 1, BIN_Y);
+  Lines got = exchange("Binny", "d 25 15 c0 2");
+  EXPECT_TRUE(find_line(got, "M loaf of bread (x2) dropped in the bin.")) << ::testing::PrintToString(got);
+  EXPECT_TRUE(find_line(got, "J c0 2 1")) << "taken from the pack quietly";
+
+  got = exchange("Binny", "d 25 15 c0 4");
+  EXPECT_TRUE(find_line(got, "M Drop failed due to inventory not being synched: please try again."));
+  EXPECT_TRUE(find_line(got, "h 0")) << "the whole inventory";
+  EXPECT_TRUE(find_line(got, "EI"));
+  EXPECT_FALSE(find_line(got, "J "));
+  EXPECT_TRUE(server_.wait_for_log("player Binny id=0 HACK: dropping items they don't have (i=c0 q=4)")) << server_.log();
+
+  enter("Farr", 2, BIN_X - 2, BIN_Y);
+  got = exchange("Farr", "d 25 15 c0 1");
+  EXPECT_TRUE(find_line(got, "M You can't drop that there!")) << ::testing::PrintToString(got);
+  EXPECT_FALSE(find_line(got, "J "));
+}
+
+// The trade window closes with what the client proposed; the server decides.
+class TradesOnTheServer : public DropsOnTheServer {
+ protected:
+  // At (6, 24), in the trainer's hall, with the merchants beside him.
+  void enter_with_merchants(const std::string& name, int account, const std::function<void(std::string&)>& edit) {
+    enter(name, account, 6, 24, edit);
+    exchange(name, "$ 0 3 1 0 0 0");
+    ASSERT_GT(var("banker"), 0) << server_.log();
+  }
+  std::string deal(const std::string& item, int q, const char* merchant, int direction, int bank, int pay) {
+    return "j " + item + " " + std::to_string(q) + " " + std::to_string(var(merchant)) + " " +
+           std::to_string(direction) + " " + std::to_string(bank) + " " + std::to_string(pay);
+  }
+  static std::function<void(std::string&)> gold(int quantity, float swords = 0) {
+    return [=](std::string& text) {
+      text = std::regex_replace(text, std::regex("\nITEM=00000100 [0-9]+\n"), "\nITEM=00000100 " + std::to_string(quantity) + "\n");
+      if (swords > 0) text = std::regex_replace(text, std::regex("\nSK=[^:]*:"), "\nSK=" + std::to_string(swords) + ":");
+    };
+  }
+  // How much of the item (its code with eight digits) the saved file holds.
+  int saved(const std::string& name, const std::string& code) {
+    std::smatch m;
+    const std::string text = slurp(file_of(name));
+    if (!std::regex_search(text, m, std::regex("\nITEM=" + code + " ([0-9]+)\n"))) return 0;
+    return std::stoi(m[1]);
+  }
+};
+
+// Training at 12.7 costs (12 + 1) x 250 gold; a priced item costs its price even with the
+// pay flag clear; one gold short, nothing changes hands, and the closing line resends the
+// inventory.
+TEST_F(TradesOnTheServer, BuyingIsPaidInFull) {
+  enter_with_merchants("Buyer", 1, gold(3284, 12.7f));
+  Lines got = exchange("Buyer", deal("100140", 1, "trainer", 1, 0, 0));
+  EXPECT_TRUE(find_line(got, "S 0 13.700")) << ::testing::PrintToString(got) << server_.log();
+  exchange("Buyer", deal("177", 1, "trader", 1, 0, 0));
+  exchange("Buyer", deal("11c", 1, "trader", 1, 0, 1));
+  EXPECT_TRUE(server_.wait_for_log("player Buyer id=0 HACK: buying with money they dont have curr=100, qty=30 (actual qty=29)"))
+      << server_.log();
+  got = exchange("Buyer", "j 0 0 0 0 0 0");
+  EXPECT_TRUE(find_line(got, "h 0")) << "the inventory again";
+  leave("Buyer");
+  EXPECT_EQ(29, saved("Buyer", "00000100")) << "3284 - 3250 - 5";
+  EXPECT_EQ(4, saved("Buyer", "00000177")) << "three to start with";
+  EXPECT_EQ(0, saved("Buyer", "0000011c")) << "no lockpick for 29 gold";
+  EXPECT_NE(std::string::npos, slurp(file_of("Buyer")).find("\nSK=13.70:")) << slurp(file_of("Buyer"));
+}
+
+// Into the bank and out again; a deposit of more than he holds moves what he holds, and
+// says so in the log.
+TEST_F(TradesOnTheServer, TheBank) {
+  enter_with_merchants("Saver", 1, gold(100));
+  Lines got = exchange("Saver", deal("100", 100, "banker", 0, 1, 0));
+  got = exchange("Saver", deal("100", 100, "banker", 1, 1, 0));
+  got = exchange("Saver", deal("100", 250, "banker", 0, 1, 0));
+  EXPECT_TRUE(server_.wait_for_log("player Saver id=0 hacking itm INTO BANK with code 100, qty=250 (actual qty=100)"))
+      << server_.log();
+  exchange("Saver", "j 0 0 0 0 0 0");
+  leave("Saver");
+  EXPECT_EQ(100, saved("Saver", "40000100")) << slurp(file_of("Saver"));
+  EXPECT_EQ(0, saved("Saver", "00000100"));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// Players of the bundled town on the real server, with a script of the test's own: each
+// character is made, placed on a square (his file changed as the test says) and ready;
+// the test speaks his lines and reads what they brought, up to an emote of his whose echo
+// marks the end. The script writes numbers for the test into the variables file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/common/temp_dir.h"
+#include "tests/server/real_server_entry.h"
+#include "tests/server/received_lines.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace scripted {
+
+using received::find_line;
+using received::Lines;
+using received::starts_with;
+using received::words;
+
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// The last full view line ("F" and a count) among the lines.
+inline std::string last_view(const Lines& lines) {
+  std::string view;
+  for (const std::string& l : lines)
+    if (l.size() > 1 && l[0] == 'F' && l[1] >= '0' && l[1] <= '9') view = l;
+  return view;
+}
+// The base-222 text of a number, from its definition: digit d is the byte 33 + d.
+inline std::string b222(int v) {
+  if (v == -1) return std::string(1, '\x1f');
+  std::string out;
+  uint32_t m = v < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(v)) : static_cast<uint32_t>(v);
+  do {
+    out.insert(out.begin(), static_cast<char>(33 + m % 222));
+    m /= 222;
+  } while (m > 0);
+  return v < 0 ? std::string(1, '\x1d') + out : out;
+}
+inline int count_starting(const Lines& lines, const std::string& head) {
+  int n = 0;
+  for (const std::string& l : lines) n += starts_with(l, head) ? 1 : 0;
+  return n;
+}
+
+class ScriptedPlayers : public ::testing::Test {
+ protected:
+  // Before the start: the test's script, and the variables it writes (a script only
+  // rewrites keys the file has).
+  void use_script(const std::string& file, const std::string& text, std::initializer_list<const char*> keys) {
+    spit(server_.path("scripts/" + file), text);
+    std::string vars = slurp(server_.path("etc/vars.txt"));
+    for (const char* key : keys) vars += std::string(key) + "=0\n";
+    spit(server_.path("etc/vars.txt"), vars);
+  }
+  void start() { ASSERT_TRUE(server_.start_listening()) << server_.log(); }
+
+  // A character at (x, y) of the town, his file changed by `edit` before he comes back.
+  TestClient& enter(const std::string& name, int account, int x, int y,
+                    const std::function<void(std::string&)>& edit = {}) {
+    clients_[name] = enter_at(server_, name, account, x, y, edit);
+    TestClient& c = *clients_[name];
+    c.send("+");
+    exchange(name, "");
+    return c;
+  }
+  // The line, then an emote whose echo marks the end of what the line brought.
+  Lines exchange(const std::string& name, const std::string& line) {
+    TestClient& c = *clients_[name];
+    if (!line.empty()) c.send(line);
+    const std::string mark = "mark" + std::to_string(++marks_);
+    c.send("E " + mark);
+    return c.receive_until("M \x17" + name + " " + mark);
+  }
+  // A number the test's script wrote into the variables file; -1 when none.
+  int var(const std::string& key) {
+    std::istringstream in(slurp(server_.path("etc/vars.txt")));
+    for (std::string line; std::getline(in, line);)
+      if (starts_with(line, key + "=")) return std::stoi(line.substr(key.size() + 1));
+    return -1;
+  }
+  // The player quits; back when the server has removed him.
+  void leave(const std::string& name) {
+    const auto removals = [&] {
+      const std::string log = server_.log();
+      int n = 0;
+      for (size_t at = log.find(") quit/removed."); at != std::string::npos; at = log.find(") quit/removed.", at + 1)) ++n;
+      return n;
+    };
+    const int before = removals();
+    clients_[name]->send("q");
+    for (int i = 0; i < 500 && removals() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(removals(), before) << server_.log();
+    clients_.erase(name);
+  }
+  std::string file_of(const std::string& name) { return server_.path("splayers/" + name + ".plr"); }
+
+  ServerHarness server_;
+  std::map<std::string, std::unique_ptr<TestClient>> clients_;
+  int marks_ = 0;
+};
+
+}  // namespace scripted
