@@ -9,6 +9,7 @@
 # for the next run. A crash, leak, timeout or sanitizer report fails the command, naming
 # the input that caused it and the command that replays it.
 set -uo pipefail
+source "$(dirname "$0")/side_by_side.sh"
 cd "$(dirname "$0")/.."
 BUILD=${1:?build folder}
 JOBS=${2:-$(nproc)}
@@ -32,7 +33,8 @@ rm -rf "$results"
 mkdir -p "$results"
 
 run_target() {
-  local name=$1 program="$BUILD/fuzz/fuzz_$name"
+  local name=$1
+  local program="$BUILD/fuzz/fuzz_$name"
   local work="$BUILD/corpus/$name" artifacts="$BUILD/fuzz-artifacts/$name/"
   local log="$results/$name.log"
   mkdir -p "$work" "$artifacts"
@@ -59,16 +61,7 @@ run_target() {
   fi
 }
 
-running=0
-for name in "${targets[@]}"; do
-  run_target "$name" &
-  running=$(( running + 1 ))
-  if (( running >= JOBS )); then
-    wait -n
-    running=$(( running - 1 ))
-  fi
-done
-wait
+side_by_side "$JOBS" run_target "${targets[@]}"
 
 failed=0
 for name in "${targets[@]}"; do

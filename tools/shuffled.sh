@@ -6,6 +6,7 @@
 #
 #   tools/shuffled.sh BUILD_DIR [JOBS]
 set -uo pipefail
+source "$(dirname "$0")/side_by_side.sh"
 BUILD=${1:?build folder}
 JOBS=${2:-$(nproc)}
 SEED=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
@@ -27,16 +28,7 @@ run_program() {
 }
 
 rm -f ./*.shuffled.passed
-running=0
-for prog in "${programs[@]}"; do
-  run_program "$prog" &
-  running=$(( running + 1 ))
-  if (( running >= JOBS )); then
-    wait -n
-    running=$(( running - 1 ))
-  fi
-done
-wait
+side_by_side "$JOBS" run_program "${programs[@]}"
 
 failed=0
 for prog in "${programs[@]}"; do
