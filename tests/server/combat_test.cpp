@@ -81,18 +81,6 @@ class CombatServer : public ScriptedPlayers {
     start();
   }
 
-  // Logs a new character in, ready for play.
-  TestClient& enter(const std::string& name, int cls, const std::string& account) {
-    clients_[name] = std::make_unique<TestClient>();
-    TestClient& c = *clients_[name];
-    const LoginWords words = LoginWords::creating(account, account + "-pw", name, 0, cls, 0x200, 'M');
-    EXPECT_EQ("C0", c.log_in(server_.port(), words)) << server_.log();
-    StartOfGame start;
-    EXPECT_TRUE(c.read_start_of_game(start)) << server_.log();
-    c.send("+");
-    exchange(name, "");
-    return c;
-  }
   // What the player received meanwhile, up to a fresh mark.
   Lines received(const std::string& name) { return exchange(name, ""); }
 
@@ -106,8 +94,8 @@ class CombatServer : public ScriptedPlayers {
 // Bare-handed Ann strikes Bea, who chokes: the Heimlich rescue, told to both. Then the
 // town's peace: Ann may not fight Bea, nor the merchant; neither blow does damage.
 TEST_F(CombatServer, RescuesAndRefusalsInTown) {
-  enter("Ann", WARRIOR, "tester1");
-  enter("Bea", WARRIOR, "tester2");
+  enter_new("Ann", WARRIOR, "tester1");
+  enter_new("Bea", WARRIOR, "tester2");
   const int merchant = var("merchant");
   ASSERT_GT(merchant, 0) << server_.log();
 
@@ -132,8 +120,8 @@ TEST_F(CombatServer, RescuesAndRefusalsInTown) {
 // a blow at the rat two squares away does nothing; an arrow flies five squares, but only
 // an arrow he carries.
 TEST_F(CombatServer, BlowsShotsAndTheirReach) {
-  enter("Kim", RANGER, "tester1");
-  enter("Lou", WARRIOR, "tester2");
+  enter_new("Kim", RANGER, "tester1");
+  enter_new("Lou", WARRIOR, "tester2");
   const int next = var("next"), two_away = var("two_away"), five_away = var("five_away");
   ASSERT_GT(next, 0) << server_.log();
   ASSERT_TRUE(shows_creature(last_view(exchange("Lou", "F")), next));
@@ -171,8 +159,8 @@ TEST_F(CombatServer, BlowsShotsAndTheirReach) {
 // it) and nothing five squares west; Lou, beside him, sees both shots. A diagonal
 // broadside is no broadside.
 TEST_F(CombatServer, CannonsReachFourSquaresStraight) {
-  enter("Max", WARRIOR, "tester1");
-  enter("Lou", WARRIOR, "tester2");
+  enter_new("Max", WARRIOR, "tester1");
+  enter_new("Lou", WARRIOR, "tester2");
   const int east = var("four_east");
   ASSERT_GT(east, 0) << server_.log();
   ASSERT_GT(var("five_west"), 0) << server_.log();

@@ -15,6 +15,7 @@
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/received_lines.h"
+#include "tests/server/scripted_players.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -82,53 +83,22 @@ int mana_shown(const Lines& lines) {
   return mana;
 }
 
-class SpellServer : public ::testing::Test {
+class SpellServer : public scripted::ScriptedPlayers {
  protected:
   // Starts the server; with casting failure on when asked.
   void start(bool casting_failure) {
-    std::ofstream(server_.path("scripts/zz_spells_test.lua")) << SCRIPT;
-    std::ofstream vars(server_.path("etc/vars.txt"));
-    for (const char* key : {"in_sight", "behind_wall", "ten_away", "near_cy", "near_di"}) vars << key << "=0\n";
-    vars.close();
+    use_script("zz_spells_test.lua", SCRIPT, {"in_sight", "behind_wall", "ten_away", "near_cy", "near_di"});
     if (casting_failure) std::ofstream(server_.path("dat/common.cfg"), std::ios::app) << "\ncasting_failure=1\n";
-    ASSERT_TRUE(server_.start_listening()) << server_.log();
+    ScriptedPlayers::start();
   }
 
-  void enter(const std::string& name, const std::string& account) {
-    clients_[name] = std::make_unique<TestClient>();
-    TestClient& c = *clients_[name];
-    const LoginWords login = LoginWords::creating(account, account + "-pw", name, 0, MAGE, 0x200, 'M');
-    ASSERT_EQ("C0", c.log_in(server_.port(), login)) << server_.log();
-    StartOfGame start;
-    ASSERT_TRUE(c.read_start_of_game(start)) << server_.log();
-    c.send("+");
-    exchange(name, "");
-  }
-
-  // Sends the line, then an emote whose echo marks the end of what the line brought.
-  Lines exchange(const std::string& name, const std::string& line) {
-    TestClient& c = *clients_[name];
-    if (!line.empty()) c.send(line);
-    const std::string mark = "mark" + std::to_string(++marks_);
-    c.send("E " + mark);
-    return c.receive_until("M \x17" + name + " " + mark);
-  }
-
-  int var(const std::string& key) {
-    std::istringstream in(slurp(server_.path("etc/vars.txt")));
-    for (std::string line; std::getline(in, line);)
-      if (starts_with(line, key + "=")) return std::stoi(line.substr(key.size() + 1));
-    return -1;
-  }
+  // A new mage, where the script places him.
+  void enter(const std::string& name, const std::string& account) { enter_new(name, MAGE, account); }
 
   static std::string cast(int spell, int success, int x, int target) {
     return "M " + std::to_string(spell) + " " + std::to_string(success) + " " + std::to_string(x) + " " +
            std::to_string(ROW) + " " + std::to_string(target) + " 1000";
   }
-
-  ServerHarness server_;
-  std::map<std::string, std::unique_ptr<TestClient>> clients_;
-  int marks_ = 0;
 };
 
 // Ann harms the rat two squares east: the cost leaves her mana, the attack is reported and
