@@ -3,6 +3,8 @@
 // interface's own helpers and the server functions they bind.
 #include "actions/inventory.h"
 #include "actions/random_picks.h"
+#include "rules/pets.h"
+#include "rules/spawners.h"
 #include "rules/status_effects.h"
 #include "scriptapi/script_bindings.h"
 #include "server/database/deliveries.h"

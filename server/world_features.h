@@ -68,6 +68,9 @@ bool damage_ship(int ship_id, int damage, int& pilot_id, int& hull);
 // Quests (quests::find_by_id): the name of the non-player character who gives the loaded
 // quest of that id; false when no quest of that id is loaded.
 bool find_quest_giver(int quest_id, std::string& giver);
+// The name the loaded quest of that id gives the creatures it asks players to kill; false
+// when no quest of that id is loaded.
+bool find_quest_target_name(int quest_id, std::string& name);
 // A non-player character's words, split into lines on "::": to player `to`, or (to -1) to
 // the players who can see the speaker.
 void send_npc_reply(int to, const std::string& text, Sentient* speaker);
