@@ -204,5 +204,6 @@ int swap_pet(int slot, int n) {
     if (pet->pet_state != PS_GUARDING && pet->pet_state != PS_FOLLOWING && pet->pet_state != PS_HEELING)
       pet->pet_state = PS_GUARDING;
   }
-  return had_current || stabled ? 0 : 1;
+  // A swap that could not move the files swapped nothing.
+  return ok && (had_current || stabled) ? 0 : 1;
 }

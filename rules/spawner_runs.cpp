@@ -111,19 +111,23 @@ int rate_of(const Spawner& sp, int global_rate) {
   return sp.sp_type == SPAWN_ITEM ? (sp.sp_code & 15) * CHEST_RATE_STEP + CHEST_RATE_BASE : global_rate;
 }
 
+// The chests a spawner keeps: on the whole level (area 0) or its own square (area -1) as
+// the level counts them; around a spawner that places them further off, every chest
+// lying in its box, so that its maximum holds.
 int chests_near(const SMap& map, const Spawner& sp) {
   const Item chest(BASE_CHEST);
   if (sp.sp_area <= 0) return map.count_items_of_code(chest, sp.x, sp.y, sp.sp_area);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   map.get_box(sp.x, sp.y, COUNT_BOX, x0, y0, x1, y1);
-  int n = 0;
+  long long n = 0;
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       int wx = x;
       map.wrap_x(wx);
-      if (map.search_pile(wx, y, chest, true)) ++n;
+      for (const MapItem* i = map.get_item_ptr(wx, y); i; i = i->next)
+        if (get_base_code(i->code) == BASE_CHEST) n += i->qty;
     }
-  return n;
+  return static_cast<int>(std::min<long long>(n, INT_MAX));
 }
 
 int existing(Run& run, const SMap& map, const Spawner& sp) {
