@@ -271,7 +271,8 @@ int monster_do_action(Monster* m) {
   if (m->action != MA_FOLLOW_OWNER && m->action != MA_CHASE && m->action != MA_RETURN) m->clear_path();
   result = step_aside(*m, *map, result);
   map = get_loaded_map(m->map_level);
-  if (map && get_base_code(map->get_item_code(m->x, m->y)) == BASE_TRAP_ITEM) {
+  const MapItem* top = map ? map->get_item_ptr(m->x, m->y) : nullptr;
+  if (top && get_base_code(top->code) == BASE_TRAP_ITEM) {
     script_ied(id);
     if (!get_monster_ptr(id)) return GONE;
   }
