@@ -48,10 +48,8 @@ void remove_mob(int id, bool force) {
   Monster* m = get_monster_ptr(id);
   if (!m) return;
   give_back_summon_slots(*m);
-  if (SMap* map = get_loaded_map(m->map_level)) {
-    map->remove_sent_data(m);
-    recover_ammo(m);
-  }
+  if (SMap* map = get_loaded_map(m->map_level)) map->remove_sent_data(m);
+  recover_ammo(m);
   m = get_monster_ptr(id);
   if (!m) return;
   if (m->pet && !force && m->bond_t >= server_config.get_int("bond_time")) {

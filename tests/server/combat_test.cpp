@@ -15,12 +15,11 @@
 
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/scripted_players.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
 namespace {
-
-using Lines = std::deque<std::string>;
 
 constexpr int TOWN = 1, ROW = 8;
 constexpr int WARRIOR = 0, RANGER = 3;
@@ -85,8 +84,6 @@ std::string b222(int v) {
   return v < 0 ? std::string(1, '\x1d') + out : out;
 }
 
-bool starts_with(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
-
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
   std::istringstream in(line);
@@ -94,11 +91,6 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-const std::string* find_line(const Lines& lines, const std::string& head) {
-  for (const std::string& l : lines)
-    if (starts_with(l, head)) return &l;
-  return nullptr;
-}
 
 // The last full view line ("F" and a count) among the lines.
 std::string last_view(const Lines& lines) {
@@ -123,36 +115,11 @@ class CombatServer : public ::testing::Test {
 
   // Logs a new character in, ready for play.
   TestClient& enter(const std::string& name, int cls, const std::string& account) {
-    clients_[name] = std::make_unique<TestClient>();
-    TestClient& c = *clients_[name];
-    const LoginWords words = LoginWords::creating(account, account + "-pw", name, 0, cls, 0x200, 'M');
-    EXPECT_EQ("C0", c.log_in(server_.port(), words)) << server_.log();
-    StartOfGame start;
-    EXPECT_TRUE(c.read_start_of_game(start)) << server_.log();
-    c.send("+");
-    exchange(name, "");
-    return c;
+    return players_.enter(name, LoginWords::creating(account, account + "-pw", name, 0, cls, 0x200, 'M'));
   }
-
-  // Sends the line, then an emote whose echo marks the end of what the line brought; the
-  // lines in between.
-  Lines exchange(const std::string& name, const std::string& line) {
-    TestClient& c = *clients_[name];
-    if (!line.empty()) c.send(line);
-    const std::string mark = "mark" + std::to_string(++marks_);
-    c.send("E " + mark);
-    return c.receive_until("M \x17" + name + " " + mark);
-  }
-  // What the player received meanwhile, up to a fresh mark.
-  Lines received(const std::string& name) { return exchange(name, ""); }
-
-  // A number the test's script wrote into the variables file.
-  int var(const std::string& key) {
-    std::istringstream in(slurp(server_.path("etc/vars.txt")));
-    for (std::string line; std::getline(in, line);)
-      if (starts_with(line, key + "=")) return std::stoi(line.substr(key.size() + 1));
-    return -1;
-  }
+  Lines exchange(const std::string& name, const std::string& line) { return players_.exchange(name, line); }
+  Lines received(const std::string& name) { return players_.received(name); }
+  int var(const std::string& key) { return players_.var(key); }
 
   static std::string attack(char kind, int x, int target, const std::string& weapon, const std::string& ammo = "") {
     std::string line = "a " + std::string(1, kind) + " " + std::to_string(x) + " " + std::to_string(ROW) + " " +
@@ -161,8 +128,7 @@ class CombatServer : public ::testing::Test {
   }
 
   ServerHarness server_;
-  std::map<std::string, std::unique_ptr<TestClient>> clients_;
-  int marks_ = 0;
+  ScriptedPlayers players_{server_};
 };
 
 // Bare-handed Ann strikes Bea, who chokes: the Heimlich rescue, told to both. Then the

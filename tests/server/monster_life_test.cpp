@@ -20,12 +20,11 @@
 #include "platform/directory.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
+#include "tests/server/scripted_players.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
 namespace {
-
-using Lines = std::deque<std::string>;
 
 const char* const SCRIPT = R"(
 -- Where the monster tests' characters wake, and what waits for them.
@@ -99,14 +98,6 @@ function post_login(id)
 end
 )";
 
-bool starts_with(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
-
-const std::string* find_line(const Lines& lines, const std::string& head) {
-  for (const std::string& l : lines)
-    if (starts_with(l, head)) return &l;
-  return nullptr;
-}
-
 // The base-222 text of an id, from its definition: digit d is the byte 33 + d.
 std::string b222(int v) {
   std::string out;
@@ -148,16 +139,8 @@ class MonsterServer : public ::testing::Test {
   }
 
   TestClient& enter(const std::string& name, const std::string& account, bool create = true) {
-    clients_[name] = std::make_unique<TestClient>();
-    TestClient& c = *clients_[name];
-    const LoginWords words = create ? LoginWords::creating(account, account + "-pw", name, 0, 0, 0x200, 'M')
-                                    : LoginWords::existing(account, account + "-pw", name);
-    EXPECT_EQ("C0", c.log_in(server_.port(), words)) << server_.log();
-    StartOfGame start;
-    EXPECT_TRUE(c.read_start_of_game(start)) << server_.log();
-    c.send("+");
-    exchange(name, "");
-    return c;
+    return players_.enter(name, create ? LoginWords::creating(account, account + "-pw", name, 0, 0, 0x200, 'M')
+                                       : LoginWords::existing(account, account + "-pw", name));
   }
   // A player stands on his level's grid, where monsters look for him, once he has moved:
   // one step east.
@@ -173,21 +156,14 @@ class MonsterServer : public ::testing::Test {
       return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(gone) != std::string::npos; });
     };
     const auto before = count();
-    clients_[name]->send("q");
+    players_.client(name).send("q");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (count() == before && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_GT(count(), before) << server_.log();
-    clients_.erase(name);
+    players_.forget(name);
   }
 
-  // Sends the line, then an emote whose echo marks the end of what the line brought.
-  Lines exchange(const std::string& name, const std::string& line) {
-    TestClient& c = *clients_[name];
-    if (!line.empty()) c.send(line);
-    const std::string mark = "mark" + std::to_string(++marks_);
-    c.send("E " + mark);
-    return c.receive_until("M \x17" + name + " " + mark);
-  }
+  Lines exchange(const std::string& name, const std::string& line) { return players_.exchange(name, line); }
 
   // What the player receives, gathered until `found` holds or `seconds` of real time have
   // passed; each round first moves the server's clock on by `shift_ms`.
@@ -206,18 +182,12 @@ class MonsterServer : public ::testing::Test {
     return false;
   }
 
-  int var(const std::string& key) {
-    std::istringstream in(slurp(server_.path("etc/vars.txt")));
-    for (std::string line; std::getline(in, line);)
-      if (starts_with(line, key + "=")) return std::stoi(line.substr(key.size() + 1));
-    return -1;
-  }
+  int var(const std::string& key) { return players_.var(key); }
 
   ServerHarness server_;
   ClockShiftControl clock_{server_};
+  ScriptedPlayers players_{server_};
   Lines seen_;  // what the last wait gathered, for the failure messages
-  std::map<std::string, std::unique_ptr<TestClient>> clients_;
-  int marks_ = 0;
 };
 
 // A wolf beside Ann bites her: the blows she avoids come back as "D" lines.
