@@ -131,7 +131,9 @@ TEST_F(MonsterTick, TheUpkeepsHitPoints) {
     due(m);
     tick_at(c.second * 10 + 1);
     EXPECT_EQ(c.expected_hp, m->hp);
-    if (c.regen_delay > 0 && c.status < 0) EXPECT_EQ(c.regen_delay - 1, m->regen_countdown);
+    if (c.regen_delay > 0 && c.status < 0) {
+      EXPECT_EQ(c.regen_delay - 1, m->regen_countdown);
+    }
     monsters.remove(m->id);
   }
 }
@@ -167,7 +169,9 @@ class PetLoyalty : public MonsterTick {
     pet->hunger = -50;
     pet->immobile = true;
     owner.pet_id = pet->id;
-    if (hitched) EXPECT_EQ(0, map_->add_feat(20, 20, FEATURE_HOOK, 0, 0, 0, Item(0), "ann"));
+    if (hitched) {
+      EXPECT_EQ(0, map_->add_feat(20, 20, FEATURE_HOOK, 0, 0, 0, Item(0), "ann"));
+    }
     return pet;
   }
   // 60 upkeeps: the pet's meal minute comes once.

@@ -72,8 +72,11 @@ TEST_F(SpawnerRuns, KickstartingMakesUpToFiveAtOnceWithinTheMaximum) {
   kickstart_spawners(LEVEL);
   EXPECT_EQ(3, made_by(few));
   EXPECT_EQ(5, made_by(many));
-  for (Monster* m : monsters.get_list())
-    if (m && m->spawner_id == few->number) EXPECT_EQ(2, m->wander_radius);
+  for (Monster* m : monsters.get_list()) {
+    if (m && m->spawner_id == few->number) {
+      EXPECT_EQ(2, m->wander_radius);
+    }
+  }
 }
 
 TEST_F(SpawnerRuns, APlayerSevenSquaresAwaySeesTheSpawnEightDoesNot) {
