@@ -34,6 +34,16 @@ void with_trace(ServerHarness& server) {
   std::filesystem::create_directories(server.path("trace"));
 }
 
+// Waits for the server's answer to the position question "^ i" ("L level x y"): every line
+// sent before it, the login included, has been handled by then.
+bool handled_so_far(TestClient& client) {
+  client.send("^ i");
+  std::string line;
+  while (client.receive(line))
+    if (line.rfind("L ", 0) == 0) return true;
+  return false;
+}
+
 // Player files written outside the world save (the save of every player at second 5 of
 // each server minute).
 int player_saves(const ServerHarness& server) {
@@ -95,6 +105,8 @@ TEST_P(GameExit, SavesOnceAndTheCharacterComesBackAfterARestart) {
   const bool entered = client->read_start_of_game(start);
   ASSERT_TRUE(entered) << server.log();
   ASSERT_TRUE(server.wait_for_log("Anna has joined the game"));
+  // The login saves a new character once more after the line above is logged.
+  ASSERT_TRUE(handled_so_far(*client)) << server.log();
   const int before = player_saves(server);
   switch (GetParam()) {
     case Exit::QuitLine:
