@@ -2,14 +2,30 @@
 // The monsters' life: the tick that runs their upkeep and actions (inside the group send
 // the main loop opens on every eighth pass), the targets they pick, their decisions and
 // the actions that carry them out.
-//
-// PLACEHOLDERS (monsters_placeholders.cpp): monsters do nothing of their own yet and find
-// no target; a pushed monster takes one straight step.
+#include <cstdint>
 #include <string>
 
 class Monster;
 class Sentient;
 
+// The actions beyond the MA_ constants: walking the waypoint route, and walking to the
+// square where a pursued player left the level and following him through it.
+constexpr int MA_WAYPOINTS = 12;
+constexpr int MA_FOLLOW_EXIT = 13;
+// Seconds a monster keeps trying to follow a player through an exit.
+constexpr int FOLLOW_EXIT_SECONDS = 5;
+
+// What the tick remembers between calls: the millisecond count (within its second) and
+// the turn at which it last ran.
+struct MonsterTickGate {
+  int last_ms = 0;
+  int64_t last_turn = 0;
+};
+extern MonsterTickGate monster_tick_gate;
+
+// At most four runs a second (once a turn in turn-based play): expired creatures leave,
+// each creature's once-a-second upkeep, then those whose delay has passed decide and act,
+// and the players are told what changed around them.
 void do_monsters();
 
 // Target finding: a threat-map key resolved to a live, visible creature in range (id -1

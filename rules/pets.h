@@ -1,9 +1,7 @@
 #pragma once
 // Pets, summons and taking a monster out of the world: the pet file, loading, saving and
 // swapping, making a monster a pet, orders, resurrection, evolution, raising zombies.
-//
-// PLACEHOLDERS (monsters_placeholders.cpp): players have no pets yet; remove_mob takes the
-// monster off its square and out of the registry without the pet and summon rules.
+// Pet files live in "pets/" (rules/pet_file.h).
 #include <string>
 
 class Monster;
@@ -24,7 +22,8 @@ void order_pet(int slot, Monster* pet, const std::string& word);
 // 0 raised, 1 alive, 2 no pet in the world, 3 no room.
 int res_pet(int slot, bool full);
 bool evolve_pet(int slot);
-// False when there is no corpse on the square.
+// True when a zombie rose from the corpse on the square; false when there is no corpse or
+// nothing rose ("M Science experiment failed!"), so the caller charges nothing.
 bool raise_zombie(int player_id, int x, int y, int level);
 // Takes a monster out of the world (force: even a bonded pet).
 void remove_mob(int id, bool force);

@@ -1,8 +1,6 @@
 #pragma once
 // The spawners of the levels, run from the once-a-second timers, the start-up kick-starts
 // and scripts (the spawner list itself is the level's, world/levels/spawners.h).
-//
-// PLACEHOLDERS (monsters_placeholders.cpp): no spawner makes anything yet.
 #include <string>
 
 // Runs the spawners of one level (-1: the next loaded level in turn); force ignores their

@@ -5,6 +5,8 @@
 #include "actions/random_picks.h"
 #include "rules/deaths.h"
 #include "rules/experience.h"
+#include "rules/pets.h"
+#include "rules/spawners.h"
 #include "rules/status_effects.h"
 #include "scriptapi/script_bindings.h"
 #include "server/database/deliveries.h"

@@ -90,6 +90,9 @@ bool find_slaughter_quest(int code, int quest_id, KillQuest& out);
 bool find_quest_by_id(int quest_id, KillQuest& out);
 // The player has done the quest: the reward and its completion token.
 void complete_quest(int quest_id, int slot);
+// The name the loaded quest of that id gives the creatures it asks players to kill; false
+// when no quest of that id is loaded.
+bool find_quest_target_name(int quest_id, std::string& name);
 // A non-player character's words, split into lines on "::": to player `to`, or (to -1) to
 // the players who can see the speaker.
 void send_npc_reply(int to, const std::string& text, Sentient* speaker);

@@ -51,7 +51,7 @@ TEST_F(SpawnerApi, FieldsChangedByAScriptAreTheLevelsRecord) {
     const char* read_back;  // what the script then reads
   } cases[] = {
       {"sp_code", "70000", "70000"},   // 32 bits
-      {"sp_rate", "70000", "4464"},    // 16 bits: the low ones
+      {"sp_rate", "70000", "70000"},   // 32 bits: rates of many hours
       {"sp_max", "-1", "-1"},
       {"sp_area", "32768", "-32768"},
       {"quest_id", "2.9", "2"},        // truncated
@@ -66,7 +66,7 @@ TEST_F(SpawnerApi, FieldsChangedByAScriptAreTheLevelsRecord) {
   const Spawner* s = level->spawners.get_spawner(4, 5);
   ASSERT_NE(nullptr, s);
   EXPECT_EQ(70000, s->sp_code);
-  EXPECT_EQ(4464, s->sp_rate);
+  EXPECT_EQ(70000, s->sp_rate);
   EXPECT_EQ(-1, s->sp_max);
   EXPECT_EQ(-32768, s->sp_area);
   EXPECT_EQ(2, s->quest_id);

@@ -32,6 +32,8 @@ local function note(key, m) vars:set_key_in_file(key, tostring(m.id)) end
 local function spawn(key, x, hp)
   local m = spawn_at(0x210, x, 8, 1, false)
   m.hp = hp
+  -- Targets stay where the shots are aimed.
+  m.immobile = true
   note(key, m)
   return m
 end

@@ -74,17 +74,20 @@ class ScriptedPlayers : public ::testing::Test {
     exchange(name, "");
     return c;
   }
-  // A new character of the class, where the test's script places him, ready for play.
-  TestClient& enter_new(const std::string& name, int cls, const std::string& account) {
+  // The player logs in with the words, ready for play.
+  TestClient& enter_with(const std::string& name, const LoginWords& words) {
     clients_[name] = std::make_unique<TestClient>();
     TestClient& c = *clients_[name];
-    const LoginWords login = LoginWords::creating(account, account + "-pw", name, 0, cls, 0x200, 'M');
-    EXPECT_EQ("C0", c.log_in(server_.port(), login)) << server_.log();
+    EXPECT_EQ("C0", c.log_in(server_.port(), words)) << server_.log();
     StartOfGame start;
     EXPECT_TRUE(c.read_start_of_game(start)) << server_.log();
     c.send("+");
     exchange(name, "");
     return c;
+  }
+  // A new character of the class, where the test's script places him, ready for play.
+  TestClient& enter_new(const std::string& name, int cls, const std::string& account) {
+    return enter_with(name, LoginWords::creating(account, account + "-pw", name, 0, cls, 0x200, 'M'));
   }
   // The line, then an emote whose echo marks the end of what the line brought.
   Lines exchange(const std::string& name, const std::string& line) {

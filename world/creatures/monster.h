@@ -135,6 +135,11 @@ class Monster : public Sentient {
   void map_damage(const std::string& attacker, int damage);
   void map_threat(const std::string& attacker, int threat);
   void clear_damage();
+  // Forgets every attacker: the threat map, the damage map and its total.
+  void clear_threat() {
+    clear_damage();
+    threat_map.clear();
+  }
 
   bool has_visited(int vx, int vy) const { return recent_squares.contains(vx, vy); }
   void clear_path() { recent_squares.clear(); }
@@ -178,7 +183,11 @@ class Monster : public Sentient {
   int action = MA_NOTHING;
   int typ = MON_MONSTER;
   short startx = 0, starty = 0;
-  short exit_x = 0, exit_y = 0, exit_level = 0;
+  // Where the player it pursues left the level, and the way he faced.
+  short exit_x = 0, exit_y = 0, exit_level = 0, exit_dir = 0;
+  short action_timer = 0;  // seconds left of following a player through an exit
+  bool hunts_criminals = false;
+  bool target_in_sight = false;  // the last decision saw its target
   short wander_radius = -1;
   bool boss = false, named = false, quest_target = false, quest_npc = false, merch_sleeping = false,
        clone = false, pet = false, crim_merch = false, busy = false, container = false;

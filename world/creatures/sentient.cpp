@@ -130,8 +130,12 @@ constexpr int EFFECT_SPEED = 4;
 long long Sentient::sum_slot_effects(int kind) {
   long long total = 0;
   for (int i = 0; i < NUM_COMMON_SLOTS; ++i) {
+    const Item& item = *common_slot(i);
+    // An empty slot adds nothing; most creatures wear nothing, and the monster tick asks
+    // for their speed every time.
+    if (item.code == 0) continue;
     int value = 0;
-    if (wl.get_effect(*common_slot(i), kind, &value)) total += value;
+    if (wl.get_effect(item, kind, &value)) total += value;
   }
   return total;
 }

@@ -24,7 +24,7 @@ Spawner* Spawners::add(int type, int code, int rate, int level, int max, int ela
   Spawner s;
   s.sp_type = to_short(type);
   s.sp_code = code;
-  s.sp_rate = to_short(std::clamp(rate, -MAX_RATE_MINUTES, MAX_RATE_MINUTES) * 60);
+  s.sp_rate = std::clamp(rate, -MAX_RATE_MINUTES, MAX_RATE_MINUTES) * 60;
   s.sp_map_level = to_short(level);
   s.sp_max = to_short(area == -1 ? 1 : max);
   s.elapsed = elapsed;

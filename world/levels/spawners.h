@@ -11,7 +11,7 @@ enum SpawnerKind { SPAWN_MONSTER = 0, SPAWN_FAMILY = 1, SPAWN_ITEM = 2 };
 struct Spawner {
   short sp_type = SPAWN_MONSTER;
   int sp_code = 0;        // monster code, family or item code
-  short sp_rate = 0;      // seconds between spawns
+  int32_t sp_rate = 0;    // seconds between spawns (32 bits: ten hours and more)
   short sp_map_level = 0;
   short sp_max = 0;       // most creatures or items kept alive at once
   int elapsed = 0;        // seconds since the last spawn
@@ -28,7 +28,7 @@ struct Spawner {
 class Spawners {
  public:
   // Longest rate in minutes whose seconds the record can hold.
-  static constexpr int MAX_RATE_MINUTES = 32767 / 60;
+  static constexpr int MAX_RATE_MINUTES = INT32_MAX / 60;
 
   // Appends a spawner, replacing the one at the same cell. A rate of 0 minutes becomes 15
   // for item spawners and 3 for the others; rates are kept in seconds. An area of -1 keeps

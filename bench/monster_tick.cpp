@@ -1,0 +1,211 @@
+// The monsters' life on the bundled world's data:
+// - do_monsters with 2,000 monsters on 20 loaded levels of 100 x 100 and 5 players (on
+//   three of the levels, which are the active ones), inside a group send as the main loop
+//   runs it, one tick every 300 ms of a driven clock: the time per tick, p50 and p99 as a
+//   share of the main loop's 10 ms pass, against one walk of the registry reading every
+//   monster's fields in the same run;
+// - checkspawners on a 250 x 250 level with 300 full spawners and 3,000 of their creatures
+//   (each spawner counting its creatures, making none), against one scan of that level's
+//   creature layer reading each creature.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_server.h"
+#include "common/net/socket.h"
+#include "platform/random.h"
+#include "rules/monster_ai.h"
+#include "rules/spawners.h"
+#include "server/game_clock.h"
+#include "tests/server/in_process_world.h"
+#include "world/creatures/monsters.h"
+#include "world/creatures/spawning.h"
+
+namespace {
+
+constexpr int FIRST_LEVEL = 10, LEVEL_COUNT = 20, LEVEL_SIDE = 100;
+constexpr int MONSTERS_PER_LEVEL = 100;
+constexpr int PLAYERS = 5;
+constexpr int FLOOR = 95;
+constexpr int HUGE_HP = 1000000;
+constexpr int TICK_TENTHS = 3;
+constexpr double PASS_US = 10000.0;
+// Rats, wolves, skeletons and spiders hunt; horses keep to themselves.
+constexpr int KINDS[] = {0x210, 0x211, 0x212, 0x221, 0x215};
+
+constexpr int SPAWN_LEVEL = 40, SPAWN_SIDE = 250, SPAWNERS = 300, PER_SPAWNER = 10, SPAWN_AREA = 4;
+
+SMap& floor_level(int n, int side) {
+  auto map = std::make_unique<SMap>();
+  map->init_blank(n, side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) map->set_tile(x, y, FLOOR);
+  map->last_used = 0;
+  levels[static_cast<size_t>(n)] = std::move(map);
+  ++loaded_level_count;
+  return *levels[static_cast<size_t>(n)];
+}
+
+struct MonsterWorld {
+  MonsterWorld() : world(DREL_RUN_DIR, "") {
+    if (!world.ready || monsters.load_bases() != 0 || !players.connect(PLAYERS)) return;
+    platform::seed_random(1234);
+    game_time = 100;
+    for (int i = 0; i < LEVEL_COUNT; ++i) {
+      SMap& map = floor_level(FIRST_LEVEL + i, LEVEL_SIDE);
+      for (int k = 0; k < MONSTERS_PER_LEVEL; ++k) {
+        Monster* m = spawn_monster(KINDS[k % 5], 5 + int_rand(LEVEL_SIDE - 10), 5 + int_rand(LEVEL_SIDE - 10),
+                                   map.level, false);
+        if (!m) return;
+        m->hp = m->hp_max = HUGE_HP;
+      }
+    }
+    // Five players on three levels, which count as used.
+    for (int slot = 0; slot < PLAYERS; ++slot) {
+      const int level = FIRST_LEVEL + slot % 3;
+      Player& p = InProcessWorld::place_player(slot, "Player" + std::to_string(slot), 0, 0);
+      if (SMap* town = get_loaded_map(InProcessWorld::TOWN)) town->remove_sent_data(&p);
+      p.map_level = static_cast<short>(level);
+      p.mov_to(40 + 5 * slot, 50);
+      p.hp = HUGE_HP;
+      get_loaded_map(level)->set_sent_data(p.x, p.y, slot, 0, &p);
+      get_loaded_map(level)->last_used = game_time;
+    }
+    monsters.refresh_list();
+    // Creatures of a running server were made at different moments: their once-a-second
+    // upkeeps fall on different ticks.
+    for (Monster* m : monsters.enum_array) m->upkeep_stamp = static_cast<int>(tenths - int_rand(10));
+    ready = monsters.enum_array.size() >= LEVEL_COUNT * MONSTERS_PER_LEVEL;
+  }
+
+  // One tick, TICK_TENTHS later than the last, inside a group send.
+  void tick() {
+    tenths += TICK_TENTHS;
+    curr_tenths = tenths;
+    curr_s = tenths / 10;
+    curr_ms = static_cast<int>(tenths % 10) * 100;
+    net.set_group_send();
+    const auto a = std::chrono::steady_clock::now();
+    do_monsters();
+    const auto b = std::chrono::steady_clock::now();
+    net.group_send_flush();
+    const auto c = std::chrono::steady_clock::now();
+    tick_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count());
+    flush_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(c - b).count());
+  }
+  std::vector<int64_t> tick_ns, flush_ns;
+
+  InProcessWorld world;
+  BenchPlayers players;
+  int64_t tenths = 100000;
+  bool ready = false;
+};
+
+MonsterWorld& shared_world() {
+  static MonsterWorld w;
+  return w;
+}
+
+void BM_DoMonsters(benchmark::State& state) {
+  MonsterWorld& w = shared_world();
+  if (!w.ready) {
+    state.SkipWithError("the bundled world, its monsters or the players did not load");
+    return;
+  }
+  std::vector<int64_t> samples;
+  int64_t n = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    w.tick();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    samples.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+    if (++n % 16 == 0) w.players.drain();
+  }
+  const double p50 = percentile(samples, 0.5) / 1000, p99 = percentile(samples, 0.99) / 1000;
+  state.counters["p50_us"] = p50;
+  state.counters["p99_us"] = p99;
+  state.counters["p50_pass_pct"] = 100 * p50 / PASS_US;
+  state.counters["p99_pass_pct"] = 100 * p99 / PASS_US;
+  state.counters["monsters"] = static_cast<double>(monsters.enum_array.size());
+  state.counters["tick_p99_us"] = percentile(w.tick_ns, 0.99) / 1000;
+  state.counters["flush_p99_us"] = percentile(w.flush_ns, 0.99) / 1000;
+  state.counters["tick_p50_us"] = percentile(w.tick_ns, 0.5) / 1000;
+  state.counters["flush_p50_us"] = percentile(w.flush_ns, 0.5) / 1000;
+}
+BENCHMARK(BM_DoMonsters)->UseManualTime()->Iterations(1000);
+
+// The baseline: one walk of the registry's enumeration, reading what the tick reads first
+// of every monster.
+void BM_RegistryWalk(benchmark::State& state) {
+  MonsterWorld& w = shared_world();
+  if (!w.ready) {
+    state.SkipWithError("the bundled world, its monsters or the players did not load");
+    return;
+  }
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (Monster* m : monsters.enum_array)
+      if (m) sum += m->x + m->y + m->map_level + m->hp + m->action + m->target_id + m->upkeep_stamp + m->action_stamp;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_RegistryWalk);
+
+struct SpawnerLevel {
+  SpawnerLevel() {
+    MonsterWorld& w = shared_world();
+    if (!w.ready) return;
+    SMap& map = floor_level(SPAWN_LEVEL, SPAWN_SIDE);
+    for (int i = 0; i < SPAWNERS; ++i)
+      map.spawners.add(0, KINDS[i % 3], 1, SPAWN_LEVEL, PER_SPAWNER, 0, 8 + (i % 20) * 12, 8 + (i / 20) * 12,
+                       SPAWN_AREA, 0, "");
+    for (int run = 0; run < 2 * PER_SPAWNER; ++run) checkspawners(SPAWN_LEVEL, true, true, "");
+    int made = 0;
+    for (int y = 0; y < SPAWN_SIDE; ++y)
+      for (int x = 0; x < SPAWN_SIDE; ++x)
+        if (map.get_sent_id_at(x, y) >= FIRST_SENTIENT_ID) ++made;
+    ready = made == SPAWNERS * PER_SPAWNER && checkspawners(SPAWN_LEVEL, true, true, "") == -1;
+  }
+  bool ready = false;
+};
+
+SpawnerLevel& spawner_level() {
+  static SpawnerLevel l;
+  return l;
+}
+
+void BM_CheckSpawnersFull(benchmark::State& state) {
+  if (!spawner_level().ready) {
+    state.SkipWithError("the level of 300 full spawners and 3,000 creatures was not made");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(checkspawners(SPAWN_LEVEL, true, true, ""));
+}
+BENCHMARK(BM_CheckSpawnersFull);
+
+// The baseline: one scan of the level's creature layer, reading each creature.
+void BM_ScanLevelCreatures(benchmark::State& state) {
+  if (!spawner_level().ready) {
+    state.SkipWithError("the level of 300 full spawners and 3,000 creatures was not made");
+    return;
+  }
+  const SMap& map = *get_loaded_map(SPAWN_LEVEL);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int y = 0; y < map.height; ++y)
+      for (int x = 0; x < map.width; ++x) {
+        const int id = map.get_sent_id_at(x, y);
+        if (id < FIRST_SENTIENT_ID) continue;
+        if (const Monster* m = monsters.get_by_id(id)) sum += m->spawner_id + m->hp;
+      }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ScanLevelCreatures);
+
+}  // namespace
