@@ -3,6 +3,7 @@
 #include "display/display.h"
 
 #include "display/allegro_api.h"
+#include "display/bitmap_slot.h"
 
 Display d;
 int cell_px = 32;
@@ -12,10 +13,6 @@ namespace {
 
 constexpr int HOTBAR_BUTTONS = 8;
 
-void destroy(BITMAP*& bitmap) {
-  if (bitmap) destroy_bitmap(bitmap);
-  bitmap = nullptr;
-}
 
 }  // namespace
 
@@ -51,10 +48,10 @@ void Display::release_graphics() {
                       &input_bmp,    &play_bmp,        &crosshair_blue_bmp, &crosshair_gold_bmp, &crosshair_white_bmp,
                       &skin_bmp,     &title_bg_bmp,    &title_bmp,          &help_pic_bmp,       &book_bmp,
                       &held_bmp,     &held2_bmp,       &blank_tile_bmp,     &back_bmp,           &special_bmp};
-  for (BITMAP** b : owned) destroy(*b);
-  for (BITMAP*& b : cursor_bmps) destroy(b);
+  for (BITMAP** b : owned) replace_bitmap(*b, nullptr);
+  for (BITMAP*& b : cursor_bmps) replace_bitmap(b, nullptr);
   cursor_bmp = nullptr;
-  for (auto& [name, picture] : card_pics) destroy(picture);
+  for (auto& [name, picture] : card_pics) replace_bitmap(picture, nullptr);
   card_pics.clear();
   // The library's own font goes back before the loaded ones are unloaded.
   if (library_font_) font = library_font_;
@@ -65,6 +62,6 @@ void Display::release_graphics() {
 }
 
 void Display::free_title() {
-  destroy(title_bg_bmp);
-  destroy(title_bmp);
+  replace_bitmap(title_bg_bmp, nullptr);
+  replace_bitmap(title_bmp, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "display/allegro_api.h"
+#include "display/bitmap_slot.h"
 #include "display/desktop.h"
 #include "display/display.h"
 #include "display/magnifiers.h"
@@ -51,7 +52,9 @@ int Display::init(int fullscreen_wanted) {
 
   const DesktopMode desktop = desktop_mode();
   const int wanted_depth = client_config.get_int("color_depth");
-  if (wanted_depth != 0 && colour_depth_allowed(wanted_depth)) {
+  if (wanted_depth != 0 && !colour_depth_allowed(wanted_depth))
+    writelog("color_depth %d is no colour depth; using the desktop's", wanted_depth);
+  if (colour_depth_allowed(wanted_depth)) {
     set_color_depth(wanted_depth);
   } else if (desktop.depth != 0) {
     ts.log("setting color depth to %d", desktop.depth);
@@ -92,12 +95,9 @@ int Display::init(int fullscreen_wanted) {
     show_message_box(
         "Warning: ZYT needs the desktop colour depth set to either 16 or 32bpp in order for shaded lighting to work.");
 
-  for (BITMAP** b : {&statbox_bmp, &minimap_bmp, &tiles_bmp, &tiles2_bmp, &held_bmp, &held2_bmp}) {
-    if (*b) destroy_bitmap(*b);
-    *b = nullptr;
-  }
-  statbox_bmp = create_bitmap(STATBOX_W, STATBOX_H);
-  minimap_bmp = create_bitmap(VISITED_SIDE, VISITED_SIDE);
+  for (BITMAP** b : {&tiles_bmp, &tiles2_bmp, &held_bmp, &held2_bmp}) replace_bitmap(*b, nullptr);
+  replace_bitmap(statbox_bmp, create_bitmap(STATBOX_W, STATBOX_H));
+  replace_bitmap(minimap_bmp, create_bitmap(VISITED_SIDE, VISITED_SIDE));
   input_visible = false;
 
   if (load_tiles() != 0) {
@@ -108,7 +108,7 @@ int Display::init(int fullscreen_wanted) {
   make_named_colours();
   install_mouse(true);
 
-  skin_bmp = load_bitmap("pics/bg_t2.png", nullptr);
+  replace_bitmap(skin_bmp, load_bitmap("pics/bg_t2.png", nullptr));
   if (!skin_bmp) {
     show_message_box("Default skin files are missing! Check for bg_t2.png in pics dir.");
     shutdown();

@@ -5,6 +5,7 @@
 #include "client/options.h"
 #include "common/config.h"
 #include "display/allegro_api.h"
+#include "display/bitmap_slot.h"
 #include "display/display.h"
 
 namespace {
@@ -12,11 +13,6 @@ namespace {
 constexpr int NORMAL_PANEL_W = STATBOX_W;
 constexpr int LARGE_PANEL_W = 2 * STATBOX_W;
 constexpr int MAX_VIEW_RADIUS = 15;
-
-void replace(BITMAP*& slot, BITMAP* fresh) {
-  if (slot) destroy_bitmap(slot);
-  slot = fresh;
-}
 
 // A 32x32 target marker: four corner brackets five pixels long in `colour`, the rest the
 // mask colour.
@@ -57,7 +53,7 @@ void Display::compute_layout() {
   msgbox_x = 0;
   msgbox_w = panel_x - 98;
 
-  replace(input_bmp, create_bitmap(std::max(1, msgbox_w), 50));
+  replace_bitmap(input_bmp, create_bitmap(std::max(1, msgbox_w), 50));
   msg_rows = 8;
   msgbox_h = 80;
   msg_chars_per_line = (msgbox_w - 6) / (large_message_font ? 9 : 8);
@@ -99,16 +95,16 @@ void Display::compute_layout() {
 void Display::create_frame_bitmaps() {
   BITMAP* blank = create_bitmap(32, 32);
   if (blank) clear_bitmap(blank);
-  replace(blank_tile_bmp, blank);
+  replace_bitmap(blank_tile_bmp, blank);
 
   const bool large = client_config.is_true("large_crosshair");
-  replace(crosshair_white_bmp, make_crosshair(col_white, col_mask, large));
-  replace(crosshair_blue_bmp, make_crosshair(col_sky_blue, col_mask, large));
-  replace(crosshair_gold_bmp, make_crosshair(col_gold, col_mask, large));
+  replace_bitmap(crosshair_white_bmp, make_crosshair(col_white, col_mask, large));
+  replace_bitmap(crosshair_blue_bmp, make_crosshair(col_sky_blue, col_mask, large));
+  replace_bitmap(crosshair_gold_bmp, make_crosshair(col_gold, col_mask, large));
 
-  replace(back_bmp, create_bitmap(res_x, res_y));
-  replace(play_bmp, create_bitmap(res_x, res_x));
-  replace(scratch_bmp, create_bitmap(res_x, res_x));
+  replace_bitmap(back_bmp, create_bitmap(res_x, res_y));
+  replace_bitmap(play_bmp, create_bitmap(res_x, res_x));
+  replace_bitmap(scratch_bmp, create_bitmap(res_x, res_x));
   for (BITMAP* b : {back_bmp, play_bmp, scratch_bmp})
     if (b) clear_bitmap(b);
 }

@@ -2,6 +2,7 @@
 // pointer sprites cut from it, the help and book pictures, and the fonts of the data files
 // (each optional: a missing one leaves the library's font).
 #include "display/allegro_api.h"
+#include "display/bitmap_slot.h"
 #include "display/display.h"
 
 namespace {
@@ -15,24 +16,19 @@ constexpr SpriteSpot POINTER_SPOTS[CURSOR_SPRITES] = {
     {224, 128}, {0, 206},   {32, 206},  {64, 206},  {96, 206},  {128, 206}, {160, 206},
     {192, 206}, {224, 206}, {64, 160},  {128, 160}, {160, 160}};
 
-void replace(BITMAP*& slot, BITMAP* fresh) {
-  if (slot) destroy_bitmap(slot);
-  slot = fresh;
-}
-
 }  // namespace
 
 void Display::load_pictures() {
-  replace(special_bmp, load_bitmap("pics/special.png", nullptr));
-  replace(help_pic_bmp, load_bitmap("pics/help.png", nullptr));
-  replace(book_bmp, load_bitmap("pics/book.png", nullptr));
+  replace_bitmap(special_bmp, load_bitmap("pics/special.png", nullptr));
+  replace_bitmap(help_pic_bmp, load_bitmap("pics/help.png", nullptr));
+  replace_bitmap(book_bmp, load_bitmap("pics/book.png", nullptr));
   for (int i = 0; i < CURSOR_SPRITES; ++i) {
     BITMAP* sprite = create_bitmap(32, 32);
     if (sprite) {
       clear_to_color(sprite, bitmap_mask_color(sprite));
       if (special_bmp) blit(special_bmp, sprite, POINTER_SPOTS[i].x, POINTER_SPOTS[i].y, 0, 0, 32, 32);
     }
-    replace(cursor_bmps[i], sprite);
+    replace_bitmap(cursor_bmps[i], sprite);
   }
   cursor_bmp = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "common/data/tiles.h"
 #include "common/log.h"
 #include "display/allegro_api.h"
+#include "display/bitmap_slot.h"
 #include "display/display.h"
 
 namespace {
@@ -14,11 +15,6 @@ namespace {
 constexpr int SHEETS = 9;
 constexpr int WORK_W = 544, WORK_H = 9000;
 constexpr int PICTURES_PER_ROW = 16;
-
-void replace(BITMAP*& slot, BITMAP* fresh) {
-  if (slot) destroy_bitmap(slot);
-  slot = fresh;
-}
 
 // The picture size and gap a first sheet of this width lays out; false for an unknown
 // width.
@@ -65,10 +61,10 @@ BITMAP* grey_twin(BITMAP* source) {
 
 int Display::load_tiles() {
   TraceScope ts("load tiles");
-  replace(tiles_bmp, nullptr);
-  replace(tiles2_bmp, nullptr);
-  replace(held_bmp, nullptr);
-  replace(held2_bmp, nullptr);
+  replace_bitmap(tiles_bmp, nullptr);
+  replace_bitmap(tiles2_bmp, nullptr);
+  replace_bitmap(held_bmp, nullptr);
+  replace_bitmap(held2_bmp, nullptr);
 
   const bool tiles32 = client_config.is_true("tiles32");
   BITMAP* first = load_sheet(0, tiles32);

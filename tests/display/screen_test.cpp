@@ -92,6 +92,31 @@ TEST_F(OnScreen, InitSetsAWindowedModeOnFixturePictures) {
   disp.shutdown();
 }
 
+// Switching to the desktop's size turns fullscreen on (and writes it to client.cfg); a
+// smaller size is windowed. Either way the layout follows.
+TEST_F(OnScreen, SetResolution) {
+  write_pictures();
+  ASSERT_EQ(display_->init(0), 0);
+  Display& disp = *display_;
+  const int result = disp.set_resolution(1024, 768);
+  EXPECT_TRUE(disp.fullscreen);
+  EXPECT_EQ(client_config.get_int("fullscreen"), 1);
+  // A virtual server may refuse a fullscreen mode: then the safe 800x600 window is used.
+  if (result == 0) {
+    EXPECT_EQ(SCREEN_W, 1024);
+    EXPECT_EQ(disp.panel_x, 792);
+  } else {
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(res_x, 800);
+    EXPECT_EQ(disp.panel_x, 568);
+  }
+  EXPECT_EQ(disp.set_resolution(800, 600), 0);
+  EXPECT_FALSE(disp.fullscreen);
+  EXPECT_EQ(client_config.get_int("fullscreen"), 0);
+  EXPECT_EQ(SCREEN_W, 800);
+  EXPECT_EQ(disp.back_bmp->w, 800);
+}
+
 TEST_F(OnScreen, ColourDepthSettingLeavesTheMagnifierOnTheDesktopDepth) {
   write_pictures();
   client_config.set("color_depth", 16);
