@@ -259,7 +259,7 @@ class Display {
   FONT* library_font_ = nullptr;  // the library's own font, put back at release
   bool library_started_ = false;  // init started the library and shutdown has not run
   bool mode_set_this_run_ = false;  // ensure_gfx_mode has set a mode since init
-  int desktop_depth_seen_ = 0;    // compose_screen's desktop depth, read once
+  int desktop_depth_seen_ = -1;   // compose_screen's desktop depth, read once
 };
 
 extern Display d;

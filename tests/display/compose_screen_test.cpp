@@ -184,6 +184,9 @@ TEST_F(ComposeScreen, EachLayoutChoosesItsMagnifier) {
     display_ = std::make_unique<Display>();  // the desktop depth is read on the first frame
     display_->smooth_scaling = c.smooth;
     Display& disp = frame_at(c.w, c.h);
+    // Flat cells look the same through every magnifier: a fine pattern tells them apart.
+    for (int y = 0; y < disp.play_bmp->h; ++y)
+      for (int x = (y / 3) % 2; x < disp.play_bmp->w; x += 2) putpixel(disp.play_bmp, x, y, makecol(250, 250, 0));
     disp.compose_screen();
 
     const int scaled_w = disp.play_w * disp.disp_tile / 32;
@@ -201,6 +204,13 @@ TEST_F(ComposeScreen, EachLayoutChoosesItsMagnifier) {
       stretch_blit(disp.play_bmp, reference, 32, sy, disp.play_w, rows, disp.view_x, disp.view_y, scaled_w,
                    rows * disp.disp_tile / 32);
     EXPECT_TRUE(view_matches(disp, reference));
+    if (c.path != Case::STRETCH) {
+      // The case only proves the choice if the plain stretch would have looked different.
+      clear_bitmap(reference);
+      stretch_blit(disp.play_bmp, reference, 32, sy, disp.play_w, rows, disp.view_x, disp.view_y, scaled_w,
+                   rows * disp.disp_tile / 32);
+      EXPECT_FALSE(view_matches(disp, reference));
+    }
     destroy_bitmap(reference);
   }
 }
