@@ -84,6 +84,7 @@ struct ComposeCase {
   bool smooth;
 };
 constexpr ComposeCase kCompose[] = {{800, 600, false}, {1366, 768, false}, {1920, 1080, true}, {1920, 1080, false}};
+constexpr const char* kComposeLabel[] = {"800x600 copy", "1366x768 1.5x", "1920x1080 Super2xSaI", "1920x1080 stretch"};
 
 void BM_compose_screen(benchmark::State& state) {
   if (!library_ready()) return state.SkipWithError("the graphics library did not start");
@@ -96,9 +97,18 @@ void BM_compose_screen(benchmark::State& state) {
   disp->compute_layout();
   disp->statbox_bmp = create_bitmap(STATBOX_W, STATBOX_H);
   if (!disp->back_bmp || !disp->play_bmp || !disp->statbox_bmp) return state.SkipWithError("no frame bitmaps");
+  // The layout must lead to the path this case claims to measure.
+  const int scale2 = 2 * disp->disp_tile / cell_px;  // twice the magnification
+  const int expected_scale2[] = {2, 3, 4, 4};
+  if (scale2 != expected_scale2[state.range(0)]) return state.SkipWithError("the layout has another magnification");
+  if (c.smooth && sai_masks().depth != bitmap_color_depth(disp->back_bmp))
+    return state.SkipWithError("Super2xSaI is not set up for the frame's depth");
+  if (scale2 == 3 && (desktop_mode().depth != 32 || bitmap_color_depth(disp->back_bmp) != 32))
+    return state.SkipWithError("the 1.5x magnifier needs 32 bits");
   Bitmap pattern(32, c.w, c.w);
   blit(pattern.b, disp->play_bmp, 0, 0, 0, 0, c.w, c.w);
   for (auto _ : state) disp->compose_screen();
+  state.SetLabel(kComposeLabel[state.range(0)]);
   state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_compose_screen)->DenseRange(0, 3);
