@@ -21,6 +21,8 @@ struct InputState {
   int pending_move_token = 0;
   int screen_shake = 0;
   bool crosshair_on = false;
+  // The card hand is shown over the play window (the hotbar is hidden meanwhile).
+  bool cards_shown = false;
   // The current press of the left button has attacked / walked.
   bool attacked_this_press = false, moved_this_press = false;
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "client/client.h"
+#include "display/display.h"
+#include "display/screen_ui.h"
 #include "platform/program_folder.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +14,9 @@ int main(int argc, char** argv) {
   std::string self = platform::program_path();
   std::vector<char*> args(argv, argv + argc);
   if (!self.empty() && !args.empty()) args[0] = self.data();
-  return client.cmain(static_cast<int>(args.size()), args.data());
+  install_screen_ui();
+  const int rc = client.cmain(static_cast<int>(args.size()), args.data());
+  // The graphics library stops here, while everything it uses still exists.
+  d.shutdown();
+  return rc;
 }

@@ -9,6 +9,7 @@
 #include "client/object_lists.h"
 #include "client/program_state.h"
 #include "client/server_list.h"
+#include "display/headless_ui.h"
 #include "client/server_rules.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
@@ -50,7 +51,7 @@ ClientTest::~ClientTest() {
   net.close_connection(0);
   reap_local_server(false);
   platform::clear_fake_clock();
-  install_ui(&placeholder_display(), &placeholder_keyboard(), &placeholder_mouse());
+  install_ui(&headless_display(), &headless_keyboard(), &headless_mouse());
   reset_client_globals();
   poll_close_button();  // a press nobody handled must not reach the next test
 }

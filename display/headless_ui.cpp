@@ -1,9 +1,8 @@
-// Stand-ins for the display, keyboard and mouse until the display subsystem provides the
-// real ones: the set-up succeeds, messages are printed on standard output so that a user
-// of the console sees how the login goes, nothing is drawn and no key is ever pressed.
-#include <cstdio>
+// The display, keyboard and mouse without a screen: the set-up succeeds, messages are
+// printed on standard output, nothing is drawn and no key is ever pressed.
+#include "display/headless_ui.h"
 
-#include "client/ui.h"
+#include <cstdio>
 
 namespace {
 
@@ -68,17 +67,17 @@ class StillMouse : public Mouse {
 
 }  // namespace
 
-DisplayOps& placeholder_display() {
+DisplayOps& headless_display() {
   static ConsoleDisplay d;
   return d;
 }
 
-Keyboard& placeholder_keyboard() {
+Keyboard& headless_keyboard() {
   static IdleKeyboard k;
   return k;
 }
 
-Mouse& placeholder_mouse() {
+Mouse& headless_mouse() {
   static StillMouse m;
   return m;
 }

@@ -1,0 +1,1 @@
+drel_bench(display DEPS drel_display)

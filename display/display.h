@@ -1,0 +1,270 @@
+#pragma once
+// The client's one display object `d`: the screen-sized bitmaps, the sprite sheets, the
+// fonts, the named colours, the message log, the hotbar, the side-panel list state and the
+// screen layout of the current resolution. Everything the client shows is drawn through
+// it, from the main thread only. Bitmaps and fonts are the graphics library's, held by
+// pointer (null: not loaded) and owned by the object; colours are makecol values of the
+// current colour depth.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/items/item.h"
+#include "common/strings.h"
+#include "display/item_node.h"
+#include "display/widgets.h"
+
+struct BITMAP;
+struct FONT;
+struct DATAFILE;
+class ItemList;
+struct item_list_node;
+
+constexpr int MSG_LOG_LINES = 100;
+constexpr int CURSOR_SPRITES = 19;
+constexpr int LIST_ROWS = 50;
+constexpr int VISITED_SIDE = 250;
+// The side panel's picture, and the panel as wide again with the large panel.
+constexpr int STATBOX_W = 232, STATBOX_H = 449;
+
+struct MsgLine {
+  std::string text;  // begins with its colour code
+  int32_t repeat = 0;
+};
+
+// A clickable keyword region of the message box or the NPC talk box.
+struct Hotspot {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  std::string label;
+};
+
+class Display {
+ public:
+  Display();
+  // Releases the bitmaps while the graphics library still runs; the library itself is
+  // stopped by shutdown() at the end of main, never from here (after main the library's
+  // own exit handlers may already have run).
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  // Layout and frame bitmaps.
+  void compute_layout();
+  void create_frame_bitmaps();
+  // Message line `index` with " (x%d)" when repeated.
+  std::string msg_line_text(int index) const;
+
+  // Graphics set-up: 0 ready, 1 fatal (the library is stopped), 2 tile graphics missing.
+  int init(int fullscreen_wanted);
+  int toggle_fullscreen();             // 0, or 1 when no mode could be set
+  int set_resolution(int w, int h);    // 0, 1 on the 800x600 fallback, -2 when no mode
+  int ensure_gfx_mode();               // the library's result, 0 or -1
+  int invalidate_gfx_mode();           // 0
+  void set_switch_mode();
+  void install_mouse(bool reinstall);
+  void remove_border();
+  void hide_mouse();
+  void show_mouse();
+  // Stops the keyboard and the library after releasing what the object holds of it; a
+  // second call does nothing.
+  void shutdown();
+  void flip();
+  void clear_back_buffer();
+  void free_title();
+  // The named colours for the current colour depth (init makes them).
+  void make_named_colours();
+  // The panels' box colour from client.cfg (boxr, boxg, boxb; 38, 38, 102 by default) and
+  // its shades, 0.8 and 0.6 of each channel; the keys are written back.
+  void load_box_colours();
+
+  // The tile atlas: 0, or 2 when the sheets are missing or of an unknown size.
+  int load_tiles();
+  void update_tile_gfx();
+  // The average colour of the non-mask pixels of one atlas picture at (x, y), halved when
+  // asked; black when every pixel is the mask.
+  int tile_average_colour(BITMAP* bitmap, int x, int y, bool halve) const;
+  void put_block(BITMAP* bitmap, int x, int y, int colour) const;
+
+  // Puts the finished play window and everything around it on the screen.
+  void compose_screen();
+  // 1.5x magnifier (32-bit pixels) clipped to the view area.
+  void scale_1_5x(BITMAP* source, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h) const;
+
+  // ---- Built by the later display work (placeholders until then). ----
+  // Play window.
+  void draw_window(int partial, bool anim, ItemList* objects);
+  // Message log, entry line, pointer, status line, cards, overlays.
+  void msg(const char* format, ...) DREL_PRINTF(2, 3);
+  void draw_msg_box(BITMAP* bitmap, bool plain);
+  void draw_msgs_only();
+  void reset_msg_scroll();
+  void draw_box_gradient(BITMAP* bitmap, int x, int y, int w);
+  std::string get_hotspot_at(int px, int py);
+  void hide_input_line();
+  void step_cursor_anim();
+  void set_mouse_cursor(int kind);
+  double get_mouse_angle();
+  int get_mouse_tile_dx();
+  int get_mouse_tile_dy();
+  bool mouse_in_view_centre();
+  bool ok_to_draw_play_window();
+  void draw_status_line(BITMAP* dest);
+  void draw_time_bar(BITMAP* dest);
+  void draw_card_hand(BITMAP* dest);
+  void fps_overlay(BITMAP* bitmap);
+  void draw_auxbox(BITMAP* bitmap);
+  // Side panel, lists, maps, hotbar.
+  int playerstats(BITMAP* dest);
+  void draw_select_list(ItemList& list, int mode, BITMAP* dest);
+  void clear_map_memory();
+  void draw_side_map(BITMAP* dest);
+  void draw_hotbar(BITMAP* dest);
+  // Effects, menus, help and book, talk box.
+  void draw_npc_talk_box(BITMAP* bitmap);
+  void main_menu(BITMAP* bitmap);
+  void show_help();
+  void reset_viewers();
+
+  // ---- The record. ----
+  MsgLine msg_lines[MSG_LOG_LINES];
+  int32_t curr_display = 0;
+  int32_t msg_scroll = 0;
+  int32_t msg_wrapping = 0;
+  int32_t map_tile_gfx[2560] = {};
+  uint8_t draw_underneath[2560] = {};
+  int32_t select_list_len = 0;
+  std::vector<std::string> auxbox_lines;
+  std::vector<Hotspot> hotspots;
+  std::vector<Button> hotbar;
+  std::vector<int32_t> res_choices;
+  bool fullscreen = false;
+  std::string status_letters;
+  std::string msg_speaker;
+  bool level_up_ready = false;
+  float xp_percent = 0.0f;
+  int32_t msg_chars_per_line = 0;
+  int32_t gfx_driver = 2;
+  int32_t gfx_mode_pending = -1;
+  int32_t prompt_frame = 0;
+  bool safe_mode_used = false;
+  int16_t shake_dx = 0, shake_dy = 0;
+  int32_t intro_choice = 0;
+  std::string login_fields[4];
+  int32_t login_focus = 0;
+  int32_t create_class = 0, create_race = 0;
+  int8_t create_gender = 0;
+  int16_t create_avatar_x = 0, create_avatar_y = 0;
+  std::string create_fields[4];
+  BITMAP* tiles_bmp = nullptr;
+  BITMAP* tiles2_bmp = nullptr;
+  BITMAP* scratch_bmp = nullptr;
+  BITMAP* minimap_bmp = nullptr;
+  BITMAP* statbox_bmp = nullptr;
+  BITMAP* input_bmp = nullptr;
+  BITMAP* play_bmp = nullptr;
+  BITMAP* crosshair_blue_bmp = nullptr;
+  BITMAP* crosshair_gold_bmp = nullptr;
+  BITMAP* crosshair_white_bmp = nullptr;
+  BITMAP* skin_bmp = nullptr;
+  BITMAP* title_bg_bmp = nullptr;
+  BITMAP* title_bmp = nullptr;
+  BITMAP* help_pic_bmp = nullptr;
+  BITMAP* book_bmp = nullptr;
+  BITMAP* held_bmp = nullptr;
+  BITMAP* held2_bmp = nullptr;
+  BITMAP* blank_tile_bmp = nullptr;
+  BITMAP* cursor_bmp = nullptr;  // one of cursor_bmps, or null
+  BITMAP* cursor_bmps[CURSOR_SPRITES] = {};
+  DATAFILE* last_datafile = nullptr;
+  FONT* menu_font = nullptr;
+  FONT* book_font = nullptr;
+  FONT* msg_font = nullptr;
+  std::map<std::string, BITMAP*> card_pics;
+  ItemNode item_nodes[LIST_ROWS];
+  int box_col = 0, box_col_mid = 0, box_col_deep = 0;
+  int32_t anim_tick = 0, bg_tile = 0, bg_tile2 = 0, own_frame = 0, quake_phase = 0;
+  int32_t quake_dy = 0;
+  bool input_visible = false;
+  int col_mask = 0, col_black = 0, col_white = 0, col_blue = 0, col_red = 0, col_green = 0, col_orange = 0,
+      col_light_blue = 0, col_light_yellow = 0, col_sky_blue = 0, col_grey = 0, col_light_grey = 0,
+      col_light_green = 0, col_lilac = 0, col_teal = 0, col_dark_green = 0, col_gold = 0, col_violet = 0,
+      col_pale_violet = 0, col_periwinkle = 0, col_yellow_green = 0, col_c1 = 0, col_c2 = 0, col_coral = 0,
+      col_lime = 0, col_purple = 0;
+  int32_t cell_w = 32, cell_h = 32;
+  int32_t play_w = 0, play_h = 0;
+  int32_t disp_tile = 32;
+  int32_t src_tile = 32;
+  int32_t view_x = 0, view_y = 0;
+  int32_t msgbox_x = 0, view_h = 0, msgbox_w = 0, msgbox_h = 0;
+  int32_t panel_x = 0, panel_y = 0;
+  int32_t timebar_x = 0, timebar_y = 0;
+  int32_t sidemap_x = 0, sidemap_y = 0;
+  item_list_node* list_cursor = nullptr;
+  BITMAP* back_bmp = nullptr;
+  BITMAP* special_bmp = nullptr;
+  int32_t msg_rows = 8;
+  int32_t statbox_page = 0;
+  bool target_set = false, crosshair_on = true;
+  bool old_lighting = false, hide_bar = false;
+  bool time_known = false;
+  bool position_known = false;
+  bool stats_key_resets = false;
+  bool mouse_enabled = true;
+  bool permadeath_on = false, class_cap_on = false, skill_cap_on = false;
+  int32_t remort_step = 0;
+  int32_t ping = 0, fps = 1;
+  bool show_fps = false;
+  bool large_statbox = false, large_message_font = false;
+  bool viewing_help = false;
+  bool mouse_shown = true;
+  bool show_threat = true, dont_show_quake = false, smooth_scaling = false;
+  bool viewing_book = false, viewing_map = false;
+  int32_t book_page = 0, book_pages = 0;
+  std::string book_text;
+  bool menu_shown = false;
+  int32_t menu_page = 0;
+  int32_t help_line = 0;
+  int32_t help_text_mode = 0;
+  int32_t sidemap_scale = 48;
+  int32_t anim_frame = 0;
+  int32_t statbox_mode = 0;
+  int32_t atlas_pic_size = 32, atlas_gap = 0;
+  std::string list_search;
+  int32_t target_x = -1, target_y = -1;
+  std::vector<std::string> talk_keywords;
+  uint8_t visited[VISITED_SIDE * VISITED_SIDE] = {};
+  int32_t scroll_dx = 0, scroll_dy = 0, scroll_offset = 0, scroll_start = 0;
+  float spell_cooloff = 0.0f;
+  FONT* default_font = nullptr;
+  FONT* runes_font = nullptr;
+  FONT* names_font = nullptr;
+  std::string bracket_word;
+  Item hovered_card;
+  Item inspected_card;
+
+ private:
+  // init's steps.
+  int set_first_mode();
+  void load_pictures();
+  void load_fonts();
+  // Releases every bitmap and font the object holds (the library must still run).
+  void release_graphics();
+  // Sets a graphics mode and records it; the library's result.
+  int set_mode(int driver, int w, int h);
+  void show_pointer_on_screen();
+
+  // The fonts loaded from data files, unloaded by release_graphics.
+  std::vector<DATAFILE*> font_files_;
+  FONT* library_font_ = nullptr;  // the library's own font, put back at release
+  bool library_started_ = false;  // init started the library and shutdown has not run
+  bool mode_set_this_run_ = false;  // ensure_gfx_mode has set a mode since init
+  int desktop_depth_seen_ = -1;   // compose_screen's desktop depth, read once
+};
+
+extern Display d;
+
+// The play window's pixels per cell (32), and the cells from the player's cell to the edge
+// of the visible area, the player's cell counted (at most 15).
+extern int cell_px;
+extern int view_radius;

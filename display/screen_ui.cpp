@@ -1,0 +1,79 @@
+#include "display/screen_ui.h"
+
+#include "client/client.h"
+#include "client/ui.h"
+#include "display/allegro_api.h"
+#include "display/desktop.h"
+#include "display/display.h"
+
+int ScreenDisplay::init(int fullscreen) { return d.init(fullscreen); }
+void ScreenDisplay::update_tile_gfx() { d.update_tile_gfx(); }
+void ScreenDisplay::set_switch_mode() { d.set_switch_mode(); }
+void ScreenDisplay::invalidate_gfx_mode() { d.invalidate_gfx_mode(); }
+void ScreenDisplay::ensure_gfx_mode() { d.ensure_gfx_mode(); }
+int ScreenDisplay::desktop_colour_depth() { return desktop_mode().depth; }
+void ScreenDisplay::set_close_button_callback(void (*handler)()) { ::set_close_button_callback(handler); }
+void ScreenDisplay::message_box(const std::string& text) { show_message_box(text); }
+void ScreenDisplay::msg_text(const std::string& text) { d.msg("%s", text.c_str()); }
+void ScreenDisplay::draw_msgs_only() { d.draw_msgs_only(); }
+void ScreenDisplay::reset_msg_scroll() { d.reset_msg_scroll(); }
+void ScreenDisplay::reset_pages() {
+  d.reset_msg_scroll();
+  d.statbox_page = 0;
+}
+void ScreenDisplay::free_title() { d.free_title(); }
+void ScreenDisplay::clear_map_memory() { d.clear_map_memory(); }
+void ScreenDisplay::reset_viewers() { d.reset_viewers(); }
+void ScreenDisplay::show_help() { d.show_help(); }
+bool ScreenDisplay::ok_to_draw_play_window() { return d.ok_to_draw_play_window(); }
+void ScreenDisplay::draw_window(ItemList& target_list, bool anim) {
+  // The smooth-scrolling step the main loop keeps.
+  d.scroll_offset = client.frames.scroll_offset;
+  d.scroll_start = static_cast<int32_t>(client.frames.scroll_start);
+  d.draw_window(0, anim, &target_list);
+}
+void ScreenDisplay::playerstats(bool full) { d.playerstats(full ? d.back_bmp : nullptr); }
+void ScreenDisplay::draw_select_list(ItemList& list, bool) { d.draw_select_list(list, -1, d.back_bmp); }
+void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
+int ScreenDisplay::displayed_tile_size() { return d.disp_tile; }
+int ScreenDisplay::scroll_step() { return d.cell_w; }
+int ScreenDisplay::get_mouse_tile_dx() { return d.get_mouse_tile_dx(); }
+int ScreenDisplay::get_mouse_tile_dy() { return d.get_mouse_tile_dy(); }
+double ScreenDisplay::get_mouse_angle() { return d.get_mouse_angle(); }
+bool ScreenDisplay::mouse_in_view_centre() { return d.mouse_in_view_centre(); }
+std::string ScreenDisplay::get_hotspot_at(int x, int y) { return d.get_hotspot_at(x, y); }
+void ScreenDisplay::set_mouse_cursor(int kind) { d.set_mouse_cursor(kind); }
+void ScreenDisplay::hide_mouse() { d.hide_mouse(); }
+void ScreenDisplay::show_mouse() { d.show_mouse(); }
+void ScreenDisplay::step_cursor_anim() { d.step_cursor_anim(); }
+void ScreenDisplay::clear_mouse_wheel() {
+  if (mouse_driver) position_mouse_z(0);
+}
+
+void LibraryKeyboard::poll() {
+  if (keyboard_driver && keyboard_needs_poll()) poll_keyboard();
+}
+bool LibraryKeyboard::keypressed() { return keyboard_driver && ::keypressed(); }
+int LibraryKeyboard::readkey() { return keypressed() ? ::readkey() : 0; }
+void LibraryKeyboard::clear_buffer() {
+  if (keyboard_driver) clear_keybuf();
+}
+void LibraryKeyboard::prepare_for_play() {
+  key_led_flag = 0;
+  three_finger_flag = 0;
+}
+
+int LibraryMouse::buttons() { return mouse_driver ? mouse_b & (MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE) : 0; }
+void LibraryMouse::mickeys(int& dx, int& dy) {
+  dx = dy = 0;
+  if (mouse_driver) get_mouse_mickeys(&dx, &dy);
+}
+int LibraryMouse::x() { return mouse_x; }
+int LibraryMouse::y() { return mouse_y; }
+
+void install_screen_ui() {
+  static ScreenDisplay display_ops;
+  static LibraryKeyboard keys;
+  static LibraryMouse pointer;
+  install_ui(&display_ops, &keys, &pointer);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The client core's display, keyboard and mouse on the screen: the display object `d` and
+// the graphics library's keyboard and mouse. The program installs them at start.
+#include "display/display_ops.h"
+#include "display/input.h"
+
+class ScreenDisplay : public DisplayOps {
+ public:
+  int init(int fullscreen) override;
+  void update_tile_gfx() override;
+  void set_switch_mode() override;
+  void invalidate_gfx_mode() override;
+  void ensure_gfx_mode() override;
+  int desktop_colour_depth() override;
+  void set_close_button_callback(void (*handler)()) override;
+  void message_box(const std::string& text) override;
+  void msg_text(const std::string& text) override;
+  void draw_msgs_only() override;
+  void reset_msg_scroll() override;
+  void reset_pages() override;
+  void free_title() override;
+  void clear_map_memory() override;
+  void reset_viewers() override;
+  void show_help() override;
+  bool ok_to_draw_play_window() override;
+  void draw_window(ItemList& target_list, bool anim) override;
+  void playerstats(bool full) override;
+  void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
+  void hide_input_line() override;
+  int displayed_tile_size() override;
+  int scroll_step() override;
+  int get_mouse_tile_dx() override;
+  int get_mouse_tile_dy() override;
+  double get_mouse_angle() override;
+  bool mouse_in_view_centre() override;
+  std::string get_hotspot_at(int x, int y) override;
+  void set_mouse_cursor(int kind) override;
+  void hide_mouse() override;
+  void show_mouse() override;
+  void step_cursor_anim() override;
+  void clear_mouse_wheel() override;
+};
+
+class LibraryKeyboard : public Keyboard {
+ public:
+  void poll() override;
+  bool keypressed() override;
+  int readkey() override;
+  void clear_buffer() override;
+  void prepare_for_play() override;
+};
+
+class LibraryMouse : public Mouse {
+ public:
+  int buttons() override;
+  void mickeys(int& dx, int& dy) override;
+  int x() override;
+  int y() override;
+};
+
+// Installs the three in the client core (client/ui.h).
+void install_screen_ui();

@@ -1,0 +1,177 @@
+// The set-up on a real X server (Xvfb): the graphics mode, its failures, and the screen
+// holding the frame's back buffer.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "display/allegro_api.h"
+#include "display/magnifiers.h"
+#include "tests/common/temp_dir.h"
+#include "tests/display/allegro_window.h"
+#include "tests/display/display_fixture.h"
+#include "tests/display/xvfb.h"
+
+namespace {
+
+class OnScreen : public ::testing::Test {
+ protected:
+  OnScreen() {
+    message_box_writer = [this](const std::string& text) { message_boxes.push_back(text); };
+    res_x = 800;
+    res_y = 600;
+    client_settings = ClientSettings();
+    std::filesystem::create_directories(folder_.file("pics"));
+  }
+  ~OnScreen() override {
+    display_->shutdown();
+    display_.reset();
+    message_box_writer = nullptr;
+  }
+
+  // The pictures the set-up loads, made by the test: a tile sheet, the skin and the sheet
+  // of miscellaneous sprites (the pointer sprites are cut from it).
+  void write_pictures(bool skin = true, bool tiles = true) {
+    MemoryLibrary library;
+    if (tiles) {
+      BITMAP* sheet = flat_sheet(528, 2, 32, 1, [](int n) { return makecol(n * 7, 100, 200); });
+      ASSERT_TRUE(save_picture(folder_.file("pics/btiles20.png"), sheet));
+      destroy_bitmap(sheet);
+    }
+    if (skin) {
+      BITMAP* bar = create_bitmap(300, 20);
+      clear_to_color(bar, makecol(90, 60, 30));
+      ASSERT_TRUE(save_picture(folder_.file("pics/bg_t2.png"), bar));
+      destroy_bitmap(bar);
+    }
+    BITMAP* special = create_bitmap(256, 256);
+    clear_to_color(special, makecol(255, 0, 255));
+    rectfill(special, 128, 160, 159, 191, makecol(10, 250, 10));
+    ASSERT_TRUE(save_picture(folder_.file("pics/special.png"), special));
+    destroy_bitmap(special);
+  }
+
+  SavedGlobals saved_;
+  SavedDisplayGlobals saved_display_;
+  Xvfb xvfb_;
+  TempDir folder_{true};
+  std::vector<std::string> message_boxes;
+  std::unique_ptr<Display> display_ = std::make_unique<Display>();
+};
+
+TEST_F(OnScreen, InitSetsAWindowedModeOnFixturePictures) {
+  write_pictures();
+  ASSERT_EQ(display_->init(0), 0);
+  Display& disp = *display_;
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(SCREEN_W, 800);
+  EXPECT_EQ(SCREEN_H, 600);
+  EXPECT_FALSE(disp.fullscreen);
+  EXPECT_EQ(disp.gfx_driver, 2);
+  EXPECT_EQ(disp.gfx_mode_pending, 0);
+  EXPECT_FALSE(disp.safe_mode_used);
+  EXPECT_EQ(disp.panel_x, 568) << "the layout is computed";
+  EXPECT_EQ(disp.atlas_pic_size, 32);
+  EXPECT_EQ(disp.atlas_gap, 1);
+  EXPECT_EQ(disp.timebar_x, 568 / 2 - 150);
+  EXPECT_EQ(disp.res_choices, (std::vector<int>{0, 1})) << "a 1024x768 desktop";
+  ASSERT_NE(disp.cursor_bmp, nullptr);
+  EXPECT_EQ(disp.cursor_bmp, disp.cursor_bmps[17]);
+  EXPECT_EQ(getpixel(disp.cursor_bmps[17], 5, 5), makecol(10, 250, 10)) << "cut from (128, 160)";
+  EXPECT_EQ(disp.col_gold, makecol(255, 222, 0));
+  EXPECT_EQ(sai_masks().depth, desktop_color_depth());
+  const bool warned = !message_boxes.empty() && message_boxes[0].find("16 or 32bpp") != std::string::npos;
+  EXPECT_EQ(warned, desktop_color_depth() != 16 && desktop_color_depth() != 32) << desktop_color_depth();
+
+  // A pending mode is not set again in the same run; shutting down twice is harmless.
+  disp.invalidate_gfx_mode();
+  EXPECT_EQ(disp.gfx_mode_pending, 1);
+  EXPECT_EQ(disp.ensure_gfx_mode(), 0);
+  EXPECT_EQ(disp.gfx_mode_pending, 0);
+  disp.shutdown();
+  EXPECT_EQ(system_driver, nullptr);
+  disp.shutdown();
+}
+
+// Switching to the desktop's size turns fullscreen on (and writes it to client.cfg); a
+// smaller size is windowed. Either way the layout follows.
+TEST_F(OnScreen, SetResolution) {
+  write_pictures();
+  ASSERT_EQ(display_->init(0), 0);
+  Display& disp = *display_;
+  const int result = disp.set_resolution(1024, 768);
+  EXPECT_TRUE(disp.fullscreen);
+  EXPECT_EQ(client_config.get_int("fullscreen"), 1);
+  // A virtual server may refuse a fullscreen mode: then the safe 800x600 window is used.
+  if (result == 0) {
+    EXPECT_EQ(SCREEN_W, 1024);
+    EXPECT_EQ(disp.panel_x, 792);
+  } else {
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(res_x, 800);
+    EXPECT_EQ(disp.panel_x, 568);
+  }
+  EXPECT_EQ(disp.set_resolution(800, 600), 0);
+  EXPECT_FALSE(disp.fullscreen);
+  EXPECT_EQ(client_config.get_int("fullscreen"), 0);
+  EXPECT_EQ(SCREEN_W, 800);
+  EXPECT_EQ(disp.back_bmp->w, 800);
+}
+
+TEST_F(OnScreen, ColourDepthSettingLeavesTheMagnifierOnTheDesktopDepth) {
+  write_pictures();
+  client_config.set("color_depth", 16);
+  ASSERT_EQ(display_->init(0), 0);
+  EXPECT_EQ(bitmap_color_depth(display_->back_bmp), 16);
+  EXPECT_EQ(sai_masks().depth, desktop_color_depth());
+}
+
+TEST_F(OnScreen, FailuresOfTheSetUp) {
+  write_pictures(/*skin=*/false);
+  EXPECT_EQ(display_->init(0), 1);
+  ASSERT_FALSE(message_boxes.empty());
+  EXPECT_EQ(message_boxes.back(), "Default skin files are missing! Check for bg_t2.png in pics dir.");
+  EXPECT_EQ(system_driver, nullptr) << "the library is stopped";
+
+  std::filesystem::remove_all(folder_.file("pics"));
+  std::filesystem::create_directories(folder_.file("pics"));
+  write_pictures(/*skin=*/true, /*tiles=*/false);
+  display_ = std::make_unique<Display>();
+  EXPECT_EQ(display_->init(0), 2) << "tile graphics missing";
+}
+
+TEST_F(OnScreen, ScreenHoldsTheBackBufferAfterAFrame) {
+  write_pictures();
+  ASSERT_EQ(display_->init(0), 0);
+  Display& disp = *display_;
+  for (int cy = 0; cy < 25; ++cy)
+    for (int cx = 0; cx < 25; ++cx)
+      rectfill(disp.play_bmp, cx * 32, cy * 32, cx * 32 + 31, cy * 32 + 31, makecol(cx * 10, cy * 10, 128));
+  disp.hide_mouse();
+  disp.compose_screen();
+
+  int wx = 0, wy = 0;
+  ASSERT_NE(allegro_window(), 0u);
+  ASSERT_TRUE(xvfb_.window_origin(allegro_window(), wx, wy));
+  std::vector<uint32_t> expected;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const int c = getpixel(disp.back_bmp, x, y);
+      expected.push_back(static_cast<uint32_t>(getr(c) << 16 | getg(c) << 8 | getb(c)));
+    }
+  // The library updates the window from its own thread: wait for it.
+  std::vector<uint32_t> seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  do {
+    seen = xvfb_.read_root(wx, wy, 800, 600);
+    if (seen == expected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  ASSERT_EQ(seen.size(), expected.size());
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < seen.size(); ++i)
+    if (seen[i] != expected[i] && differing++ == 0) first = i;
+  EXPECT_EQ(differing, 0u) << "first at " << first % 800 << "," << first / 800 << ": " << std::hex << seen[first]
+                           << " against " << expected[first];
+}
+
+}  // namespace
