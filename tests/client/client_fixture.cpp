@@ -4,6 +4,7 @@
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/keymap.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/object_lists.h"
@@ -32,6 +33,9 @@ void reset_client_globals() {
   show_combat_messages = true;
   server_list.clear();
   inventory.clear();
+  objlist.clear();
+  target_list.clear();
+  keymap.reset();
   cmap = CMap();
   PLAYER_LEVELS = PERMADEATH = enforced_pvp = disable_level_req = armour_scales_with_skill = false;
   STAT_VALUE = 1.0f;
