@@ -1,9 +1,0 @@
-// Stand-ins for the key map, the normal mode's input and the request senders, until they
-// are built: no key map, no input handled, nothing sent.
-#include "client/input.h"
-
-void load_keymap() {}
-void handle_input() {}
-void run_queued_actions() {}
-void send_stats_report() {}
-void request_look(int, int, int) {}
