@@ -6,6 +6,7 @@
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/start_flags.h"
+#include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/data/tiles.h"
@@ -17,6 +18,8 @@
 void load_bundled_tables() {
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(DREL_RUN_DIR);
+  common_config.set_file_name("dat/common.cfg");
+  EXPECT_EQ(0, common_config.load());
   EXPECT_EQ(0, sc.load());
   EXPECT_EQ(0, tiledata.load());
   EXPECT_EQ(0, wl.reload());

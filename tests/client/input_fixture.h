@@ -10,7 +10,7 @@
 #include "tests/client/scripted_peer.h"
 #include "tests/common/temp_dir.h"
 
-// The skills, classes, races, tiles, items and spells of the run folder.
+// The shared settings, skills, classes, races, tiles, items and spells of the run folder.
 void load_bundled_tables();
 
 class InputTest : public ClientTest {
