@@ -9,6 +9,7 @@
 // would.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,12 +56,14 @@ class RealServerPlay : public RealServer {
       return ++polls % 50 == 0 && contains(trace(), "string=[" + line_start);
     };
   }
-  // Position lines from the server shown by the dump since the test last asked.
-  int refresh_lines_since(size_t& seen) const {
+  // View and position lines ('F', 'G', 'R'; a view line may close with the position)
+  // from the server shown by the dump since the test last asked.
+  int view_lines_since(size_t& seen) const {
     int n = 0;
     for (; seen < display_.messages.size(); ++seen) {
-      const std::string& m = display_.messages[seen];
-      n += m.rfind("R ", 0) == 0 || m.rfind("*R ", 0) == 0;
+      std::string m = display_.messages[seen];
+      if (!m.empty() && m[0] == '*') m.erase(0, 1);
+      n += m.size() > 1 && (m[0] == 'F' || m[0] == 'G' || m[0] == 'R') && (m[1] == ' ' || std::isdigit(m[1]));
     }
     return n;
   }
@@ -84,7 +87,7 @@ TEST_F(RealServerPlay, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWhere
   int answers_to_first_step = 0;
   step(scan::PAD_6, "m 8 7 1 7 7 ");
   input_.action([] {}, [&, polls = 0]() mutable {
-    if (++polls % 20 == 0) answers_to_first_step += refresh_lines_since(seen);
+    if (++polls % 20 == 0) answers_to_first_step += view_lines_since(seen);
     return answers_to_first_step > 0;
   });
   step(scan::PAD_2, "m 8 8 1 8 7 ");
@@ -99,11 +102,11 @@ TEST_F(RealServerPlay, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWhere
         input_state.server_y = 1;
       },
       [] { return client.gates.move_ready; });
-  step(scan::PAD_4, "m 8 8 1 8 8]");
   input_.action([&] { seen = display_.messages.size(); });
+  step(scan::PAD_4, "m 8 8 1 8 8]");
   int answers_to_resync = 0;
   input_.action([] { send_stats_report(); }, [&, polls = 0]() mutable {
-    if (++polls % 20 == 0) answers_to_resync += refresh_lines_since(seen);
+    if (++polls % 20 == 0) answers_to_resync += view_lines_since(seen);
     return answers_to_resync > 0;
   });
   close_when(when_sent("x "));
@@ -113,7 +116,15 @@ TEST_F(RealServerPlay, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWhere
   ASSERT_EQ(7, start_y_);
   EXPECT_GT(answers_to_first_step, 0) << "the server's view and position answer the step";
   EXPECT_GT(answers_to_resync, 0) << "the server tells where the player stands";
-  ASSERT_TRUE(server_.wait_for_log("quit/removed")) << server_.log();
+  // The second departure (the first was when Anna was made) saves where she stands.
+  const auto departures = [this] {
+    const std::string log = server_.log();
+    int n = 0;
+    for (size_t at = log.find("quit/removed"); at != std::string::npos; at = log.find("quit/removed", at + 1)) ++n;
+    return n;
+  };
+  for (int waited = 0; waited < 20000 && departures() < 2; waited += 20) platform::sleep_ms(20);
+  ASSERT_EQ(2, departures()) << server_.log();
 
   const std::string sent = trace();
   size_t first = sent.find("string=[m 8 7 1 7 7 ");
