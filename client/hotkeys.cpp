@@ -50,7 +50,12 @@ int hotkey_slot_of_key(int scancode) {
 
 std::string hotkey_slot_label(int slot) {
   if (slot >= 0 && slot <= 9) return std::string(1, static_cast<char>('0' + slot));
-  if (slot >= FIRST_FKEY_SLOT && slot <= LAST_FKEY_SLOT) return "F" + std::to_string(slot - FIRST_FKEY_SLOT + 1);
+  if (slot >= FIRST_FKEY_SLOT && slot <= LAST_FKEY_SLOT) {
+    // Appended rather than "F" + ...: g++ 12 at -O2 warns falsely about the concatenation.
+    std::string label = "F";
+    label += std::to_string(slot - FIRST_FKEY_SLOT + 1);
+    return label;
+  }
   if (slot >= 18 && slot <= 43) return std::string(1, static_cast<char>('A' + slot - 18));
   if (slot >= FIRST_PUNCTUATION_SLOT && slot < FIRST_PUNCTUATION_SLOT + NUM_PUNCTUATION)
     return PUNCTUATION[slot - FIRST_PUNCTUATION_SLOT].label;
