@@ -36,6 +36,10 @@ void reset_client_globals() {
   objlist.clear();
   target_list.clear();
   keymap.reset();
+  // Player::reset keeps the equipment (the next login's lines set it), so a test's bow would
+  // reach the next test.
+  for (int i = 0; i < NUM_EQUIPMENT; ++i) *me.worn_item(i) = Item();
+  me.ammo = me.active_shot = Item();
   cmap = CMap();
   PLAYER_LEVELS = PERMADEATH = enforced_pvp = disable_level_req = armour_scales_with_skill = false;
   STAT_VALUE = 1.0f;
