@@ -14,6 +14,7 @@ ItemList inventory;
 ItemList selection_list;
 ItemList objlist;
 ItemList target_list;
+ItemList trade_basket;
 ServerRules server_rules;
 DispatchState dispatch;
 InputState input_state;

@@ -181,6 +181,8 @@ void Client::reset_cycle_state() {
   in_game = level_ready = data_ready = inventory_synced = bank_synced = false;
   quit_flag = exit_flag = false;
   selection_list.clear();
+  trade_basket.clear();
+  item_drop.clear();
   display().hide_input_line();
 }
 

@@ -25,6 +25,13 @@ struct DispatchState {
   // when they pile up.
   int level_sync_errors = 0;
   bool packet_dump = false;  // a dungeon master's trace of every line in the message box
+  // A level's map was asked for ("L"); the next level entry clears it.
+  bool level_requested = false;
+  // The level is a ring level, where cards are played.
+  bool card_mode = false;
+  // The count and the tool of the last crafting list; a recipe chosen from it is sent with them.
+  int craft_count = 0;
+  Item craft_tool;
 
   void reset() { *this = DispatchState(); }
 };

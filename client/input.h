@@ -1,6 +1,7 @@
 #pragma once
 // The player's input in play: the key map, the normal mode's keys, mouse and modifiers,
-// and the requests they send.
+// and the requests they send (requests.h).
+#include "client/requests.h"
 
 // Reads dat/keymap.cfg (the defaults without it).
 void load_keymap();
@@ -9,7 +10,3 @@ void load_keymap();
 void handle_input();
 // The queued spell and the repeat modes, after the key.
 void run_queued_actions();
-// The statistics report ("x" line), every ten seconds in game.
-void send_stats_report();
-// Looks at (mode 0) or activates (mode 2) a cell.
-void request_look(int x, int y, int mode);

@@ -1,30 +1,77 @@
 #pragma once
-// The state of the player's input between passes: the typed line, targeting, the repeat
-// modes, the move the server confirmed last and the marks of the current mouse press.
-// One object for the run; each play cycle clears it.
+// The state of the player's input between passes: the key of the pass, the typed line,
+// targeting, the spells waiting, the repeat modes, the move the server confirmed last and
+// the marks of the current mouse press. One object for the run; each play cycle clears it.
+#include <cstdint>
 #include <string>
 
 #include "common/items/item.h"
 
+// The offset of a queued spell cast at the player itself.
+constexpr int QUEUED_AT_SELF = 999;
+
 struct InputState {
+  // The key read in this pass (0 when none), its character and its scancode.
+  int key = 0, key_character = 0, key_scancode = 0;
   std::string input_text;   // the line being typed
   std::string chat_prefix;
+  // A spell pressed during the cool-off, cast once it ends, at the player's cell plus the
+  // offset (QUEUED_AT_SELF: at the player); the current press has queued one already.
   std::string queued_spell;
+  int queued_dx = 0, queued_dy = 0;
+  bool queued_this_press = false;
   int last_target_x = -1, last_target_y = -1;  // the cell the last use aimed at
   bool repeat_use = false, repeat_cast = false, repeat_make = false;
-  Item repeat_item;
+  Item repeat_item;  // the recipe of the last crafting request
+  // The last item used through a hotkey and the key of its direction (0: the own cell).
+  Item repeat_use_item;
+  int repeat_use_dir = 0;
   int level_up_points = 0;
   bool level_up_notice = false;
+  int level_up_bumps[3] = {};  // points given to each stat in the level-up mode
+  // The current target (-1 none) and its cell; while target_lock holds, choosing a target
+  // keeps to locked_target_id.
   int current_target_id = -1;
+  int target_x = -1, target_y = -1;
+  bool target_lock = false;
+  int locked_target_id = -1;
+  // The spell or ability waiting for a direction or a target (-1 none); the last cast
+  // passed the client's checks; the last spell cast by key; the direction (1..8) of the
+  // last spell or ability aimed at a cell.
+  int selected_spell = -1;
+  bool last_cast_passed = false;
+  std::string last_spell;
+  int last_aim_direction = 0;
   // The position the server confirmed last (the move requests start from it).
   int server_x = -1, server_y = -1;
+  // The number of the move request awaiting its answer (0 none) and when it went out; the
+  // answer gives the ping.
   int pending_move_token = 0;
+  int64_t move_token_sent_ms = 0;
+  // A cell of tile 45 that shimmers in the midday heat (x -1: none), marked in the view.
+  int shimmer_x = -1, shimmer_y = -1;
   int screen_shake = 0;
   bool crosshair_on = false;
   // The card hand is shown over the play window (the hotbar is hidden meanwhile).
   bool cards_shown = false;
+  // The combat cool-off the play window shows after an attack or a shot.
+  int combat_cooloff = 0;
   // The current press of the left button has attacked / walked.
   bool attacked_this_press = false, moved_this_press = false;
+  // Target cycling happened during the current hold of its keys.
+  bool cycled_this_hold = false;
+  // The side list's row last clicked, and the item a mode asks more of (a direction, a count).
+  Item clicked_list_item;
+  Item chosen_item;
+  // The hotkey slot a spell is being bound to (-1 none).
+  int bind_slot = -1;
+  // The Stats key sends the side panel back to its first page.
+  bool stats_key_resets = false;
+  // The dungeon master's overlay of the object list.
+  bool show_objlist = false;
+  // The wheel's position at the last pass (none yet after a reset).
+  int wheel_position = 0;
+  bool wheel_known = false;
 
   void reset() { *this = InputState(); }
   void stop_repeating() { repeat_use = repeat_cast = repeat_make = false; }

@@ -3,6 +3,7 @@
 #include "client/client_scripts.h"
 #include "client/intro.h"
 #include "client/sound.h"
+#include "common/config.h"
 
 Sound sound;
 
@@ -13,9 +14,20 @@ void Sound::stop_music() {}
 void Sound::poll_mp3() {}
 void Sound::stop_background() {}
 void Sound::stop_kind(int) {}
+void Sound::play(int) {}
+void Sound::play_kind(int, int) {}
+bool Sound::play_sample_file(const std::string&, int) { return false; }
+
+// The volume rule itself, so that what is played is asked at the right volume already.
+int Sound::get_volume() {
+  if (client_config.is_true("mute")) return 0;
+  const int v = client_config.get_int("volume");
+  return v < 0 || v > 255 ? 255 : v;
+}
 
 int do_intro(std::string&, std::string&, char&, short&, short&, int&, int&) { return INTRO_QUIT; }
 
 int setup_client_scripts() { return 0; }
+int reload_client_scripts() { return 0; }
 void call_auxbox() {}
 void call_auxbox_keypressed(int, int, int) {}

@@ -7,3 +7,4 @@ extern ItemList inventory;       // carried and banked items
 extern ItemList selection_list;  // the side panel's list in its select modes
 extern ItemList objlist;         // every object in view
 extern ItemList target_list;     // the beings the display drew in the last frame
+extern ItemList trade_basket;    // the items and amounts chosen in a trade

@@ -1,5 +1,6 @@
 #pragma once
 // The client's sound effects and music.
+#include <string>
 
 class Sound {
  public:
@@ -16,7 +17,22 @@ class Sound {
   void stop_background();
   // Stops one of the background kinds (9 is the earthquake).
   void stop_kind(int kind);
+  // The effects' volume: client.cfg `volume` (255 outside 0..255), 0 while `mute` is set.
+  int get_volume();
+  // Plays a sound kind at the effects' volume, or at a volume of its own.
+  void play(int kind);
+  void play_kind(int kind, int volume);
+  // Plays a sample file once at a volume; the file is loaded on its first use and kept.
+  // False when it cannot be loaded.
+  bool play_sample_file(const std::string& path, int volume);
 };
 extern Sound sound;
 
+// Sound kinds.
+constexpr int SOUND_STEP = 2;
 constexpr int SOUND_EARTHQUAKE = 9;
+constexpr int SOUND_ARROW_SHOT = 10;
+constexpr int SOUND_QUACK = 13;
+constexpr int SOUND_MUSKET = 18;
+constexpr int SOUND_NOT_ENOUGH = 23;
+constexpr int SOUND_LASER = 28;

@@ -81,7 +81,7 @@ void Display::compose_screen() {
   rectfill(back_bmp, 0, view_h - 2, panel_x - 1, view_h - 1, col_black);
   rectfill(back_bmp, msgbox_w, view_h, msgbox_w + 1, res_y - 1, col_black);
 
-  if (!Options::get(OPTION_DISABLE_HOTBAR) && !input_state.cards_shown && !full_page &&
+  if (options.get(OPT_HOTBAR) && !input_state.cards_shown && !full_page &&
       !npc_talk_shown())
     draw_hotbar(back_bmp);
   if (!menu_shown && input_state.cards_shown) draw_card_hand(back_bmp);

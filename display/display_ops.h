@@ -5,6 +5,7 @@
 // Only the client's main thread calls it.
 #include <string>
 
+#include "common/items/item.h"
 #include "common/strings.h"
 
 class ItemList;
@@ -65,6 +66,65 @@ class DisplayOps {
   virtual void show_mouse() = 0;  // only where the driver draws a hardware cursor
   virtual void step_cursor_anim() = 0;
   virtual void clear_mouse_wheel() = 0;
+
+  // What the keys of play and the requests ask besides; a display that lacks one answers
+  // the neutral value here.
+  // The text-entry line: opened with a prompt (its text is the client's typed line).
+  virtual void draw_input_line(const std::string& prompt) { (void)prompt; }
+  // The side panel: whether it shows a list, the row under the pointer and the highlighted
+  // row (the empty item when none), opening the keyboard selection on a list in a select
+  // mode, its pages, and the side map's scale (48 or 96 cells across).
+  virtual bool side_list_shown() { return false; }
+  virtual Item get_list_item(ItemList& list) {
+    (void)list;
+    return Item();
+  }
+  virtual Item get_highlighted_list_item(ItemList& list) {
+    (void)list;
+    return Item();
+  }
+  virtual void select_item(ItemList& list, int select_mode) {
+    (void)list;
+    (void)select_mode;
+  }
+  virtual void set_statbox_page(int page) { (void)page; }
+  virtual void cycle_statbox_page(bool backwards) { (void)backwards; }
+  virtual void toggle_sidemap_scale() {}
+  // The message box: one screen of lines back or forward, and its newest line without
+  // the colour byte.
+  virtual void scroll_msgs_back() {}
+  virtual void scroll_msgs_forward() {}
+  virtual std::string get_last_msg() { return ""; }
+  // The hotbar's eight buttons (button i is the hotkey of F(i+1)).
+  virtual bool mouse_on_hotbar_button(int n) {
+    (void)n;
+    return false;
+  }
+  virtual bool mouse_on_hotbar() { return false; }
+  // The wheel turned a list or the messages (the display's mark, cleared every pass).
+  virtual void note_mouse_wheel() {}
+  // The whole-level map view: opened, and drawn.
+  virtual void set_map_view(bool open) { (void)open; }
+  virtual void draw_map_overview(bool full) { (void)full; }
+  // A step of the player: the cells the play window still has to scroll from.
+  virtual void set_step_offset(int dx, int dy) {
+    (void)dx;
+    (void)dy;
+  }
+  // The crosshair's blinking starts again (the target changed).
+  virtual void restart_crosshair_blink() {}
+  // The menu opens at its start.
+  virtual void reset_menu() {}
+  virtual void screenshot() {}
+  // Non-zero when no mode could be set.
+  virtual int toggle_fullscreen() { return 0; }
+  // 0 when the mode is set.
+  virtual int set_resolution(int width, int height) {
+    (void)width;
+    (void)height;
+    return 1;
+  }
+  virtual void load_tiles() {}
 };
 
 inline void DisplayOps::msg(const char* format, ...) {

@@ -3,6 +3,10 @@
 // implements both on the graphics library; tests script them.
 //
 // A key is the graphics library's scancode times 256 plus its character.
+#include <string>
+
+#include "display/keys.h"
+
 constexpr int SCANCODE_ESC = 59;
 inline int key_char(int key) { return key & 0xff; }
 inline int key_scancode(int key) { return key >> 8; }
@@ -16,6 +20,15 @@ class Keyboard {
   virtual void clear_buffer() = 0;
   // Play begins: the LED handling and the three-finger exit of the library are off.
   virtual void prepare_for_play() = 0;
+  // The keys held now: one scancode (the library's key table), and the library's modifier
+  // flags (SHIFT_FLAG, CTRL_FLAG, ALT_FLAG).
+  virtual bool key_down(int scancode) {
+    (void)scancode;
+    return false;
+  }
+  virtual int shift_flags() { return 0; }
+  // The name the library gives a scancode.
+  virtual std::string scancode_name(int scancode) { return standard_key_name(scancode); }
 };
 
 // Button bits of Mouse::buttons().
@@ -29,4 +42,6 @@ class Mouse {
   virtual void mickeys(int& dx, int& dy) = 0;
   virtual int x() = 0;
   virtual int y() = 0;
+  // The wheel's position; each step down lowers it by one.
+  virtual int wheel() { return 0; }
 };

@@ -80,7 +80,7 @@ void Display::compute_layout() {
   if (!hotbar.empty()) {
     const int first_w = hotbar[0].w;
     const int half_row = (8 * first_w + 70) / 2;
-    const bool top = Options::get(OPTION_HOTBAR_TOP);
+    const bool top = options.get(OPT_HOTBAR_TOP);
     for (size_t i = 0; i < hotbar.size(); ++i) {
       Button& b = hotbar[i];
       b.x = (res_x - panel) / 2 + static_cast<int>(i) * (b.w + 10) - half_row;

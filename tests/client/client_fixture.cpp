@@ -4,6 +4,7 @@
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/keymap.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/object_lists.h"
@@ -33,6 +34,13 @@ void reset_client_globals() {
   show_combat_messages = true;
   server_list.clear();
   inventory.clear();
+  objlist.clear();
+  target_list.clear();
+  keymap.reset();
+  // Player::reset keeps the equipment (the next login's lines set it), so a test's bow would
+  // reach the next test.
+  for (int i = 0; i < NUM_EQUIPMENT; ++i) *me.worn_item(i) = Item();
+  me.ammo = me.active_shot = Item();
   cmap = CMap();
   PLAYER_LEVELS = PERMADEATH = enforced_pvp = disable_level_req = armour_scales_with_skill = false;
   STAT_VALUE = 1.0f;

@@ -16,6 +16,12 @@ std::string RecordingDisplay::transcript() const {
   return out;
 }
 
+std::string RecordingDisplay::get_last_msg() {
+  if (messages.empty()) return "";
+  const std::string& last = messages.back();
+  return !last.empty() && static_cast<unsigned char>(last[0]) < 32 ? last.substr(1) : last;
+}
+
 int RecordingDisplay::init(int fullscreen) {
   record("init " + std::to_string(fullscreen));
   return init_result;

@@ -21,6 +21,12 @@ class RecordingDisplay : public DisplayOps {
   double mouse_angle = 0;
   bool in_view_centre = true;
   std::string hotspot;  // the keyword under the pointer
+  bool list_shown = false;
+  Item list_row;          // the side list's row under the pointer
+  Item highlighted;       // the side list's highlighted row
+  int hotbar_button = -1;  // the hotbar button under the pointer (-1 none)
+  int resolution_result = 0;
+  int fullscreen_result = 0;
 
   // What was asked.
   std::vector<std::string> calls;
@@ -76,6 +82,39 @@ class RecordingDisplay : public DisplayOps {
   void show_mouse() override { record("show_mouse"); }
   void step_cursor_anim() override { record("step_cursor_anim"); }
   void clear_mouse_wheel() override {}
+  void draw_input_line(const std::string& prompt) override { record("draw_input_line " + prompt); }
+  bool side_list_shown() override { return list_shown; }
+  Item get_list_item(ItemList&) override { return list_row; }
+  Item get_highlighted_list_item(ItemList&) override { return highlighted; }
+  void select_item(ItemList&, int select_mode) override { record("select_item " + std::to_string(select_mode)); }
+  void set_statbox_page(int page) override { record("set_statbox_page " + std::to_string(page)); }
+  void cycle_statbox_page(bool backwards) override {
+    record(backwards ? "cycle_statbox_page back" : "cycle_statbox_page");
+  }
+  void toggle_sidemap_scale() override { record("toggle_sidemap_scale"); }
+  void scroll_msgs_back() override { record("scroll_msgs_back"); }
+  void scroll_msgs_forward() override { record("scroll_msgs_forward"); }
+  std::string get_last_msg() override;
+  bool mouse_on_hotbar_button(int n) override { return n == hotbar_button; }
+  bool mouse_on_hotbar() override { return hotbar_button >= 0; }
+  void note_mouse_wheel() override { record("note_mouse_wheel"); }
+  void set_map_view(bool open) override { record(open ? "set_map_view on" : "set_map_view off"); }
+  void draw_map_overview(bool) override { record("draw_map_overview"); }
+  void set_step_offset(int dx, int dy) override {
+    record("set_step_offset " + std::to_string(dx) + " " + std::to_string(dy));
+  }
+  void restart_crosshair_blink() override { record("restart_crosshair_blink"); }
+  void reset_menu() override { record("reset_menu"); }
+  void screenshot() override { record("screenshot"); }
+  int toggle_fullscreen() override {
+    record("toggle_fullscreen");
+    return fullscreen_result;
+  }
+  int set_resolution(int width, int height) override {
+    record("set_resolution " + std::to_string(width) + " " + std::to_string(height));
+    return resolution_result;
+  }
+  void load_tiles() override { record("load_tiles"); }
 
  private:
   void record(const std::string& call);

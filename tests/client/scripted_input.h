@@ -31,8 +31,17 @@ class ScriptedInput : public Keyboard, public Mouse {
   int patience_polls = 5000;
   std::function<void()> on_exhausted;
 
+  // Keys held (by scancode) and the library's modifier flags, as the test sets them.
+  bool held[scan::MAX + 1] = {};
+  int modifier_flags = 0;
+  void hold(int scancode) { held[scancode] = true; }
+  void release(int scancode) { held[scancode] = false; }
+  bool key_down(int scancode) override { return scancode >= 0 && scancode <= scan::MAX && held[scancode]; }
+  int shift_flags() override { return modifier_flags; }
+
   // Mouse state the test sets.
   int button_bits = 0;
+  int wheel_position = 0;
   int mickey_x = 0, mickey_y = 0;
   int pointer_x = 0, pointer_y = 0;
 
@@ -50,6 +59,7 @@ class ScriptedInput : public Keyboard, public Mouse {
   }
   int x() override { return pointer_x; }
   int y() override { return pointer_y; }
+  int wheel() override { return wheel_position; }
 
  private:
   struct Step {

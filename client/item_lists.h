@@ -1,0 +1,20 @@
+#pragma once
+// The lists the side panel shows, built into a list (usually selection_list) from the
+// inventory, the merchants' stock and the known spells; each answers its number of
+// entries.
+#include "common/items/item.h"
+
+class ItemList;
+
+// Inventory lists: mode 0 every carried item, 1 drinkables, 2 readables, 3 food, 4 the
+// bank, 5 usables. The sorted form puts the heaviest entries first.
+int construct_item_list(ItemList& list, int mode);
+int construct_item_list_sorted_weight(ItemList& list, int mode);
+int construct_ready_list(ItemList& list);
+int construct_ability_list(ItemList& list);
+
+enum ItemListMode { LIST_ALL = 0, LIST_DRINKABLE = 1, LIST_READABLE = 2, LIST_FOOD = 3, LIST_BANK = 4, LIST_USABLE = 5 };
+
+// The equipment slots (weapon, offhand, armour, hat, gloves, trousers, boots, amulet,
+// belt, both rings) of the local player that hold the item.
+int count_readied(const Item& item);
