@@ -1,7 +1,8 @@
 // Arbitrary request lines through process_packet for a player in the game on the bundled
-// world's town, with a second player next to him. An input is a few lines separated by line
-// breaks, handed over in order (so that an answer and the line that follows it, such as
-// "^ i" and "^ f", occur together); each input starts from both players placed afresh.
+// world's town, with a second player next to him, items of every kind in his pack and a
+// fountain beside him. An input is a few lines separated by line breaks, handed over in
+// order (so that an answer and the line that follows it, such as "^ i" and "^ f", occur
+// together); each input starts from both players placed afresh.
 // Nothing may crash or trip a sanitizer; everything the server writes lands in the world's
 // temporary copy.
 #include <cstdint>
@@ -13,6 +14,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "server/dispatcher.h"
+#include "world/creatures/player.h"
+#include "world/levels/level_table.h"
+#include "world/levels/smap.h"
 #include "tests/server/in_process_world.h"
 
 namespace {
@@ -46,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int spell = 0; spell < spells.get_num_spells(); ++spell) fuzzer.learn_spell(spell);
   fuzzer.mana = fuzzer.rage = fuzzer.energy = 1000;
   fuzzer.lvl = 50;
+  // Items of every kind the use request handles, one of them banked, and a fountain to dip
+  // arms into on the square south of him.
+  for (int32_t code : {0xc0, 0x536, 0x10a, 0x1, 0x3, 0x50, 0x53, 0x55 | (8 << 16) | (2 << 20), 0xf0, 0x107, 0x13e,
+                       0x400000c0, 0xc0 | (10 << 12)})
+    player_inventories[0].add(Item(code), 2);
+  if (SMap* town = get_loaded_map(InProcessWorld::TOWN)) {
+    town->destroy_pile(20, 9);
+    town->add_item(20, 9, 1, Item(0x111), true, 0, "");
+  }
   std::string_view input(reinterpret_cast<const char*>(data), size);
   for (size_t n = 0; n < MAX_LINES_PER_INPUT && !input.empty(); ++n) {
     const size_t end = input.find('\n');
