@@ -107,23 +107,7 @@ class ItemUseTest : public ActionsTest {
   }
 
   // Runs a chunk of script; its one result as text, or "error: " and the message.
-  static std::string lua(const std::string& chunk) {
-    lua_State* L = lua_state;
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      const std::string error = std::string("error: ") + lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return error;
-    }
-    std::string text = "?";
-    if (lua_isnil(L, -1))
-      text = "nil";
-    else if (lua_isboolean(L, -1))
-      text = lua_toboolean(L, -1) ? "true" : "false";
-    else if (const char* t = lua_tostring(L, -1))
-      text = t;
-    lua_pop(L, 1);
-    return text;
-  }
+  static std::string lua(const std::string& chunk) { return run_lua_chunk(chunk); }
 
   SavedRandomStream random_;
   SavedGlobal<bool> no_turn_flag_{gs_scripted_item_no_turn_bump};
