@@ -1,8 +1,9 @@
 // Arbitrary request lines through process_packet for a player in the game on the bundled
-// world's town (with bread and gold to drop and pay), with a second player and three
-// merchants next to him. An input is a few lines separated by line breaks, handed over in
-// order (so that an answer and the line that follows it, such as "^ i" and "^ f", occur
-// together); each input starts from the players and merchants placed afresh.
+// world's town (with bread and gold to drop and pay, and items of every kind the use request
+// handles), with a second player, three merchants and a fountain next to him. An input is a
+// few lines separated by line breaks, handed over in order (so that an answer and the line
+// that follows it, such as "^ i" and "^ f", occur together); each input starts from the
+// players and merchants placed afresh.
 // Nothing may crash or trip a sanitizer; everything the server writes lands in the world's
 // temporary copy.
 #include <cstdint>
@@ -14,6 +15,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "server/dispatcher.h"
+#include "world/creatures/player.h"
+#include "world/levels/level_table.h"
+#include "world/levels/smap.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monsters.h"
@@ -78,6 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player_inventories[0].add(Item(0xc0), 5);
   player_inventories[0].add(Item(0x100), 5000);
   place_merchants();
+  // Items of every kind the use request handles, one of them banked, and a fountain to dip
+  // arms into on the square south of him.
+  for (int32_t code : {0xc0, 0x536, 0x10a, 0x1, 0x3, 0x50, 0x53, 0x55 | (8 << 16) | (2 << 20), 0xf0, 0x107, 0x13e,
+                       0x400000c0, 0xc0 | (10 << 12)})
+    player_inventories[0].add(Item(code), 2);
+  if (SMap* town = get_loaded_map(InProcessWorld::TOWN)) {
+    town->destroy_pile(20, 9);
+    town->add_item(20, 9, 1, Item(0x111), true, 0, "");
+  }
   std::string_view input(reinterpret_cast<const char*>(data), size);
   for (size_t n = 0; n < MAX_LINES_PER_INPUT && !input.empty(); ++n) {
     const size_t end = input.find('\n');

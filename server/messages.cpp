@@ -23,6 +23,8 @@ namespace {
 
 constexpr float LOCAL_MSG_RANGE = 9.0f;
 constexpr float EMOTE_RANGE = 5.0f;
+constexpr float ARENA_NOTICE_RANGE = 15.0f;
+constexpr char COLOUR_ARENA = 18;
 constexpr int JAIL_SECONDS = 180;
 
 bool within(const Sentient& a, const Sentient& b, float range) {
@@ -61,6 +63,16 @@ void local_msg(Sentient* s, const std::string& text, bool combat, char colour) {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     const Player* p = in_game_player(i);
     if (p && within(*p, *s, LOCAL_MSG_RANGE)) net.sckSend(i, line);
+  }
+}
+
+void tell_arena_onlookers(int id, const std::string& text) {
+  const Player* actor = in_game_player(id);
+  if (!actor) return;
+  const std::string line = message_prefix('M', COLOUR_ARENA) + text;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && i != id && within(*p, *actor, ARENA_NOTICE_RANGE)) net.sckSend(i, line);
   }
 }
 

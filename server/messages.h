@@ -23,6 +23,9 @@ void server_msg(const std::string& text, char colour, int level);
 // "M " ("O " for combat) with the colour (24 when 0) and the text to every player in the
 // game on the creature's level within 9 squares of it.
 void local_msg(Sentient* s, const std::string& text, bool combat, char colour);
+// "M ", colour 18 and the text to every other player in the game on the player's level
+// within 15 squares of him: what he does in an arena.
+void tell_arena_onlookers(int id, const std::string& text);
 // The player's emote, heard by himself and by the players within 5 squares on his level.
 void send_emote(int id, const std::string& text);
 // To the sender as a message, to the rest of his party as "<name> (party): <text>".

@@ -1,7 +1,9 @@
 #pragma once
 // Included at the top of the generated server bindings (server_api.pkg): the script
 // interface's own helpers and the server functions they bind.
+#include "actions/feeding_taming.h"
 #include "actions/inventory.h"
+#include "actions/item_use.h"
 #include "actions/random_picks.h"
 #include "rules/deaths.h"
 #include "rules/experience.h"

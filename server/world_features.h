@@ -93,6 +93,17 @@ void complete_quest(int quest_id, int slot);
 // The name the loaded quest of that id gives the creatures it asks players to kill; false
 // when no quest of that id is loaded.
 bool find_quest_target_name(int quest_id, std::string& name);
+// Quests (quests::find_use_quest): the quest whose goal is using an item on the square, with
+// what using it there needs and gives; false when there is none.
+struct QuestUse {
+  int number = 0;
+  Item use_item;
+  Item replacement;  // code 0: none
+  bool return_to_giver = false;
+  std::string completion_text;
+  std::string giver;
+};
+bool find_use_quest(int x, int y, int level, const Item& item, QuestUse& out);
 // A non-player character's words, split into lines on "::": to player `to`, or (to -1) to
 // the players who can see the speaker.
 void send_npc_reply(int to, const std::string& text, Sentient* speaker);

@@ -50,6 +50,7 @@ bool damage_ship(int, int, int& pilot_id, int& hull) {
 bool find_quest_giver(int, std::string&) { return false; }
 // ... nor a target to name.
 bool find_quest_target_name(int, std::string&) { return false; }
+bool find_use_quest(int, int, int, const Item&, QuestUse&) { return false; }
 // Nobody hears a non-player character yet: the remark goes to the log.
 void send_npc_reply(int to, const std::string& text, Sentient* speaker) {
   writelog("send_npc_reply (to %d, speaker %d): %s", to, speaker ? speaker->id : -1, text.c_str());

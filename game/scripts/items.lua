@@ -7,8 +7,15 @@
 -- A trapped chest is opened: 0, no trap goes off.
 function do_chest_trap(id, x, y, kind) return 0 end
 
--- Food the rules do not know how to eat: 0, nothing is eaten.
-function eat_food(id, item, code) return 0 end
+-- Every food of this world is eaten as the rules say: the meal counts (1). What is
+-- special (corpses, raw meat, cursed and toxic food) the rules handle before they ask.
+function eat_food(id, item, code) return 1 end
+
+-- The pocket watch tells the time. Looking at it costs no turn.
+function use_13e(id, target, flag, item, code, x, y, level)
+  send_time(id, false)
+  gs_scripted_item_no_turn_bump = true
+end
 
 -- A chest or buried treasure is filled: the chest stays as the server made it.
 function chest_loot(quality, x, y, level) end

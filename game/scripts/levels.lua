@@ -2,7 +2,16 @@
 -- level NNN. Most levels of this world need nothing done to them when they load, so their
 -- hooks leave them as their files made them.
 
-function load_map_000(level, full) end  -- the Riverlands
+-- The Riverlands. A wild horse grazes by the road south of Riverford's gate, near the
+-- spring, and does not stray from its patch of grass; it is fond of carrots, and a patient
+-- ranger may tame it. The Riverlands are loaded once, when the server starts (a partial
+-- load: the continent is never unloaded), so the horse is placed on any load, where nobody
+-- stands.
+function load_map_000(level, full)
+  if get_sent_ptr_xyz(36, 25, level) then return end
+  local horse = spawn_at(0x221, 36, 25, level, true)
+  if horse then horse.wander_radius = 0 end
+end
 
 -- Riverford. Mirela sells herbs by the market stall north east of the pond, where a
 -- farmer has left his bread, apple and carrot and Bertram his cheese. She stays at her
@@ -18,3 +27,4 @@ function load_map_001(level, full)
 end
 function load_map_002(level, full) end  -- the Old Well
 function load_map_003(level, full) end  -- the Forgotten Crypt (template of the instances)
+function load_map_004(level, full) end  -- the card room above the inn

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr float ARENA_NOTICE_RANGE = 15.0f;
-constexpr char COLOUR_ARENA = 18;
-
 // A hidden curse shows itself once the item is worn, in the slot and in the inventory.
 void reveal_curses(int id, Player& p) {
   Item* const worn[] = {&p.weapon, &p.hat,  &p.armour,   &p.amulet, &p.belt, &p.gloves,
@@ -39,12 +36,7 @@ void announce_in_arena(int id, const Player& p) {
   const SMap* map = get_loaded_map(p.map_level);
   if (!map || !map->is_arena()) return;
   writelog("%s has readied equipment in the arena!", p.name.c_str());
-  for (int i = 0; i < MAX_PLAYERS; ++i) {
-    const Player* other = in_game_player(i);
-    if (i == id || !other || other->map_level != p.map_level) continue;
-    if (distance(p.x, p.y, other->x, other->y) <= ARENA_NOTICE_RANGE)
-      net.sckSend(i, "M %c%s has readied equipment!", COLOUR_ARENA, p.name.c_str());
-  }
+  tell_arena_onlookers(id, p.name + " has readied equipment!");
 }
 
 }  // namespace

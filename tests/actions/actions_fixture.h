@@ -41,6 +41,8 @@ class ActionsTest : public SessionTest {
 
   void TearDown() override {
     for (int id : spawned_) monsters.remove(id);
+    // A test's goods must not reach the next test's pick of a random one.
+    for (ItemList& pack : player_inventories) pack.clear();
     SessionTest::TearDown();
   }
 

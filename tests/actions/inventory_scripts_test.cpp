@@ -24,23 +24,7 @@ class InventoryScripts : public ActionsTest {
   }
 
   // Runs a chunk; its one result as text, or "error: " + the message.
-  std::string lua(const std::string& chunk) {
-    lua_State* L = lua_state;
-    if (luaL_loadstring(L, ("return " + chunk).c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      const std::string error = std::string("error: ") + lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return error;
-    }
-    std::string text = "?";
-    if (lua_isnil(L, -1))
-      text = "nil";
-    else if (lua_isboolean(L, -1))
-      text = lua_toboolean(L, -1) ? "true" : "false";
-    else if (const char* t = lua_tostring(L, -1))
-      text = t;
-    lua_pop(L, 1);
-    return text;
-  }
+  static std::string lua(const std::string& chunk) { return run_lua_chunk("return " + chunk); }
 
   ScriptStateGuard state_;
 };
@@ -55,7 +39,8 @@ TEST_F(InventoryScripts, ScriptsGiveCountAndTakeUnderTheSameNames) {
       {"give_item(0, Item(0xc0), 1, true)", "nil", {"I c0 1 1"}},
       {"get_player_item_qty(0, Item(0xc1))", "3", {}},
       {"remove_item(0, Item(0xc1), 1, false)", "1", {"J c1 1 0"}},
-      {"get_base_code(get_random_food(0)) == 0xc1 or get_base_code(get_random_food(0)) == 0xc0", "true", {}},
+      // One pick, whichever of the two foods it is.
+      {"(function() local b = get_base_code(get_random_food(0)) return b == 0xc1 or b == 0xc0 end)()", "true", {}},
       {"get_base_code(get_random_blessed_card(0))", "0", {}},
       {"get_player_item_qty(-1, Item(0xc1))", "0", {}},
   };

@@ -75,12 +75,13 @@ TEST_F(WorldHooks, EveryReportedHookGivesTheAnswerOfAFailedCall) {
       {"phase_monster_dies(nil, 0)", ""},
       // a number: 0 is false, no item, no trap
       {"do_chest_trap(0, 10, 22, 3)", "number,0"},
-      {"eat_food(0, nil, 0xc1)", "number,0"},
       {"monster_will_attack(nil, nil)", "number,0"},
       {"has_achievement(0, 'first_kill')", "number,0"},
       {"get_random_item()", "number,0"},
       {"search(0, 10, 22, 2, false)", "number,0"},
       {"get_soul_shard(nil)", "number,0"},
+      // but the meal: every food of this world is eaten
+      {"eat_food(0, nil, 0xc1)", "number,1"},
       // a text: the empty text
       {"make_title(0)", "string,"},
       {"get_skill_title('swords', 12.5, 'Warrior')", "string,"},
