@@ -36,7 +36,6 @@ namespace {
 constexpr int BASE_CHEST = 264;
 constexpr int BASE_STATUE = 1349;
 constexpr uint32_t RED_FLAG = 378, BLUE_FLAG = 379;
-constexpr int EVENT_STEAL = 22;
 constexpr int WITNESS_RANGE = 3;
 // A list of choices goes out in blocks a little over this long, and stops at this many.
 constexpr size_t CHOICE_BLOCK = 1000;
