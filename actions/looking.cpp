@@ -42,7 +42,7 @@ constexpr int SECONDS_PER_MINUTE = 60;
 
 // The square the looker names, with x wrapped on a continent; false when it lies outside.
 bool square_on_level(const SMap& map, int& x, int y) {
-  map.wrap_x(x);
+  if (map.type == CONTINENT) map.wrap_x(x);
   return map.on_map(x, y);
 }
 

@@ -143,7 +143,7 @@ void right_click_action(int id, int x, int y, int level, bool pick_up, bool acti
   const SMap* map = get_loaded_map(level);
   if (!map) return;
   int wrapped_x = x;
-  map->wrap_x(wrapped_x);
+  if (map->type == CONTINENT) map->wrap_x(wrapped_x);
   if (!map->on_map(wrapped_x, y) || !is_adjacent_xy(p->x, p->y, wrapped_x, y, level)) {
     look_at_square(sprintf_to_string("s %d %d 0", x, y), id);
     return;
