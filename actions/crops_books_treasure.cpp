@@ -71,7 +71,9 @@ void read_book(int id, const Item& book) {
     text += line;
     text += LINE_END;
   }
-  net.sckSend(id, "q" + deflate(text));
+  std::string line = "q";
+  line += deflate(text);
+  net.sckSend(id, line);
 }
 
 void add_buried_treasure_chest(int x, int y, int level, int treasure_level) {

@@ -254,6 +254,26 @@ void look_at_ground(int id, Player& looker, const SMap& map, int x, int y) {
   net.sckSend(id, "M You see %s.", tiledata.get_desc(static_cast<unsigned>(tile)).c_str());
 }
 
+// What he sees of the square: his own state first, then who or what is there.
+void describe_square(int id, Player& p, const SMap& map, int x, int y) {
+  if (p.get_health(HN_BLIND) != 0) {
+    net.sckSend(id, "M You can't see anything. You're blind!");
+    return;
+  }
+  if (p.get_health(HN_HALLUCINATING) != 0) {
+    net.sckSend(id, "M Whoa! Psychedelic colors, %s!", p.gender == 'M' ? "dude" : "babe");
+    return;
+  }
+  const int creature = map.get_sent_id_at(x, y);
+  if (creature >= 0 && creature < MAX_PLAYERS) {
+    if (look_at_player(id, creature)) return;
+  } else if (creature >= FIRST_SENTIENT_ID) {
+    look_at_monster(id, p, map, creature);
+    return;
+  }
+  look_at_ground(id, p, map, x, y);
+}
+
 }  // namespace
 
 int look_at_square(const std::string& line, int id) {
@@ -268,21 +288,9 @@ int look_at_square(const std::string& line, int id) {
     activate_square(id, x, y);
     return 0;
   }
-  if (p->get_health(HN_BLIND) != 0) {
-    net.sckSend(id, "M You can't see anything. You're blind!");
-    return 0;
-  }
-  if (p->get_health(HN_HALLUCINATING) != 0) {
-    net.sckSend(id, "M Whoa! Psychedelic colors, %s!", p->gender == 'M' ? "dude" : "babe");
-    return 0;
-  }
-  const int creature = map->get_sent_id_at(x, y);
-  if (creature >= 0 && creature < MAX_PLAYERS) {
-    if (look_at_player(id, creature)) return 0;
-  } else if (creature >= FIRST_SENTIENT_ID) {
-    look_at_monster(id, *p, *map, creature);
-    return 0;
-  }
-  look_at_ground(id, *p, *map, x, y);
+  // A pile's lines leave as one batch.
+  net.set_group_send();
+  describe_square(id, *p, *map, x, y);
+  net.group_send_flush();
   return 0;
 }
