@@ -23,24 +23,8 @@ class InventoryScripts : public ActionsTest {
     lines(0);
   }
 
-  // Runs a chunk; its one result as text, or "error: " + the message.
-  std::string lua(const std::string& chunk) {
-    lua_State* L = lua_state;
-    if (luaL_loadstring(L, ("return " + chunk).c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      const std::string error = std::string("error: ") + lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return error;
-    }
-    std::string text = "?";
-    if (lua_isnil(L, -1))
-      text = "nil";
-    else if (lua_isboolean(L, -1))
-      text = lua_toboolean(L, -1) ? "true" : "false";
-    else if (const char* t = lua_tostring(L, -1))
-      text = t;
-    lua_pop(L, 1);
-    return text;
-  }
+  // The value of an expression, as text.
+  static std::string lua(const std::string& expression) { return run_lua("return " + expression); }
 
   ScriptStateGuard state_;
 };

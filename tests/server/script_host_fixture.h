@@ -17,6 +17,23 @@
 #include "tests/creatures/saved_players.h"
 #include "world/creatures/creature_scripts.h"
 
+// Runs a chunk on the host's state; its one result as text (as Lua's tostring writes it), or
+// "error: " + the message.
+inline std::string run_lua(const std::string& chunk) {
+  lua_State* L = lua_state;
+  if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+    const std::string error = std::string("error: ") + lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return error;
+  }
+  lua_getglobal(L, "tostring");
+  lua_insert(L, -2);
+  lua_call(L, 1, 1);
+  const std::string text = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  return text;
+}
+
 // Closes whatever script state a test opened, even when the test stops half way.
 class ScriptStateGuard {
  public:
@@ -42,20 +59,7 @@ class ScriptHostTest : public ::testing::Test {
   // Prepares the host as start-up does.
   void start() { init_scripts(); }
   // Runs a chunk on the host's state; its one result as text, or "error: " + message.
-  std::string lua(const std::string& chunk) {
-    lua_State* L = lua_state;
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      const std::string error = std::string("error: ") + lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return error;
-    }
-    lua_getglobal(L, "tostring");
-    lua_insert(L, -2);
-    lua_call(L, 1, 1);
-    const std::string text = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return text;
-  }
+  std::string lua(const std::string& chunk) { return run_lua(chunk); }
   std::string log_text() const { return slurp(dir_.file("log.txt")); }
   void clear_log() const { spit(dir_.file("log.txt"), ""); }
   bool logged(const std::string& part) const { return log_text().find(part) != std::string::npos; }
