@@ -126,14 +126,8 @@ TEST_F(Looking, LookingAtAPlayer) {
 }
 
 TEST_F(Looking, CreaturesPetsAndMerchants) {
-  Monster* m = spawn(0x210, 30, 20);
+  Monster* m = spawn_on_yard(0x210, LOOK_X, LOOK_Y);
   ASSERT_NE(nullptr, m);
-  const int id = m->id;
-  town().remove_sent_data(m);
-  m->map_level = YARD;
-  m->x = LOOK_X;
-  m->y = LOOK_Y;
-  yard().set_sent_data(LOOK_X, LOOK_Y, id, m->code, m);
   const std::string plain = look(LOOK_X, LOOK_Y).at(0);
   EXPECT_EQ(0u, plain.rfind("M You see ", 0)) << plain;
 

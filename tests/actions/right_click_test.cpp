@@ -77,13 +77,8 @@ TEST_F(RightClick, OtherLevelsAreIgnored) {
 // nothing is looked at.
 TEST_F(RightClick, ACreatureNextToThePlayerIsTalkedTo) {
   yard().add_item(6, 5, 1, Item(APPLE), false, 0, "");
-  Monster* m = spawn(0x210, 30, 20);
+  Monster* m = spawn_on_yard(0x210, 6, 5);
   ASSERT_NE(nullptr, m);
-  town().remove_sent_data(m);
-  m->map_level = YARD;
-  m->x = 6;
-  m->y = 5;
-  yard().set_sent_data(6, 5, m->id, m->code, m);
   EXPECT_TRUE(click(6, 5, 0, 1).empty());
   EXPECT_EQ(APPLE, static_cast<int>(yard().get_item_code(6, 5).code));
   yard().remove_sent_data(m);

@@ -40,6 +40,18 @@ class SquaresTest : public ActionsTest {
     return p;
   }
 
+  // A creature of that code on (x, y) of the yard (spawned in the town, then carried over).
+  Monster* spawn_on_yard(int code, int x, int y) {
+    Monster* m = spawn(code, 30, 20);
+    if (!m) return nullptr;
+    town().remove_sent_data(m);
+    m->map_level = YARD;
+    m->x = static_cast<short>(x);
+    m->y = static_cast<short>(y);
+    yard().set_sent_data(x, y, m->id, m->code, m);
+    return m;
+  }
+
   // Puts him on another square of his level, as a test's starting point.
   void place(int slot, int x, int y) {
     Player& p = player_table[slot];

@@ -165,13 +165,10 @@ TEST_F(TerrainEffects, SharedSquaresAndTheBounce) {
 
 // A dungeon master who possesses a creature moves the creature; he is not on the grid.
 TEST_F(TerrainEffects, APossessedCreatureMovesInsteadOfItsMaster) {
-  Monster* rat = spawn(0x210, 20, 8);
+  // The creature is on the yard, where its master is.
+  Monster* rat = spawn_on_yard(0x210, 20, 8);
   ASSERT_NE(nullptr, rat);
   const int rat_id = rat->id;
-  // The creature is on the yard, where its master is.
-  town().remove_sent_data(rat);
-  rat->map_level = YARD;
-  yard().set_sent_data(20, 8, rat_id, rat->code, rat);
   anna().dm = true;
   anna().possessed_id = rat_id;
   place(0, 20, 8);
