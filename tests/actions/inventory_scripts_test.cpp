@@ -39,7 +39,8 @@ TEST_F(InventoryScripts, ScriptsGiveCountAndTakeUnderTheSameNames) {
       {"give_item(0, Item(0xc0), 1, true)", "nil", {"I c0 1 1"}},
       {"get_player_item_qty(0, Item(0xc1))", "3", {}},
       {"remove_item(0, Item(0xc1), 1, false)", "1", {"J c1 1 0"}},
-      {"get_base_code(get_random_food(0)) == 0xc1 or get_base_code(get_random_food(0)) == 0xc0", "true", {}},
+      // One draw, whichever of the two foods it gives.
+      {"(function() local b = get_base_code(get_random_food(0)) return b == 0xc1 or b == 0xc0 end)()", "true", {}},
       {"get_base_code(get_random_blessed_card(0))", "0", {}},
       {"get_player_item_qty(-1, Item(0xc1))", "0", {}},
   };
