@@ -3,10 +3,13 @@
 // handles), with a second player, three merchants and a fountain next to him. An input is a
 // few lines separated by line breaks, handed over in order (so that an answer and the line
 // that follows it, such as "^ i" and "^ f", occur together); each input starts from the
-// players and merchants placed afresh.
+// players and merchants placed afresh. A first line "~ level x y" puts the player on
+// another square of a loaded level instead: the Proving Yard (4), whose squares do
+// everything squares can, or the continent (0), whose east and west edges meet.
 // Nothing may crash or trip a sanitizer; everything the server writes lands in the world's
 // temporary copy.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,6 +30,31 @@ namespace {
 std::unique_ptr<InProcessWorld> world;
 
 constexpr size_t MAX_LINES_PER_INPUT = 16;
+constexpr int CONTINENT_LEVEL = 0, YARD = 4;
+
+void load_level(int n) {
+  auto map = std::make_unique<SMap>();
+  if (map->load(n) != 0) std::abort();
+  map->load_features();
+  map->load_items();
+  levels[static_cast<size_t>(n)] = std::move(map);
+  ++loaded_level_count;
+}
+
+// "~ level x y": the player moves there when the level is loaded and the square on it.
+void place_elsewhere(std::string_view line) {
+  int level = 0, x = 0, y = 0;
+  const std::string text(line);
+  if (std::sscanf(text.c_str(), "~ %d %d %d", &level, &x, &y) != 3) return;
+  SMap* to = get_loaded_map(level);
+  if (!to || !to->on_map(x, y)) return;
+  Player& p = player_table[0];
+  if (SMap* from = get_loaded_map(p.map_level)) from->remove_sent_data(&p);
+  p.map_level = static_cast<short>(level);
+  p.x = static_cast<short>(x);
+  p.y = static_cast<short>(y);
+  to->set_sent_data(x, y, p.id, p.code, &p);
+}
 
 // Merchants beside the players, made afresh for each input so that the trade-window lines
 // ("j") find someone to deal with: a trainer, a shop of the fuzzing player's own and a banker.
@@ -61,6 +89,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   const std::filesystem::path cwd = std::filesystem::current_path();
   world = std::make_unique<InProcessWorld>(DREL_RUN_DIR, "/dev/null");
   if (!world->ready || monsters.load_bases() != 0) std::abort();
+  load_level(CONTINENT_LEVEL);
+  load_level(YARD);
   std::atexit([] { world.reset(); });
   // The fuzzer names its corpus relative to its own working folder; each input is handled
   // inside the world's copy.
@@ -92,6 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     town->add_item(20, 9, 1, Item(0x111), true, 0, "");
   }
   std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (input.size() > 1 && input[0] == '~' && input[1] == ' ') {
+    const size_t end = input.find('\n');
+    place_elsewhere(input.substr(0, end));
+    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+  }
   for (size_t n = 0; n < MAX_LINES_PER_INPUT && !input.empty(); ++n) {
     const size_t end = input.find('\n');
     process_packet(0, std::string(input.substr(0, end)));

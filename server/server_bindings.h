@@ -1,6 +1,7 @@
 #pragma once
 // Included at the top of the generated server bindings (server_api.pkg): the script
 // interface's own helpers and the server functions they bind.
+#include "actions/crops_books_treasure.h"
 #include "actions/feeding_taming.h"
 #include "actions/inventory.h"
 #include "actions/item_use.h"
@@ -9,6 +10,7 @@
 #include "rules/experience.h"
 #include "rules/pets.h"
 #include "rules/spawners.h"
+#include "actions/squares.h"
 #include "rules/status_effects.h"
 #include "scriptapi/script_bindings.h"
 #include "server/database/deliveries.h"

@@ -226,7 +226,9 @@ int start_up_world() {
   connect_database();
   set_ctf_team_party(1, 1);
   set_ctf_team_party(2, 2);
-  writelog("starting!\n");
+  // The handler is in place before "starting!" is logged: whoever waits for that line may
+  // send a stop signal at once, and it must end the server the orderly way.
   install_console_handler();
+  writelog("starting!\n");
   return 0;
 }

@@ -149,3 +149,27 @@ void plyr_buy_itm(int slot, int flag);
 void plyr_sell_itm(int slot);
 // The player leaves his party.
 void leave_party(int slot);
+
+// Quests (quests::find_by_id, complete_quest): what a quest goal square asks of the quest
+// of that id; false when no quest of that id is loaded. Completing it gives its reward.
+struct QuestSquareGoal {
+  int goal_type = 0;  // 2: reach a square
+  std::string start_text;
+  Item required_item;
+  bool repeatable = false;
+  std::string completion_text;
+};
+bool find_quest_goal(int quest_id, QuestSquareGoal& out);
+// Capture the flag: a point for the player's team; the score to every player on the level.
+void add_ctf_point(int slot);
+void ctf_scoreboard(int level);
+// Ships: where the ship of that id now lies.
+void set_ship_position(int ship_id, int x, int y, int level);
+// Kegs (Brewing::find_keg): the keg standing at (x, y, level); false when none.
+struct KegState {
+  std::string drink;
+  bool ready = false;
+  int beers_left = 0;
+  int days_left = 0;
+};
+bool find_keg(int x, int y, int level, KegState& out);

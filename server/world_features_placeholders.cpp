@@ -80,3 +80,10 @@ int craft(int, int, const Item&, int, int, int, const Item&) { return 1; }
 void plyr_buy_itm(int, int) {}
 void plyr_sell_itm(int) {}
 void leave_party(int) {}
+
+// No quests, teams, ships or kegs exist yet.
+bool find_quest_goal(int, QuestSquareGoal&) { return false; }
+void add_ctf_point(int) {}
+void ctf_scoreboard(int) {}
+void set_ship_position(int, int, int, int) {}
+bool find_keg(int, int, int, KegState&) { return false; }

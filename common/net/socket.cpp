@@ -200,10 +200,15 @@ int Socket::send_message(int id, const std::string& payload, bool urgent, bool b
     ts.log("id=%d string=[%s] len=%d groupsenddepth=%d", id, loggable(payload).c_str(),
            static_cast<int>(payload.size()), group_depth);
   if (batchable && group_depth > 0) {
-    std::string& group = group_buffer[id];
-    if (!group.empty()) group += PKT_BATCH_SEPARATOR;
-    group += payload;
-    return 0;
+    // A payload holding the separator would reach the client cut in two (compressed text
+    // windows may): what the group gathered for the slot goes first, then it goes alone.
+    if (payload.find(PKT_BATCH_SEPARATOR) == std::string::npos) {
+      std::string& group = group_buffer[id];
+      if (!group.empty()) group += PKT_BATCH_SEPARATOR;
+      group += payload;
+      return 0;
+    }
+    flush_group_slot(id);
   }
   // Everything sent to a slot with a non-empty queue waits behind it, in order.
   if (!out_queue[id].empty() && !urgent) {

@@ -27,4 +27,5 @@ function load_map_001(level, full)
 end
 function load_map_002(level, full) end  -- the Old Well
 function load_map_003(level, full) end  -- the Forgotten Crypt (template of the instances)
-function load_map_004(level, full) end  -- the card room above the inn
+function load_map_004(level, full) end  -- the Proving Yard
+function load_map_005(level, full) end  -- the card room above the inn

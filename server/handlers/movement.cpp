@@ -218,6 +218,8 @@ int handle_move(Packet& pkt) {
     turn_step(id);
     return 0;
   }
+  // The ground carried him on (a waterfall): his whole view is new.
+  if (p.x != tx || p.y != ty) dx = dy = 0;
   tell_surroundings(pkt, dx, dy, request);
   after_step(pkt);
   turn_step(id);

@@ -105,14 +105,14 @@ TEST_F(ItemUseOnTheRealServer, TheRequestsChecks) {
   // Upstairs in the inn only cards are played.
   Speaker carder{enter_at(server, "Carder", 2, 5, 3,
                           [](std::string& text) {
-                            move_to_level(text, 4);
+                            move_to_level(text, 5);
                             text += "ITEM=00000107 1\nITEM=00000811 1\n";
                           }),
-                 "4 5 3"};
+                 "5 5 3"};
   ASSERT_TRUE(carder.client);
   answers(carder, {});
-  EXPECT_EQ(std::deque<std::string>{"M Only cards allowed to be used here!"}, said(carder, {"U 107 5 3 4 0"}));
-  EXPECT_EQ(std::deque<std::string>{"M You can't use that here."}, said(carder, {"U 811 5 3 4 0"}));
+  EXPECT_EQ(std::deque<std::string>{"M Only cards allowed to be used here!"}, said(carder, {"U 107 5 3 5 0"}));
+  EXPECT_EQ(std::deque<std::string>{"M You can't use that here."}, said(carder, {"U 811 5 3 5 0"}));
 }
 
 TEST_F(ItemUseOnTheRealServer, TheTownsFoodWatchAndFountain) {

@@ -1,8 +1,10 @@
 #pragma once
-// A player of the bundled world on the real server, standing at (x, y) of Riverford
-// (level 1): the character is made with account tester<account>, leaves, has his file
-// moved there (and changed by `edit`, when given) before he comes back. The client is
-// past the start-of-game lines; null when the file did not hold the temple's square.
+// A player of the bundled world on the real server, standing at (x, y) of a level
+// (Riverford, level 1, unless named): the character is made with account
+// tester<account>, leaves, has his file moved there (and changed by `edit`, when given)
+// before he comes back with the login words `words` (the plain login when not given) may
+// change. The client is past the start-of-game lines; null when the file did not hold the
+// temple's square.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,8 +15,10 @@
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
-inline std::unique_ptr<TestClient> enter_at(ServerHarness& server, const std::string& name, int account, int x, int y,
-                                            const std::function<void(std::string&)>& edit = {}) {
+inline std::unique_ptr<TestClient> enter_on_level(ServerHarness& server, const std::string& name, int account,
+                                                  int level, int x, int y,
+                                                  const std::function<void(std::string&)>& edit = {},
+                                                  const std::function<void(LoginWords&)>& words = {}) {
   const std::string acc = "tester" + std::to_string(account), pw = acc + "-pw";
   {
     TestClient maker;
@@ -29,12 +33,20 @@ inline std::unique_ptr<TestClient> enter_at(ServerHarness& server, const std::st
   const size_t at = text.find("\nX=7\nY=7\nZ=1\n");
   EXPECT_NE(std::string::npos, at) << text;
   if (at == std::string::npos) return nullptr;
-  text.replace(at, 13, "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=1\n");
+  text.replace(at, 13,
+               "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=" + std::to_string(level) + "\n");
   if (edit) edit(text);
   spit(file, text);
   auto client = std::make_unique<TestClient>();
-  EXPECT_EQ("C0", client->log_in(server.port(), LoginWords::existing(acc, pw, name)));
+  LoginWords login = LoginWords::existing(acc, pw, name);
+  if (words) words(login);
+  EXPECT_EQ("C0", client->log_in(server.port(), login));
   StartOfGame start;
   EXPECT_TRUE(client->read_start_of_game(start));
   return client;
+}
+
+inline std::unique_ptr<TestClient> enter_at(ServerHarness& server, const std::string& name, int account, int x, int y,
+                                            const std::function<void(std::string&)>& edit = {}) {
+  return enter_on_level(server, name, account, 1, x, y, edit);
 }

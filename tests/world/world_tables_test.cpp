@@ -302,11 +302,20 @@ TEST_F(WorldTables, SpellsRunEveryFunctionAndNameSchoolsClassesAndCostsThatExist
   EXPECT_LE(spells.get_max_level(), server_config.get_int("max_level"));
 }
 
-TEST_F(WorldTables, CropsGrowAboveAndBelowGroundAndNothingIsPlantedYet) {
+TEST_F(WorldTables, CropsGrowAboveAndBelowGroundAndTheYardsFieldIsPlanted) {
   ASSERT_EQ(0, crops.load_defs());
   EXPECT_EQ(0, crops.load_planted());
   EXPECT_EQ("", loader_output());
-  EXPECT_TRUE(crops.get_plants().empty());
+  // The wheat field of the Proving Yard (level 4): a ripe plant and one never watered,
+  // both of a test account, on the grass at its east end.
+  constexpr int YARD = 4;
+  ASSERT_EQ(2u, crops.get_plants().size());
+  for (const Plant& p : crops.get_plants()) {
+    EXPECT_NE(nullptr, crops.find_def(p.crop_id)) << p.x << "," << p.y;
+    EXPECT_EQ(YARD, p.level);
+    EXPECT_TRUE(p.x >= 25 && p.x <= 27 && p.y >= 14 && p.y <= 16) << p.x << "," << p.y;
+    EXPECT_EQ("tester4", p.owner);
+  }
   std::set<bool> grounds;
   for (const auto& [id, def] : crops.defs) {
     grounds.insert(def.underground);

@@ -76,6 +76,7 @@ void Player::reset() {
   trade_request.clear();
   trade_ready = false;
   seconds_since_step = 0;
+  bounce_tenths = bounce_x = bounce_y = 0;
 
   hunger = 500;
   sight = 1;

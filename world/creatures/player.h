@@ -331,7 +331,10 @@ class Player : public Sentient {
   bool trade_ready = false;
   int kill_update_second = 0;
   int64_t seconds_since_save = 0;
-  int seconds_since_step = 0;
+  int seconds_since_step = 0;  // since the player last moved
+  // The square a step onto another player's square sends him back to, and the tenths
+  // until it does (0: nothing pending).
+  int bounce_tenths = 0, bounce_x = 0, bounce_y = 0;
   std::string spell_to_cast_after_meditation;
   float skill_limit[MAX_SKILLS];
   float skill_bonus[MAX_SKILLS] = {};

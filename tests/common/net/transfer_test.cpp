@@ -123,6 +123,27 @@ TEST_F(TransferTest, NestedGroupsSendOneBatchPerConnectionAtTheOutermostClose) {
   EXPECT_EQ(queue, (std::deque<std::string>{"D", ""})) << "a later empty message is an empty piece";
 }
 
+// A payload that holds the batch separator cannot travel inside a batch: the pieces before
+// it go as one batch, it follows on its own, the group goes on after it.
+TEST_F(TransferTest, APayloadHoldingTheSeparatorLeavesTheGroupInItsPlace) {
+  const std::string window = std::string("q\x78\x05\x01") + '\0' + "z";
+  server.set_group_send();
+  server.sckSend(0, "A");
+  server.sckSend(0, window);
+  server.sckSend(0, "B");
+  server.group_send_flush();
+  std::deque<std::string> received;
+  std::string out;
+  while (received.size() < 3) {
+    ASSERT_GT(client.sckRecv(0, out, true), 0) << "after " << received.size();
+    if (out[0] == '*')
+      unpack_batch(out, received);
+    else
+      received.push_back(out);
+  }
+  EXPECT_EQ(received, (std::deque<std::string>{"A", window, "B"}));
+}
+
 TEST_F(TransferTest, LargeBurstIsSplitIntoSeveralBatchesThatEachFitAFrame) {
   std::vector<std::string> sent;
   server.set_group_send();
