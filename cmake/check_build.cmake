@@ -26,3 +26,6 @@ if(DREL_SANITIZE)
   # start pays; the test run starts programs a thousand times.
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
 endif()
+
+# Sources of one test program per unity batch (cmake/library.cmake).
+set(DREL_TEST_UNITY_BATCH 8 CACHE STRING "sources of a test program compiled together")

@@ -13,12 +13,13 @@ function(drel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# drel_test(NAME DIR [ONE_PROCESS] DEPS ...): one GoogleTest program from every .cpp of a
-# tests/ folder. CTest runs each of its tests in a process of its own, or with ONE_PROCESS
-# the whole program as one test (for tests that share something costly the program starts
-# once, such as a database server).
+# drel_test(NAME DIR [ONE_PROCESS] [NO_UNITY] DEPS ...): one GoogleTest program from every
+# .cpp of a tests/ folder. CTest runs each of its tests in a process of its own, or with
+# ONE_PROCESS the whole program as one test (for tests that share something costly the
+# program starts once, such as a database server). The sources are compiled in batches
+# (unity build) unless NO_UNITY is given.
 function(drel_test name dir)
-  cmake_parse_arguments(ARG "ONE_PROCESS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS;NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -29,6 +30,14 @@ function(drel_test name dir)
   # Every test source includes the test framework; parsing it once per program instead of
   # once per source is most of what the test programs cost to compile.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+  # The sources of a test program share their fixtures' headers and most of what they
+  # instantiate (the framework's assertions, the containers, the fixtures' inline code);
+  # compiled in batches of DREL_TEST_UNITY_BATCH, all that is parsed and compiled once per
+  # batch instead of once per source. A name local to one source (anonymous namespace,
+  # static) must then differ from those of the program's other sources.
+  if(NOT ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DREL_TEST_UNITY_BATCH})
+  endif()
   target_compile_definitions(${name} PRIVATE DREL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   set(environment "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
   if(ARG_ONE_PROCESS)

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::vector<std::string> fields(const std::string& text, const char* sep) {
+std::vector<std::string> split_fields(const std::string& text, const char* sep) {
   std::vector<std::string> out;
   split(text, sep, out);
   return out;
@@ -70,7 +70,7 @@ TEST_F(WorldTables, SkillsClassesAndRacesLoadSilentlyAndReferToEachOther) {
                                     common_config.get("dual_wield_skill"),
                                     server_config.get("parry_weapon_skill")};
   for (const char* key : {"cast_with_words_skills", "staff_schools"})
-    for (const std::string& s : fields(common_config.get(key), ",")) named.push_back(s);
+    for (const std::string& s : split_fields(common_config.get(key), ",")) named.push_back(s);
   for (const std::string& s : named) EXPECT_NE(-1, sc.get_skill_nr(s)) << s;
 
   std::set<int> ids;
@@ -171,7 +171,7 @@ TEST_F(WorldTables, MapTilesCoverEveryTerrainTheRulesNameAndTheUnderneathLists) 
   EXPECT_FALSE(tiledata.underneath_46.empty());
   EXPECT_FALSE(tiledata.underneath_32.empty());
   // The random-level tile pairs of the server name map tiles.
-  for (const std::string& t : fields(server_config.get("randtilepairs"), ","))
+  for (const std::string& t : split_fields(server_config.get("randtilepairs"), ","))
     EXPECT_TRUE(tiledata.is_valid_map_tile(str_to_int(t))) << t;
 }
 
@@ -297,7 +297,7 @@ TEST_F(WorldTables, SpellsRunEveryFunctionAndNameSchoolsClassesAndCostsThatExist
     const int id = static_cast<int>(common_config.get_hex("enchant_" + std::to_string(n)));
     EXPECT_TRUE(spells.is_valid_id(id) && !spells.get_spell_str(id).empty()) << n;
   }
-  for (const std::string& school : fields(common_config.get("staff_schools"), ","))
+  for (const std::string& school : split_fields(common_config.get("staff_schools"), ","))
     EXPECT_TRUE(spells.is_staff_school(sc.get_skill_nr(school))) << school;
   EXPECT_LE(spells.get_max_level(), server_config.get_int("max_level"));
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
-const Item SWORD(0x010);  // long sword, weight 5
-const Item ORB(0x032);    // weight 1
+const Item LIMIT_SWORD(0x010);  // long sword, weight 5
+const Item LIMIT_ORB(0x032);    // weight 1
 
 class ItemLimitsTest : public ::testing::Test {
  protected:
@@ -29,19 +29,19 @@ class ItemLimitsTest : public ::testing::Test {
 
 TEST_F(ItemLimitsTest, StackingPastTheIntRangeIsRefusedAndSumsHoldAtTheTop) {
   ItemList list;
-  item_list_node* node = list.add(SWORD, INT_MAX - 5);
+  item_list_node* node = list.add(LIMIT_SWORD, INT_MAX - 5);
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(list.add(SWORD, 5), node);
+  EXPECT_EQ(list.add(LIMIT_SWORD, 5), node);
   EXPECT_EQ(node->quantity, INT_MAX);
   // One more would wrap the stack to a negative amount.
-  EXPECT_EQ(list.add(SWORD, 1), nullptr);
+  EXPECT_EQ(list.add(LIMIT_SWORD, 1), nullptr);
   EXPECT_EQ(node->quantity, INT_MAX);
   EXPECT_EQ(list.count, 1);
   EXPECT_TRUE(log.has("ItemList::add: refused quantity 1 of ")) << log.text();
 
   // Separate nodes of one item (no stacking) are counted together without wrapping.
-  ASSERT_NE(list.add(SWORD, INT_MAX, 1, true), nullptr);
-  EXPECT_EQ(list.get_qty(SWORD), INT_MAX);
+  ASSERT_NE(list.add(LIMIT_SWORD, INT_MAX, 1, true), nullptr);
+  EXPECT_EQ(list.get_qty(LIMIT_SWORD), INT_MAX);
   EXPECT_EQ(list.get_qty_basecode(0x010), INT_MAX);
 }
 
@@ -50,19 +50,19 @@ TEST_F(ItemLimitsTest, TwoLargeItemLinesInAFileDoNotWrap) {
   spit(dir.file("big.itm"), "ITEM=10 2000000000\nITEM=10 2000000000\nITEM=32 3\n");
   ItemList list;
   EXPECT_FALSE(list.load_items(dir.file("big.itm")));
-  EXPECT_EQ(list.get_qty(SWORD), 2000000000);
-  EXPECT_EQ(list.get_qty(ORB), 3);
+  EXPECT_EQ(list.get_qty(LIMIT_SWORD), 2000000000);
+  EXPECT_EQ(list.get_qty(LIMIT_ORB), 3);
   EXPECT_TRUE(log.has("refused quantity 2000000000")) << log.text();
 }
 
 TEST_F(ItemLimitsTest, ClearForgetsTheWeight) {
   ItemList list;
-  list.add(SWORD, 2);
+  list.add(LIMIT_SWORD, 2);
   ASSERT_FLOAT_EQ(list.total_weight, 10.0f);
   list.clear();
   EXPECT_FLOAT_EQ(list.total_weight, 0.0f);
   // A load that finds no file after a clear leaves the list weighing nothing.
-  list.add(SWORD, 2);
+  list.add(LIMIT_SWORD, 2);
   list.clear();
   EXPECT_TRUE(list.load_items("/nonexistent/inventory.itm"));
   EXPECT_FLOAT_EQ(list.total_weight, 0.0f);
