@@ -8,6 +8,7 @@
 #include <functional>
 #include <deque>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "tests/common/temp_dir.h"
@@ -39,6 +40,13 @@ class InventoryOnTheRealServer : public ::testing::Test {
  protected:
   void SetUp() override {
     spit(server.path("scripts/zz_inventory_test.lua"), TEST_SCRIPT);
+    // The town without its spawners: a villager wandering by the stall would see a taker
+    // before Mirela does, and the lines a test counts would carry his steps.
+    std::istringstream features(slurp(server.path("smaps/lvl001.fea")));
+    std::string kept;
+    for (std::string line; std::getline(features, line);)
+      if (line.rfind("spawner", 0) != 0) kept += line + "\n";
+    spit(server.path("smaps/lvl001.fea"), kept);
     ASSERT_TRUE(server.start_listening()) << server.log();
   }
 
