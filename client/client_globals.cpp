@@ -4,6 +4,7 @@
 #include "client/input_state.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
+#include "client/play_state.h"
 #include "client/server_rules.h"
 #include "common/net/socket.h"
 
@@ -16,5 +17,6 @@ ItemList objlist;
 ItemList target_list;
 ServerRules server_rules;
 DispatchState dispatch;
+PlayState play_state;
 InputState input_state;
 int gc_interface_mode = 0;

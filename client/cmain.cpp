@@ -22,6 +22,9 @@
 #include "client/login.h"
 #include "client/object_lists.h"
 #include "client/object_registry.h"
+#include "client/play_state.h"
+#include "client/registry/object_grid.h"
+#include "client/registry/timed_effects.h"
 #include "client/program_state.h"
 #include "client/server_list.h"
 #include "client/sound.h"
@@ -171,6 +174,7 @@ int Client::start_up(int argc, char** argv) {
 void Client::reset_cycle_state() {
   const int64_t now = platform::now_ms();
   dispatch.reset();
+  play_state.reset();
   input_state.reset();
   frames.reset();
   pointer.reset();
@@ -181,6 +185,10 @@ void Client::reset_cycle_state() {
   in_game = level_ready = data_ready = inventory_synced = bank_synced = false;
   quit_flag = exit_flag = false;
   selection_list.clear();
+  objlist.clear();
+  target_list.clear();
+  objgrid.clear(true);
+  clear_timed_effects();
   display().hide_input_line();
 }
 

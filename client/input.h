@@ -13,3 +13,8 @@ void run_queued_actions();
 void send_stats_report();
 // Looks at (mode 0) or activates (mode 2) a cell.
 void request_look(int x, int y, int mode);
+// Keeps the current target when it is still in view (or a party member near by), else
+// picks a new one.
+void confirm_target();
+// Opens the whole-level map view.
+void view_map();

@@ -11,8 +11,14 @@ void Sound::apply_volumes() {}
 void Sound::play_music(int, bool) {}
 void Sound::stop_music() {}
 void Sound::poll_mp3() {}
-void Sound::stop_background() {}
+void Sound::stop_background() {
+  background_kind = -1;
+  background_factor = -1.0f;
+}
 void Sound::stop_kind(int) {}
+void Sound::play_scaled(int, float) {}
+void Sound::set_kind_volume(int, float) {}
+void Sound::load_mount_sounds() {}
 
 int do_intro(std::string&, std::string&, char&, short&, short&, int&, int&) { return INTRO_QUIT; }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The client's registry of what it has been told of the world: the beings and party
-// members it knows, the objects in view, and the timed effects (events, missiles and
-// particles) the frames draw.
+// The client's registry of what it has been told of the world, as the main loop uses it:
+// the beings and party members it knows (client/registry/ids.h, party.h), the objects in
+// view (`objlist`, with the grid built from it in client/registry/object_grid.h), and the
+// timed effects (events, missiles and particles, client/registry/timed_effects.h) the
+// frames draw.
 
 // Forgets every being and every party member (at the start of play).
 void clear_ids();
@@ -17,7 +19,7 @@ struct BeingView {
 };
 // The being standing on a cell, if any (false when none).
 bool being_at(int x, int y, BeingView& out);
-// Calls visit for every being in view, in the list's order.
+// Calls visit for every object in view, in the list's order.
 void for_each_being(void (*visit)(const BeingView& being, void* context), void* context);
 
 // The timed effects: ages the events and answers how many earthquakes ended; advances
@@ -25,5 +27,6 @@ void for_each_being(void (*visit)(const BeingView& being, void* context), void* 
 int deteriorate();
 bool move_missiles(int dt_ms);
 bool move_particles(int dt_ms);
-// A particle at a real map position (cells) on a level.
-void add_particle(float x, float y, int level, int kind, int lifetime_ms, int colour, float direction, float speed);
+// A particle at a real map position (cells) on a level: its type is flags & 15, bit 0x10
+// makes it large; a negative direction and a speed of 0 take the type's own.
+void add_particle(float x, float y, int level, int flags, int lifetime_ms, int colour, float direction, float speed);

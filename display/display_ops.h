@@ -3,6 +3,7 @@
 // the play window's frames, the side panel and the pointer. The display subsystem
 // implements it on the graphics library; tests put a recording display in its place.
 // Only the client's main thread calls it.
+#include <cstdint>
 #include <string>
 
 #include "common/strings.h"
@@ -50,7 +51,31 @@ class DisplayOps {
   virtual void draw_window(ItemList& target_list, bool update_minimap) = 0;
   virtual void playerstats(bool full) = 0;
   virtual void draw_select_list(ItemList& list, bool highlight_follows_mouse) = 0;
+  // Opens the keyboard selection of the side panel on `list` in a select mode (SelectMode)
+  // with `rows` rows; reset_list_cursor puts the list's cursor back on its first row.
+  virtual void select_item(ItemList& list, int rows, int select_mode) = 0;
+  virtual void reset_list_cursor() = 0;
+  // The text-entry line, opened with a prompt.
+  virtual void draw_input_line(const std::string& prompt) = 0;
   virtual void hide_input_line() = 0;
+  // Closes the map overview and the other full-screen views.
+  virtual void close_full_views() = 0;
+  // Saves a screenshot ("Screenshot saved to ..." or why not).
+  virtual void screenshot() = 0;
+  // "Game over! Press q to quit." until q or Q is pressed.
+  virtual void game_over() = 0;
+  // The book viewer on a text; its open flag is set.
+  virtual void open_book(const std::string& text) = 0;
+  // The whole-level map view: whether it is open, and drawing it.
+  virtual bool map_view_open() = 0;
+  virtual void draw_map_overview(bool flag) = 0;
+  // The explored-area grid: 250 x 250 bytes, one per cell, row y = 0 first. The client
+  // saves and restores it per level; rebuild_minimap fills it from the current level
+  // (the whole level revealed), clear_map_memory zeroes it.
+  virtual uint8_t* map_memory() = 0;
+  virtual void rebuild_minimap() = 0;
+  // Cells the play window shows from the player's cell to its edge (sounds fade with it).
+  virtual int view_radius() = 0;
   virtual int displayed_tile_size() = 0;  // pixels per cell as drawn
   virtual int scroll_step() = 0;          // pixels of one smooth-scrolling step
 

@@ -3,6 +3,7 @@
 // in order ("msg <text>", "set_mouse_cursor -3", "draw_window", ...) with the messages and
 // message boxes apart. What the client asks of it (init's answer, the pointer's cell, the
 // tile size) is set by the test; the close button is pressed with press_close_button().
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ class RecordingDisplay : public DisplayOps {
   double mouse_angle = 0;
   bool in_view_centre = true;
   std::string hotspot;  // the keyword under the pointer
+  bool map_view_is_open = false;
+  int radius = 9;
+  // The explored-area grid the client saves and restores.
+  std::vector<uint8_t> memory = std::vector<uint8_t>(250 * 250, 0);
+  std::string book;  // the last text opened in the book viewer
 
   // What was asked.
   std::vector<std::string> calls;
@@ -56,14 +62,26 @@ class RecordingDisplay : public DisplayOps {
   void reset_msg_scroll() override { record("reset_msg_scroll"); }
   void reset_pages() override { record("reset_pages"); }
   void free_title() override { record("free_title"); }
-  void clear_map_memory() override { record("clear_map_memory"); }
+  void clear_map_memory() override;
   void reset_viewers() override { record("reset_viewers"); }
   void show_help() override { record("show_help"); }
   bool ok_to_draw_play_window() override { return play_window_ready; }
   void draw_window(ItemList&, bool) override;
   void playerstats(bool) override {}
   void draw_select_list(ItemList&, bool) override { record("draw_select_list"); }
+  void select_item(ItemList&, int rows, int mode) override;
+  void reset_list_cursor() override { record("reset_list_cursor"); }
+  void draw_input_line(const std::string& prompt) override { record("draw_input_line " + prompt); }
   void hide_input_line() override { record("hide_input_line"); }
+  void close_full_views() override { record("close_full_views"); }
+  void screenshot() override { record("screenshot"); }
+  void game_over() override { record("game_over"); }
+  void open_book(const std::string& text) override;
+  bool map_view_open() override { return map_view_is_open; }
+  void draw_map_overview(bool) override { record("draw_map_overview"); }
+  uint8_t* map_memory() override { return memory.data(); }
+  void rebuild_minimap() override;
+  int view_radius() override { return radius; }
   int displayed_tile_size() override { return tile_size; }
   int scroll_step() override { return scroll_pixels; }
   int get_mouse_tile_dx() override { return mouse_tile_dx; }
