@@ -37,8 +37,11 @@ bool allowed_file(const fs::path& relative) {
 }
 
 void check_files() {
-  for (const fs::directory_entry& e : fs::directory_iterator(fuzz::temp_folder()))
-    if (e.path().filename() != "run") __builtin_trap();
+  // The shared set-up made dat/ and etc/ beside run/.
+  for (const fs::directory_entry& e : fs::directory_iterator(fuzz::temp_folder())) {
+    const std::string name = e.path().filename().string();
+    if (name != "run" && name != "dat" && name != "etc") __builtin_trap();
+  }
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(run_folder()))
     if (!allowed_file(fs::relative(e.path(), run_folder()))) __builtin_trap();
 }
