@@ -20,16 +20,12 @@
 #include "common/strings.h"
 #include "platform/clock.h"
 #include "tests/client/client_fixture.h"
+#include "tests/client/real_server_fixture.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
 namespace {
-
-const char* const TESTER = "tester1";
-const char* const TESTER_PW = "tester1-pw";
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Waits until the file holds `text` (a server the harness did not start, which it cannot
 // watch end); false after the timeout.
@@ -41,54 +37,6 @@ bool wait_for_text(const std::string& file, const std::string& text, int timeout
   return false;
 }
 
-class RealServer : public ClientTest {
- protected:
-  RealServer() { point_client_at(server_.port()); }
-
-  // client.cfg and the server list name this port; "-s" logs in as tester1's Anna.
-  void point_client_at(int port) {
-    const std::string p = std::to_string(port);
-    set_client_setting(server_.dir(), "server", "127.0.0.1");
-    set_client_setting(server_.dir(), "port", p);
-    set_client_setting(server_.dir(), "server_idx", "0");
-    set_client_setting(server_.dir(), "account", TESTER);
-    set_client_setting(server_.dir(), "passwd", TESTER_PW);
-    set_client_setting(server_.dir(), "name", "Anna");
-    spit(server_.path("dat/serverlist.txt"), "Test:127.0.0.1:" + p + "\n");
-  }
-
-  // Makes the character Anna for tester1 through the test client, who then leaves.
-  void create_anna() {
-    TestClient maker;
-    ASSERT_EQ("C0", maker.log_in(server_.port(), LoginWords::creating(TESTER, TESTER_PW, "Anna", 0, 0, 0x200, 'M')))
-        << server_.log();
-    StartOfGame start;
-    ASSERT_TRUE(maker.read_start_of_game(start));
-    maker.send("q");
-    ASSERT_TRUE(server_.wait_for_log("Anna (id=0")) << server_.log();
-    ASSERT_TRUE(server_.wait_for_log("quit/removed")) << server_.log();
-  }
-
-  // Anna made on a server that is then stopped (its log gone), for a test that starts a
-  // server of another kind.
-  void create_anna_offline() {
-    ASSERT_TRUE(server_.start_listening()) << server_.log();
-    create_anna();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(0, server_.stop(SIGTERM));
-    server_.remove_file("sv_log.txt");
-  }
-
-  // A script step that waits until the server's log holds `text` (read every 50 polls).
-  ScriptedInput::Condition when_server_logged(const std::string& text) {
-    return [this, text, polls = 0]() mutable { return ++polls % 50 == 0 && contains(server_.log(), text); };
-  }
-  ScriptedInput::Condition when_told(const std::string& text) {
-    return [this, text] { return display_.said(text); };
-  }
-
-  ServerHarness server_;
-};
 
 // The checksum line the client must send for the copy's data files, reckoned from the
 // files themselves.
