@@ -3,9 +3,29 @@
 // ('F' full, 'G' incremental), the position refresh that closes a view update ('R'), the
 // moves of beings ('o'), and the level change ('K') with its map file and the memory of
 // the cells the player has explored there.
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "common/items/item.h"
 
 class ItemList;
+
+// One object of a view line: id, item, cell, and the packed view state's light, health,
+// alignment letter, large flag and status bits; then its facing.
+struct ViewRecord {
+  int id = -1;
+  Item item;
+  int x = 0, y = 0;
+  int light = 0, health = 0;
+  char alignment = 'n';
+  bool large = false;
+  int status_bits = 0;
+  int16_t facing = 0;
+};
+// Reads one record (the text between two record separators); false with fewer than its
+// first five fields.
+bool read_view_record(std::string_view record, ViewRecord& out);
 
 // A view line into `list`: the number of objects added (the shimmer marker counts).
 int process_fov_data(const std::string& line, ItemList& list);

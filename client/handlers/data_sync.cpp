@@ -2,6 +2,7 @@
 // file each; 'Z' once all have come) and the inventory ('h').
 #include <string>
 
+#include "client/data_tables.h"
 #include "client/dispatch_state.h"
 #include "client/handlers/message_handlers.h"
 #include "client/initial_state.h"
@@ -11,12 +12,8 @@
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/data/buffs.h"
-#include "common/data/crops.h"
 #include "common/data/mounts.h"
 #include "common/data/skills_classes.h"
-#include "common/data/spells.h"
-#include "common/data/tiles.h"
-#include "common/items/item_data.h"
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/net/transfer.h"
@@ -66,17 +63,7 @@ void handle_data_file(const std::string& line) {
 
 bool handle_reload_data(const std::string&) {
   TraceScope ts("reload data");
-  if (tiledata.load() != 0) {
-    ts.log("prob loading tile data");
-    writelog("prob loading tile data");
-  }
-  spells.load();
-  crops.load_defs();
-  if (wl.reload() != 0) {
-    ts.log("prob loading item data");
-    writelog("prob loading item data");
-  }
-  display().update_tile_gfx();
+  load_drawn_tables();
   if (common_config.load() != 0) {
     writelog("failed to reload common config");
     return true;

@@ -1,8 +1,8 @@
 // The objects in view ('F' full, 'G' incremental), the position refresh that closes a
 // view update ('R'), and the moves of beings ('o').
+#include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "client/dispatch_state.h"
 #include "client/handlers/message_handlers.h"
@@ -34,16 +34,24 @@ constexpr size_t ITEM_TEXT_KEPT = 99;
 constexpr int LAST_PLAYER_ID = 99;
 constexpr int32_t SHIMMER_CODE = 0x50D;
 
-// The blank-separated words of a record, at most `max` of them.
-std::vector<std::string_view> words(std::string_view text, size_t max) {
-  std::vector<std::string_view> out;
+// The blank-separated words of a record, at most ten (a view line holds hundreds of
+// records: no allocation per record).
+struct Words {
+  std::array<std::string_view, 10> w;
+  size_t n = 0;
+  size_t size() const { return n; }
+  std::string_view operator[](size_t i) const { return w[i]; }
+};
+
+Words words(std::string_view text, size_t max) {
+  Words out;
   size_t i = 0;
-  while (out.size() < max) {
+  while (out.n < max && out.n < out.w.size()) {
     while (i < text.size() && is_scan_space(text[i])) ++i;
     if (i >= text.size()) break;
     const size_t start = i;
     while (i < text.size() && !is_scan_space(text[i])) ++i;
-    out.push_back(text.substr(start, i - start));
+    out.w[out.n++] = text.substr(start, i - start);
   }
   return out;
 }
@@ -57,34 +65,24 @@ bool read_short(std::string_view word, int16_t& out) {
   return true;
 }
 
-// One record of a view line: id, item, x, y, view state and (optional) facing.
+// One record of a view line into the list (and the party list).
 bool add_view_record(std::string_view record, ItemList& list, TraceScope& ts) {
   if (tracing_active()) ts.log("fov pkt is [%s]", loggable(record).c_str());
-  const std::vector<std::string_view> f = words(record, 6);
-  if (f.size() < 5) return false;
-  const int id = decode_b222(f[0]);
-  const Item item = Item::from_compact_str(f[1].substr(0, ITEM_TEXT_KEPT));
-  const int x = decode_b222(f[2]), y = decode_b222(f[3]);
-  int light = 0, health = 0;
-  char align = 'n';
-  bool large = false;
-  int16_t status = 0;
-  unpack_view_state(f[4], light, health, align, large, status);
-  int16_t facing = 0;
-  if (f.size() > 5) read_short(f[5], facing);
+  ViewRecord r;
+  if (!read_view_record(record, r)) return false;
   if (tracing_active())
-    ts.log("id=%d code=%s x=%d y=%d light=%d hea=%d align=%c large=%d", id, item.str().c_str(), x, y, light, health,
-           align, large ? 1 : 0);
-  list.add_object(id, 'i', item, x, y, light, health, align, large, static_cast<uint16_t>(status), facing);
-  if (id >= 0 && id <= LAST_PLAYER_ID && party::find(id) >= 0) {
+    ts.log("id=%d code=%s x=%d y=%d light=%d hea=%d align=%c large=%d", r.id, r.item.str().c_str(), r.x, r.y, r.light,
+           r.health, r.alignment, r.large ? 1 : 0);
+  list.add_object(r.id, 'i', r.item, r.x, r.y, r.light, r.health, r.alignment, r.large, r.status_bits, r.facing);
+  if (r.id >= 0 && r.id <= LAST_PLAYER_ID && party::find(r.id) >= 0) {
     party_member m;
-    m.id = id;
-    m.name = ids::get_name(id);
-    m.health = health;
-    m.x = x;
-    m.y = y;
+    m.id = r.id;
+    m.name = ids::get_name(r.id);
+    m.health = r.health;
+    m.x = r.x;
+    m.y = r.y;
     m.level = me.map_level;
-    m.code = static_cast<int>(item.code);
+    m.code = static_cast<int>(r.item.code);
     m.mana = m.rage = -1;
     m.on_ship = -1;
     m.lvl = 0;
@@ -102,7 +100,7 @@ void rebuild_picture() {
 
 // One chunk of an 'o' line. False when the being is unknown and a full view was asked for.
 bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
-  const std::vector<std::string_view> f = words(chunk, 10);
+  const Words f = words(chunk, 10);
   int v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   int fields = 0;
   for (size_t i = 1; i < f.size() && fields < 8; ++i) v[fields++] = decode_b222(f[i]);
@@ -136,6 +134,21 @@ bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
 }
 
 }  // namespace
+
+bool read_view_record(std::string_view record, ViewRecord& out) {
+  const Words f = words(record, 6);
+  if (f.size() < 5) return false;
+  out.id = decode_b222(f[0]);
+  out.item = Item::from_compact_str(f[1].substr(0, ITEM_TEXT_KEPT));
+  out.x = decode_b222(f[2]);
+  out.y = decode_b222(f[3]);
+  int16_t status = 0;
+  unpack_view_state(f[4], out.light, out.health, out.alignment, out.large, status);
+  out.status_bits = static_cast<uint16_t>(status);
+  out.facing = 0;
+  if (f.size() > 5) read_short(f[5], out.facing);
+  return true;
+}
 
 int clear_fov_list(ItemList& list) {
   TraceScope ts("clear fov list", false);
@@ -171,7 +184,7 @@ int process_fov_data(const std::string& line, ItemList& list) {
 
 void refresh_packet(const std::string& line) {
   TraceScope ts("refresh packet");
-  const std::vector<std::string_view> f = words(std::string_view(line).substr(line.empty() ? 0 : 1), 4);
+  const Words f = words(std::string_view(line).substr(line.empty() ? 0 : 1), 4);
   if (line.empty() || line[0] != 'R' || f.size() < 3) {
     if (tracing_active()) ts.log("dud refresh pkt [%s]", loggable(line).c_str());
     return;

@@ -106,6 +106,8 @@ class ItemList {
  private:
   item_list_node* find_from(item_list_node* start, const Item& item) const;
   void unlink(item_list_node* node);
+  // Puts a new node after `last` (the tail; null for an empty list) and counts it.
+  void append_node(item_list_node* last, item_list_node* node);
   // Exchanges two neighbours; first->next must be second.
   void swap_adjacent(item_list_node* first, item_list_node* second);
 };

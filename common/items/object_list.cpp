@@ -107,13 +107,7 @@ int ItemList::add_object(int id, char kind, const Item& item, int x, int y, int 
   n->large = large ? 1 : 0;
   n->status_bits = status_bits;
   n->facing = facing;
-  if (last) {
-    last->next = n;
-    n->prev = last;
-  } else {
-    head = n;
-  }
-  ++count;
+  append_node(last, n);
   return 0;
 }
 
