@@ -53,9 +53,10 @@ std::string view_record(int id, int32_t code, int x, int y) {
 }
 
 std::string creature_move(int id, int x, int y) {
+  // Appended piece by piece: g++ 12 misreads `literal + string` here as an overlapping copy.
   std::string c = "o";
-  for (int v : {id, x, y, LEVEL, 0x2A0, 0, 90, 0}) c += " " + encode_b222(v);
-  return c + " 5";
+  for (int v : {id, x, y, LEVEL, 0x2A0, 0, 90, 0}) c.append(" ").append(encode_b222(v));
+  return c.append(" 5");
 }
 
 // The client as it stands in play on a level of its own: the player in the middle of a
@@ -87,7 +88,10 @@ std::vector<std::string> representative_lines() {
   std::string view = "F100";
   for (int i = 0; i < 100; ++i) view += view_record(100 + i, 0x2A0 + i % 16, 120 + i % 10, 120 + i / 10);
   std::string moves;
-  for (int i = 0; i < 50; ++i) moves += (i ? std::string(1, RS) : "") + creature_move(100 + i, 121 + i % 10, 120 + i / 10);
+  for (int i = 0; i < 50; ++i) {
+    if (i) moves.push_back(RS);
+    moves.append(creature_move(100 + i, 121 + i % 10, 120 + i / 10));
+  }
   return {view, moves, "M You hear a distant bell.", "m 1 125 125 1 3", "t 720 2"};
 }
 
