@@ -44,7 +44,7 @@ std::string batch_of(const std::vector<std::string>& lines) {
     if (i) joined += '\x05';
     joined += lines[i];
   }
-  return "*" + deflate(joined);
+  return std::string("*").append(deflate(joined));
 }
 
 void send_file_ahead(ScriptedPeer& peer, const std::string& name, const std::string& content, bool good_checksum) {

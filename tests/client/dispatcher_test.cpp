@@ -52,12 +52,19 @@ TEST_F(Dispatch, ABatchIsHandledInOrderOnePerPassBeforeTheSocket) {
     ASSERT_TRUE(client.pass_work());
     for (const std::string& m : shown()) {
       seen.push_back(m);
-      if (m == "hello") EXPECT_EQ(2u, dispatch.grouped_messages.size()) << "one line a pass";
-      if (m == "world") EXPECT_EQ(5, world_time);
+      if (m == "hello") {
+        EXPECT_EQ(2u, dispatch.grouped_messages.size()) << "one line a pass";
+      }
+      if (m == "world") {
+        EXPECT_EQ(5, world_time);
+      }
     }
-    if (queued > 0) EXPECT_EQ(queued - 1, dispatch.grouped_messages.size());
-    if (seen.empty() && queued == 0 && !dispatch.grouped_messages.empty())
+    if (queued > 0) {
+      EXPECT_EQ(queued - 1, dispatch.grouped_messages.size());
+    }
+    if (seen.empty() && queued == 0 && !dispatch.grouped_messages.empty()) {
       EXPECT_EQ(3u, dispatch.grouped_messages.size()) << "the batch is unpacked whole";
+    }
   }
   EXPECT_EQ((Lines{"hello", "world", "after"}), seen);
   EXPECT_EQ(100, world_time_when_after);
@@ -71,7 +78,7 @@ TEST_F(Dispatch, ATrailingSeparatorGivesAnUnexpectedEmptyLine) {
   EXPECT_EQ("", dispatch.grouped_messages.front());
 
   dispatch.grouped_messages.clear();
-  line("*" + deflate(""));
+  line(std::string("*").append(deflate("")));
   line("*");
   line("*not compressed");
   EXPECT_TRUE(dispatch.grouped_messages.empty());
@@ -314,13 +321,13 @@ TEST_F(Dispatch, TalkingToACharacter) {
 }
 
 TEST_F(Dispatch, BookMapViewAndGameOver) {
-  line("q" + deflate("Once upon a time"));
+  line(std::string("q").append(deflate("Once upon a time")));
   EXPECT_EQ(BOOK, gc_interface_mode);
   EXPECT_EQ("Once upon a time", display_.book);
   EXPECT_EQ(Lines{"Viewing book ... use the arrow keys or , . to turn pages. Press ESC when done."}, shown());
   gc_interface_mode = NORMAL;
   line("q");
-  line("q" + deflate(""));
+  line(std::string("q").append(deflate("")));
   EXPECT_EQ(NORMAL, gc_interface_mode);
 
   display_.memory.assign(display_.memory.size(), 3);

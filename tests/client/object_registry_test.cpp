@@ -84,7 +84,7 @@ TEST_F(Registry, IdsHoldTheHandsAndAnswerNeutrallyForStrangers) {
 }
 
 TEST_F(Registry, ClearMobsKeepsThePlayers) {
-  for (int id : {0, 4, 99, 100, 101, 29999}) ids::set(id, "n" + std::to_string(id), 'g', "0", "0");
+  for (int id : {0, 4, 99, 100, 101, 29999}) ids::set(id, std::string("n").append(std::to_string(id)), 'g', "0", "0");
   ids::clear_mobs();
   std::vector<int> kept;
   for (const auto& [id, e] : ids::entries()) kept.push_back(id);

@@ -56,7 +56,7 @@ std::string position(int x, int y, int level) {
 // "o id x y level code step health status facing" as one chunk.
 std::string being(int id, int x, int y, int level, int code, int step, int health, int status, int facing) {
   std::string out = "o";
-  for (int v : {id, x, y, level, code, step, health, status}) out += " " + encode_b222(v);
+  for (int v : {id, x, y, level, code, step, health, status}) out.append(" ").append(encode_b222(v));
   return out + " " + std::to_string(facing);
 }
 
