@@ -12,11 +12,17 @@ void Sound::apply_volumes() {}
 void Sound::play_music(int, bool) {}
 void Sound::stop_music() {}
 void Sound::poll_mp3() {}
-void Sound::stop_background() {}
+void Sound::stop_background() {
+  background_kind = -1;
+  background_factor = -1.0f;
+}
 void Sound::stop_kind(int) {}
 void Sound::play(int) {}
 void Sound::play_kind(int, int) {}
 bool Sound::play_sample_file(const std::string&, int) { return false; }
+void Sound::play_scaled(int, float) {}
+void Sound::set_kind_volume(int, float) {}
+void Sound::load_mount_sounds() {}
 
 // The volume rule itself, so that what is played is asked at the right volume already.
 int Sound::get_volume() {

@@ -25,6 +25,17 @@ class Sound {
   // Plays a sample file once at a volume; the file is loaded on its first use and kept.
   // False when it cannot be loaded.
   bool play_sample_file(const std::string& path, int volume);
+  // Plays a sound kind at the volume times `factor`.
+  void play_scaled(int kind, float factor);
+  // Gives a playing background kind the volume times `factor`.
+  void set_kind_volume(int kind, float factor);
+  // Adds the mounts' samples (after the data files were reloaded).
+  void load_mount_sounds();
+
+  // The looping background sound playing (-1: none) and its volume factor (-1: none); the
+  // visible-area grid chooses it, stop_background forgets it.
+  int background_kind = -1;
+  float background_factor = -1.0f;
 };
 extern Sound sound;
 

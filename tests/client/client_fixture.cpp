@@ -9,9 +9,13 @@
 #include "client/local_server.h"
 #include "client/object_lists.h"
 #include "client/program_state.h"
+#include "client/registry/ids.h"
+#include "client/registry/item_drop.h"
+#include "client/registry/party.h"
 #include "client/server_list.h"
 #include "display/headless_ui.h"
 #include "client/server_rules.h"
+#include "client/sound.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
 #include "common/net/socket.h"
@@ -46,6 +50,10 @@ void reset_client_globals() {
   STAT_VALUE = 1.0f;
   enforced_pvp_min_level = 0;
   client_turn_delay = 200;
+  ids::clear();
+  party::clear();
+  item_drop.clear();
+  sound.stop_background();
 }
 
 ClientTest::ClientTest() {

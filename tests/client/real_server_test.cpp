@@ -194,8 +194,9 @@ TEST_F(RealServer, AServerThatGoesAwayEndsThePlayCycleAndTheNextStartsClean) {
   ASSERT_TRUE(server_.start_listening()) << server_.log();
   create_anna();
   if (HasFatalFailure()) return;
-  // In play, the flags of a connection are set (as the handlers would) before the server
-  // is killed.
+  // In play (the level entered, so no pull after the login is under way), the flags of a
+  // connection are set before the server is killed.
+  const ScriptedInput::Condition joined = when_server_logged("Anna has joined the game");
   input_.action(
       [this] {
         in_game = level_ready = data_ready = inventory_synced = bank_synced = true;
@@ -206,7 +207,7 @@ TEST_F(RealServer, AServerThatGoesAwayEndsThePlayCycleAndTheNextStartsClean) {
         client_config.set("marker", "kept");
         ASSERT_TRUE(server_.stop(SIGKILL) || true);
       },
-      when_server_logged("Anna has joined the game"));
+      [joined] { return in_game && joined(); });
   input_.key(ScriptedInput::KEY_Q, when_told("Press q to quit."));
   bool clean = false;
   display_.observer = [&](const std::string& call) {
