@@ -7,3 +7,9 @@ void handle_input() {}
 void run_queued_actions() {}
 void send_stats_report() {}
 void request_look(int, int, int) {}
+
+// Every option off until the options exist.
+#include "client/options.h"
+bool Options::get(int) { return false; }
+// The client scripts' `options`.
+Options options;

@@ -1,21 +1,4 @@
-// Stand-ins for the intro screens, the sound and the client scripts, until they are built:
-// the intro answers Quit, the sound is silent, no script runs.
-#include "client/client_scripts.h"
+// Stand-in for the intro screens while they are built: the intro answers Quit.
 #include "client/intro.h"
-#include "client/sound.h"
-
-Sound sound;
-
-int Sound::load() { return 0; }
-void Sound::apply_volumes() {}
-void Sound::play_music(int, bool) {}
-void Sound::stop_music() {}
-void Sound::poll_mp3() {}
-void Sound::stop_background() {}
-void Sound::stop_kind(int) {}
 
 int do_intro(std::string&, std::string&, char&, short&, short&, int&, int&) { return INTRO_QUIT; }
-
-int setup_client_scripts() { return 0; }
-void call_auxbox() {}
-void call_auxbox_keypressed(int, int, int) {}
