@@ -7,6 +7,14 @@
 
 bool SoundDriver::use_null_drivers = false;
 
+namespace {
+
+// The library's MIDI player calls into its driver without asking whether one is there:
+// with none installed (or the silent one) a tune is only noted.
+bool midi_playable() { return system_driver && midi_driver && midi_driver->id != MIDI_NONE; }
+
+}  // namespace
+
 SoundDriver::~SoundDriver() { mp3_.reset(); }
 
 bool SoundDriver::install(std::string& error) {
@@ -77,12 +85,12 @@ void SoundDriver::destroy_midi(MIDI* midi) {
 
 void SoundDriver::play_midi(MIDI* midi, const std::string& file, bool loop) {
   note({"midi", file, 0, 0, 0, loop});
-  if (system_driver) ::play_midi(midi, loop ? 1 : 0);
+  if (midi_playable()) ::play_midi(midi, loop ? 1 : 0);
 }
 
 void SoundDriver::stop_midi() {
   note({"stop_midi", "", 0, 0, 0, false});
-  if (system_driver) ::stop_midi();
+  if (midi_playable()) ::stop_midi();
 }
 
 bool SoundDriver::play_mp3(const std::string& file, std::vector<unsigned char> bytes, int buffer_bytes, int volume,

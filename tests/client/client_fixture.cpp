@@ -4,12 +4,14 @@
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/intro.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/object_lists.h"
 #include "client/program_state.h"
 #include "client/server_list.h"
 #include "client/server_rules.h"
+#include "client/sound_driver.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
 #include "common/net/socket.h"
@@ -22,6 +24,7 @@ void reset_client_globals() {
   account_password.clear();
   standard_title = false;
   intro_state = INTRO_MENU;
+  reset_intro_screens();
   skip_intro_mode = create_mode = false;
   close_allowed = false;
   gc_interface_mode = 0;
@@ -40,6 +43,7 @@ void reset_client_globals() {
 }
 
 ClientTest::ClientTest() {
+  SoundDriver::use_null_drivers = true;
   install_ui(&display_, &input_, &input_);
   input_.on_exhausted = [this] { display_.press_close_button(); };
   reset_client_globals();

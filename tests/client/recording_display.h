@@ -4,6 +4,7 @@
 // message boxes apart. What the client asks of it (init's answer, the pointer's cell, the
 // tile size) is set by the test; the close button is pressed with press_close_button().
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ class RecordingDisplay : public DisplayOps {
   void message_box(const std::string& text) override;
   void msg_text(const std::string& text) override;
   void draw_msgs_only() override {}
+  // The script box: its lines as the scripts set them.
+  std::map<int, std::string> auxbox_lines;
+  void auxbox_set_line(int line, const std::string& text) override { auxbox_lines[line] = text; }
+  void auxbox_clear() override { auxbox_lines.clear(); }
   void reset_msg_scroll() override { record("reset_msg_scroll"); }
   void reset_pages() override { record("reset_pages"); }
   void free_title() override { record("free_title"); }
