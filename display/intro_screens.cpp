@@ -122,7 +122,9 @@ void IntroScreens::draw_press_enter(const IntroArt& art) {
 
 void IntroScreens::draw_intro_menu(const IntroArt& art, int choice, bool force, bool standard_title) {
   if (choice == menu_choice_ && !force) return;
-  if (!force) menu_choice_ = choice;
+  // A forced drawing shows the choice too: the intro redraws the menu forced on every
+  // pass, and the highlight must follow the keys.
+  menu_choice_ = choice;
   BITMAP* b = art.back;
   if (!b) return;
   static const char* const plain[] = {"Journey Onward", "Create New Character", "Quit"};

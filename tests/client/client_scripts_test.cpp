@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/client_scripts.h"
+#include "client/local_player.h"
 #include "client/program_state.h"
 #include "client/script_interface.h"
 #include "common/items/item_data.h"
@@ -82,6 +83,23 @@ TEST_F(ClientScripts, TheScriptBoxHookWritesAndACrashIsLoggedAndPlayGoesOn) {
 
   call_auxbox_keypressed(0x1e61, 'a', 30);
   EXPECT_EQ("", run("assert(last == '7777:97:30', last)"));
+}
+
+TEST_F(ClientScripts, TheBundledScriptShowsThePlayerAndTheLastKey) {
+  script("status.lua", slurp(DREL_RUN_DIR "/clientscripts/status.lua"));
+  ASSERT_EQ(0, set_up());
+  me.name = "Anna";
+  me.hp = 7;
+  display_.play_window_ready = false;
+  call_auxbox();
+  EXPECT_TRUE(display_.auxbox_lines.empty()) << "nothing before the play window";
+  display_.play_window_ready = true;
+  call_auxbox_keypressed(0x1e61, 'a', 30);
+  call_auxbox();
+  EXPECT_EQ("Anna", display_.auxbox_lines[0]);
+  EXPECT_EQ(0u, display_.auxbox_lines[1].find("HP 7/"));
+  EXPECT_EQ("Key: a", display_.auxbox_lines[3]);
+  EXPECT_EQ(std::string::npos, log().find("crashed")) << log();
 }
 
 TEST_F(ClientScripts, MissingHooksAreSilent) {
