@@ -10,6 +10,7 @@
 #include "client/program_state.h"
 #include "client/script_interface.h"
 #include "common/items/item_data.h"
+#include "common/items/item_queries.h"
 #include "common/log.h"
 #include "tests/client/client_fixture.h"
 #include "tests/common/temp_dir.h"
@@ -137,7 +138,6 @@ TEST_F(ClientScripts, TheInterfaceChecksWhatScriptsPass) {
       {"local x = sc:get_stat_name(1)", "argument"},
       {"local x = sc:get_stat_name(sc:get_stat_num('x'))", ""},
       {"local i = make_code(5, 2, 3, 1); assert(type(i) == 'userdata')", ""},
-      {"assert(cmap:is_lava(1, 1) == false)", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -147,6 +147,34 @@ TEST_F(ClientScripts, TheInterfaceChecksWhatScriptsPass) {
     } else {
       EXPECT_NE(std::string::npos, error.find(c.error)) << error;
     }
+  }
+}
+
+TEST_F(ClientScripts, TheTilePredicatesAreTheMapsOwn) {
+  ASSERT_EQ(0, set_up());
+  cmap.set_size(4, 4, false);
+  ASSERT_EQ(0, cmap.set_tile(1, 1, 1));  // plain floor
+  ASSERT_EQ(0, cmap.set_tile(2, 1, TILE_LAVA));
+  EXPECT_EQ("", run("assert(cmap:get_tile(1, 1) == 1)"));
+  EXPECT_EQ("", run("assert(not cmap:is_lava(1, 1), 'floor is no lava')"));
+  EXPECT_EQ("", run("assert(cmap:is_lava(2, 1))"));
+  EXPECT_EQ("", run("assert(not cmap:is_void(1, 1) and not cmap:is_forest(1, 1))"));
+}
+
+TEST_F(ClientScripts, MakeCodeBuildsTheItemItsArgumentsName) {
+  ASSERT_EQ(0, set_up());
+  struct Case {
+    int base, material, kind, modifier;
+  };
+  for (const Case& c : {Case{5, 2, 3, 1}, Case{0x100, 0x13, 2, 7}, Case{5, -1, -1, 0}, Case{0x3ff, 15, 15, 200}}) {
+    const Item want = make_code(c.base, c.material, c.kind, c.modifier);
+    const std::string call = "make_code(" + std::to_string(c.base) + ", " + std::to_string(c.material) + ", " +
+                             std::to_string(c.kind) + ", " + std::to_string(c.modifier) + ")";
+    SCOPED_TRACE(call);
+    EXPECT_EQ(get_base_code(want), number("get_base_code(" + call + ")"));
+    EXPECT_EQ(get_material(want), number("get_material(" + call + ")"));
+    EXPECT_EQ(get_modifier(want), number("get_modifier(" + call + ")"));
+    EXPECT_EQ(1, number("(" + call + " == " + call + ") and 1 or 0")) << "items compare by value";
   }
 }
 
