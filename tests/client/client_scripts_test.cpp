@@ -161,6 +161,20 @@ TEST_F(ClientScripts, TheTilePredicatesAreTheMapsOwn) {
   EXPECT_EQ("", run("assert(not cmap:is_void(1, 1) and not cmap:is_forest(1, 1))"));
 }
 
+TEST_F(ClientScripts, TheHighlightedItemShowsOnlyWhatThePlayerKnows) {
+  ASSERT_EQ(0, set_up());
+  const Item magic = make_code(0x105, 3, 2, 4);
+  display_.highlighted = magic;
+  display_.curr_display = 0;
+  EXPECT_EQ(0, number("get_base_code(get_highlighted_item())")) << "no list shown: the empty item";
+  display_.curr_display = 1;
+  EXPECT_EQ(get_modifier(magic), number("get_modifier(get_highlighted_item())")) << "identified: as it is";
+  display_.highlighted.code |= ITEM_BIT_UNIDENTIFIED;
+  EXPECT_EQ(0x105, number("get_base_code(get_highlighted_item())"));
+  EXPECT_EQ(0, number("get_modifier(get_highlighted_item())")) << "the look of the base item";
+  EXPECT_EQ(1, number("is_unidentified(get_highlighted_item()) and 1 or 0")) << "still unidentified";
+}
+
 TEST_F(ClientScripts, MakeCodeBuildsTheItemItsArgumentsName) {
   ASSERT_EQ(0, set_up());
   struct Case {

@@ -58,6 +58,11 @@ class RecordingDisplay : public DisplayOps {
   std::map<int, std::string> auxbox_lines;
   void auxbox_set_line(int line, const std::string& text) override { auxbox_lines[line] = text; }
   void auxbox_clear() override { auxbox_lines.clear(); }
+  // The side panel as the scripts ask about it.
+  int curr_display = 0;
+  Item highlighted;
+  int get_curr_display() override { return curr_display; }
+  Item get_highlighted_list_item() override { return highlighted; }
   void reset_msg_scroll() override { record("reset_msg_scroll"); }
   void reset_pages() override { record("reset_pages"); }
   void free_title() override { record("free_title"); }
