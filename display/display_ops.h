@@ -8,6 +8,7 @@
 
 #include "common/items/item.h"
 #include "common/strings.h"
+#include "display/intro_art.h"
 
 class ItemList;
 
@@ -147,6 +148,27 @@ class DisplayOps {
     return 1;
   }
   virtual void load_tiles() {}
+
+  // What the client scripts ask (placeholders answer until the script box, the side panel
+  // and the pointer are built: nothing is shown, 0, false); the highlighted list item is
+  // get_highlighted_list_item above.
+  virtual void auxbox_clear();
+  virtual void auxbox_set_line(int line, const std::string& text);  // other lines: nothing
+  virtual int auxbox_get_width();
+  virtual int auxbox_get_height();
+  virtual int get_curr_display();  // 1 while the side panel shows a list
+  virtual int get_statbox_mode();  // the list's SelectMode
+  virtual bool numlock();
+
+  // The intro screens draw into the back buffer the display lends them (intro_art) and
+  // show it with show_back_buffer. The title scene's sprites are the play window's own
+  // routines, drawn into the scene's canvas at a pixel position (cells of 32 pixels).
+  virtual IntroArt intro_art();
+  virtual void show_back_buffer();
+  virtual void draw_scene_tile(BITMAP* canvas, int x, int y, int code);
+  virtual void draw_scene_item(BITMAP* canvas, int x, int y, const Item& item, int frame);
+  virtual void draw_scene_held_item(BITMAP* canvas, int x, int y, const Item& item, int frame);
+  virtual void draw_scene_sprite(BITMAP* canvas, int x, int y, int sheet_x, int sheet_y);
 };
 
 inline void DisplayOps::msg(const char* format, ...) {

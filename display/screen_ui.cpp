@@ -82,3 +82,16 @@ void install_screen_ui() {
   static LibraryMouse pointer;
   install_ui(&display_ops, &keys, &pointer);
 }
+
+int ScreenDisplay::get_curr_display() { return d.curr_display; }
+int ScreenDisplay::get_statbox_mode() { return d.statbox_mode; }
+bool ScreenDisplay::numlock() { return (key_shifts & KB_NUMLOCK_FLAG) != 0; }
+// The intro draws into the display's back buffer with its tile atlas; the fonts it has no
+// own of fall back to the library's.
+IntroArt ScreenDisplay::intro_art() {
+  IntroArt art;
+  art.back = d.back_bmp;
+  art.tiles = d.tiles_bmp;
+  return art;
+}
+void ScreenDisplay::show_back_buffer() { d.flip(); }

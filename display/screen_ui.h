@@ -44,6 +44,11 @@ class ScreenDisplay : public DisplayOps {
   void show_mouse() override;
   void step_cursor_anim() override;
   void clear_mouse_wheel() override;
+  int get_curr_display() override;
+  int get_statbox_mode() override;
+  bool numlock() override;
+  IntroArt intro_art() override;
+  void show_back_buffer() override;
 
  private:
   // The explored-area grid the client saves and restores per level (250 x 250 cells).

@@ -4,6 +4,7 @@
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/intro.h"
 #include "client/keymap.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
@@ -13,12 +14,13 @@
 #include "client/registry/item_drop.h"
 #include "client/registry/party.h"
 #include "client/server_list.h"
-#include "display/headless_ui.h"
 #include "client/server_rules.h"
 #include "client/sound.h"
+#include "client/sound_driver.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
 #include "common/net/socket.h"
+#include "display/headless_ui.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 
@@ -28,6 +30,7 @@ void reset_client_globals() {
   account_password.clear();
   standard_title = false;
   intro_state = INTRO_MENU;
+  reset_intro_screens();
   skip_intro_mode = create_mode = false;
   close_allowed = false;
   gc_interface_mode = 0;
@@ -57,6 +60,7 @@ void reset_client_globals() {
 }
 
 ClientTest::ClientTest() {
+  SoundDriver::use_null_drivers = true;
   install_ui(&display_, &input_, &input_);
   input_.on_exhausted = [this] { display_.press_close_button(); };
   reset_client_globals();

@@ -72,7 +72,8 @@ end
     ASSERT_TRUE(server_.wait_for_log("quit/removed")) << server_.log();
   }
 
-  // True once the view has shown a monster (or after many tries).
+  // True once the view has drawn both beings of the temple (or after many tries): the
+  // view lines may bring them in more than one pass.
   bool take_first_view() {
     first_.taken = true;
     first_.level_name = cmap.get_name();
@@ -81,12 +82,13 @@ end
     first_.monsters_drawn.clear();
     first_.names.clear();
     for (const item_list_node* n = objlist.head; n; n = n->next) {
-      if (n->id < 100) continue;
+      // Only the two spawned here: the town's own beings may wander into view meanwhile.
+      if (n->id < 100 || (n->item != Item(0x203) && n->item != Item(0x210))) continue;
       first_.monsters.push_back(n->id);
       if (objgrid.get_id(n->x, n->y) == n->id) first_.monsters_drawn.push_back(n->id);
       if (!ids::get_name(n->id).empty()) first_.names.push_back(ids::get_name(n->id));
     }
-    return !first_.monsters.empty() || ++view_tries_ > 5000;
+    return first_.monsters_drawn.size() >= 2 || ++view_tries_ > 5000;
   }
 
   std::string trace() const { return slurp(client_.file("trace/drel.txt")); }

@@ -5,6 +5,7 @@
 // tile size) is set by the test; the close button is pressed with press_close_button().
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ class RecordingDisplay : public DisplayOps {
   void message_box(const std::string& text) override;
   void msg_text(const std::string& text) override;
   void draw_msgs_only() override {}
+  // The script box: its lines as the scripts set them.
+  std::map<int, std::string> auxbox_lines;
+  void auxbox_set_line(int line, const std::string& text) override { auxbox_lines[line] = text; }
+  void auxbox_clear() override { auxbox_lines.clear(); }
+  // The side panel as the scripts ask about it.
+  int curr_display = 0;  // the highlighted row is `highlighted` above
+  int get_curr_display() override { return curr_display; }
   void reset_msg_scroll() override { record("reset_msg_scroll"); }
   void reset_pages() override { record("reset_pages"); }
   void free_title() override { record("free_title"); }
