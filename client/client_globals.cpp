@@ -4,6 +4,7 @@
 #include "client/input_state.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
+#include "client/play_state.h"
 #include "client/server_rules.h"
 #include "common/net/socket.h"
 
@@ -17,5 +18,6 @@ ItemList target_list;
 ItemList trade_basket;
 ServerRules server_rules;
 DispatchState dispatch;
+PlayState play_state;
 InputState input_state;
 int gc_interface_mode = 0;

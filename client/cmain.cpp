@@ -10,6 +10,7 @@
 #include "client/client.h"
 #include "client/client_scripts.h"
 #include "client/client_settings.h"
+#include "client/data_tables.h"
 #include "client/dispatch_state.h"
 #include "client/dispatcher.h"
 #include "client/graphics_library.h"
@@ -22,17 +23,18 @@
 #include "client/login.h"
 #include "client/object_lists.h"
 #include "client/object_registry.h"
+#include "client/play_state.h"
+#include "client/registry/object_grid.h"
+#include "client/registry/timed_effects.h"
 #include "client/program_state.h"
 #include "client/server_list.h"
 #include "client/sound.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
 #include "common/config.h"
-#include "common/data/crops.h"
 #include "common/data/mounts.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
-#include "common/data/tiles.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
 #include "common/net/socket.h"
@@ -150,17 +152,7 @@ int Client::start_up(int argc, char** argv) {
   }
   setup_client_scripts();
 
-  if (tiledata.load() != 0) {
-    ts.log("prob loading tile data");
-    writelog("prob loading tile data");
-  }
-  spells.load();
-  crops.load_defs();
-  if (wl.reload() != 0) {
-    ts.log("prob loading item data");
-    writelog("prob loading item data");
-  }
-  display().update_tile_gfx();
+  load_drawn_tables();
   display().set_switch_mode();
   client_settings.hide_status_icons = client_config.is_true("hide_status_icons");
   if (sound.load() != 0) writelog("Problems loading sound ...");
@@ -171,6 +163,7 @@ int Client::start_up(int argc, char** argv) {
 void Client::reset_cycle_state() {
   const int64_t now = platform::now_ms();
   dispatch.reset();
+  play_state.reset();
   input_state.reset();
   frames.reset();
   pointer.reset();
@@ -183,6 +176,10 @@ void Client::reset_cycle_state() {
   selection_list.clear();
   trade_basket.clear();
   item_drop.clear();
+  objlist.clear();
+  target_list.clear();
+  objgrid.clear(true);
+  clear_timed_effects();
   display().hide_input_line();
 }
 

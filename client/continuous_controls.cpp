@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "client/client.h"
-#include "client/dispatch_state.h"
 #include "client/directions.h"
 #include "client/hotkeys.h"
 #include "client/input_state.h"
@@ -16,6 +15,7 @@
 #include "client/object_lists.h"
 #include "client/object_registry.h"
 #include "client/options.h"
+#include "client/play_state.h"
 #include "client/pointer.h"
 #include "client/ranged_fire.h"
 #include "client/requests.h"
@@ -78,7 +78,7 @@ void look_up_cells(PassInput& p) {
 void context_click(const PassInput& p) {
   ReadinessGates& g = client.gates;
   if (!p.right_release || p.ctrl || !display().mouse_in_view_centre() || !g.action_ready) return;
-  if (!options.get(OPT_RIGHT_CLICK_CONTEXT) && !dispatch.card_mode) return;
+  if (!options.get(OPT_RIGHT_CLICK_CONTEXT) && !play_state.card_mode) return;
   net.sckSend("$ %d %d %d %d %d %d", me.x + display().get_mouse_tile_dx(), me.y + display().get_mouse_tile_dy(),
               static_cast<int>(me.map_level), p.shift ? 1 : 0, p.ctrl ? 1 : 0, p.alt ? 1 : 0);
   g.action_ready = false;
@@ -134,7 +134,7 @@ void cast_or_queue(const std::string& name, int x, int y, bool at_cell) {
 }
 
 void hotbar(const PassInput& p) {
-  if (!p.left_release || !mouse_enabled() || !options.get(OPT_HOTBAR) || dispatch.card_mode) return;
+  if (!p.left_release || !mouse_enabled() || !options.get(OPT_HOTBAR) || play_state.card_mode) return;
   for (int i = 0; i < HOTBAR_BUTTONS; ++i) {
     if (!display().mouse_on_hotbar_button(i)) continue;
     const int slot = FIRST_FKEY_SLOT + i;
@@ -150,7 +150,7 @@ void hotbar(const PassInput& p) {
 int modifier_slot(const PassInput& p) {
   if (p.right_held) {
     if (p.ctrl) return SLOT_CTRL_RIGHT_BUTTON;
-    if (!options.get(OPT_RIGHT_CLICK_CONTEXT) && !dispatch.card_mode) return SLOT_RIGHT_BUTTON;
+    if (!options.get(OPT_RIGHT_CLICK_CONTEXT) && !play_state.card_mode) return SLOT_RIGHT_BUTTON;
     return -1;
   }
   if (p.ctrl && p.alt && p.shift) return SLOT_CTRL_SHIFT_ALT;
@@ -166,7 +166,7 @@ void modifier_hotkeys(const PassInput& p) {
   InputState& in = input_state;
   ReadinessGates& g = client.gates;
   const bool by_step = player_alive() && p.dir != DIR_NONE;
-  const bool by_button = mouse_enabled() && p.right_held && !dispatch.card_mode && !display().mouse_on_hotbar() &&
+  const bool by_button = mouse_enabled() && p.right_held && !play_state.card_mode && !display().mouse_on_hotbar() &&
                          (!options.get(OPT_RIGHT_CLICK_CONTEXT) || p.ctrl);
   if (!by_step && !by_button) {
     in.queued_this_press = false;

@@ -48,8 +48,6 @@ struct InputState {
   // answer gives the ping.
   int pending_move_token = 0;
   int64_t move_token_sent_ms = 0;
-  // A cell of tile 45 that shimmers in the midday heat (x -1: none), marked in the view.
-  int shimmer_x = -1, shimmer_y = -1;
   int screen_shake = 0;
   bool crosshair_on = false;
   // The card hand is shown over the play window (the hotbar is hidden meanwhile).

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "client/client_scripts.h"
-#include "client/dispatch_state.h"
 #include "client/directions.h"
 #include "client/hotkeys.h"
 #include "client/input.h"
@@ -15,6 +14,7 @@
 #include "client/normal_input.h"
 #include "client/object_registry.h"
 #include "client/options.h"
+#include "client/play_state.h"
 #include "client/spell_casting.h"
 #include "client/ui.h"
 #include "common/config.h"
@@ -50,7 +50,7 @@ int left_click_key(int mode) {
 int right_click_key(int mode) {
   InputState& in = input_state;
   if (options.get(OPT_HOTBAR) && mode == NORMAL && common_config.is_true("cast_with_words") &&
-      !dispatch.card_mode) {
+      !play_state.card_mode) {
     for (int i = 0; i < HOTBAR_BUTTONS; ++i)
       if (display().mouse_on_hotbar_button(i)) {
         start_spell_binding(FIRST_FKEY_SLOT + i, true);

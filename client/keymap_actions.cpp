@@ -55,7 +55,7 @@ bool open_list(int entries, const std::string& empty, int select_mode) {
     display().msg("%s", empty.c_str());
     return false;
   }
-  display().select_item(selection_list, select_mode);
+  display().select_item(selection_list, DisplayOps::SIDE_LIST_ROWS, select_mode);
   return true;
 }
 

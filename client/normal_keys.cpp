@@ -207,13 +207,7 @@ void command_keys(const PassInput& p, int scancode, int character) {
   }
   if (p.alt && scancode == scan::F1 && !alive) net.sckSend("^ d");
   if (p.alt && scancode == scan::F3) cycle_rage_bar();
-  if (p.alt && scancode == scan::F5) {
-    const int failed = reload_client_scripts();
-    if (failed > 0)
-      d.msg("%d scripts failed to load!", failed);
-    else
-      d.msg("Scripts reloaded.");
-  }
+  if (p.alt && scancode == scan::F5) reload_client_scripts();
   if (scancode == scan::F12 && !p.shift && !p.alt && !p.ctrl) {
     gc_interface_mode = MENU;
     d.reset_menu();

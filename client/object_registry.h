@@ -1,9 +1,10 @@
 #pragma once
-// The client's registry of what it has been told of the world: the beings and party
-// members it knows, the objects in view, and the timed effects (events, missiles and
-// particles) the frames draw.
-#include <vector>
-
+// The client's registry of what it has been told of the world, as the main loop uses it:
+// the beings and party members it knows (client/registry/ids.h, party.h), the objects in
+// view (`objlist`, with the grid built from it in client/registry/object_grid.h), and the
+// timed effects (events, missiles and particles, client/registry/timed_effects.h) the
+// frames draw. The multi-drop choice is `item_drop` (client/registry/item_drop.h).
+#include "client/registry/item_drop.h"
 #include "common/items/item.h"
 
 // Forgets every being and every party member (at the start of play).
@@ -20,7 +21,7 @@ struct BeingView {
 };
 // The being standing on a cell, if any (false when none).
 bool being_at(int x, int y, BeingView& out);
-// Calls visit for every being in view, in the list's order.
+// Calls visit for every object in view, in the list's order.
 void for_each_being(void (*visit)(const BeingView& being, void* context), void* context);
 
 // What lies or stands on a cell: the item of the object found there (a being first; the
@@ -35,32 +36,11 @@ bool static_item_at(int x, int y);
 // A party member's last known position and level; false when the id is not in the party.
 bool party_member_position(int id, int& x, int& y, int& level);
 
-// A missile the player shot, flying from a cell to a cell.
-void add_missile(int x, int y, int target_x, int target_y, int subtype);
-
-// The items chosen for a multi-drop with their counts.
-struct drop_entry {
-  Item item;
-  int count = 0;
-};
-class ItemDrop {
- public:
-  virtual ~ItemDrop() = default;
-  // Count 0 forgets the item; another count replaces its count or adds the item.
-  void set(const Item& item, int count);
-  int get_count(const Item& item) const;  // 0 when not chosen
-  int size() const { return static_cast<int>(entries.size()); }
-  const drop_entry& at(int n) const { return entries.at(static_cast<size_t>(n)); }
-  void clear() { entries.clear(); }
-
-  std::vector<drop_entry> entries;
-};
-extern ItemDrop item_drop;
-
 // The timed effects: ages the events and answers how many earthquakes ended; advances
 // missiles and particles by dt milliseconds (true when the list was not empty).
 int deteriorate();
 bool move_missiles(int dt_ms);
 bool move_particles(int dt_ms);
-// A particle at a real map position (cells) on a level.
-void add_particle(float x, float y, int level, int kind, int lifetime_ms, int colour, float direction, float speed);
+// A particle at a real map position (cells) on a level: its type is flags & 15, bit 0x10
+// makes it large; a negative direction and a speed of 0 take the type's own.
+void add_particle(float x, float y, int level, int flags, int lifetime_ms, int colour, float direction, float speed);

@@ -5,6 +5,7 @@
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/object_registry.h"
+#include "client/registry/timed_effects.h"
 #include "client/requests.h"
 #include "client/sound.h"
 #include "client/targeting.h"

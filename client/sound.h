@@ -1,38 +1,103 @@
 #pragma once
-// The client's sound effects and music.
+// The client's sound effects and music: 50 fixed samples played by event kind, the
+// samples the spell and mount tables name, the looping background sounds whose volume
+// follows their distance, and one music track at a time (an MP3 stream, else a MIDI tune
+// kept in a cache). Volumes and muting are read from client.cfg at each use.
+#include <array>
 #include <string>
+#include <vector>
 
-class Sound {
- public:
-  // Installs the drivers and loads the samples; 0, or non-zero when that failed.
-  int load();
-  // Applies client.cfg's volumes to the drivers and what is playing.
-  void apply_volumes();
-  // Plays track -1 (the intro) or 0..9, forced even while music is switched off.
-  void play_music(int track, bool forced);
-  void stop_music();
-  // Feeds the MP3 stream; every waiting loop calls it.
-  void poll_mp3();
-  // Stops the looping background sounds.
-  void stop_background();
-  // Stops one of the background kinds (9 is the earthquake).
-  void stop_kind(int kind);
-  // The effects' volume: client.cfg `volume` (255 outside 0..255), 0 while `mute` is set.
-  int get_volume();
-  // Plays a sound kind at the effects' volume, or at a volume of its own.
-  void play(int kind);
-  void play_kind(int kind, int volume);
-  // Plays a sample file once at a volume; the file is loaded on its first use and kept.
-  // False when it cannot be loaded.
-  bool play_sample_file(const std::string& path, int volume);
-};
-extern Sound sound;
+#include "client/sound_driver.h"
 
-// Sound kinds.
+constexpr int SOUND_SLOTS = 50;
+constexpr int SOUND_CAST_SLOT = 8;
+// Event kinds of Sound::play that are named elsewhere.
+constexpr int SOUND_WEAPON_HIT = 0;
 constexpr int SOUND_STEP = 2;
 constexpr int SOUND_EARTHQUAKE = 9;
 constexpr int SOUND_ARROW_SHOT = 10;
 constexpr int SOUND_QUACK = 13;
+constexpr int SOUND_FIREBALL = 14;
 constexpr int SOUND_MUSKET = 18;
 constexpr int SOUND_NOT_ENOUGH = 23;
 constexpr int SOUND_LASER = 28;
+// The music tracks: -1 the intro, 0..9 the levels' tracks.
+constexpr int MUSIC_INTRO = -1, MUSIC_LAST_TRACK = 9;
+// An MP3 is read whole into memory, cut at this size.
+constexpr size_t MP3_MAX_BYTES = 20'000'000;
+constexpr int MP3_BUFFER_BYTES = 0x10000;
+
+enum MusicKind { MUSIC_MP3 = 1, MUSIC_MIDI = 2 };
+
+class Sound {
+ public:
+  ~Sound();
+
+  // Installs the drivers, loads the samples and the continent's tune, and the spell
+  // samples; 0 (a driver failure is logged and the sound still counts as installed).
+  int load();
+  // The mount samples ("sound/" + the mounts' sound names) in place of those loaded before.
+  void load_mount_sounds();
+  // The spell and mount samples again from their tables (after the data files changed).
+  void load_named_samples();
+
+  // client.cfg volume and music_volume: 255 outside 0..255, 0 while mute is on.
+  static int get_volume();
+  static int get_music_volume();
+
+  void play(int kind);
+  void play_scaled(int kind, float factor);
+  void play_kind(int kind, int volume);
+  // Plays a sample file once at a volume; the file is loaded on its first use and kept.
+  // False when it cannot be loaded.
+  bool play_sample_file(const std::string& path, int volume);
+  // A spell's sample (spell -1: the newest mount sample); the cast sound when it has none.
+  void play_spell_sound(int spell, int volume);
+  void play_spell_scaled(int spell, float factor);
+  void stop_spell_sound(int spell);
+
+  // The background kinds (9 earthquake, 24-26 the looping ones); other kinds: nothing.
+  void stop_kind(int kind);
+  void set_kind_volume(int kind, float factor);
+  void stop_background();
+  // client.cfg's volumes applied to the drivers, the MP3 stream and the background.
+  void apply_volumes();
+
+  // Plays track -1 (the intro) or 0..9, or the nearest lower track that has a file;
+  // forced plays even while music is switched off.
+  void play_music(int track, bool forced);
+  void stop_music();
+  // Feeds the MP3 stream; every waiting loop calls it.
+  void poll_mp3();
+
+  bool installed = false;
+  int background_kind = -1;          // the looping background kind now playing, -1 none
+  float background_factor = -1.0f;   // its volume factor, -1 none
+  int music_kind = MUSIC_MP3;
+  std::string current_track;         // file of the playing track, "" none
+
+  SoundDriver& driver() { return driver_; }
+
+ private:
+  struct NamedSample {
+    SoundSample sample;
+    int spell = -1;  // -1: a mount's
+  };
+  void release_all();
+  void release_named(bool spells, bool mounts);
+  void add_named(const std::string& file, int spell);
+  void play_slot(int slot, int volume, bool loop);
+  bool start_mp3(const std::string& file);
+  bool start_midi(int track, const std::string& file);
+
+  SoundDriver driver_;
+  std::array<SoundSample, SOUND_SLOTS> slots_;
+  std::vector<NamedSample> named_;  // oldest first; searched newest first
+  std::array<MIDI*, MUSIC_LAST_TRACK + 2> midi_cache_{};  // track t at t + 1
+  std::array<std::string, MUSIC_LAST_TRACK + 2> midi_files_;
+};
+extern Sound sound;
+
+// A sound file name from a data file: a relative path that stays below the client's folder
+// (no leading separator, no drive, no "..").
+bool is_safe_sound_path(const std::string& name);

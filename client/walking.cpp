@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "client/client.h"
-#include "client/dispatch_state.h"
 #include "client/directions.h"
 #include "client/input_state.h"
 #include "client/local_player.h"
 #include "client/normal_input.h"
 #include "client/object_registry.h"
 #include "client/options.h"
+#include "client/play_state.h"
 #include "client/pointer.h"
 #include "client/sound.h"
 #include "client/start_flags.h"
@@ -83,8 +83,8 @@ bool occupant_blocks(const PassInput& p) {
 }
 
 void pick_shimmer_cell() {
-  InputState& in = input_state;
-  in.shimmer_x = in.shimmer_y = -1;
+  PlayState& ps = play_state;
+  ps.shimmer_x = ps.shimmer_y = -1;
   const int hour = get_hour();
   if (cmap.get_tile(me.x, me.y) != TILE_HOT_SAND || cmap.type != CONTINENT || hour < SHIMMER_FIRST_HOUR ||
       hour > SHIMMER_LAST_HOUR || int_rand(7) != 1)
@@ -93,8 +93,8 @@ void pick_shimmer_cell() {
     const int dx = int_rand(11) - 5, dy = int_rand(11) - 5;
     if ((std::abs(dx) < 4 && std::abs(dy) < 4) || cmap.get_tile(me.x + dx, me.y + dy) != TILE_HOT_SAND) continue;
     if (i < SHIMMER_FOUND_WITHIN) {
-      in.shimmer_x = me.x + dx;
-      in.shimmer_y = me.y + dy;
+      ps.shimmer_x = me.x + dx;
+      ps.shimmer_y = me.y + dy;
     }
     return;
   }
@@ -170,7 +170,7 @@ void steer_ship(int dir) {
 
 bool may_walk(const PassInput& p) {
   const InputState& in = input_state;
-  if (p.dir == DIR_NONE || !client.gates.move_ready || p.any_modifier() || dispatch.level_requested) return false;
+  if (p.dir == DIR_NONE || !client.gates.move_ready || p.any_modifier() || play_state.level_request_pending) return false;
   if (me.get_health(HN_HAMSTRUNG) != 0) return false;
   if (me.get_health(HN_PEERING) != 0 && !common_config.is_true("turn_based")) return false;
   if (p.dir_from_keys) return true;

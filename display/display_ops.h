@@ -3,10 +3,12 @@
 // the play window's frames, the side panel and the pointer. The display subsystem
 // implements it on the graphics library; tests put a recording display in its place.
 // Only the client's main thread calls it.
+#include <cstdint>
 #include <string>
 
 #include "common/items/item.h"
 #include "common/strings.h"
+#include "display/intro_art.h"
 
 class ItemList;
 
@@ -51,7 +53,38 @@ class DisplayOps {
   virtual void draw_window(ItemList& target_list, bool update_minimap) = 0;
   virtual void playerstats(bool full) = 0;
   virtual void draw_select_list(ItemList& list, bool highlight_follows_mouse) = 0;
+  // Opens the keyboard selection of the side panel on `list` in a select mode (SelectMode)
+  // with `rows` rows; reset_list_cursor puts the list's cursor back on its first row.
+  // The side panel shows this many rows of a list.
+  static constexpr int SIDE_LIST_ROWS = 33;
+  virtual void select_item(ItemList& list, int rows, int select_mode) {
+    (void)list;
+    (void)rows;
+    (void)select_mode;
+  }
+  virtual void reset_list_cursor() {}
+  // The text-entry line, opened with a prompt (its text is the client's typed line).
+  virtual void draw_input_line(const std::string& prompt) { (void)prompt; }
   virtual void hide_input_line() = 0;
+  // Closes the map overview and the other full-screen views.
+  virtual void close_full_views() {}
+  // Saves a screenshot ("Screenshot saved to ..." or why not).
+  virtual void screenshot() {}
+  // "Game over! Press q to quit." until q or Q is pressed.
+  virtual void game_over() {}
+  // The book viewer on a text; its open flag is set.
+  virtual void open_book(const std::string& text) { (void)text; }
+  // The whole-level map view: whether it is open, opening or closing it, and drawing it.
+  virtual bool map_view_open() { return false; }
+  virtual void set_map_view(bool open) { (void)open; }
+  virtual void draw_map_overview(bool full) { (void)full; }
+  // The explored-area grid: 250 x 250 bytes, one per cell, row y = 0 first. The client
+  // saves and restores it per level; rebuild_minimap fills it from the current level
+  // (the whole level revealed), clear_map_memory zeroes it.
+  virtual uint8_t* map_memory() = 0;
+  virtual void rebuild_minimap() {}
+  // Cells the play window shows from the player's cell to its edge (sounds fade with it).
+  virtual int view_radius() = 0;
   virtual int displayed_tile_size() = 0;  // pixels per cell as drawn
   virtual int scroll_step() = 0;          // pixels of one smooth-scrolling step
 
@@ -69,11 +102,9 @@ class DisplayOps {
 
   // What the keys of play and the requests ask besides; a display that lacks one answers
   // the neutral value here.
-  // The text-entry line: opened with a prompt (its text is the client's typed line).
-  virtual void draw_input_line(const std::string& prompt) { (void)prompt; }
   // The side panel: whether it shows a list, the row under the pointer and the highlighted
-  // row (the empty item when none), opening the keyboard selection on a list in a select
-  // mode, its pages, and the side map's scale (48 or 96 cells across).
+  // row (the empty item when none), its pages, and the side map's scale (48 or 96 cells
+  // across).
   virtual bool side_list_shown() { return false; }
   virtual Item get_list_item(ItemList& list) {
     (void)list;
@@ -82,10 +113,6 @@ class DisplayOps {
   virtual Item get_highlighted_list_item(ItemList& list) {
     (void)list;
     return Item();
-  }
-  virtual void select_item(ItemList& list, int select_mode) {
-    (void)list;
-    (void)select_mode;
   }
   virtual void set_statbox_page(int page) { (void)page; }
   virtual void cycle_statbox_page(bool backwards) { (void)backwards; }
@@ -103,9 +130,6 @@ class DisplayOps {
   virtual bool mouse_on_hotbar() { return false; }
   // The wheel turned a list or the messages (the display's mark, cleared every pass).
   virtual void note_mouse_wheel() {}
-  // The whole-level map view: opened, and drawn.
-  virtual void set_map_view(bool open) { (void)open; }
-  virtual void draw_map_overview(bool full) { (void)full; }
   // A step of the player: the cells the play window still has to scroll from.
   virtual void set_step_offset(int dx, int dy) {
     (void)dx;
@@ -115,7 +139,6 @@ class DisplayOps {
   virtual void restart_crosshair_blink() {}
   // The menu opens at its start.
   virtual void reset_menu() {}
-  virtual void screenshot() {}
   // Non-zero when no mode could be set.
   virtual int toggle_fullscreen() { return 0; }
   // 0 when the mode is set.
@@ -125,6 +148,27 @@ class DisplayOps {
     return 1;
   }
   virtual void load_tiles() {}
+
+  // What the client scripts ask (placeholders answer until the script box, the side panel
+  // and the pointer are built: nothing is shown, 0, false); the highlighted list item is
+  // get_highlighted_list_item above.
+  virtual void auxbox_clear();
+  virtual void auxbox_set_line(int line, const std::string& text);  // other lines: nothing
+  virtual int auxbox_get_width();
+  virtual int auxbox_get_height();
+  virtual int get_curr_display();  // 1 while the side panel shows a list
+  virtual int get_statbox_mode();  // the list's SelectMode
+  virtual bool numlock();
+
+  // The intro screens draw into the back buffer the display lends them (intro_art) and
+  // show it with show_back_buffer. The title scene's sprites are the play window's own
+  // routines, drawn into the scene's canvas at a pixel position (cells of 32 pixels).
+  virtual IntroArt intro_art();
+  virtual void show_back_buffer();
+  virtual void draw_scene_tile(BITMAP* canvas, int x, int y, int code);
+  virtual void draw_scene_item(BITMAP* canvas, int x, int y, const Item& item, int frame);
+  virtual void draw_scene_held_item(BITMAP* canvas, int x, int y, const Item& item, int frame);
+  virtual void draw_scene_sprite(BITMAP* canvas, int x, int y, int sheet_x, int sheet_y);
 };
 
 inline void DisplayOps::msg(const char* format, ...) {

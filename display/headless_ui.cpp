@@ -3,6 +3,7 @@
 #include "display/headless_ui.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -26,14 +27,26 @@ class ConsoleDisplay : public DisplayOps {
   void reset_msg_scroll() override {}
   void reset_pages() override {}
   void free_title() override {}
-  void clear_map_memory() override {}
+  void clear_map_memory() override { memory_.assign(memory_.size(), 0); }
   void reset_viewers() override {}
   void show_help() override {}
   bool ok_to_draw_play_window() override { return false; }
   void draw_window(ItemList&, bool) override {}
   void playerstats(bool) override {}
   void draw_select_list(ItemList&, bool) override {}
+  void select_item(ItemList&, int, int) override {}
+  void reset_list_cursor() override {}
+  void draw_input_line(const std::string&) override {}
   void hide_input_line() override {}
+  void close_full_views() override {}
+  void screenshot() override {}
+  void game_over() override {}
+  void open_book(const std::string&) override {}
+  bool map_view_open() override { return false; }
+  void draw_map_overview(bool) override {}
+  uint8_t* map_memory() override { return memory_.data(); }
+  void rebuild_minimap() override {}
+  int view_radius() override { return 9; }
   int displayed_tile_size() override { return 32; }
   int scroll_step() override { return 32; }
   int get_mouse_tile_dx() override { return 0; }
@@ -46,6 +59,9 @@ class ConsoleDisplay : public DisplayOps {
   void show_mouse() override {}
   void step_cursor_anim() override {}
   void clear_mouse_wheel() override {}
+
+ private:
+  std::vector<uint8_t> memory_ = std::vector<uint8_t>(250 * 250, 0);
 };
 
 class IdleKeyboard : public Keyboard {

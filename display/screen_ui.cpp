@@ -22,7 +22,10 @@ void ScreenDisplay::reset_pages() {
   d.statbox_page = 0;
 }
 void ScreenDisplay::free_title() { d.free_title(); }
-void ScreenDisplay::clear_map_memory() { d.clear_map_memory(); }
+void ScreenDisplay::clear_map_memory() {
+  d.clear_map_memory();
+  memory_.assign(memory_.size(), 0);
+}
 void ScreenDisplay::reset_viewers() { d.reset_viewers(); }
 void ScreenDisplay::show_help() { d.show_help(); }
 bool ScreenDisplay::ok_to_draw_play_window() { return d.ok_to_draw_play_window(); }
@@ -35,6 +38,8 @@ void ScreenDisplay::draw_window(ItemList& target_list, bool anim) {
 void ScreenDisplay::playerstats(bool full) { d.playerstats(full ? d.back_bmp : nullptr); }
 void ScreenDisplay::draw_select_list(ItemList& list, bool) { d.draw_select_list(list, -1, d.back_bmp); }
 void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
+// The display counts the player's cell in its radius; the client asks for the cells beyond it.
+int ScreenDisplay::view_radius() { return ::view_radius - 1; }
 int ScreenDisplay::displayed_tile_size() { return d.disp_tile; }
 int ScreenDisplay::scroll_step() { return d.cell_w; }
 int ScreenDisplay::get_mouse_tile_dx() { return d.get_mouse_tile_dx(); }
@@ -77,3 +82,16 @@ void install_screen_ui() {
   static LibraryMouse pointer;
   install_ui(&display_ops, &keys, &pointer);
 }
+
+int ScreenDisplay::get_curr_display() { return d.curr_display; }
+int ScreenDisplay::get_statbox_mode() { return d.statbox_mode; }
+bool ScreenDisplay::numlock() { return (key_shifts & KB_NUMLOCK_FLAG) != 0; }
+// The intro draws into the display's back buffer with its tile atlas; the fonts it has no
+// own of fall back to the library's.
+IntroArt ScreenDisplay::intro_art() {
+  IntroArt art;
+  art.back = d.back_bmp;
+  art.tiles = d.tiles_bmp;
+  return art;
+}
+void ScreenDisplay::show_back_buffer() { d.flip(); }

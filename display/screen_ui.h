@@ -1,6 +1,9 @@
 #pragma once
 // The client core's display, keyboard and mouse on the screen: the display object `d` and
 // the graphics library's keyboard and mouse. The program installs them at start.
+#include <cstdint>
+#include <vector>
+
 #include "display/display_ops.h"
 #include "display/input.h"
 
@@ -27,6 +30,8 @@ class ScreenDisplay : public DisplayOps {
   void playerstats(bool full) override;
   void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
   void hide_input_line() override;
+  uint8_t* map_memory() override { return memory_.data(); }
+  int view_radius() override;
   int displayed_tile_size() override;
   int scroll_step() override;
   int get_mouse_tile_dx() override;
@@ -39,6 +44,15 @@ class ScreenDisplay : public DisplayOps {
   void show_mouse() override;
   void step_cursor_anim() override;
   void clear_mouse_wheel() override;
+  int get_curr_display() override;
+  int get_statbox_mode() override;
+  bool numlock() override;
+  IntroArt intro_art() override;
+  void show_back_buffer() override;
+
+ private:
+  // The explored-area grid the client saves and restores per level (250 x 250 cells).
+  std::vector<uint8_t> memory_ = std::vector<uint8_t>(250 * 250, 0);
 };
 
 class LibraryKeyboard : public Keyboard {

@@ -1,5 +1,7 @@
 #include "platform/textfile.h"
 
+#include <algorithm>
+
 namespace platform {
 
 bool read_text_line(FILE* f, std::string& line) {
@@ -29,13 +31,14 @@ std::optional<std::vector<std::string>> read_text_lines(const std::string& path)
   return lines;
 }
 
-std::optional<std::string> read_binary_file(const std::string& path) {
+std::optional<std::string> read_binary_file(const std::string& path, size_t max_bytes) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return std::nullopt;
   std::string data;
   char buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  while (data.size() < max_bytes && (n = std::fread(buf, 1, std::min(sizeof buf, max_bytes - data.size()), f)) > 0)
+    data.append(buf, n);
   // A folder opens here but cannot be read: that is no file, not an empty one.
   bool failed = std::ferror(f) != 0;
   std::fclose(f);

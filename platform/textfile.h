@@ -1,5 +1,6 @@
 #pragma once
 // Reading text files that may come from Windows: one CR before each LF is dropped.
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,7 +14,8 @@ bool read_text_line(FILE* f, std::string& line);
 // All lines of a text file; nullopt when it cannot be opened or read (a folder).
 std::optional<std::vector<std::string>> read_text_lines(const std::string& path);
 
-// The whole file as bytes (no line-end conversion); nullopt when it cannot be opened or read.
-std::optional<std::string> read_binary_file(const std::string& path);
+// The whole file as bytes (no line-end conversion), or its first max_bytes; nullopt when it
+// cannot be opened or read.
+std::optional<std::string> read_binary_file(const std::string& path, size_t max_bytes = SIZE_MAX);
 
 }  // namespace platform

@@ -7,21 +7,7 @@ int tolua_drel_script_api_open(lua_State* tolua_S);  // generated from drel.pkg
 
 namespace {
 
-int collect_mana_type(lua_State* L) {
-  delete static_cast<mana_type*>(tolua_tousertype(L, 1, nullptr));
-  return 0;
-}
-
-// Sets a field of the metatable of a registered type (and of nothing when the type is unknown).
-void set_metafield(lua_State* L, const char* type, const char* field, lua_CFunction f) {
-  luaL_getmetatable(L, type);
-  if (lua_istable(L, -1)) {
-    lua_pushstring(L, field);
-    lua_pushcfunction(L, f);
-    lua_rawset(L, -3);
-  }
-  lua_pop(L, 1);
-}
+using script_bindings::set_metafield;
 
 // `a | b` and `a & b` between two Items (the dialect calls the __or and __and metamethods):
 // a new Item owned by the script.
@@ -45,41 +31,11 @@ int item_and_event(lua_State* L) { return item_operator<item_and>(L, "#ferror in
 
 }  // namespace
 
-int tolua_drel_script_api_Item__eq00(lua_State* L) {
-  tolua_Error err;
-  if (!tolua_isusertype(L, 1, "const Item", 0, &err) || tolua_isvaluenil(L, 2, &err) ||
-      !tolua_isusertype(L, 2, "const Item", 0, &err) || !tolua_isnoobj(L, 3, &err)) {
-    tolua_error(L, "#ferror in function '.eq'.", &err);
-  }
-  const Item* self = static_cast<const Item*>(tolua_tousertype(L, 1, nullptr));
-  const Item* other = static_cast<const Item*>(tolua_tousertype(L, 2, nullptr));
-  if (!self) tolua_error(L, "invalid 'self' in function 'operator=='", nullptr);
-  tolua_pushboolean(L, *self == *other);
-  return 1;
-}
+int tolua_drel_script_api_Item__eq00(lua_State* L) { return script_bindings::item_equals(L); }
 
 namespace {
 
-// Writing an element of an array of objects: the index is checked as the generated
-// setters check it, and anything but an object of the element's class is refused (the
-// generated setter would copy from whatever value the script gives).
-template <class Owner, class Element>
-int set_object_element(lua_State* L, const char* type, const char* const_type, int size,
-                       Element* (*at)(Owner&, int)) {
-  lua_pushliteral(L, ".self");
-  lua_rawget(L, 1);
-  Owner* self = static_cast<Owner*>(lua_touserdata(L, -1));
-  tolua_Error err;
-  if (!tolua_isnumber(L, 2, 0, &err)) tolua_error(L, "#vinvalid type in array indexing.", &err);
-  const int index = drel_tolua_toindex(L, 2);
-  if (index < 0 || index >= size) tolua_error(L, "array indexing out of range.", nullptr);
-  if (tolua_isvaluenil(L, 3, &err) ||
-      (!tolua_isusertype(L, 3, type, 0, &err) && !tolua_isusertype(L, 3, const_type, 0, &err))) {
-    tolua_error(L, "#vinvalid type in variable assignment.", &err);
-  }
-  *at(*self, index) = *static_cast<const Element*>(tolua_tousertype(L, 3, nullptr));
-  return 0;
-}
+using script_bindings::set_object_element;
 
 tile_struct* tile_at(Tiles& t, int i) { return &t.tiles[static_cast<size_t>(i)]; }
 Item* item_bind_at(Player& p, int i) { return &p.item_binds[i]; }
@@ -98,7 +54,7 @@ int drel_script_api_open(lua_State* L) {
   tolua_drel_script_api_open(L);
   // mana_type has no class table, so no collector of its own: tolua's default one would
   // release it with free().
-  set_metafield(L, "mana_type", ".collector", collect_mana_type);
+  set_metafield(L, "mana_type", ".collector", script_bindings::collect_boxed<mana_type>);
   for (const char* type : {"Item", "const Item"}) {
     set_metafield(L, type, "__or", item_or_event);
     set_metafield(L, type, "__and", item_and_event);

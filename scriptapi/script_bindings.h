@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/combat_codes.h"
+#include "scriptapi/binding_helpers.h"
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/mounts.h"
@@ -38,12 +39,6 @@
 #include "world/creatures/spawning.h"
 #include "world/view/field_of_view.h"
 
-// A script's number for an int parameter or field: truncated toward zero and taken modulo
-// 2^32, as the dialect's operators take it (so 0xffffffff is -1).
-inline int drel_tolua_toint(lua_State* L, int index, double def) {
-  return script_to_int32(tolua_tonumber(L, index, def));
-}
-
 // ItemData methods that exist for scripts only (named as scripts see them, so that the
 // wrappers' error texts name them): the sigil slot test, and the random weapon or armour
 // pick, whose script form takes a number it does not use.
@@ -52,13 +47,6 @@ inline Item get_rand_weapon_armour(ItemData* self, int) { return self->get_rand_
 
 // The registry's draw of a carried item, whose script form takes a flag that changes nothing.
 inline Item get_item(Monsters* self, int code, bool) { return self->get_item(code); }
-
-// An array index: truncated toward zero; beyond the int range it is -1, out of range for
-// every array.
-inline int drel_tolua_toindex(lua_State* L, int index) {
-  const double d = tolua_tonumber(L, index, 0);
-  return d > -2147483649.0 && d < 2147483648.0 ? static_cast<int>(d) : -1;
-}
 
 // The mana kind of a class as SkillsClasses::get_mana_type hands it to scripts: an opaque
 // value that shows scripts no members.

@@ -9,6 +9,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "common/script/script_calls.h"
 #include "common/script/script_loader.h"
 #include "platform/directory.h"
 #include "scriptapi/script_api.h"
@@ -23,15 +24,6 @@ namespace {
 
 // The Lua functions below raise errors only before they make any C++ object: Lua's errors
 // are long jumps, which skip destructors.
-
-// _ALERT (message): the engine's last resort for errors it cannot raise.
-int lua_alert(lua_State* L) {
-  if (lua_gettop(L) == 0) return 0;
-  const char* message = lua_tostring(L, -1);
-  writelog("lua error: %s", message ? message : "");
-  lua_pop(L, 1);
-  return 0;
-}
 
 // get_hp_and_mana (id): hit points, their maximum, mana and its maximum of the creature;
 // nothing when no creature has the id.
@@ -114,7 +106,7 @@ void init_scripts() {
     return;
   }
   lua_State* L = lua_state;
-  lua_register(L, "_ALERT", lua_alert);
+  lua_register(L, "_ALERT", script_alert);
   luaL_openlibs(L);
   script_open_dialect(L);
   lua_register(L, "get_hp_and_mana", get_hp_and_mana);

@@ -7,6 +7,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "common/script/script_calls.h"
 #include "server/messages.h"
 #include "server/script_host.h"
 
@@ -30,17 +31,6 @@ void stop_runaway(lua_State* L, lua_Debug*) {
 
 // The report goes to every player in the game, in colour 19, on every level.
 void send_script_error_to_players(const std::string& text) { server_msg(text, 19, -1); }
-
-// Lua's error for calling a function that does not exist.
-constexpr const char* CALL_OF_NIL = "attempt to call a nil value";
-
-// nil without a __call metamethod: a name the scripts do not define.
-bool is_undefined(lua_State* L, int index) {
-  if (!lua_isnil(L, index)) return false;
-  if (!lua_getmetatable(L, index)) return true;
-  lua_pop(L, 1);
-  return false;
-}
 
 void report_crash(const std::string& error) {
   const std::string report = "lua script crashed [" + error + "][func=" + hook_name + "]";
@@ -73,11 +63,11 @@ ScriptRun run_script_checked(int nargs, int nresults, bool quiet) {
   if (!L) return ScriptRun::Failed;
   const char* error;        // the error text
   bool error_on_stack;      // whether it is the value on top of the stack
-  if (is_undefined(L, -(nargs + 1))) {
+  if (script_is_undefined(L, -(nargs + 1))) {
     // A function the scripts do not define, on the frequent paths: what the protected call
     // would report, without the cost of raising the error.
     lua_pop(L, nargs + 1);
-    error = CALL_OF_NIL;
+    error = SCRIPT_CALL_OF_NIL;
     error_on_stack = false;
   } else if (script_pcall(L, nargs, nresults) == 0) {
     return ScriptRun::Ran;
@@ -86,7 +76,7 @@ ScriptRun run_script_checked(int nargs, int nresults, bool quiet) {
     error = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
     error_on_stack = true;
   }
-  const bool silent = quiet && std::strcmp(error, CALL_OF_NIL) == 0;
+  const bool silent = quiet && std::strcmp(error, SCRIPT_CALL_OF_NIL) == 0;
   const std::string report = silent ? std::string() : error;
   if (error_on_stack) lua_pop(L, 1);
   if (silent) return ScriptRun::MissingQuietly;

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   liblua5.1-0-dev libtolua++5.1-dev
   zlib1g-dev libpng-dev libloadpng4-dev liballegro4-dev
-  libmpg123-dev libmariadb-dev libcrypt-dev
+  libmpg123-dev libmariadb-dev libcrypt-dev lame
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server xvfb xauth
   clang libclang-rt-14-dev

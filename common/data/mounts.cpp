@@ -55,3 +55,11 @@ char Mounts::get_mount_type(int id) const {
   const Mount* m = get_mount(id);
   return m ? m->mount_type : 0;
 }
+
+std::vector<std::string> Mounts::get_sound_names() const {
+  std::vector<std::string> names;
+  for (const auto& [id, m] : mounts) {
+    if (!m.sound.empty()) names.push_back(m.sound);
+  }
+  return names;
+}

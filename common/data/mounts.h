@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/data/data_file.h"
 
@@ -56,6 +57,9 @@ class Mounts {
   int get_mount_speed(int id) const;
   bool is_high_seas(int id) const;
   char get_mount_type(int id) const;
+  // The mounts' sound names that are not empty, in the order of their ids (the client's
+  // mount samples).
+  std::vector<std::string> get_sound_names() const;
 
  private:
   DenseIndex<Mount> index_;

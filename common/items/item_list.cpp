@@ -72,15 +72,19 @@ item_list_node* ItemList::add(const Item& item, int quantity, int slot, bool no_
   n->quantity = quantity;
   n->slot = slot;
   n->flag = 0;
-  if (last) {
-    last->next = n;
-    n->prev = last;
-  } else {
-    head = n;
-  }
-  ++count;
+  append_node(last, n);
   calc_weight();
   return n;
+}
+
+void ItemList::append_node(item_list_node* last, item_list_node* node) {
+  if (last) {
+    last->next = node;
+    node->prev = last;
+  } else {
+    head = node;
+  }
+  ++count;
 }
 
 void ItemList::remove(const Item& item, int quantity) {

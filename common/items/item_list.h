@@ -20,6 +20,14 @@ struct item_list_node {
   int32_t slot = 0;         // travels with the item (a player merchant's asking price)
   uint8_t flag = 0;
   std::string text;         // client object lists only
+  // The client's objects in view: what a view record says of the thing on the cell.
+  int16_t facing = 0;
+  int32_t light = 0;        // -2 gives no light of its own
+  int32_t status_bits = 0;  // the 13 condition bits
+  int32_t health = -1;
+  int32_t alignment = 'n';  // the alignment letter
+  uint8_t large = 0;        // covers the 2 x 2 cells from (x, y)
+  uint8_t hidden = 0;       // left out of the side panel's list by its filters
   item_list_node* next = nullptr;
   item_list_node* prev = nullptr;
 };
@@ -66,10 +74,40 @@ class ItemList {
   // Appends the "ITEM=" lines of an item file. True when the file could not be opened.
   bool load_items(const std::string& file_name);
 
- private:
+  // The client's lists of objects in view (object_list.cpp). Nodes there carry an id (-1
+  // for objects without one) and a cell.
   item_list_node* find(const Item& item) const;
+  item_list_node* find_id(int id) const;
+  bool has_id(int id) const { return find_id(id) != nullptr; }
+  // The first node on the cell is a view object (kind 'i').
+  bool is_item_at(int x, int y) const;
+  // Some node on the cell holds exactly the plain code (a locked door is 0x122).
+  bool has_code_at(int x, int y, int32_t code = 0x122) const;
+  // The object at a cell: the first one there with an id, else the last without; a cell
+  // with none may be covered by a large object whose top-left cell is to the left, up-left
+  // or up. With `fallback` only large objects count.
+  item_list_node* find_at(int x, int y, bool fallback = false) const;
+  Item get_item_at(int x, int y) const;  // code word -1 when none
+  int find_id_at(int x, int y) const;    // -1 when none
+  // Walking back from the node before the first equal to `item`, the first item not
+  // hidden; the empty item when there is none.
+  Item prev_unhidden(const Item& item) const;
+  void set_flag(const Item& item, int value);  // the slot of the first equal node
+  int count_in_bank() const;
+  // Updates the node of the same id (a non-negative id, not large) in place, or finds the
+  // same object without id on the same cell: 1. Otherwise appends a node: 0.
+  int add_object(int id, char kind, const Item& item, int x, int y, int light, int health, int alignment,
+                 bool large, int status_bits, int16_t facing);
+  int add_object_default(int id, char kind, const Item& item, int x, int y, int light) {
+    return add_object(id, kind, item, x, y, light, -1, 'n', false, 0, 0);
+  }
+  void remove_id(int id);
+
+ private:
   item_list_node* find_from(item_list_node* start, const Item& item) const;
   void unlink(item_list_node* node);
+  // Puts a new node after `last` (the tail; null for an empty list) and counts it.
+  void append_node(item_list_node* last, item_list_node* node);
   // Exchanges two neighbours; first->next must be second.
   void swap_adjacent(item_list_node* first, item_list_node* second);
 };

@@ -124,7 +124,10 @@ size_t received_file_limit() {
   return configured > 0 ? static_cast<size_t>(configured) : DEFAULT_RECEIVED_FILE_LIMIT;
 }
 
-int recv_file(Socket& sock) {
+namespace {
+
+int receive_file(Socket& sock, bool (*allowed_name)(const std::string& name, std::string_view expected),
+                 std::string_view expected) {
   if (sock.is_server) {
     writelog("ERROR: Server shouldn't be receiving files!\n");
     std::exit(1);
@@ -141,7 +144,7 @@ int recv_file(Socket& sock) {
   }
   if (flag == 0) return 0;
   std::string name = name_buf;
-  bool allowed = is_transfer_name_allowed(name);
+  bool allowed = allowed_name(name, expected);
   if (!allowed) writelog("refused file transfer to [%s]", loggable(name).c_str());
 
   // The file arrives whole in memory and replaces the old one only when its CRC matches.
@@ -177,4 +180,17 @@ int recv_file(Socket& sock) {
   }
   sock.sckActuallySend(0, "**", false);
   return result;
+}
+
+bool any_shared_name(const std::string& name, std::string_view) { return is_transfer_name_allowed(name); }
+bool the_expected_name(const std::string& name, std::string_view expected) {
+  return !expected.empty() && name == expected;
+}
+
+}  // namespace
+
+int recv_file(Socket& sock) { return receive_file(sock, any_shared_name, {}); }
+
+int recv_file(Socket& sock, std::string_view expected_name) {
+  return receive_file(sock, the_expected_name, expected_name);
 }

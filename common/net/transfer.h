@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 class Socket;
 
@@ -31,6 +32,10 @@ size_t received_file_limit();
 // file could not be written or its name is refused. The file is replaced only when its
 // CRC matches.
 int recv_file(Socket& sock);
+// The same for a transfer whose file the client knows in advance: only that name is
+// written; a header naming any other file (or any file, when `expected_name` is empty) is
+// refused as above, its chunks pulled and dropped.
+int recv_file(Socket& sock, std::string_view expected_name);
 
 // Decompresses a zlib stream of under 1,000,000 bytes into at most 1,000,000 bytes;
 // the empty text (and a log line) when it cannot.

@@ -4,17 +4,23 @@
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/intro.h"
 #include "client/keymap.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/object_lists.h"
 #include "client/program_state.h"
+#include "client/registry/ids.h"
+#include "client/registry/item_drop.h"
+#include "client/registry/party.h"
 #include "client/server_list.h"
-#include "display/headless_ui.h"
 #include "client/server_rules.h"
+#include "client/sound.h"
+#include "client/sound_driver.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
 #include "common/net/socket.h"
+#include "display/headless_ui.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 
@@ -24,6 +30,7 @@ void reset_client_globals() {
   account_password.clear();
   standard_title = false;
   intro_state = INTRO_MENU;
+  reset_intro_screens();
   skip_intro_mode = create_mode = false;
   close_allowed = false;
   gc_interface_mode = 0;
@@ -46,9 +53,14 @@ void reset_client_globals() {
   STAT_VALUE = 1.0f;
   enforced_pvp_min_level = 0;
   client_turn_delay = 200;
+  ids::clear();
+  party::clear();
+  item_drop.clear();
+  sound.stop_background();
 }
 
 ClientTest::ClientTest() {
+  SoundDriver::use_null_drivers = true;
   install_ui(&display_, &input_, &input_);
   input_.on_exhausted = [this] { display_.press_close_button(); };
   reset_client_globals();

@@ -3,14 +3,11 @@
 // report the server checks. What the client sends is read from its trace; what the server
 // answers is shown by the dungeon master's packet dump.
 //
-// The client's handling of the server's lines (the level entry, the view and position
-// lines) is not built here: the script puts the client in the game as the level entry
-// would, gives it the level's map, and moves its confirmed position as the position lines
-// would.
+// The client enters the level and follows the view and position lines by itself.
+
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,26 +23,20 @@
 
 namespace {
 
-class RealServerPlay : public RealServer {
+class RealServerInput : public RealServer {
  protected:
-  RealServerPlay() {
+  RealServerInput() {
     set_client_setting(server_.dir(), "trace", "1");
     set_client_setting(server_.dir(), "trace_password", "kvox");
     // The packet dump is a dungeon master's: he must still be stopped by walls.
     set_client_setting(server_.dir(), "block_dm", "1");
   }
 
-  // What the level entry and the first position line would do.
+  // Once the client has entered the level and the server has told where Anna stands: her
+  // cell, and the packet dump on (a dungeon master's) so that the test sees the answers.
   void enter_the_game() {
-    std::filesystem::create_directories(server_.path("cmaps"));
-    std::filesystem::copy_file(server_.path("smaps/lvl001.map"), server_.path("cmaps/lvl001.map"),
-                               std::filesystem::copy_options::overwrite_existing);
-    EXPECT_EQ(0, cmap.load(me.map_level));
-    in_game = level_ready = data_ready = inventory_synced = true;
     start_x_ = me.x;
     start_y_ = me.y;
-    input_state.server_x = me.x;
-    input_state.server_y = me.y;
     me.dm = true;
     dispatch.packet_dump = true;
   }
@@ -76,13 +67,14 @@ class RealServerPlay : public RealServer {
   int start_x_ = -1, start_y_ = -1;
 };
 
-TEST_F(RealServerPlay, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWhereItStands) {
+TEST_F(RealServerInput, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWhereItStands) {
   ASSERT_TRUE(server_.start_listening()) << server_.log();
   create_anna();
   if (HasFatalFailure()) return;
   // Anna wakes on the temple's bind point (7, 7) of Riverford; the temple's south wall runs
   // along row 9 with its door at (7, 9).
-  input_.action([this] { enter_the_game(); }, when_server_logged("Anna has joined the game"));
+  input_.action([this] { enter_the_game(); },
+                [] { return in_game && level_ready && inventory_synced && input_state.server_x >= 0; });
   size_t seen = 0;
   int answers_to_first_step = 0;
   step(scan::PAD_6, "m 8 7 1 7 7 ");
@@ -132,7 +124,13 @@ TEST_F(RealServerPlay, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWhere
   const int token = std::atoi(sent.c_str() + first + 20);
   EXPECT_GE(token, 1);
   EXPECT_LE(token, 98);
-  EXPECT_TRUE(contains(sent, "string=[m 8 8 1 8 7 " + std::to_string(token) + "]")) << "the token stays";
+  // The server's answer to the first step carried its token and cleared it: the second
+  // step goes out with a token of its own.
+  const size_t second = sent.find("string=[m 8 8 1 8 7 ");
+  ASSERT_NE(std::string::npos, second) << sent.substr(first, 4000);
+  const int second_token = std::atoi(sent.c_str() + second + 20);
+  EXPECT_GE(second_token, 1);
+  EXPECT_LE(second_token, 98);
   EXPECT_FALSE(contains(sent, "string=[m 8 9 ")) << "a wall is no move";
   EXPECT_FALSE(contains(sent, "string=[m 9 9 "));
   EXPECT_FALSE(contains(sent, "string=[r 5]")) << "facing south already";

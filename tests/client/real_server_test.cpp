@@ -103,6 +103,10 @@ TEST_P(RealServerRefusal, ShowsTheMessageAndWaitsForAKey) {
   c.prepare(*this, server_);
   if (HasFatalFailure()) return;
   input_.key('x', when_told("Press any key ..."));
+  if (c.exit_code == 0) {  // back in the intro on the creation form: Esc to the menu, Esc to quit
+    input_.key(ScriptedInput::KEY_ESC, [] { return intro_state == INTRO_CREATE; });
+    input_.key(ScriptedInput::KEY_ESC);
+  }
   EXPECT_EQ(c.exit_code, run_client(server_.dir(), {"-s"})) << display_.transcript();
   EXPECT_TRUE(display_.said(c.message)) << display_.transcript();
   EXPECT_TRUE(input_.script_done()) << "the refusal waits for a key";
@@ -194,8 +198,9 @@ TEST_F(RealServer, AServerThatGoesAwayEndsThePlayCycleAndTheNextStartsClean) {
   ASSERT_TRUE(server_.start_listening()) << server_.log();
   create_anna();
   if (HasFatalFailure()) return;
-  // In play, the flags of a connection are set (as the handlers would) before the server
-  // is killed.
+  // In play (the level entered, so no pull after the login is under way), the flags of a
+  // connection are set before the server is killed.
+  const ScriptedInput::Condition joined = when_server_logged("Anna has joined the game");
   input_.action(
       [this] {
         in_game = level_ready = data_ready = inventory_synced = bank_synced = true;
@@ -206,8 +211,9 @@ TEST_F(RealServer, AServerThatGoesAwayEndsThePlayCycleAndTheNextStartsClean) {
         client_config.set("marker", "kept");
         ASSERT_TRUE(server_.stop(SIGKILL) || true);
       },
-      when_server_logged("Anna has joined the game"));
+      [joined] { return in_game && joined(); });
   input_.key(ScriptedInput::KEY_Q, when_told("Press q to quit."));
+  input_.key(ScriptedInput::KEY_ESC);  // the next cycle's intro: its Quit
   bool clean = false;
   display_.observer = [&](const std::string& call) {
     if (call != "ensure_gfx_mode") return;

@@ -37,6 +37,26 @@ void RecordingDisplay::msg_text(const std::string& text) {
   record("msg " + text);
 }
 
+void RecordingDisplay::clear_map_memory() {
+  memory.assign(memory.size(), 0);
+  record("clear_map_memory");
+}
+
+void RecordingDisplay::select_item(ItemList&, int rows, int mode) {
+  record("select_item " + std::to_string(rows) + " " + std::to_string(mode));
+}
+
+void RecordingDisplay::open_book(const std::string& text) {
+  book = text;
+  record("open_book");
+}
+
+void RecordingDisplay::rebuild_minimap() {
+  // Every cell seen, as the real display marks a revealed level.
+  memory.assign(memory.size(), 1);
+  record("rebuild_minimap");
+}
+
 void RecordingDisplay::draw_window(ItemList&, bool) {
   ++frames;
   record("draw_window");

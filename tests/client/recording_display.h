@@ -3,7 +3,9 @@
 // in order ("msg <text>", "set_mouse_cursor -3", "draw_window", ...) with the messages and
 // message boxes apart. What the client asks of it (init's answer, the pointer's cell, the
 // tile size) is set by the test; the close button is pressed with press_close_button().
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ class RecordingDisplay : public DisplayOps {
   int hotbar_button = -1;  // the hotbar button under the pointer (-1 none)
   int resolution_result = 0;
   int fullscreen_result = 0;
+  bool map_view_is_open = false;
+  int radius = 9;
+  // The explored-area grid the client saves and restores.
+  std::vector<uint8_t> memory = std::vector<uint8_t>(250 * 250, 0);
+  std::string book;  // the last text opened in the book viewer
 
   // What was asked.
   std::vector<std::string> calls;
@@ -59,17 +66,36 @@ class RecordingDisplay : public DisplayOps {
   void message_box(const std::string& text) override;
   void msg_text(const std::string& text) override;
   void draw_msgs_only() override {}
+  // The script box: its lines as the scripts set them.
+  std::map<int, std::string> auxbox_lines;
+  void auxbox_set_line(int line, const std::string& text) override { auxbox_lines[line] = text; }
+  void auxbox_clear() override { auxbox_lines.clear(); }
+  // The side panel as the scripts ask about it.
+  int curr_display = 0;  // the highlighted row is `highlighted` above
+  int get_curr_display() override { return curr_display; }
   void reset_msg_scroll() override { record("reset_msg_scroll"); }
   void reset_pages() override { record("reset_pages"); }
   void free_title() override { record("free_title"); }
-  void clear_map_memory() override { record("clear_map_memory"); }
+  void clear_map_memory() override;
   void reset_viewers() override { record("reset_viewers"); }
   void show_help() override { record("show_help"); }
   bool ok_to_draw_play_window() override { return play_window_ready; }
   void draw_window(ItemList&, bool) override;
   void playerstats(bool) override {}
   void draw_select_list(ItemList&, bool) override { record("draw_select_list"); }
+  void select_item(ItemList&, int rows, int mode) override;
+  void reset_list_cursor() override { record("reset_list_cursor"); }
+  void draw_input_line(const std::string& prompt) override { record("draw_input_line " + prompt); }
   void hide_input_line() override { record("hide_input_line"); }
+  void close_full_views() override { record("close_full_views"); }
+  void screenshot() override { record("screenshot"); }
+  void game_over() override { record("game_over"); }
+  void open_book(const std::string& text) override;
+  bool map_view_open() override { return map_view_is_open; }
+  void draw_map_overview(bool) override { record("draw_map_overview"); }
+  uint8_t* map_memory() override { return memory.data(); }
+  void rebuild_minimap() override;
+  int view_radius() override { return radius; }
   int displayed_tile_size() override { return tile_size; }
   int scroll_step() override { return scroll_pixels; }
   int get_mouse_tile_dx() override { return mouse_tile_dx; }
@@ -82,11 +108,9 @@ class RecordingDisplay : public DisplayOps {
   void show_mouse() override { record("show_mouse"); }
   void step_cursor_anim() override { record("step_cursor_anim"); }
   void clear_mouse_wheel() override {}
-  void draw_input_line(const std::string& prompt) override { record("draw_input_line " + prompt); }
   bool side_list_shown() override { return list_shown; }
   Item get_list_item(ItemList&) override { return list_row; }
   Item get_highlighted_list_item(ItemList&) override { return highlighted; }
-  void select_item(ItemList&, int select_mode) override { record("select_item " + std::to_string(select_mode)); }
   void set_statbox_page(int page) override { record("set_statbox_page " + std::to_string(page)); }
   void cycle_statbox_page(bool backwards) override {
     record(backwards ? "cycle_statbox_page back" : "cycle_statbox_page");
@@ -99,13 +123,11 @@ class RecordingDisplay : public DisplayOps {
   bool mouse_on_hotbar() override { return hotbar_button >= 0; }
   void note_mouse_wheel() override { record("note_mouse_wheel"); }
   void set_map_view(bool open) override { record(open ? "set_map_view on" : "set_map_view off"); }
-  void draw_map_overview(bool) override { record("draw_map_overview"); }
   void set_step_offset(int dx, int dy) override {
     record("set_step_offset " + std::to_string(dx) + " " + std::to_string(dy));
   }
   void restart_crosshair_blink() override { record("restart_crosshair_blink"); }
   void reset_menu() override { record("reset_menu"); }
-  void screenshot() override { record("screenshot"); }
   int toggle_fullscreen() override {
     record("toggle_fullscreen");
     return fullscreen_result;

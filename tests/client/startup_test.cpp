@@ -19,6 +19,9 @@ class StartUp : public ClientTest {
   void write_settings(const std::string& client_cfg) {
     spit(folder_.file("client.cfg"), client_cfg);
     spit(folder_.file("dat/common.cfg"), "game_name=Test\n");
+    // The intro cannot open without a race to offer (read after the skills and classes).
+    for (const char* table : {"dat/skills.txt", "dat/classes.txt", "dat/races.txt"})
+      spit(folder_.file(table), slurp(std::string(DREL_RUN_DIR "/") + table));
   }
   int file_mode(const std::string& name) {
     struct stat st;
@@ -65,6 +68,7 @@ TEST_F(StartUp, DisplayFailures) {
 TEST_F(StartUp, QuitInTheIntroEndsWellAndStoresTheChosenServer) {
   write_settings("patched=1\nserver_idx=-3\n");
   spit(folder_.file("dat/serverlist.txt"), "Far:far.example.org:5000\n");
+  input_.key(ScriptedInput::KEY_ESC);  // the menu's Quit
   EXPECT_EQ(0, run_client(folder_.path(), {}));
   EXPECT_TRUE(display_.has_close_handler());
   EXPECT_EQ(1, display_.count("ensure_gfx_mode"));
@@ -81,6 +85,7 @@ TEST_F(StartUp, QuitInTheIntroEndsWellAndStoresTheChosenServer) {
 
 TEST_F(StartUp, AnIndexPastTheListIsTheFirstEntry) {
   write_settings("patched=1\nserver_idx=2\n");  // the list holds Local Host alone
+  input_.key(ScriptedInput::KEY_ESC);
   EXPECT_EQ(0, run_client(folder_.path(), {}));
   Config saved(folder_.file("client.cfg"));
   ASSERT_EQ(0, saved.load());

@@ -389,6 +389,10 @@ extern ItemList player_inventories[MAX_PLAYERS];
 
 // Rule switches the server sets from its configuration at start-up and sends the client
 // at login.
+// The armour skill (its number in the skill table) that governs an item of its grade;
+// -1 for none.
+int armour_skill_of(const Item& item);
+
 extern bool PLAYER_LEVELS;
 extern float STAT_VALUE;
 extern bool PERMADEATH;

@@ -18,7 +18,8 @@ int weapon_bonus_of(const Item& item) {
   return value;
 }
 
-// The armour skill that governs an item of this grade; -1 for none.
+}  // namespace
+
 int armour_skill_of(const Item& item) {
   switch (wl.get_grade(item)) {
     case 'h': return common_config.get_int("skill_SK_ARMOUR_HEAVY");
@@ -28,8 +29,6 @@ int armour_skill_of(const Item& item) {
     default: return -1;
   }
 }
-
-}  // namespace
 
 bool Player::has_infravision() { return get_health(HN_INFRAVISION) != 0 || perks[PERK_INFRAVISION]; }
 

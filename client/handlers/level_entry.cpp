@@ -1,0 +1,148 @@
+// Entering a level ('K'): the map file checked against the server's and fetched when it
+// differs, the level loaded, the player placed, the explored-area memory restored; and
+// the server's word of where the player is to go ('L').
+#include <string>
+
+#include "client/client.h"
+#include "client/dispatcher.h"
+#include "client/handlers/message_handlers.h"
+#include "client/input_state.h"
+#include "client/interface_state.h"
+#include "client/local_player.h"
+#include "client/play_state.h"
+#include "client/registry/ids.h"
+#include "client/registry/object_grid.h"
+#include "client/sound.h"
+#include "client/start_flags.h"
+#include "client/ui.h"
+#include "client/world_messages.h"
+#include "common/encoding.h"
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "common/net/transfer.h"
+#include "world/levels/line_scan.h"
+
+namespace {
+
+constexpr char HELP_COLOUR = 9;
+
+// "K transfer map level x y checksum reset ring", as far as it reads.
+struct LevelLine {
+  int transfer = 0, map = 0, level = 0, x = 0, y = 0;
+  int checksum = 0;
+  int reset = 0, ring = 0;
+  int read = 0;
+};
+
+LevelLine read_level_line(const std::string& line) {
+  LevelLine k;
+  LineScan scan(line);
+  if (!scan.lit('K')) return k;
+  int* const numbers[] = {&k.transfer, &k.map, &k.level, &k.x, &k.y};
+  for (int* n : numbers) {
+    if (!scan.number(*n)) return k;
+    ++k.read;
+  }
+  if (!scan.hex(k.checksum)) return k;
+  ++k.read;
+  if (!scan.number(k.reset)) return k;
+  ++k.read;
+  if (scan.number(k.ring)) ++k.read;
+  return k;
+}
+
+std::string cached_map_name(int map) { return sprintf_to_string("cmaps/lvl%03d.map", map); }
+
+LevelChange enter(const LevelLine& k) {
+  TraceScope ts("change level");
+  if (k.read < 6) return LEVEL_IGNORED;
+  play_state.level_request_pending = false;
+  if (k.map == -1) {
+    display().msg("Level closed!");
+    return LEVEL_CLOSED;
+  }
+  const bool transfer = k.transfer != 0;
+  if (transfer) {
+    display().msg("Transferring map ...");
+    display().draw_msgs_only();
+    if (recv_file(net, cached_map_name(k.map)) != 0) {
+      display().msg("Error transferring map ... disconnecting.");
+      return LEVEL_FATAL;
+    }
+  } else {
+    me.x = static_cast<short>(k.x);
+    me.y = static_cast<short>(k.y);
+    if (file_crc32(cached_map_name(k.map)) != static_cast<uint32_t>(k.checksum)) {
+      net.sckSend("L %d", k.level);
+      play_state.level_request_pending = true;
+      return LEVEL_REQUESTED;
+    }
+  }
+  if (cmap.load(k.map) != 0) {
+    display().msg("Error loading map ... disconnecting.");
+    return LEVEL_FATAL;
+  }
+  const int previous = me.map_level;
+  me.map_level = static_cast<short>(k.level);
+  if (previous == k.map && in_game && !transfer) {
+    objgrid.clear(false);
+  } else {
+    objgrid.clear(true);
+    display().msg("Entering %s", cmap.get_name().c_str());
+  }
+  if (transfer && k.reset != 0)
+    display().clear_map_memory();
+  else
+    load_map_memory();
+  sound.stop_background();
+  play_state.card_mode = k.ring != 0;
+  return LEVEL_ENTERED;
+}
+
+// What every level entry gives back: the panel, the level's music, input.
+void after_entry() {
+  display().playerstats(false);
+  sound.play_music(cmap.music, false);
+  if (!in_game && me.xp == 0)
+    display().msg("Help: %c%s", HELP_COLOUR, "You can go back through these messages with the page-up and page-down keys.");
+  level_ready = true;
+  in_game = true;
+  ids::clear_mobs();
+  client.frames.scroll_offset = 0;
+}
+
+}  // namespace
+
+LevelChange change_level(const std::string& line) { return enter(read_level_line(line)); }
+
+void handle_level_entry(const std::string& line) {
+  const LevelLine k = read_level_line(line);
+  // A line too short to read changes nothing at all.
+  if (k.read < 6) return;
+  input_state.repeat_item = Item();
+  input_state.stop_repeating();
+  if (gc_interface_mode == NPCTALK) end_npc_talk();
+  if (in_game) save_map_memory();
+  switch (enter(k)) {
+    case LEVEL_REQUESTED:
+    case LEVEL_IGNORED:
+      return;
+    case LEVEL_FATAL:
+      net.sckSend("q");
+      quit_flag = true;
+      return;
+    case LEVEL_CLOSED:
+      // A refused level change leaves the player where he was: input comes back. Before
+      // any level is loaded there is nothing to play on.
+      if (cmap.tile_grid.empty()) return;
+      after_entry();
+      return;
+    case LEVEL_ENTERED:
+      after_entry();
+      return;
+  }
+}
+
+void handle_level_position(const std::string& line) {
+  net.sckSend("^ f %s", line.size() > 2 ? line.c_str() + 2 : "");
+}

@@ -1,0 +1,55 @@
+// The explored-area memory: which cells of a level the player has seen, kept per
+// character and level between visits. The file holds "ZZZ:::" and the 250 x 250 bytes
+// compressed; an older form holds the bytes as they are.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "client/dispatcher.h"
+#include "client/local_player.h"
+#include "client/ui.h"
+#include "client/world_messages.h"
+#include "common/encoding.h"
+#include "common/log.h"
+#include "common/net/transfer.h"
+#include "common/strings.h"
+#include "platform/atomic_file.h"
+#include "platform/directory.h"
+#include "platform/textfile.h"
+
+namespace {
+
+constexpr size_t MEMORY_BYTES = 250 * 250;
+constexpr std::string_view COMPRESSED_MARK = "ZZZ:::";
+
+}  // namespace
+
+std::string map_memory_file_name() {
+  std::string name = me.name.substr(0, me.name.find('['));
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+  return sprintf_to_string("cmaps/%s.%03d.mm", name.c_str(), cmap.level);
+}
+
+void save_map_memory() {
+  TraceScope ts("save map memory", false);
+  if (cmap.level < 0) return;
+  const std::string packed = deflate(std::string_view(reinterpret_cast<const char*>(display().map_memory()), MEMORY_BYTES));
+  if (packed.empty()) return;
+  const std::string path = map_memory_file_name();
+  if (!platform::make_directories("cmaps") || !platform::write_file_atomically(path, std::string(COMPRESSED_MARK) + packed))
+    ts.log("could not write %s", path.c_str());
+}
+
+void load_map_memory() {
+  TraceScope ts("load map memory", false);
+  uint8_t* grid = display().map_memory();
+  std::memset(grid, 0, MEMORY_BYTES);
+  const std::optional<std::string> bytes = platform::read_binary_file(map_memory_file_name());
+  if (!bytes) return;
+  std::string cells = *bytes;
+  if (std::string_view(cells).substr(0, COMPRESSED_MARK.size()) == COMPRESSED_MARK)
+    cells = inflate(cells.substr(COMPRESSED_MARK.size()));
+  std::memcpy(grid, cells.data(), std::min(cells.size(), MEMORY_BYTES));
+}

@@ -1,0 +1,254 @@
+// The intro screens as one state machine polled every 10 ms: the title scene, the menu,
+// the login form and the character creation form.
+#include "client/intro.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "client/intro_forms.h"
+#include "client/program_state.h"
+#include "client/server_list.h"
+#include "client/sound.h"
+#include "client/start_flags.h"
+#include "client/title_scene.h"
+#include "client/ui.h"
+#include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "common/log.h"
+#include "display/intro_screens.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace {
+
+constexpr int PASS_REST_MS = 10;
+constexpr int SCENE_EVERY = 20;    // passes between two drawings of the scene
+constexpr int CORNERS_EVERY = 20;  // passes between two new corner frames
+
+// Kept for the whole run, as the screens keep them between calls.
+int hero_avatar = -1;
+int scene_step = 0;
+int scene_drawings = 0;
+bool scene_drawn = false;
+int corner_left = -1, corner_right = -1;
+int corner_left_frame = 0, corner_right_frame = 0;
+int login_focus = 0;
+int intro_menu_choice = 0;
+
+int random_below(int n) { return platform::rand15() % n; }
+int random_frame() { return random_below(4); }
+void choose_hero() { hero_avatar = SCENE_HERO_AVATARS[random_below(HERO_AVATARS)]; }
+
+void draw_scene(const IntroArt& art) {
+  TraceScope ts("draw scene");
+  BITMAP* canvas = intro_screens().scene_canvas(art);
+  for (int row = 0; row < SCENE_ROWS; ++row)
+    for (int col = 0; col < SCENE_COLUMNS; ++col) display().draw_scene_tile(canvas, col, row, SCENE_BACKGROUND[row][col]);
+  for (const SceneSprite& s : scene_sprites(scene_step, hero_avatar, random_frame)) {
+    ts.log("i=%d x=%d y=%d ch=%x", s.actor, s.x, s.y, s.code);
+    switch (s.kind) {
+      case SceneSprite::FIXED_SPRITE:
+        display().draw_scene_sprite(canvas, s.x, s.y, SCENE_SPRITE_X, SCENE_SPRITE_Y);
+        break;
+      case SceneSprite::ITEM: display().draw_scene_item(canvas, s.x, s.y, Item(s.code), s.frame); break;
+      case SceneSprite::HELD_ITEM: display().draw_scene_held_item(canvas, s.x, s.y, Item(s.code), s.frame); break;
+    }
+  }
+  scene_drawn = true;
+  if (++scene_drawings % 2 == 0 && ++scene_step >= SCENE_STEPS) {
+    scene_step = 0;
+    choose_hero();
+  }
+}
+
+// The mouse as one pass sees it: released since the last pass is a click.
+struct Buttons {
+  int previous = 0;
+  bool click = false, right_click = false, pressed = false;
+  void read() {
+    const int now = mouse().buttons();
+    click = (previous & MOUSE_LEFT) && !(now & MOUSE_LEFT);
+    right_click = (previous & MOUSE_RIGHT) && !(now & MOUSE_RIGHT);
+    pressed = (now & MOUSE_LEFT) != 0;
+    previous = now;
+  }
+};
+
+class Intro {
+ public:
+  Intro(std::string& account, std::string& new_name, char& gender, short& race, short& cls, int& avatar,
+        int& server_idx)
+      : create_{account, new_name, gender, race, cls, avatar, server_idx, {}} {}
+
+  int run();
+
+ private:
+  bool set_up();
+  void draw_pass(const IntroArt& art);
+  // -1 to go on, else the result of do_intro.
+  int title_state(int key);
+  int menu_state(const IntroArt& art, int key);
+  int login_state(const IntroArt& art, int key);
+  int creation_state(const IntroArt& art, int key);
+  int menu_entries() const { return standard_title ? 4 : 3; }
+
+  CreationForm create_;
+  LoginForm login_;
+  Buttons buttons_;
+  int passes_ = 0;
+};
+
+bool Intro::set_up() {
+  if (hero_avatar < 0) choose_hero();
+  intro_screens().draw_title(display().intro_art());
+  TraceScope ts("do intro");
+  ts.log("chars=%d moves=%d", SCENE_ACTORS, SCENE_STEPS);
+  login_.name = client_config.get("name");
+  login_.password = client_config.is_true("savepasswd") ? client_config.get("passwd") : "";
+  login_.account = &create_.account;
+  login_.server_idx = &create_.server_idx;
+  login_.focus = &login_focus;
+  if (!create_.prepare()) {
+    writelog("no races set in config!");
+    std::exit(1);
+  }
+  create_.password = login_.password;
+  const IntroArt art = display().intro_art();
+  if (intro_state == INTRO_CREATE) create_.focus = CREATE_NAME;
+  if (intro_state == INTRO_MENU) intro_screens().draw_intro_menu(art, intro_menu_choice, true, standard_title);
+  if (corner_left < 0) {
+    corner_left = LEFT_CORNER_AVATARS[random_below(CORNER_AVATARS)];
+    corner_right = RIGHT_CORNER_AVATARS[random_below(CORNER_AVATARS)];
+  }
+  keyboard().clear_buffer();
+  return true;
+}
+
+void Intro::draw_pass(const IntroArt& art) {
+  intro_screens().clear_back_buffer(art);
+  intro_screens().draw_title(art);
+  switch (intro_state) {
+    case INTRO_MENU: intro_screens().draw_intro_menu(art, intro_menu_choice, true, standard_title); break;
+    case INTRO_LOGIN: login_.draw(art); break;
+    case INTRO_CREATE: create_.draw(art); break;
+    case INTRO_TITLE:
+      if (scene_drawn) intro_screens().draw_press_enter(art);
+      break;
+    default: break;
+  }
+  if (++passes_ % CORNERS_EVERY == 0) {
+    corner_left_frame = random_frame();
+    corner_right_frame = random_frame();
+  }
+  if (standard_title) {
+    const int size = 3 * art.tile_size;
+    intro_screens().draw_intro_avatar(art, corner_left, 12, 17, corner_left_frame);
+    intro_screens().draw_intro_avatar(art, corner_right, 628 - size, 17, corner_right_frame);
+  }
+}
+
+int Intro::title_state(int key) {
+  if (passes_ % SCENE_EVERY == 0) draw_scene(display().intro_art());
+  if (key || buttons_.click || buttons_.right_click) {
+    intro_state = INTRO_MENU;
+    intro_screens().draw_title(display().intro_art());
+  }
+  return -2;
+}
+
+int Intro::menu_state(const IntroArt& art, int key) {
+  const int lh = intro_screens().intro_line_height(art);
+  const int top = IntroScreens::origin_y(art) + (standard_title ? 325 : 335);
+  int clicked = 0;
+  if (lh > 0 && mouse().y() >= top && mouse().y() < top + menu_entries() * lh) {
+    const int entry = (mouse().y() - top) / lh + 1;
+    if (buttons_.pressed) intro_menu_choice = entry;
+    if (buttons_.click) clicked = entry;
+  }
+  const int ch = key_char(key), code = key_scancode(key);
+  const bool choose = key && (code == SCANCODE_ENTER || code == SCANCODE_ENTER_PAD || ch == ' ');
+  const int last = menu_entries();
+  if (standard_title && (ch == 'r' || ch == 'R' || (choose && intro_menu_choice == 3))) {
+    intro_state = INTRO_TITLE;
+    return -2;
+  }
+  if (ch == 'j' || ch == 'J' || (choose && intro_menu_choice == 1) || clicked == 1) {
+    intro_state = INTRO_LOGIN;
+    return -2;
+  }
+  if (ch == 'c' || ch == 'C' || (choose && intro_menu_choice == 2) || clicked == 2) {
+    intro_state = INTRO_CREATE;
+    return -2;
+  }
+  if ((key && code == SCANCODE_ESC) || ch == 'q' || ch == 'Q' || (choose && intro_menu_choice == last) ||
+      clicked == last)
+    return INTRO_QUIT;
+  if (code == SCANCODE_UP || code == SCANCODE_8_PAD) intro_menu_choice = std::max(1, intro_menu_choice - 1);
+  if (code == SCANCODE_DOWN || code == SCANCODE_2_PAD || code == SCANCODE_TAB)
+    intro_menu_choice = std::min(last, intro_menu_choice + 1);
+  return -2;
+}
+
+int Intro::login_state(const IntroArt& art, int key) {
+  if (buttons_.pressed || buttons_.click) login_.click(art, mouse().x(), mouse().y(), buttons_.click);
+  if (key) login_.key(key);
+  if (login_.submitted) {
+    login_.submit();
+    return INTRO_LOG_IN;
+  }
+  if (login_.cancelled) intro_state = INTRO_MENU;
+  return -2;
+}
+
+int Intro::creation_state(const IntroArt& art, int key) {
+  if (buttons_.click) create_.click(art, mouse().x(), mouse().y());
+  if (key) create_.key(key);
+  if (create_.submitted) {
+    create_.submit();
+    return INTRO_CREATE_CHARACTER;
+  }
+  if (create_.cancelled) intro_state = INTRO_MENU;
+  return -2;
+}
+
+int Intro::run() {
+  if (!set_up()) return INTRO_QUIT;
+  for (;;) {
+    sound.poll_mp3();
+    buttons_.read();
+    const IntroArt art = display().intro_art();
+    draw_pass(art);
+    poll_close_button();
+    if (quit_flag) return INTRO_QUIT;
+    keyboard().poll();
+    const int key = keyboard().keypressed() ? keyboard().readkey() : 0;
+    int result = -2;
+    switch (intro_state) {
+      case INTRO_TITLE: result = title_state(key); break;
+      case INTRO_MENU: result = menu_state(art, key); break;
+      case INTRO_LOGIN: result = login_state(art, key); break;
+      case INTRO_CREATE: result = creation_state(art, key); break;
+      default: intro_state = INTRO_MENU; break;
+    }
+    if (result != -2) return result;
+    display().show_back_buffer();
+    platform::sleep_ms(PASS_REST_MS);
+  }
+}
+
+}  // namespace
+
+void reset_intro_screens() {
+  hero_avatar = corner_left = corner_right = -1;
+  scene_step = scene_drawings = 0;
+  scene_drawn = false;
+  corner_left_frame = corner_right_frame = 0;
+  login_focus = intro_menu_choice = 0;
+}
+
+int do_intro(std::string& account, std::string& new_name, char& gender, short& race, short& cls, int& avatar,
+             int& server_idx) {
+  Intro intro(account, new_name, gender, race, cls, avatar, server_idx);
+  return intro.run();
+}

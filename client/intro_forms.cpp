@@ -1,0 +1,275 @@
+#include "client/intro_forms.h"
+
+#include <algorithm>
+
+#include "client/program_state.h"
+#include "client/server_list.h"
+#include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "display/input.h"
+#include "display/intro_screens.h"
+
+namespace {
+
+bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// What a key does on a form, whatever the field.
+enum class KeyKind { TEXT, BACKSPACE, ENTER, ESC, LEFT, RIGHT, UP, DOWN, OTHER };
+
+KeyKind kind_of(int key) {
+  switch (key_scancode(key)) {
+    case SCANCODE_ESC: return KeyKind::ESC;
+    case SCANCODE_BACKSPACE: return KeyKind::BACKSPACE;
+    case SCANCODE_ENTER:
+    case SCANCODE_ENTER_PAD: return KeyKind::ENTER;
+    case SCANCODE_LEFT:
+    case SCANCODE_4_PAD: return KeyKind::LEFT;
+    case SCANCODE_RIGHT:
+    case SCANCODE_6_PAD: return KeyKind::RIGHT;
+    case SCANCODE_UP:
+    case SCANCODE_8_PAD: return KeyKind::UP;
+    case SCANCODE_DOWN:
+    case SCANCODE_2_PAD:
+    case SCANCODE_TAB: return KeyKind::DOWN;
+    default: break;
+  }
+  const int c = key_char(key);
+  return is_letter(c) || is_digit(c) ? KeyKind::TEXT : KeyKind::OTHER;
+}
+
+void append(std::string& text, int c, size_t max) {
+  if (text.size() < max) text.push_back(static_cast<char>(c));
+}
+void erase_last(std::string& text) {
+  if (!text.empty()) text.pop_back();
+}
+
+std::string server_name(int idx) {
+  return idx >= 0 && idx < static_cast<int>(server_list.size()) ? server_list[static_cast<size_t>(idx)].name : "";
+}
+
+void save_choice(const std::string& account, const std::string& password) {
+  client_config.set("account", account);
+  if (client_config.is_true("savepasswd")) client_config.set("passwd", password);
+  account_password = password;
+  client_config.save();
+}
+
+bool inside(int v, int from, int to) { return v >= from && v < to; }
+
+}  // namespace
+
+// ---- The login form.
+
+void LoginForm::key(int key) {
+  const int c = key_char(key);
+  switch (kind_of(key)) {
+    case KeyKind::TEXT:
+      if (*focus == LOGIN_NAME) append(name, c, LOGIN_CHARACTER_MAX);
+      else if (*focus == LOGIN_ACCOUNT) append(*account, c, ACCOUNT_MAX);
+      else append(password, c, PASSWORD_MAX);
+      break;
+    case KeyKind::BACKSPACE:
+      erase_last(*focus == LOGIN_NAME ? name : *focus == LOGIN_ACCOUNT ? *account : password);
+      break;
+    case KeyKind::ESC: cancelled = true; break;
+    case KeyKind::LEFT:
+      if (*focus == LOGIN_SERVER) *server_idx = std::max(0, *server_idx - 1);
+      break;
+    case KeyKind::RIGHT:
+      if (*focus == LOGIN_SERVER)
+        *server_idx = std::max(0, std::min(static_cast<int>(server_list.size()) - 1, *server_idx + 1));
+      break;
+    case KeyKind::UP: *focus = std::max(0, *focus - 1); break;
+    case KeyKind::DOWN: *focus = std::min(static_cast<int>(LOGIN_ENTER), *focus + 1); break;
+    case KeyKind::ENTER:
+      if ((*focus == LOGIN_NAME && !name.empty()) || (*focus == LOGIN_ACCOUNT && !account->empty()) ||
+          (*focus == LOGIN_PASSWORD && !password.empty()) || *focus == LOGIN_SERVER) {
+        ++*focus;
+      } else if (*focus == LOGIN_ENTER && complete()) {
+        submitted = true;
+      }
+      break;
+    case KeyKind::OTHER: break;
+  }
+}
+
+void LoginForm::click(const IntroArt& art, int x, int y, bool released) {
+  (void)x;
+  const int lh = intro_screens().intro_line_height(art);
+  for (int field = LOGIN_NAME; field <= LOGIN_ENTER; ++field) {
+    const int top = IntroScreens::origin_y(art) + 305 + field * lh + (field == LOGIN_ENTER ? 10 : 0);
+    if (!inside(y, top, top + lh)) continue;
+    *focus = field;
+    if (released && field == LOGIN_ENTER && complete()) submitted = true;
+    return;
+  }
+}
+
+void LoginForm::draw(const IntroArt& art) const {
+  intro_screens().draw_login_form(art, *focus, name, *account, password, server_name(*server_idx));
+}
+
+void LoginForm::submit() {
+  client_config.set("name", name);
+  save_choice(*account, password);
+}
+
+// ---- The creation form.
+
+std::vector<int> CreationForm::classes() const {
+  std::vector<int> list;
+  const race_struct* r = sc.get_race(race);
+  if (!r) return list;
+  // A class number the class table does not hold cannot be shown: it is passed over.
+  for (int16_t c : r->classes)
+    if (c >= 0 && c < sc.max_classes()) list.push_back(c);
+  return list;
+}
+
+const std::vector<int>* CreationForm::avatars() const {
+  const race_struct* r = sc.get_race(race);
+  if (!r) return nullptr;
+  return gender == 'M' ? &r->male_tiles : &r->female_tiles;
+}
+
+bool CreationForm::prepare() {
+  if (race < 0 || race >= sc.max_races()) race = 0;
+  if (sc.max_races() == 0) return false;
+  const race_struct* r = sc.get_race(race);
+  if (avatar == -1 && !r->male_tiles.empty()) avatar = r->male_tiles.front();
+  const std::vector<int> list = classes();
+  if (cls == -1 && !list.empty()) cls = static_cast<short>(list.front());
+  class_pos = 0;
+  avatar_pos = 0;
+  return true;
+}
+
+void CreationForm::step_server(int by, bool wrap) {
+  const int n = static_cast<int>(server_list.size());
+  if (n == 0) return;
+  server_idx = wrap ? ((server_idx + by) % n + n) % n : std::clamp(server_idx + by, 0, n - 1);
+}
+
+void CreationForm::toggle_gender() {
+  gender = gender == 'M' ? 'F' : 'M';
+  const std::vector<int>* list = avatars();
+  if (list && !list->empty()) avatar = list->front();
+  avatar_pos = 0;
+}
+
+void CreationForm::step_race(int by) {
+  const int n = sc.max_races();
+  if (n == 0) return;
+  int r = race;
+  bool found = false;
+  for (int i = 0; i < n && !found; ++i) {
+    r = ((r + by) % n + n) % n;
+    found = sc.get_race_key(static_cast<int16_t>(r));
+  }
+  if (!found) return;
+  race = static_cast<short>(r);
+  if (n > 1) {
+    const std::vector<int>* list = avatars();
+    if (list && !list->empty()) avatar = list->front();
+    avatar_pos = 0;
+  }
+  const std::vector<int> list = classes();
+  const auto at = std::find(list.begin(), list.end(), cls);
+  if (at != list.end()) {
+    class_pos = static_cast<int>(at - list.begin());
+  } else {
+    cls = list.empty() ? static_cast<short>(-1) : static_cast<short>(list.front());
+    class_pos = 0;
+  }
+}
+
+void CreationForm::step_class(int by) {
+  const std::vector<int> list = classes();
+  if (list.empty()) return;
+  const int n = static_cast<int>(list.size());
+  class_pos = ((class_pos + by) % n + n) % n;
+  cls = static_cast<short>(list[static_cast<size_t>(class_pos)]);
+}
+
+void CreationForm::step_avatar(int by) {
+  const std::vector<int>* list = avatars();
+  if (!list || list->empty()) return;
+  const int n = static_cast<int>(list->size());
+  avatar_pos = ((avatar_pos + by) % n + n) % n;
+  avatar = (*list)[static_cast<size_t>(avatar_pos)];
+}
+
+void CreationForm::key(int key) {
+  const int c = key_char(key);
+  const KeyKind kind = kind_of(key);
+  const int step = kind == KeyKind::LEFT ? -1 : 1;
+  switch (kind) {
+    case KeyKind::TEXT:
+      if (focus == CREATE_ACCOUNT) append(account, c, ACCOUNT_MAX);
+      if (focus == CREATE_PASSWORD) append(password, c, PASSWORD_MAX);
+      if (focus == CREATE_NAME && is_letter(c)) append(name, c, NEW_NAME_MAX);
+      break;
+    case KeyKind::BACKSPACE:
+      if (focus == CREATE_ACCOUNT) erase_last(account);
+      if (focus == CREATE_PASSWORD) erase_last(password);
+      if (focus == CREATE_NAME) erase_last(name);
+      break;
+    case KeyKind::ESC: cancelled = true; break;
+    case KeyKind::UP: focus = std::max(0, focus - 1); break;
+    case KeyKind::DOWN: focus = std::min(static_cast<int>(CREATE_ENTER), focus + 1); break;
+    case KeyKind::ENTER:
+      if (focus < CREATE_ENTER) ++focus;
+      else if (complete()) submitted = true;
+      break;
+    case KeyKind::LEFT:
+    case KeyKind::RIGHT:
+      switch (focus) {
+        case CREATE_SERVER: step_server(step, false); break;
+        case CREATE_GENDER: toggle_gender(); break;
+        case CREATE_RACE: step_race(step); break;
+        case CREATE_CLASS: step_class(step); break;
+        case CREATE_AVATAR: step_avatar(step); break;
+        default: break;
+      }
+      break;
+    case KeyKind::OTHER: break;
+  }
+}
+
+void CreationForm::click(const IntroArt& art, int x, int y) {
+  if (!art.back) return;
+  const int x0 = (IntroScreens::origin_x(art) * 2 + INTRO_W - 800) / 2;  // the form laid out for 800 x 600
+  const int y0 = (IntroScreens::origin_y(art) * 2 + INTRO_H - 600) / 2 + 360;
+  const int row = inside(y, y0, y0 + 4 * 19) ? (y - y0) / 19 : -1;
+  if (row == CREATE_SERVER && inside(x, x0 + 330, x0 + 416)) {
+    step_server(1, true);
+    return;
+  }
+  if (inside(x, x0 + 548, x0 + 634)) {
+    if (row == 0) toggle_gender();
+    if (row == 1) step_race(1);
+    if (row == 2) step_class(1);
+    if (inside(y, y0 + 57, y0 + 109)) step_avatar(1);
+    if (row >= 0 && row <= 2) return;
+  }
+  if (row >= 0 && inside(x, x0 + 168, x0 + 414)) focus = row;
+  if (row >= 0 && inside(x, x0 + 459, x0 + 705)) focus = CREATE_GENDER + row;
+  if (inside(y, y0 + 128, y0 + 148) && complete()) submitted = true;
+}
+
+void CreationForm::draw(const IntroArt& art) const {
+  CreationFormView view;
+  view.account = account;
+  view.password = password;
+  view.name = name;
+  view.server = server_name(server_idx);
+  view.gender = gender;
+  view.race = race;
+  view.cls = cls;
+  view.avatar = avatar;
+  intro_screens().draw_creation_form(art, focus, view);
+}
+
+void CreationForm::submit() { save_choice(account, password); }

@@ -1,0 +1,14 @@
+#pragma once
+// The inventory synchronisation: after "h kind" the server sends the carried items (kind
+// 0) or the bank items (any other kind) in compressed pieces, each answered with "*", and
+// ends with "EI"; the client's copy of that kind of items is rebuilt from them.
+#include <string>
+
+// Runs the whole exchange (it blocks until "EI"). False when done; true when the
+// connection failed on the way (the game cannot go on).
+bool sync_inventory(int kind);
+
+// The next line from the server while a handler reads further lines itself: the queue of
+// a batch first, else the connection, waiting (a batch that arrives is queued and its
+// first line taken). False when the connection failed.
+bool next_server_line(std::string& line);

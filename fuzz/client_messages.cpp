@@ -1,0 +1,89 @@
+// The client's handling of the server's lines, in-process and without a connection (a
+// handler that reads further lines finds it closed): arbitrary bytes, split at line
+// breaks into lines, each handed to process_pkt, then the lines a batch queued, as the
+// main loop takes them. Nothing may crash or trip a sanitizer, and every file written
+// must be one the client may write, inside its own folder.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "client/client.h"
+#include "client/dispatch_state.h"
+#include "client/dispatcher.h"
+#include "client/local_player.h"
+#include "client/registry/ids.h"
+#include "client/registry/party.h"
+#include "client/start_flags.h"
+#include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "common/data/spells.h"
+#include "common/program.h"
+#include "fuzz/fuzz_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t MAX_LINES = 64;
+// A batch may hold batches; a stream that inflates to itself would never end.
+constexpr int MAX_QUEUED = 10000;
+
+// The client runs in temp/run; anything written outside it shows in temp.
+std::string run_folder() { return fuzz::temp_folder() + "/run"; }
+
+bool allowed_file(const fs::path& relative) {
+  const std::string top = relative.begin()->string();
+  return top == "cmaps" || top == "dat" || top == "client.cfg" || top == "msglog.txt" || top == "trace";
+}
+
+void check_files() {
+  // The shared set-up made dat/ and etc/ beside run/.
+  for (const fs::directory_entry& e : fs::directory_iterator(fuzz::temp_folder())) {
+    const std::string name = e.path().filename().string();
+    if (name != "run" && name != "dat" && name != "etc") __builtin_trap();
+  }
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(run_folder()))
+    if (!allowed_file(fs::relative(e.path(), run_folder()))) __builtin_trap();
+}
+
+void reset_client() {
+  client.reset_cycle_state();
+  cmap = CMap();
+  ids::clear();
+  party::clear();
+  std::error_code ec;
+  fs::remove_all(run_folder() + "/cmaps", ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::quiet_with_temp_folder(argc, argv);
+  program_kind = PROGRAM_CLIENT;
+  fs::create_directories(run_folder() + "/dat");
+  client_config.set_file_name("client.cfg");
+  common_config.set_file_name("dat/common.cfg");
+  sc.skills.assign(MAX_SKILLS, skill_struct());
+  spells.rows.assign(64, spell_struct());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  fuzz::InTempFolder in_temp;
+  if (::chdir("run") != 0) std::abort();
+  reset_client();
+  size_t start = 0;
+  for (size_t n = 0; n < MAX_LINES && start <= input.size(); ++n) {
+    const size_t end = std::min(input.find('\n', start), input.size());
+    process_pkt(input.substr(start, end - start));
+    for (int q = 0; q < MAX_QUEUED && !dispatch.grouped_messages.empty(); ++q) {
+      const std::string queued = std::move(dispatch.grouped_messages.back());
+      dispatch.grouped_messages.pop_back();
+      process_pkt(queued);
+    }
+    start = end + 1;
+  }
+  check_files();
+  return 0;
+}

@@ -1,0 +1,270 @@
+// Entering a level ('K') against a scripted peer: the cached map file checked, fetched
+// when it differs, loaded; the player placed; the start flags; and the memory of the
+// explored cells saved and restored per character and level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/client.h"
+#include "client/dispatcher.h"
+#include "client/input_state.h"
+#include "client/interface_state.h"
+#include "client/local_player.h"
+#include "client/object_lists.h"
+#include "client/play_state.h"
+#include "client/registry/ids.h"
+#include "client/registry/object_grid.h"
+#include "client/start_flags.h"
+#include "client/world_messages.h"
+#include "common/encoding.h"
+#include "common/net/transfer.h"
+#include "common/strings.h"
+#include "tests/client/dispatch_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr size_t MEMORY = 250 * 250;
+
+// A small level file's bytes.
+std::string level_bytes(int level, const std::string& name) {
+  CMap m;
+  m.set_size(20, 20, false);
+  m.level = level;
+  m.name = name;
+  m.static_items.push_back({Item(0x101), 2, 2});
+  return m.level_file_bytes();
+}
+
+std::string check_line(int level, const std::string& bytes, int x = 5, int y = 6, int ring = 0) {
+  return sprintf_to_string("K 0 %d %d %d %d %x 0 %d", level, level, x, y, crc32_bzip2(bytes.data(), bytes.size()), ring);
+}
+
+class LevelEntry : public DispatchTest {
+ protected:
+  LevelEntry() {
+    me.map_level = 0;
+    fs::create_directories("cmaps");
+    town_ = level_bytes(1, "Testville");
+    caves_ = level_bytes(2, "Deep caves");
+    spit("cmaps/lvl001.map", town_);
+    spit("cmaps/lvl002.map", caves_);
+  }
+
+  std::string town_, caves_;
+};
+
+bool has(const Lines& lines, const std::string& text) {
+  return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+TEST_F(LevelEntry, ACurrentCachedLevelIsEnteredAtOnce) {
+  ids::set(5, "Bob", 'g', "0", "0");
+  ids::set(150, "Orc", 'e', "0", "0");
+  input_state.repeat_use = true;
+  client.frames.scroll_offset = 12;
+  line(check_line(1, town_));
+  EXPECT_TRUE(sent().empty()) << "no transfer";
+  EXPECT_EQ(5, me.x);
+  EXPECT_EQ(6, me.y);
+  EXPECT_EQ(1, me.map_level);
+  EXPECT_EQ("Testville", cmap.get_name());
+  EXPECT_EQ((Lines{"Entering Testville",
+                   "Help: \x09You can go back through these messages with the page-up and page-down keys."}),
+            shown());
+  EXPECT_TRUE(in_game && level_ready);
+  EXPECT_FALSE(input_state.repeat_use);
+  EXPECT_EQ(0, client.frames.scroll_offset);
+  EXPECT_EQ("Bob", ids::get_name(5));
+  EXPECT_EQ("", ids::get_name(150)) << "the monsters of the last level are forgotten";
+  EXPECT_FALSE(play_state.card_mode);
+
+  line(check_line(2, caves_, 1, 1, 1));
+  EXPECT_EQ(Lines{"Entering Deep caves"}, shown()) << "the help comes with the first entry only";
+  EXPECT_TRUE(play_state.card_mode) << "a ring level";
+}
+
+TEST_F(LevelEntry, AStaleOrMissingLevelIsAskedFor) {
+  spit("cmaps/lvl001.map", town_ + " ");
+  line(check_line(1, town_));
+  EXPECT_EQ(Lines{"L 1"}, sent());
+  EXPECT_EQ(0, me.map_level) << "the player stays where he was";
+  EXPECT_EQ(5, me.x) << "but at the new cell";
+  EXPECT_TRUE(play_state.level_request_pending);
+  EXPECT_FALSE(in_game || level_ready);
+
+  fs::remove("cmaps/lvl001.map");
+  line(check_line(1, town_));
+  EXPECT_EQ(Lines{"L 1"}, sent());
+}
+
+TEST_F(LevelEntry, TheTransferredLevelIsEnteredAndItsMemoryReset) {
+  fs::remove("cmaps/lvl001.map");
+  me.x = 5;
+  play_state.level_request_pending = true;
+  display_.memory.assign(MEMORY, 7);
+  send_file_ahead(peer_, "cmaps/lvl001.map", town_);
+  line("K 1 1 1 1 1 1 1 0");
+  EXPECT_EQ((Lines{"*", "*", "**"}), sent());
+  EXPECT_EQ(town_, slurp("cmaps/lvl001.map"));
+  EXPECT_TRUE(has(shown(), "Entering Testville"));
+  EXPECT_EQ(5, me.x) << "the transfer line's position is not used";
+  EXPECT_EQ(1, me.map_level);
+  EXPECT_FALSE(play_state.level_request_pending);
+  EXPECT_EQ(1, display_.count("clear_map_memory")) << "a random or edited level starts unexplored";
+  EXPECT_EQ(0, display_.memory[100]);
+}
+
+struct FatalCase {
+  const char* name;
+  const char* sent_name;  // the file the peer sends ("" none: the level file is damaged)
+  const char* message;
+};
+
+TEST_F(LevelEntry, ALevelThatCannotBeHadEndsTheGame) {
+  const FatalCase cases[] = {
+      {"AnotherFile", "cmaps/lvl002.map", "Error transferring map ... disconnecting."},
+      {"OutsideTheCache", "../lvl001.map", "Error transferring map ... disconnecting."},
+      {"Damaged", "", "Error loading map ... disconnecting."},
+  };
+  for (const FatalCase& c : cases) {
+    quit_flag = false;
+    std::string l;
+    if (*c.sent_name != 0) {
+      send_file_ahead(peer_, c.sent_name, "not a level");
+      l = "K 1 1 1 1 1 1 0 0";
+    } else {
+      spit("cmaps/lvl001.map", "damaged");
+      l = sprintf_to_string("K 0 1 1 5 6 %x 0 0", crc32_bzip2("damaged", 7));
+    }
+    line(l);
+    EXPECT_TRUE(has(shown(), c.message)) << c.name;
+    EXPECT_EQ("q", sent().back()) << c.name;
+    EXPECT_TRUE(quit_flag) << c.name;
+    EXPECT_FALSE(in_game) << c.name;
+  }
+  EXPECT_FALSE(fs::exists("../lvl001.map"));
+  EXPECT_EQ(caves_, slurp("cmaps/lvl002.map"));
+}
+
+TEST_F(LevelEntry, ReenteringTheSameLevelKeepsItsStaticCells) {
+  line(check_line(1, town_));
+  line("R " + encode_b222(5) + " " + encode_b222(6) + " " + encode_b222(1));
+  objlist.add_object_default(150, 'i', Item(0x2A0), 4, 4, -1);
+  copy_obj_list();
+  shown();
+  line(check_line(1, town_, 7, 7));
+  EXPECT_TRUE(shown().empty()) << "no second \"Entering\"";
+  EXPECT_TRUE(objgrid.is_static_at(2, 2));
+  EXPECT_EQ(-1, objgrid.get_id(4, 4));
+  EXPECT_EQ(7, me.x);
+
+  line(check_line(2, caves_));
+  line(check_line(1, town_));
+  EXPECT_TRUE(has(shown(), "Entering Testville")) << "back from another level";
+  EXPECT_FALSE(objgrid.is_static_at(2, 2)) << "cleared until the next refresh";
+}
+
+TEST_F(LevelEntry, AShortLineChangesNothing) {
+  gc_interface_mode = NPCTALK;
+  input_state.repeat_use = true;
+  line("K 0 1 1 5");
+  EXPECT_EQ(NPCTALK, gc_interface_mode);
+  EXPECT_TRUE(input_state.repeat_use);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(LEVEL_IGNORED, change_level("K 0 1 1 5"));
+}
+
+TEST_F(LevelEntry, AClosedLevelGivesInputBackOnlyOnALoadedLevel) {
+  line("K 0 -1 -1 1 1 1");
+  EXPECT_EQ(Lines{"Level closed!"}, shown());
+  EXPECT_FALSE(in_game || level_ready) << "nothing to play on yet";
+
+  line(check_line(1, town_));
+  level_ready = false;
+  gc_interface_mode = NPCTALK;
+  shown();
+  line("K 0 -1 -1 1 1 1");
+  EXPECT_EQ((Lines{"Bye!", "Level closed!"}), shown());
+  EXPECT_TRUE(level_ready) << "a refused level change gives input back";
+  EXPECT_EQ(1, me.map_level);
+  EXPECT_EQ(NORMAL, gc_interface_mode);
+}
+
+// --- the explored-area memory ---------------------------------------------------------------
+
+std::string memory_file() { return slurp("cmaps/Anna.001.mm"); }
+
+TEST_F(LevelEntry, TheMemoryIsSavedOnLeavingAndRestoredOnReturning) {
+  line(check_line(1, town_));
+  for (size_t i = 0; i < MEMORY; ++i) display_.memory[i] = static_cast<uint8_t>(i % 7);
+  const std::vector<uint8_t> explored = display_.memory;
+  line(check_line(2, caves_));
+  const std::string saved = memory_file();
+  ASSERT_EQ("ZZZ:::", saved.substr(0, 6));
+  const std::string cells = inflate(saved.substr(6));
+  ASSERT_EQ(MEMORY, cells.size());
+  EXPECT_EQ(std::string(explored.begin(), explored.end()), cells);
+  EXPECT_EQ(0, display_.memory[1]) << "the caves are unexplored";
+
+  line(check_line(1, town_));
+  EXPECT_EQ(explored, display_.memory);
+  EXPECT_TRUE(fs::exists("cmaps/Anna.002.mm"));
+}
+
+struct MemoryCase {
+  const char* name;
+  std::string file;
+  size_t set;  // how many leading cells come back as 9
+};
+
+TEST_F(LevelEntry, OldShortAndLongMemories) {
+  const MemoryCase cases[] = {
+      {"Raw", std::string(MEMORY, '\x09'), MEMORY},
+      {"RawShort", std::string(1000, '\x09'), 1000},
+      {"Compressed", "ZZZ:::" + deflate(std::string(MEMORY, '\x09')), MEMORY},
+      {"CompressedLong", "ZZZ:::" + deflate(std::string(70000, '\x09')), MEMORY},
+      {"CompressedShort", "ZZZ:::" + deflate(std::string(1000, '\x09')), 1000},
+      {"Broken", "ZZZ:::not compressed", 0},
+  };
+  cmap.level = 1;
+  for (const MemoryCase& c : cases) {
+    spit("cmaps/Anna.001.mm", c.file);
+    display_.memory.assign(MEMORY, 3);
+    load_map_memory();
+    const size_t set = static_cast<size_t>(std::count(display_.memory.begin(), display_.memory.end(), 9));
+    EXPECT_EQ(c.set, set) << c.name;
+    EXPECT_EQ(MEMORY - c.set, static_cast<size_t>(std::count(display_.memory.begin(), display_.memory.end(), 0)))
+        << c.name << ": the rest is cleared";
+  }
+}
+
+TEST_F(LevelEntry, TheMemorysFileNameKeepsToTheCache) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Anna", "cmaps/Anna.001.mm"},       {"a/b", "cmaps/a_b.001.mm"},   {"Anna[GM]", "cmaps/Anna.001.mm"},
+      {"../up", "cmaps/___up.001.mm"},     {"Mr. X", "cmaps/Mr__X.001.mm"}, {"Zo\xc3\xab", "cmaps/Zo__.001.mm"},
+      {"under_score-dash", "cmaps/under_score-dash.001.mm"},
+  };
+  cmap.level = 1;
+  for (const auto& [name, file] : cases) {
+    me.name = name;
+    EXPECT_EQ(file, map_memory_file_name()) << name;
+  }
+  me.name = "a/b";
+  save_map_memory();
+  EXPECT_TRUE(fs::exists("cmaps/a_b.001.mm"));
+  cmap.level = -1;
+  me.name = "Nobody";
+  save_map_memory();
+  EXPECT_FALSE(fs::exists("cmaps/Nobody.-01.mm"));
+  EXPECT_EQ(3, std::distance(fs::directory_iterator("cmaps"), fs::directory_iterator()))
+      << "the two level files and one memory";
+}
+
+}  // namespace
