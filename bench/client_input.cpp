@@ -51,15 +51,6 @@ double rest_seconds() {
   return percentile(rests, 0.5);
 }
 
-class NoKeys : public Keyboard {
- public:
-  void poll() override {}
-  bool keypressed() override { return false; }
-  int readkey() override { return 0; }
-  void clear_buffer() override {}
-  void prepare_for_play() override {}
-};
-
 void add_being(ItemList& list, int id, int x, int y) {
   item_list_node* n = list.add(Item(0x500 + id % 64), 1, 1, true);
   n->id = id;
@@ -72,8 +63,7 @@ void BM_ContinuousControls(benchmark::State& state) {
   program_kind = PROGRAM_CLIENT;
   log_file_name = "/dev/null";
   RecordingDisplay display;
-  NoKeys keys;
-  install_ui(&display, &keys, nullptr);
+  install_ui(&display, &headless_keyboard(), nullptr);
   client.reset_cycle_state();
   cmap.set_size(60, 60, false);
   me.hp = 20;
