@@ -43,25 +43,11 @@ constexpr int PUBLIC_PORTAL = -1;
 constexpr int HIDDEN_TELEPORTER = 1;  // a teleporter whose item is this code says nothing
 constexpr int MESSAGE_IS_BOOK = 2, MESSAGE_IS_POPUP = 1;
 
-// The feature of a square as this call read it.
-struct Feature {
-  int typ = FEATURE_NONE;
-  int val = 0, dest_x = 0, dest_y = 0;
-  Item item;
-  std::string text;
-};
-
-Feature read_feature(const SMap& map, int x, int y) {
-  Feature f;
+// A copy of the square's feature as this call read it: what the call sets off may change
+// the map's own.
+MapFeature read_feature(const SMap& map, int x, int y) {
   const MapFeature* mf = map.on_map(x, y) ? map.features.at(x, y) : nullptr;
-  if (!mf) return f;
-  f.typ = mf->typ;
-  f.val = mf->val;
-  f.dest_x = mf->dest_x;
-  f.dest_y = mf->dest_y;
-  f.item = mf->item;
-  f.text = mf->text;
-  return f;
+  return mf ? *mf : MapFeature{};
 }
 
 bool begins_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -104,7 +90,7 @@ void capture_the_flag(int id, const SMap& map, int x, int y) {
   ctf_scoreboard(level);
 }
 
-int trap(int id, SMap& map, int x, int y, const Feature& f) {
+int trap(int id, SMap& map, int x, int y, const MapFeature& f) {
   // The skill rules may run scripts: nothing of the level is read after them.
   Player& p = player_table[id];
   const int skill = common_config.is_true("combined_security") ? common_config.get_int("skill_SK_LOCKPICKING")
@@ -125,7 +111,7 @@ int trap(int id, SMap& map, int x, int y, const Feature& f) {
   return TRIGGER_TRAP;
 }
 
-int step_plate(int id, int x, int y, int level, const Feature& f) {
+int step_plate(int id, int x, int y, int level, const MapFeature& f) {
   const Player before = player_table[id];
   if (f.text.empty()) {
     // A plate without a script switches the feature it names.
@@ -141,7 +127,7 @@ int step_plate(int id, int x, int y, int level, const Feature& f) {
   return moved ? TRIGGER_MOVED : TRIGGER_STEP_PLATE;
 }
 
-int quest_goal(int id, const Feature& f) {
+int quest_goal(int id, const MapFeature& f) {
   QuestSquareGoal q;
   if (!find_quest_goal(f.val, q) || q.goal_type != REACH_A_SQUARE) return TRIGGER_NOTHING;
   const bool holds_required = !q.required_item.isValid() || get_player_item_qty(id, q.required_item) > 0;
@@ -161,7 +147,7 @@ int act_on_square(int id, int x, int y) {
   SMap* map = p ? get_loaded_map(p->map_level) : nullptr;
   if (!map) return TRIGGER_NOTHING;
   const int level = p->map_level;
-  const Feature f = read_feature(*map, x, y);
+  const MapFeature f = read_feature(*map, x, y);
   switch (f.typ) {
     case TRIG_MESS:
       if (f.val == MESSAGE_IS_BOOK)
@@ -197,7 +183,7 @@ int act_on_square(int id, int x, int y) {
 }
 
 // A teleporter, or a trapdoor under a player who is not flying.
-int fall_or_teleport(int id, int x, int y, const Feature& f) {
+int fall_or_teleport(int id, int x, int y, const MapFeature& f) {
   Player& p = player_table[id];
   const int level = p.map_level;
   const SMap* map = get_loaded_map(level);
@@ -233,7 +219,7 @@ int fall_or_teleport(int id, int x, int y, const Feature& f) {
   return f.typ;
 }
 
-void close_single_use_portal(int id, SMap& map, int x, int y, const Feature& f) {
+void close_single_use_portal(int id, SMap& map, int x, int y, const MapFeature& f) {
   const int level = map.level;
   map.del_feat(x, y);
   --map.portal_count;
@@ -246,7 +232,7 @@ void close_single_use_portal(int id, SMap& map, int x, int y, const Feature& f) 
   }
 }
 
-int portal(int id, int x, int y, const Feature& f) {
+int portal(int id, int x, int y, const MapFeature& f) {
   Player* p = &player_table[id];
   const int level = p->map_level;
   const int owner = f.item.intVal();
@@ -287,7 +273,7 @@ int trigger_feature(int id, int x, int y) {
   Player* p = in_game_player(id);
   SMap* map = p ? get_loaded_map(p->map_level) : nullptr;
   if (!map || !map->on_map(x, y)) return TRIGGER_NOTHING;
-  const Feature f = read_feature(*map, x, y);
+  const MapFeature f = read_feature(*map, x, y);
   if (f.typ == FEATURE_NONE) return TRIGGER_NOTHING;
 
   if (f.typ == TRIG_TICKET && f.item.intVal() != 0) {
