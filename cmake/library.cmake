@@ -13,13 +13,15 @@ function(drel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# drel_test(NAME DIR [ONE_PROCESS] [NO_UNITY] DEPS ...): one GoogleTest program from every
-# .cpp of a tests/ folder. CTest runs each of its tests in a process of its own, or with
-# ONE_PROCESS the whole program as one test (for tests that share something costly the
-# program starts once, such as a database server). The sources are compiled in batches
-# (unity build) unless NO_UNITY is given.
+# drel_test(NAME DIR [NO_UNITY] DEPS ...): one GoogleTest program from every .cpp of a
+# tests/ folder. CTest runs it as DREL_SHARDS_<NAME> processes (1 when unset), each running
+# its share of the tests (GoogleTest's sharding), so that the program's start-up is paid a
+# few times instead of once per test while the cores still share the work; the shards
+# start longest first (DREL_SHARD_SECONDS_<NAME>, the seconds one shard takes). The
+# shuffled pass of tools/test.sh runs each program once more as one process. The sources
+# are compiled in batches (unity build) unless NO_UNITY is given.
 function(drel_test name dir)
-  cmake_parse_arguments(ARG "ONE_PROCESS;NO_UNITY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -39,11 +41,26 @@ function(drel_test name dir)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DREL_TEST_UNITY_BATCH})
   endif()
   target_compile_definitions(${name} PRIVATE DREL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  set(environment "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
-  if(ARG_ONE_PROCESS)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
+  drel_add_test_shards(${name})
+endfunction()
+
+function(drel_add_test_shards name)
+  set(shards 1)
+  if(DEFINED DREL_SHARDS_${name})
+    set(shards ${DREL_SHARDS_${name}})
   endif()
+  set(seconds 1)
+  if(DEFINED DREL_SHARD_SECONDS_${name})
+    set(seconds ${DREL_SHARD_SECONDS_${name}})
+  endif()
+  set(environment "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1")
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${name}-${number}of${shards})
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      COST ${seconds})
+  endforeach()
 endfunction()
