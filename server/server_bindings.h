@@ -3,6 +3,7 @@
 // interface's own helpers and the server functions they bind.
 #include "actions/crops_books_treasure.h"
 #include "actions/feeding_taming.h"
+#include "actions/hiding_identify.h"
 #include "actions/inventory.h"
 #include "actions/item_use.h"
 #include "actions/random_picks.h"

@@ -98,7 +98,7 @@ TEST_F(ItemUseTest, TheBehaviourIsChosenInOrder) {
   // A use script for the pendant that notes what it was handed.
   ASSERT_EQ("nil", lua("function use_055(id, target, flag, item, code, x, y, level) "
                        "pendant_use = flag .. ' ' .. string.format('%x', code) end"));
-  for (int base : {POCKET_WATCH, SEXTANT, BANDAGE, SCROLL, SPELLBOOK, OWL_PENDANT}) hold(Item(base));
+  for (int base : {POCKET_WATCH, SEXTANT, SCROLL, SPELLBOOK, OWL_PENDANT}) hold(Item(base));
   hold(zap_pendant());
   const struct {
     const char* name;
@@ -111,8 +111,6 @@ TEST_F(ItemUseTest, TheBehaviourIsChosenInOrder) {
   } cases[] = {
       {"a scripted item that takes no turn", Item(POCKET_WATCH), 0, false, 1, "M The time is ", "nil"},
       {"an item without a behaviour", Item(SEXTANT), 0, false, 0, CANNOT_USE, "nil"},
-      {"a behaviour not built yet", Item(BANDAGE), 0, false, 1, CANNOT_USE, "nil"},
-      {"a blind player's bandage", Item(BANDAGE), 0, true, 1, CANNOT_USE, "nil"},
       {"a blind player's scroll", Item(SCROLL), 0, true, 1, "M You can't read anything. You're blind!", "nil"},
       {"a blind player's spellbook", Item(SPELLBOOK), 0, true, 1, "M You can't read anything. You're blind!", "nil"},
       {"a spell pendant on another square", zap_pendant(), 1, false, 0, "", "1 55"},

@@ -1,0 +1,56 @@
+// Choosing and granting player titles.
+#include "actions/player_titles.h"
+
+#include <vector>
+
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "common/strings.h"
+#include "rules/experience.h"
+#include "server/messages.h"
+#include "server/players_online.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+constexpr const char* SEPARATOR = "::";
+
+}  // namespace
+
+void set_player_title(int id, const std::string& kind, int n) {
+  Player* p = in_game_player(id);
+  if (!p) return;
+  const std::string selector = (kind == "S" ? kind : std::string()) + std::to_string(n);
+  const size_t first = p->title.find(SEPARATOR);
+  if (first == std::string::npos)
+    p->title = selector + SEPARATOR + p->title;
+  else
+    p->title = selector + SEPARATOR + p->title.substr(first + 2);
+  send_title(id);
+  const std::string shown = get_player_title(id);
+  if (!shown.empty())
+    net.sckSend(id, "M Title set to " + shown + " !");
+  else
+    net.sckSend(id, "M Blank title set.");
+}
+
+bool add_player_title(int id, const std::string& title) {
+  Player* p = in_game_player(id);
+  if (!p) return false;
+  if (title.find_first_of("\r\n") != std::string::npos) {
+    writelog("title with a line break refused for %s", p->name.c_str());
+    return false;
+  }
+  std::vector<std::string> fields;
+  if (!p->title.empty()) split(p->title, SEPARATOR, fields);
+  if (fields.size() >= 2) {
+    const bool has_custom = !fields[1].empty();
+    if (has_custom) p->title += SEPARATOR;
+    p->title += title;
+    set_player_title(id, "C", has_custom ? static_cast<int>(fields.size()) : 1);
+    return true;
+  }
+  p->title = p->title.empty() ? title : "2" + std::string(SEPARATOR) + p->title + SEPARATOR + title;
+  send_title(id);
+  return true;
+}
