@@ -81,14 +81,13 @@ void identify_all_items(int id, const Item& tool) {
   ItemList& list = player_inventories[id];
   const bool shows_curses = !no_tool(tool) && is_blessed(tool);
   int count = 0;
-  // Each change replaces its node in place, so the walk goes on from the same node.
   for (item_list_node* n = list.head; n; n = n->next) {
     const Item old = n->item;
     if (!is_unidentified(old) || is_in_bank(old) || is_hidden(old)) continue;
     Item known = old;
     identify(known);
     if (shows_curses && is_cursed(known)) show_curse(known);
-    change_player_item_code(id, old, known, false, true);
+    change_player_node_code(id, *n, known);
     ++count;
   }
   if (count > 0) {

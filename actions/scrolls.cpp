@@ -176,7 +176,7 @@ int use_remove_curse_scroll(const ItemUse& use) {
     if (!is_cursed(old) || (curse_is_hidden(old) && !blessed && !sees) || is_in_bank(old) || is_hidden(old)) continue;
     Item freed = old;
     remove_curse(freed);
-    change_player_item_code(use.id, old, freed, false, true);
+    change_player_node_code(use.id, *n, freed);
     ++count;
   }
   if (count > 0) {

@@ -153,4 +153,27 @@ TEST_F(ItemUseOnTheRealServer, AWildHorseGrazesOutsideTheGate) {
   EXPECT_FALSE(has_prefix(got, "M You have no chance")) << "a ranger of taming 100";
 }
 
+// The healer's kit and the resurrection scroll as a client meets them: the living and the
+// empty square refuse a scroll, no pet answers the phoenix feather, and a cursed scroll
+// kills its reader.
+TEST_F(ItemUseOnTheRealServer, ResurrectionScrollsAndTheFeather) {
+  Speaker reader{enter_at(server, "Reader", 1, 10, 20,
+                          [](std::string& text) {
+                            text += "ITEM=00000120 2\nITEM=0000016d 1\nITEM=08000120 1\n";
+                          }),
+                 "1 10 20"};
+  ASSERT_TRUE(reader.client);
+  Speaker living{enter_at(server, "Living", 2, 11, 20, [](std::string&) {}), "1 11 20"};
+  ASSERT_TRUE(living.client);
+  answers(living, {});
+  answers(reader, {});
+  EXPECT_EQ(std::deque<std::string>{"M That player isn't dead."}, said(reader, {"U 120 11 20 1 1"}));
+  EXPECT_EQ(std::deque<std::string>{"M There is no one there to resurrect."}, said(reader, {"U 120 9 20 1 1"}));
+  EXPECT_EQ(std::deque<std::string>{"M You don't have a pet."}, said(reader, {"U 16d 10 20 1 0"}));
+  const std::deque<std::string> got = answers(reader, {"U 8000120 10 20 1 0"});
+  EXPECT_TRUE(has(got, "M The resurrection goes horribly wrong ...")) << ::testing::PrintToString(got);
+  EXPECT_TRUE(has_prefix(got, "J 8000120 1")) << "the scroll is spent";
+  EXPECT_TRUE(server.wait_for_log("Reader")) << server.log();
+}
+
 }  // namespace

@@ -112,6 +112,35 @@ TEST_F(Scrolls, IdentifyAllWithNothingToIdentify) {
   EXPECT_EQ(0, held(Item(IDENTIFY_ALL_SCROLL)));
 }
 
+// Identify-all makes every carried unknown item known, banked ones aside; a blessed scroll
+// also shows their curses, a plain one leaves them hidden.
+TEST_F(Scrolls, IdentifyAllShowsCursesOnlyWhenBlessed) {
+  for (const bool blessing : {false, true}) {
+    SCOPED_TRACE(blessing);
+    player_inventories[0].clear();
+    const Item unknown_cursed(static_cast<int32_t>(DAGGER | ITEM_BIT_UNIDENTIFIED | ITEM_BIT_CURSED | ITEM_BIT_BLESSED));
+    const Item unknown(static_cast<int32_t>(BUCKLER | ITEM_BIT_UNIDENTIFIED));
+    const Item banked(static_cast<int32_t>(PLAIN_RING | ITEM_BIT_UNIDENTIFIED | ITEM_BIT_BANK));
+    hold(unknown_cursed);
+    hold(unknown, 3);
+    hold(banked);
+    const Item scroll = blessing ? blessed(IDENTIFY_ALL_SCROLL) : Item(IDENTIFY_ALL_SCROLL);
+    hold(scroll);
+    EXPECT_EQ(0, use_on_self(scroll));
+    const std::vector<std::string> got = replies();
+    EXPECT_TRUE(has(got, "M 2 item(s) identified!"));
+    EXPECT_EQ(1, std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("l i ", 0) == 0; }));
+    Item dagger = unknown_cursed, buckler = unknown;
+    identify(dagger);
+    identify(buckler);
+    if (blessing) show_curse(dagger);
+    EXPECT_EQ(1, held(dagger));
+    EXPECT_EQ(3, held(buckler));
+    EXPECT_EQ(1, held(banked));
+    EXPECT_EQ(blessing, !curse_is_hidden(dagger));
+  }
+}
+
 // A reversible avatar scroll gives the old look's scroll back, but only while the player
 // holds none of it.
 TEST_F(Scrolls, AReversibleAvatarScrollGivesTheOldLookBackOnce) {

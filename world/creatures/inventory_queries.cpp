@@ -54,16 +54,25 @@ std::string get_mob_inv_string(Monster* m) {
   return out;
 }
 
-void change_player_item_code(int slot, const Item& old_item, const Item& new_item, bool send, bool whole_stack) {
-  Player* p = get_player_ptr(slot, true);
-  if (!p || old_item.code == 0 || new_item.code == 0 || old_item == new_item) return;
-  for (Item* worn : {&p->weapon, &p->shield, &p->armour, &p->hat, &p->gloves, &p->boots, &p->ring1, &p->ring2,
-                     &p->amulet, &p->belt, &p->trousers}) {
+namespace {
+
+// The first worn slot holding the old item gets the new one.
+void change_worn_item(Player& p, const Item& old_item, const Item& new_item) {
+  for (Item* worn : {&p.weapon, &p.shield, &p.armour, &p.hat, &p.gloves, &p.boots, &p.ring1, &p.ring2, &p.amulet,
+                     &p.belt, &p.trousers}) {
     if (*worn == old_item) {
       *worn = new_item;
       break;
     }
   }
+}
+
+}  // namespace
+
+void change_player_item_code(int slot, const Item& old_item, const Item& new_item, bool send, bool whole_stack) {
+  Player* p = get_player_ptr(slot, true);
+  if (!p || old_item.code == 0 || new_item.code == 0 || old_item == new_item) return;
+  change_worn_item(*p, old_item, new_item);
   player_inventories[slot].change_item(old_item, new_item, whole_stack);
   if (send) net.sckSend(slot, "k %s %s %d", old_item.str().c_str(), new_item.str().c_str(), whole_stack ? 1 : 0);
 }
@@ -94,4 +103,11 @@ std::string get_cards_str(int id) {
     out += rm_us2(n->item.name);
   }
   return out;
+}
+
+void change_player_node_code(int slot, item_list_node& node, const Item& new_item) {
+  Player* p = get_player_ptr(slot, true);
+  if (!p || node.item.code == 0 || new_item.code == 0 || node.item == new_item) return;
+  change_worn_item(*p, node.item, new_item);
+  node.item = new_item;
 }

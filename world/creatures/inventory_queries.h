@@ -6,6 +6,8 @@
 
 #include "common/items/item.h"
 
+struct item_list_node;
+
 class Monster;
 
 // The card items.
@@ -29,6 +31,11 @@ std::string get_mob_inv_string(Monster* m);
 // unit, or the whole stack with whole_stack); with send, the player gets the "k" line.
 // Nothing for a slot not in use, either item of code 0, or equal items.
 void change_player_item_code(int slot, const Item& old_item, const Item& new_item, bool send, bool whole_stack);
+// The same for the whole stack of one node of the player's list, changed in place without a
+// line: a walk over the list changes each node it passes without searching for it again.
+// The weight is not recomputed (the caller does it once after the walk, if the new items
+// weigh otherwise).
+void change_player_node_code(int slot, item_list_node& node, const Item& new_item);
 
 // Every unbanked card of the player goes to the bank, uncursed and unblessed, each stack
 // announced by a "k" line.
