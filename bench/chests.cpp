@@ -12,6 +12,7 @@
 #include <string>
 
 #include "actions/chests.h"
+#include "bench/bench_scripts.h"
 #include "bench/bench_server.h"
 #include "common/items/item.h"
 #include "common/items/item_queries.h"
@@ -36,16 +37,10 @@ struct ChestWorld {
     world.place_player(0, "Bencher", kX, kY);
     init_scripts();
     town = get_loaded_map(InProcessWorld::TOWN);
-    ready = lua_state && is_function("search") && is_function("check_achievement") && town && area_is_clear();
+    ready = lua_state && script_function_defined("search") && script_function_defined("check_achievement") && town && area_is_clear();
   }
   ~ChestWorld() { close_scripts(); }
 
-  static bool is_function(const char* name) {
-    lua_getglobal(lua_state, name);
-    const bool yes = lua_isfunction(lua_state, -1);
-    lua_pop(lua_state, 1);
-    return yes;
-  }
 
   // The chest's square and its neighbours hold no pile and no feature.
   bool area_is_clear() const {
@@ -74,12 +69,7 @@ struct ChestWorld {
   }
 
   // Reads what the client was sent; the number of lines.
-  int drain() {
-    int lines = 0;
-    std::string payload;
-    while (players.clients[0]->get_message(0, payload) == 1) ++lines;
-    return lines;
-  }
+  int drain() { return players.drain(0); }
 
   InProcessWorld world;
   BenchPlayers players;
