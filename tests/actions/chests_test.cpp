@@ -6,6 +6,7 @@
 #include "actions/chests.h"
 #include "common/items/item_queries.h"
 #include "tests/actions/chests_fixture.h"
+#include "tests/common/temp_dir.h"
 #include "world/levels/map_feature.h"
 
 namespace {
@@ -189,7 +190,9 @@ TEST_F(ChestsTest, ASecretDoorIsFoundOnceAndSavedOpen) {
   chest_request(SECRET_X, SECRET_Y, 0);
   EXPECT_EQ(Lines{"M You found a secret door!"}, messages());
   EXPECT_EQ(0, yard().get_feat_val(SECRET_X, SECRET_Y));
-  EXPECT_NE(std::string::npos, yard().features_text().find("T 34 16 12 0 ")) << yard().features_text();
+  ASSERT_EQ(0, yard().save_features());
+  const std::string saved = slurp(yard().get_features_filename());
+  EXPECT_NE(std::string::npos, saved.find("T 34 16 12 0 ")) << saved;
   chest_request(SECRET_X, SECRET_Y, 0);
   EXPECT_EQ(Lines{"M You find nothing of note."}, messages()) << "an open door is not found again";
 }

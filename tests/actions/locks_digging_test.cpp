@@ -62,7 +62,8 @@ TEST_F(LocksTest, Lockpicks) {
       {"skill 85", PICK, X, Y, 85, {{11, 10}}, 1, 50, {"M Lockpick failed - too difficult!"}, true},
       {"a failure breaks one time in five", PICK, X, Y, 85, {{11, 10}}, 1, 19,
        {"M Lockpick failed - too difficult!", "M You broke the lockpick!"}, false},
-      {"blackrock never breaks", BLACKROCK_PICK, X, Y, 0, {{11, ANY}}, 0, NO_DRAW, {"M Lockpick failed - too difficult!"},
+      // The draw that would break any other pick.
+      {"blackrock never breaks", BLACKROCK_PICK, X, Y, 0, {{11, ANY}}, 1, 0, {"M Lockpick failed - too difficult!"},
        true},
       {"a cursed pick always breaks", cursed(PICK), X, Y, 100, {}, 0, NO_DRAW,
        {"M Lockpick failed.", "M You broke the lockpick!"}, false},
