@@ -7,8 +7,6 @@
 // until their subjects exist: PLACEHOLDERS in
 //   hiding_identify_placeholders.cpp   bandages, resurrection, pets raised, climbing and
 //                                      travel, scrolls and books;
-//   chests_placeholders.cpp            crafting tools, treasure maps, the shovel, lockpicks,
-//                                      trap kits and keys;
 //   houses_workshops_placeholders.cpp  the wands, tiles, deeds, dyes, seeds, watering,
 //                                      harvesting, kegs and mugs.
 #include "common/items/item.h"
@@ -44,7 +42,9 @@ int use_shield(const ItemUse& use);
 int use_on_own_square(const ItemUse& use);
 int use_on_other_square(const ItemUse& use);
 
-// --- rows of later subjects (placeholders, see above) ---
+// --- rows of later subjects (placeholders, see above, except the crafting tools, treasure
+// maps and the shovel (crafting_tools.cpp, treasure_digging.cpp) and the lockpicks, trap
+// kits and keys (locks_traps.cpp)) ---
 int use_enchanting_wand(const ItemUse& use);
 int use_disenchanting_wand(const ItemUse& use);
 int use_deconstruction_wand(const ItemUse& use);
