@@ -5,8 +5,6 @@
 //
 // Rows built later answer "M You can't use that here." and use nothing up (USE_NO_TURN)
 // until their subjects exist: PLACEHOLDERS in
-//   chests_placeholders.cpp            crafting tools, treasure maps, the shovel, lockpicks,
-//                                      trap kits and keys;
 //   houses_workshops_placeholders.cpp  the wands, tiles, deeds, dyes, seeds, watering,
 //                                      harvesting, kegs and mugs.
 #include "common/items/item.h"
@@ -43,8 +41,9 @@ int use_on_own_square(const ItemUse& use);
 int use_on_other_square(const ItemUse& use);
 
 // --- rows of other subjects: bandages, resurrection and pets raised (healing_items.cpp),
-// climbing and travel (travel_items.cpp), scrolls and books (scrolls.cpp); the rest are
-// placeholders, see above ---
+// climbing and travel (travel_items.cpp), scrolls and books (scrolls.cpp), crafting tools
+// (crafting_tools.cpp), treasure maps and the shovel (treasure_digging.cpp), lockpicks,
+// trap kits and keys (locks_traps.cpp); the rest are placeholders, see above ---
 int use_enchanting_wand(const ItemUse& use);
 int use_disenchanting_wand(const ItemUse& use);
 int use_deconstruction_wand(const ItemUse& use);

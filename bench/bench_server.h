@@ -63,6 +63,13 @@ class BenchPlayers {
     }
     return true;
   }
+  // Reads what the client of the slot was sent; the number of lines.
+  int drain(int slot) {
+    int lines = 0;
+    std::string payload;
+    while (clients[static_cast<size_t>(slot)]->get_message(0, payload) == 1) ++lines;
+    return lines;
+  }
   // Reads everything the clients were sent, so that the server's sends never back up.
   void drain() {
     for (auto& client : clients) {

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "bench/bench_scripts.h"
 #include "bench/bench_server.h"
 #include "common/items/item.h"
 #include "server/dispatcher.h"
@@ -29,24 +30,13 @@ struct ItemUseWorld {
     player_inventories[0].add(Item(SEXTANT), 1);
     player_inventories[0].add(Item(POCKET_WATCH), 1);
     init_scripts();
-    ready = lua_state && is_function("use_13e") && is_function("check_achievement");
+    ready = lua_state && script_function_defined("use_13e") && script_function_defined("check_achievement");
   }
   ~ItemUseWorld() { close_scripts(); }
 
-  static bool is_function(const char* name) {
-    lua_getglobal(lua_state, name);
-    const bool yes = lua_isfunction(lua_state, -1);
-    lua_pop(lua_state, 1);
-    return yes;
-  }
 
   // Reads what the client was sent; the number of lines.
-  int drain() {
-    int lines = 0;
-    std::string payload;
-    while (players.clients[0]->get_message(0, payload) == 1) ++lines;
-    return lines;
-  }
+  int drain() { return players.drain(0); }
 
   InProcessWorld world;
   BenchPlayers players;

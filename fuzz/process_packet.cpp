@@ -117,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t code : {0xc0, 0x536, 0x10a, 0x1, 0x3, 0x50, 0x53, 0x55 | (8 << 16) | (2 << 20), 0xf0, 0x107, 0x13e,
                        0x400000c0, 0xc0 | (10 << 12)})
     player_inventories[0].add(Item(code), 2);
+  // Picks, kits (a blackrock one that cannot be dropped), keys, a map, a shovel and a tool.
+  for (int32_t code : {0x11c, 0x141, 0x1000c141, 0x15e, 0x10f, 0x174 | (3 << 20), 0x175, 0xfa})
+    player_inventories[0].add(Item(code), 2);
   if (SMap* town = get_loaded_map(InProcessWorld::TOWN)) {
     town->destroy_pile(20, 9);
     town->add_item(20, 9, 1, Item(0x111), true, 0, "");

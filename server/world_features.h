@@ -144,6 +144,12 @@ void srvtalk(const std::string& line, int slot);
 // Crafting: a recipe request ("cm ..."); one crafting step, 0 when it made something.
 void make_item(int slot, const std::string& line);
 int craft(int number, int slot, const Item& tool, int material, int kind, int modifier, const Item& first);
+// Crafting tools used on a square: whether the tool (its plain base item) may be used on
+// what lies on top there (code 0: nothing); the map tile it must be used on (0: any); the
+// menu of what it makes sent to the player, true when there is nothing he can make.
+bool crafting_is_valid_target(const Item& pile_item, const Item& tool_base);
+int crafting_required_tile(const Item& tool_base);
+bool send_recipe_menu(int slot, const Item& tool);
 // Merchants: the merchant's list to buy from ("b"), the list of what he buys ("B").
 void plyr_buy_itm(int slot, int flag);
 void plyr_sell_itm(int slot);

@@ -77,6 +77,10 @@ void chat(int, const std::string&, char, int) {}
 void srvtalk(const std::string&, int) {}
 void make_item(int, const std::string&) {}
 int craft(int, int, const Item&, int, int, int, const Item&) { return 1; }
+// Without recipes every square suits every tool, and nothing can be made.
+bool crafting_is_valid_target(const Item&, const Item&) { return true; }
+int crafting_required_tile(const Item&) { return 0; }
+bool send_recipe_menu(int, const Item&) { return true; }
 void plyr_buy_itm(int, int) {}
 void plyr_sell_itm(int) {}
 void leave_party(int) {}

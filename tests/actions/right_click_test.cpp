@@ -49,7 +49,8 @@ TEST_F(RightClick, WhatAClickDoesWhere) {
       {"a single apple: picked up", {APPLE}, 6, 5, 0, 0, {"I c1 1 0"}},
       {"a pile of two: the list", {BREAD, APPLE}, 6, 5, 0, 0,
        {"u:c0 1 0u:c1 1 0", "U @ 4 100 6 5"}},
-      {"an immovable item: no pick-up", {PEDESTAL}, 6, 5, 0, 0, {}},
+      // ... but a search of the square (the yard's scripts hide nothing there).
+      {"an immovable item: no pick-up", {PEDESTAL}, 6, 5, 0, 0, {"M You find nothing of note."}},
       {"the pick-up flag, nothing there", {}, 6, 5, 1, 0, {"M Nothing picked up!"}},
       {"the pick-up flag, an apple", {APPLE}, 6, 5, 1, 0, {"I c1 1 0"}},
   };
