@@ -8,9 +8,7 @@
 //   hiding_identify_placeholders.cpp   bandages, resurrection, pets raised, climbing and
 //                                      travel, scrolls and books;
 //   chests_placeholders.cpp            crafting tools, treasure maps, the shovel, lockpicks,
-//                                      trap kits and keys;
-//   houses_workshops_placeholders.cpp  the wands, tiles, deeds, dyes, seeds, watering,
-//                                      harvesting, kegs and mugs.
+//                                      trap kits and keys.
 #include "common/items/item.h"
 
 constexpr int USE_TAKES_TURN = 0;
@@ -44,7 +42,8 @@ int use_shield(const ItemUse& use);
 int use_on_own_square(const ItemUse& use);
 int use_on_other_square(const ItemUse& use);
 
-// --- rows of later subjects (placeholders, see above) ---
+// --- rows of later subjects (placeholders, see above), and of the houses and workshops
+// (house_keeping.cpp, deeds_dyes.cpp, workshop_wands.cpp; houses_workshops.h) ---
 int use_enchanting_wand(const ItemUse& use);
 int use_disenchanting_wand(const ItemUse& use);
 int use_deconstruction_wand(const ItemUse& use);

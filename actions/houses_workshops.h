@@ -1,0 +1,25 @@
+#pragma once
+// What the houses and workshops offer beyond their rows of item use
+// (item_use_behaviours.h): the house test of the deeds, the container's look, and the
+// three wands that work on a pile next to the player.
+#include "common/items/item.h"
+
+struct ItemUse;
+
+// Whether any of the 24 squares one or two rings around (x, y) on the player's level (the
+// centre not counted) is a square he may use as his house.
+bool player_house_near(int slot, int x, int y);
+
+// A blessed tile item used on a container the player owns gives it the tile as its look.
+void set_container_look(const ItemUse& use);
+
+// One unit of the item leaves the player's pack (not quietly), unless he is a dungeon
+// master.
+void use_up_unless_dm(int slot, const Item& item);
+
+// The wands, used on (x, y) of the player's level: enchanting matches the whole pile there
+// against the enchanting recipes; disenchanting lowers or strips the top item's magic;
+// deconstruction breaks the top item down into part of what made it.
+void enchant(int slot, int x, int y, const Item& wand);
+void disenchant(int slot, int x, int y, const Item& wand);
+void deconstruct(int slot, int x, int y, const Item& wand);
