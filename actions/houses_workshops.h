@@ -2,6 +2,8 @@
 // What the houses and workshops offer beyond their rows of item use
 // (item_use_behaviours.h): the house test of the deeds, the container's look, and the
 // three wands that work on a pile next to the player.
+#include <vector>
+
 #include "common/items/item.h"
 
 struct ItemUse;
@@ -23,3 +25,14 @@ void use_up_unless_dm(int slot, const Item& item);
 void enchant(int slot, int x, int y, const Item& wand);
 void disenchant(int slot, int x, int y, const Item& wand);
 void deconstruct(int slot, int x, int y, const Item& wand);
+
+// What an enchantment took from the pile, top first.
+struct EnchantingIngredients {
+  std::vector<Item> items;
+  std::vector<int> quantities;
+};
+// An attempt that matched a recipe but failed: one time in 50 a strange creature comes,
+// else one time in 5 the script's random item may appear (two times in three) or nothing
+// does; the ingredients are lost either way. Otherwise they come back onto (x, y), owned by
+// the player.
+void enchanting_misfire(int slot, int x, int y, const EnchantingIngredients& taken);

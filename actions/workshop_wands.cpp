@@ -64,13 +64,8 @@ bool not_for_enchanting(const MapItem& r, const Player& p) {
          get_base_code(r.code) == BASE_CHEST || r.furniture || wl.get_type(r.code) == ITEM_PSEUDO;
 }
 
-struct Ingredients {
-  std::vector<Item> items;
-  std::vector<int> quantities;
-};
-
-Ingredients take_pile(SMap& map, int x, int y) {
-  Ingredients taken;
+EnchantingIngredients take_pile(SMap& map, int x, int y) {
+  EnchantingIngredients taken;
   int qty = 0;
   Item item;
   while (map.removeitm(x, y, &qty, &item, nullptr) == 0) {
@@ -81,7 +76,7 @@ Ingredients take_pile(SMap& map, int x, int y) {
 }
 
 // Each ingredient back on the square, the last taken first, owned by the enchanter now.
-void give_back(int level, int x, int y, const Ingredients& taken, const std::string& owner) {
+void give_back(int level, int x, int y, const EnchantingIngredients& taken, const std::string& owner) {
   SMap* map = get_loaded_map(level);
   if (!map) return;
   for (size_t i = taken.items.size(); i-- > 0;)
@@ -92,8 +87,45 @@ void put_product(int level, int x, int y, const Item& product, const std::string
   if (SMap* map = get_loaded_map(level)) map->add_item(x, y, 1, product, true, game_time, owner);
 }
 
-// A failed attempt: something strange happens to the ingredients, or they come back.
-void failed_attempt(int slot, int level, int x, int y, const Ingredients& taken, const std::string& owner) {
+}  // namespace
+
+void enchant(int slot, int x, int y, const Item& wand) {
+  Player* p = nullptr;
+  SMap* map = workshop_square(slot, x, y, p);
+  if (!map) return;
+  for (const MapItem* r = map->get_item_ptr(x, y); r; r = r->next) {
+    if (not_for_enchanting(*r, *p)) {
+      net.sckSend(slot, "M There are items here that are either not yours or are soulbound!");
+      return;
+    }
+  }
+  const EnchantingIngredients taken = take_pile(*map, x, y);
+  if (taken.items.empty()) {
+    net.sckSend(slot, "M %s", "Nothing there!");
+    return;
+  }
+  const int level = p->map_level;
+  const std::string owner = p->name;
+  const Item product = find_recipe_by_ingredients(slot, common_config.get_int("skill_SK_ENCHANTING"), wand,
+                                                  taken.items, taken.quantities);
+  if (product.isValid() && product != Item(FAILED_ATTEMPT)) {
+    put_product(level, x, y, product, owner);
+    net.sckSend(slot, "M %s successful!", "Enchanting");
+    use_up_unless_dm(slot, wand);
+    view_changed(slot);
+  } else if (product == Item(FAILED_ATTEMPT)) {
+    enchanting_misfire(slot, x, y, taken);
+  } else {
+    net.sckSend(slot, "M %s failed!", "Enchanting");
+    give_back(level, x, y, taken, owner);
+  }
+}
+
+void enchanting_misfire(int slot, int x, int y, const EnchantingIngredients& taken) {
+  const Player* p = in_game_player(slot);
+  if (!p) return;
+  const int level = p->map_level;
+  const std::string owner = p->name;
   if (int_rand(50) == 1) {
     spawn_monster(monsters.get_rand_code_from_family(STRANGE_FAMILY), x, y, level, true);
     net.sckSend(slot, "M Strange effect!");
@@ -113,40 +145,6 @@ void failed_attempt(int slot, int level, int x, int y, const Ingredients& taken,
   }
   net.sckSend(slot, "M %s failed!?", "Enchanting");
   give_back(level, x, y, taken, owner);
-}
-
-}  // namespace
-
-void enchant(int slot, int x, int y, const Item& wand) {
-  Player* p = nullptr;
-  SMap* map = workshop_square(slot, x, y, p);
-  if (!map) return;
-  for (const MapItem* r = map->get_item_ptr(x, y); r; r = r->next) {
-    if (not_for_enchanting(*r, *p)) {
-      net.sckSend(slot, "M There are items here that are either not yours or are soulbound!");
-      return;
-    }
-  }
-  const Ingredients taken = take_pile(*map, x, y);
-  if (taken.items.empty()) {
-    net.sckSend(slot, "M %s", "Nothing there!");
-    return;
-  }
-  const int level = p->map_level;
-  const std::string owner = p->name;
-  const Item product = find_recipe_by_ingredients(slot, common_config.get_int("skill_SK_ENCHANTING"), wand,
-                                                  taken.items, taken.quantities);
-  if (product.isValid() && product != Item(FAILED_ATTEMPT)) {
-    put_product(level, x, y, product, owner);
-    net.sckSend(slot, "M %s successful!", "Enchanting");
-    use_up_unless_dm(slot, wand);
-    view_changed(slot);
-  } else if (product == Item(FAILED_ATTEMPT)) {
-    failed_attempt(slot, level, x, y, taken, owner);
-  } else {
-    net.sckSend(slot, "M %s failed!", "Enchanting");
-    give_back(level, x, y, taken, owner);
-  }
 }
 
 namespace {
