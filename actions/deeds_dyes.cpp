@@ -93,7 +93,20 @@ void placed(int slot, const Item& deed, const char* text) {
   use_up_unless_dm(slot, deed);
 }
 
-void give_level_name(Monster& m, int level) {
+// What every deed's creature is: it stays where it was placed, under its name and owner.
+void settle(Monster& m, const std::string& name, const std::string& owner) {
+  m.wander_radius = -1;
+  m.named = true;
+  m.name = name;
+  m.owner_name = owner;
+}
+
+// A merchant or banker of the player's: also the level's name, kept for the player-merchant
+// file.
+void settle_merchant(Monster& m, const std::string& name, int kind, const std::string& owner, int level) {
+  settle(m, name, owner);
+  m.typ = MON_MERCHANT;
+  m.treasure = static_cast<uint32_t>(kind);
   if (const SMap* map = get_loaded_map(level)) m.map_name = map->get_name();
 }
 
@@ -131,15 +144,9 @@ int use_merchant_deed(const ItemUse& use) {
   Monster* m = place_creature(Make::Monster, static_cast<int>(server_config.get_hex("bcode_merchant")), use.x, use.y,
                               use.level, "create merch", false);
   if (!m) return USE_TAKES_TURN;
-  m->wander_radius = -1;
-  m->named = true;
-  m->name = owner + "'s gear";
-  m->typ = MON_MERCHANT;
-  m->treasure = MERCH_PLAYER_MERCHANT;
-  m->owner_name = owner;
+  settle_merchant(*m, owner + "'s gear", MERCH_PLAYER_MERCHANT, owner, use.level);
   m->inventory = std::make_unique<ItemList>();
   m->inventory->add(Item(BASE_MERCHANT_TOKEN), MERCHANT_TOKENS);
-  give_level_name(*m, use.level);
   placed(use.id, use.item, "M Merchant created!");
   return USE_TAKES_TURN;
 }
@@ -164,10 +171,7 @@ int use_container_deed(const ItemUse& use) {
   const std::string owner = p->account_name;
   Monster* m = place_creature(Make::Merchant, code, use.x, use.y, use.level, "create container", true);
   if (!m) return USE_TAKES_TURN;
-  m->wander_radius = -1;
-  m->named = true;
-  m->name = "Storage+";
-  m->owner_name = owner;
+  settle(*m, "Storage+", owner);
   m->inventory = std::make_unique<ItemList>();
   m->container = true;
   m->set_align(ALIGN_GOOD, true);
@@ -190,14 +194,8 @@ int use_banker_deed(const ItemUse& use) {
   Monster* m = place_creature(Make::Monster, static_cast<int>(server_config.get_hex("bcode_merchant")), use.x, use.y,
                               use.level, "create banker", true);
   if (!m) return USE_TAKES_TURN;
-  m->wander_radius = -1;
-  m->named = true;
-  m->name = owner + "'s banker";
-  m->typ = MON_MERCHANT;
-  m->treasure = MERCH_BANKER;
-  m->owner_name = owner;
+  settle_merchant(*m, owner + "'s banker", MERCH_BANKER, owner, use.level);
   m->all_hours_merch = true;
-  give_level_name(*m, use.level);
   placed(use.id, use.item, "M Banker created!");
   return USE_TAKES_TURN;
 }

@@ -53,12 +53,7 @@ struct HouseWorld {
   SMap& town() { return *get_loaded_map(InProcessWorld::TOWN); }
 
   // Reads what the client was sent; the number of lines.
-  int drain() {
-    int lines = 0;
-    std::string payload;
-    while (players.clients[0]->get_message(0, payload) == 1) ++lines;
-    return lines;
-  }
+  int drain() { return players.drain(); }
 
   InProcessWorld world;
   BenchPlayers players;
