@@ -53,15 +53,17 @@ enum class Make { Monster, Merchant };
 // says). An id that did not become a creature goes back to the pool.
 Monster* place_creature(Make how, int code, int x, int y, int level, const char* what, bool trace_only) {
   TraceScope trace(what);
-  auto report = [&](const char* why) {
+  auto report = [&](const char* why, bool with_code) {
     if (trace_only)
       trace.log("%s", why);
-    else
+    else if (with_code)
       writelog("%s: %s %x", what, why, static_cast<unsigned>(code));
+    else
+      writelog("%s: %s", what, why);
   };
   const int id = sentient_ids.allocate(false);
   if (id < 0) {
-    report("max mons reached");
+    report("max mons reached", false);
     return nullptr;
   }
   const SMap* before = get_loaded_map(level);
@@ -69,7 +71,7 @@ Monster* place_creature(Make how, int code, int x, int y, int level, const char*
                                      : monsters.add(id, code, x, y, level);
   if (!m) {
     sentient_ids.release(id);
-    report("error dropping Monster!");
+    report("error dropping Monster!", true);
     return nullptr;
   }
   // Equipping the creature ran a script, which may have unloaded the level or put
@@ -77,7 +79,7 @@ Monster* place_creature(Make how, int code, int x, int y, int level, const char*
   SMap* map = get_loaded_map(level);
   if (!map || map != before || !square_free(*map, x, y)) {
     monsters.remove(id);
-    report("error dropping Monster!");
+    report("error dropping Monster!", true);
     return nullptr;
   }
   map->set_sent_data(x, y, id, m->code, m);

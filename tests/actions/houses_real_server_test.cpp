@@ -13,6 +13,7 @@
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
+#include "world/levels/cmap.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ TEST_F(HousesOnTheRealServer, TerraformingPlantingAndAMerchant) {
   EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "M Tile removed!")) << ::testing::PrintToString(got);
   EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "I 2e16e 1 0")) << ::testing::PrintToString(got);
   EXPECT_EQ(std::vector<std::string>{"M You cannot get that tile!"}, said({"U 16f 26 17 4 1"}));
+  // The level file was written with the dirt in it.
+  CMap saved;
+  ASSERT_EQ(0, saved.read_level_bytes(slurp(server.path("smaps/lvl004.map"))));
+  EXPECT_EQ(32, saved.get_tile(26, 17));
   // Laid back onto the dirt, nothing comes back.
   got = answers({"U 2e16e 26 17 4 1"});
   EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "M Tile set!")) << ::testing::PrintToString(got);
@@ -74,11 +79,7 @@ TEST_F(HousesOnTheRealServer, TerraformingPlantingAndAMerchant) {
 }
 
 TEST_F(HousesOnTheRealServer, HousingSwitchedOff) {
-  std::string config = slurp(server.path("server.cfg"));
-  const size_t at = config.find("disable_housing=0");
-  ASSERT_NE(std::string::npos, at);
-  config.replace(at, 17, "disable_housing=1");
-  spit(server.path("server.cfg"), config);
+  server.set_setting("disable_housing", "1");
   ASSERT_TRUE(server.start_listening()) << server.log();
   enter();
   EXPECT_EQ((std::vector<std::string>{"M Housing disabled on this server!", "M Housing disabled on this server!",
