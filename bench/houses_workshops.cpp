@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kX = 20, kY = 8;
 constexpr int kPileX = 21, kPileY = 9;  // the ten items
-constexpr int kBoxX = 21, kBoxY = 7;    // a square of his house
+constexpr int kBoxX = 19, kBoxY = 9;    // a square of his house
 constexpr int kDrainEvery = 16;
 constexpr int kPileSize = 10;
 constexpr int ENCHANTING_WAND = 0x541, CONTAINER_DEED = 0x508;
@@ -120,7 +120,7 @@ void BM_ContainerDeedLine(benchmark::State& state) {
     state.SkipWithError("the bundled world or its house did not load");
     return;
   }
-  const std::string line = "U " + Item(CONTAINER_DEED).str() + " 21 7 1 1";
+  const std::string line = "U " + Item(CONTAINER_DEED).str() + " 19 9 1 1";
   process_packet(0, line);
   if (!clear_box(w)) {
     state.SkipWithError("the deed placed no container");

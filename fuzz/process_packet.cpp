@@ -83,15 +83,16 @@ void place_merchants() {
   }
 }
 
-// The creatures an input's deeds placed go with the input; his house (two squares north of
-// him, hooks of his account) and a square kept for player merchants stay.
+// The creatures an input's deeds placed go with the input; his house (the free square south
+// west of him and the door north of him, hooks of his account) and a square kept for player
+// merchants (the wall north east of him) stay.
 void reset_houses() {
   for (Monster* m : monsters.get_list())
     if (m && m->id > MERCHANTS[2].id && (m->owner_name == "Fuzzer" || m->owner_name == "account0"))
       monsters.remove(m->id);
   SMap* town = get_loaded_map(InProcessWorld::TOWN);
   if (!town) return;
-  town->add_feat(19, 7, FEATURE_HOOK, 0, 0, 0, Item(), "account0");
+  town->add_feat(19, 9, FEATURE_HOOK, 0, 0, 0, Item(), "account0");
   town->add_feat(20, 7, FEATURE_HOOK, 0, 0, 0, Item(), "account0");
   town->add_feat(21, 7, FEATURE_PLYR_MERCH, 0, 0, 0, Item(), "");
 }

@@ -411,6 +411,9 @@ TEST_F(HousesWorkshops, FailedDeedsKeepTheDeedAndTheIds) {
     }
     EXPECT_EQ(next_id, sentient_ids.allocate(true));
   }
+  // The merchant's failures reach the log (the container's and banker's only a trace).
+  EXPECT_TRUE(contains(log(), "create merch: max mons reached")) << log();
+  EXPECT_TRUE(contains(log(), "create merch: error dropping Monster! 7")) << log();
 }
 
 TEST_F(HousesWorkshops, AContainersLook) {
