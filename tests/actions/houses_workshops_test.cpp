@@ -388,8 +388,10 @@ TEST_F(HousesWorkshops, FailedDeedsKeepTheDeedAndTheIds) {
       {"no id free", true, "21d"},
       {"the registry refuses the code", false, "7"},
   };
+  const IdPool original = sentient_ids;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    sentient_ids = original;
     server_config.set("bcode_merchant", c.merchant_code);
     if (c.pool_full)
       for (int id = 100; id < 30000; ++id) sentient_ids.mark_used(id);
