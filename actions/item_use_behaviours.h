@@ -2,11 +2,6 @@
 // The built-in behaviours of item use, one per row of the table that usedir walks once the
 // request has passed its checks and no script took the item (item_use_table.cpp). Each
 // answers usedir's result: USE_TAKES_TURN or USE_NO_TURN.
-//
-// Rows built later answer "M You can't use that here." and use nothing up (USE_NO_TURN)
-// until their subjects exist: PLACEHOLDERS in
-//   houses_workshops_placeholders.cpp  the wands, tiles, deeds, dyes, seeds, watering,
-//                                      harvesting, kegs and mugs.
 #include "common/items/item.h"
 
 constexpr int USE_TAKES_TURN = 0;
@@ -43,7 +38,8 @@ int use_on_other_square(const ItemUse& use);
 // --- rows of other subjects: bandages, resurrection and pets raised (healing_items.cpp),
 // climbing and travel (travel_items.cpp), scrolls and books (scrolls.cpp), crafting tools
 // (crafting_tools.cpp), treasure maps and the shovel (treasure_digging.cpp), lockpicks,
-// trap kits and keys (locks_traps.cpp); the rest are placeholders, see above ---
+// trap kits and keys (locks_traps.cpp), and the houses and workshops (house_keeping.cpp,
+// deeds_dyes.cpp, workshop_wands.cpp; houses_workshops.h) ---
 int use_enchanting_wand(const ItemUse& use);
 int use_disenchanting_wand(const ItemUse& use);
 int use_deconstruction_wand(const ItemUse& use);

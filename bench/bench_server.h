@@ -70,13 +70,15 @@ class BenchPlayers {
     while (clients[static_cast<size_t>(slot)]->get_message(0, payload) == 1) ++lines;
     return lines;
   }
-  // Reads everything the clients were sent, so that the server's sends never back up.
-  void drain() {
+  // Reads everything the clients were sent, so that the server's sends never back up; the
+  // number of lines read.
+  int drain() {
+    int lines = 0;
     for (auto& client : clients) {
       std::string payload;
-      while (client->get_message(0, payload) == 1) {
-      }
+      while (client->get_message(0, payload) == 1) ++lines;
     }
+    return lines;
   }
 
   std::vector<std::unique_ptr<Socket>> clients;

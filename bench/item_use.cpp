@@ -34,7 +34,6 @@ struct ItemUseWorld {
   }
   ~ItemUseWorld() { close_scripts(); }
 
-
   // Reads what the client was sent; the number of lines.
   int drain() { return players.drain(0); }
 

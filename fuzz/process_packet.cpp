@@ -18,8 +18,10 @@
 
 #include "fuzz/fuzz_support.h"
 #include "server/dispatcher.h"
+#include "server/view_seams.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
+#include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/merchant_kinds.h"
@@ -81,6 +83,20 @@ void place_merchants() {
   }
 }
 
+// The creatures an input's deeds placed go with the input; his house (the free square south
+// west of him and the door north of him, hooks of his account) and a square kept for player
+// merchants (the wall north east of him) stay.
+void reset_houses() {
+  for (Monster* m : monsters.get_list())
+    if (m && m->id > MERCHANTS[2].id && (m->owner_name == "Fuzzer" || m->owner_name == "account0"))
+      monsters.remove(m->id);
+  SMap* town = get_loaded_map(InProcessWorld::TOWN);
+  if (!town) return;
+  town->add_feat(19, 9, FEATURE_HOOK, 0, 0, 0, Item(), "account0");
+  town->add_feat(20, 7, FEATURE_HOOK, 0, 0, 0, Item(), "account0");
+  town->add_feat(21, 7, FEATURE_PLYR_MERCH, 0, 0, 0, Item(), "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -91,6 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (!world->ready || monsters.load_bases() != 0) std::abort();
   load_level(CONTINENT_LEVEL);
   load_level(YARD);
+  install_view_services();
   std::atexit([] { world.reset(); });
   // The fuzzer names its corpus relative to its own working folder; each input is handled
   // inside the world's copy.
@@ -112,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player_inventories[0].add(Item(0xc0), 5);
   player_inventories[0].add(Item(0x100), 5000);
   place_merchants();
+  reset_houses();
   // Items of every kind the use request handles, one of them banked, and a fountain to dip
   // arms into on the square south of him.
   for (int32_t code : {0xc0, 0x536, 0x10a, 0x1, 0x3, 0x50, 0x53, 0x55 | (8 << 16) | (2 << 20), 0xf0, 0x107, 0x13e,
@@ -119,6 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player_inventories[0].add(Item(code), 2);
   // Picks, kits (a blackrock one that cannot be dropped), keys, a map, a shovel and a tool.
   for (int32_t code : {0x11c, 0x141, 0x1000c141, 0x15e, 0x10f, 0x174 | (3 << 20), 0x175, 0xfa})
+  // Those of houses and workshops: pry bar, floor tile (also blessed), seed, spore,
+  // watering can, sickle, keg, yeast, mug, deeds, dye and the three wands.
+  for (int32_t code : {0x16f, 0x2e16e, 0x2002e16e, 0x100581, 0x200582, 0x55a, 0x15a, 0x2005bb, 0x5bc, 0x426, 0x150,
+                       0x508, 0x1f0508, 0x531, 0x2235b5, 0x541, 0x516, 0x53b})
     player_inventories[0].add(Item(code), 2);
   if (SMap* town = get_loaded_map(InProcessWorld::TOWN)) {
     town->destroy_pile(20, 9);

@@ -8,6 +8,7 @@
 // neutral value.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/items/item.h"
 
@@ -179,3 +180,38 @@ struct KegState {
   int days_left = 0;
 };
 bool find_keg(int x, int y, int level, KegState& out);
+// Kegs (Brewing::add_keg): starts a keg of the drink kind at (x, y, level) for the owner;
+// true when a keg already stands there (nothing is made). Drawing from the keg there
+// (Keg::serve): true when a drink was served into `drink`.
+bool add_keg(const std::string& owner, int drink_kind, int x, int y, int level);
+bool serve_from_keg(int x, int y, int level, Item& drink);
+
+// Clans: the member's rank in the clan of that tag (any clan of his when the tag is
+// empty); 999 when he is no member of it. Whether the member leads the clan of that tag.
+constexpr int NOT_A_CLAN_MEMBER = 999;
+int clan_member_rank(const std::string& name, const std::string& tag);
+bool clan_is_led_by(const std::string& name, const std::string& tag);
+
+// Player merchants (Monsters::count_player_merchants_named): the owner's merchants in the
+// world, containers not counted.
+int count_player_merchants_named(const std::string& owner);
+
+// Crafting recipes. The product of the recipe that the whole set of ingredients (items
+// and quantities in the order taken) matches at the skill: the empty Item when none
+// matches, the plain code 1 when one matched but the attempt failed.
+Item find_recipe_by_ingredients(int slot, int skill, const Item& tool, const std::vector<Item>& items,
+                                const std::vector<int>& quantities);
+struct RecipeIngredient {
+  Item item;
+  int quantity = 0;
+};
+struct CraftRecipe {
+  Item product;
+  int product_quantity = 1;
+  std::vector<RecipeIngredient> ingredients;
+  bool any_material = false;
+};
+// The recipe that makes the item at the skill (-1: any skill); false when none.
+bool find_recipe(const Item& product, int skill, CraftRecipe& out);
+// Whether the player could have made the item of that material and magic by the recipe.
+bool item_suits_recipe(int slot, const Item& item, int material, int kind, int modifier);

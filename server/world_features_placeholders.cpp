@@ -91,3 +91,17 @@ void add_ctf_point(int) {}
 void ctf_scoreboard(int) {}
 void set_ship_position(int, int, int, int) {}
 bool find_keg(int, int, int, KegState&) { return false; }
+
+// No kegs exist yet: none is made and none serves.
+bool add_keg(const std::string&, int, int, int, int) { return false; }
+bool serve_from_keg(int, int, int, Item&) { return false; }
+// No clans exist yet: nobody is a member and nobody leads.
+int clan_member_rank(const std::string&, const std::string&) { return NOT_A_CLAN_MEMBER; }
+bool clan_is_led_by(const std::string&, const std::string&) { return false; }
+int count_player_merchants_named(const std::string&) { return 0; }
+// No crafting recipes exist yet: nothing matches.
+Item find_recipe_by_ingredients(int, int, const Item&, const std::vector<Item>&, const std::vector<int>&) {
+  return Item();
+}
+bool find_recipe(const Item&, int, CraftRecipe&) { return false; }
+bool item_suits_recipe(int, const Item&, int, int, int) { return true; }
