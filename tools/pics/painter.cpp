@@ -32,7 +32,12 @@ struct Context {
   int frame;
   int clip_x0, clip_y0, clip_x1, clip_y1;  // inclusive: the frame's cell
   int full_w, full_h;                      // the whole box in step units
+  long* budget;                            // steps left for this frame
 };
+
+// Nested shapes multiply: a shape that uses another 256 times, six deep, would never end.
+// A frame draws at most this many steps; a recipe that asks for more is cut short.
+constexpr long kStepBudget = 200000;
 
 int mask_colour() { return makecol24(255, 0, 255); }
 
@@ -190,6 +195,8 @@ void draw_use(const Context& ctx, const Step& s, const Transform& t, const std::
 void draw_steps(const Context& ctx, const std::vector<Step>& steps, const Transform& t,
                 const std::vector<Colour>& params, int depth) {
   for (const Step& s : steps) {
+    if (*ctx.budget <= 0) return;
+    --*ctx.budget;
     switch (s.kind) {
       case StepKind::Fill: {
         int x0, y0, x1, y1;
@@ -218,7 +225,8 @@ bool start_library() {
 void paint_picture(BITMAP* sheet, const Recipe& recipe, const Picture& picture, int frame) {
   int x = 0, y = 0;
   frame_origin(recipe, picture, frame, x, y);
-  Context ctx{sheet, recipe, frame, x, y, x + picture.w - 1, y + picture.h - 1, picture.w, picture.h};
+  long budget = kStepBudget;
+  Context ctx{sheet, recipe, frame, x, y, x + picture.w - 1, y + picture.h - 1, picture.w, picture.h, &budget};
   set_clip_rect(sheet, ctx.clip_x0, ctx.clip_y0, ctx.clip_x1, ctx.clip_y1);
   Transform t;
   t.ox = x + frame * picture.move_dx;

@@ -222,6 +222,10 @@ class Parser {
   }
 
   bool step(const std::vector<std::string>& w, std::string& why) {
+    static const char* const kSteps[] = {"fill", "gradient", "pattern", "shape", "outline", "glyph", "use"};
+    bool known = false;
+    for (const char* k : kSteps) known = known || w[0] == k;
+    if (!known) return fail(why, "unknown word \"" + w[0] + "\"");
     std::vector<Step>* steps = nullptr;
     if (in_define_) {
       steps = &out_.defines[define_name_];
@@ -235,7 +239,8 @@ class Parser {
     const std::string& key = w[0];
     if (key == "fill") {
       s.kind = StepKind::Fill;
-      if (w.size() != 2 || !colours(w, 1, 1, s, why)) return fail(why, "fill C");
+      if (w.size() != 2) return fail(why, "fill C");
+      if (!colours(w, 1, 1, s, why)) return false;
     } else if (key == "gradient") {
       s.kind = StepKind::Gradient;
       if (!colours(w, 1, 2, s, why) || !optional_box(w, 3, s, why)) return false;
@@ -251,10 +256,12 @@ class Parser {
       if (!colours(w, 2, 1, s, why) || !numbers(w, 3, static_cast<size_t>(shape_arity(w[1])), s, why)) return false;
     } else if (key == "outline") {
       s.kind = StepKind::Outline;
-      if (w.size() != 2 || !colours(w, 1, 1, s, why)) return fail(why, "outline C");
+      if (w.size() != 2) return fail(why, "outline C");
+      if (!colours(w, 1, 1, s, why)) return false;
     } else if (key == "glyph") {
       s.kind = StepKind::Glyph;
-      if (w.size() < 6 || !colours(w, 1, 1, s, why)) return fail(why, "glyph C X Y SCALE TEXT");
+      if (w.size() < 6) return fail(why, "glyph C X Y SCALE TEXT");
+      if (!colours(w, 1, 1, s, why)) return false;
       std::vector<std::string> three(w.begin(), w.begin() + 5);
       if (!numbers(three, 2, 3, s, why)) return false;
       if (s.numbers[2] < 1 || s.numbers[2] > kMaxGlyphScale) return fail(why, "glyph scale out of range");
@@ -275,8 +282,6 @@ class Parser {
         if (s.numbers[2] < 1 || s.numbers[3] < 1) return fail(why, "a box needs a size above 0");
       }
       if (in_define_ && s.name == define_name_) return fail(why, "a shape cannot use itself");
-    } else {
-      return fail(why, "unknown word \"" + key + "\"");
     }
     steps->push_back(std::move(s));
     return true;
