@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tools/pics/painter.h"
 #include "tools/pics/picture_recipe.h"

@@ -4,24 +4,16 @@
 // build for review (build/first_frame.png).
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/data/tiles.h"
 #include "display/allegro_api.h"
+#include "tests/common/temp_dir.h"
 #include "tests/display/display_fixture.h"
 #include "tests/display/xvfb.h"
 #include "world/levels/cmap.h"
 
 namespace {
-
-std::string slurp_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class BundledWorld : public ::testing::Test {
  protected:
@@ -95,7 +87,7 @@ TEST_F(BundledWorld, StartsOnItsOwnPicturesAndShowsTheTown) {
   EXPECT_EQ(d.draw_underneath[64], 1) << "the forest stands on the meadow";
 
   CMap town;
-  ASSERT_EQ(town.read_level_bytes(slurp_file("smaps/lvl001.map")), 0);
+  ASSERT_EQ(town.read_level_bytes(slurp("smaps/lvl001.map")), 0);
   clear_to_color(d.play_bmp, makecol(0, 0, 0));
   draw_town(d, town, 21, 27);
   int colours = 0;

@@ -1,6 +1,7 @@
 #include "tools/pics/contact_sheet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
