@@ -130,8 +130,9 @@ void living_second(int slot) {
     regenerate_hp(ps);
     regenerate_mana(ps);
     count_down_statuses(ps);
-    if (!ps.player()) return;
-    run_queued_casts(slot);
+    if (!(p = ps.player())) return;
+    // A player the countdown killed (bleeding) casts nothing more this second.
+    if (p->hp > 0) run_queued_casts(slot);
     if (!(p = ps.player())) return;
   }
   decay_rage(ps);
@@ -198,7 +199,10 @@ bool run_shutdown_countdown() {
 }
 
 void plyr_timer() {
+  const bool new_tenth = curr_tenths - timer_last_tenth > 0, new_second = curr_s - timer_last_second > 0;
+  // Most passes of the loop find neither: they cost two comparisons.
+  if (!new_tenth && !new_second) return;
   TraceScope ts("plyr timer", false);
-  if (curr_tenths - timer_last_tenth > 0) tenth_step();
-  if (curr_s - timer_last_second > 0) second_step();
+  if (new_tenth) tenth_step();
+  if (new_second) second_step();
 }
