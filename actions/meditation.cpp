@@ -133,9 +133,9 @@ void shrines_and_altars(PlayerSecond& ps) {
   if (!level) return;
   if (level->get_feat_typ(p.x, p.y) == FEATURE_SHRINE) {
     // A copy: the shrine's script may change the level's features.
-    const MapFeature shrine{.typ = FEATURE_SHRINE,
-                            .val = level->get_feat_val(p.x, p.y),
-                            .text = level->get_feat_text(p.x, p.y)};
+    MapFeature shrine;
+    shrine.val = level->get_feat_val(p.x, p.y);
+    shrine.text = level->get_feat_text(p.x, p.y);
     if (++p.feature_seconds >= SHRINE_SECONDS) {
       shrine_acts(ps, p, shrine);
       if (!ps.player()) return;

@@ -104,6 +104,27 @@ class TimerSteps : public SquaresTest {
   ScriptStateGuard state_;
 };
 
+// A player pushed off another's square goes back when his bounce comes due, unless he is
+// aboard a ship by then: then the bounce is dropped.
+TEST_F(TimerSteps, TheBounceComesDueInTenths) {
+  for (const bool aboard : {false, true}) {
+    SCOPED_TRACE(aboard);
+    place(0, 5, 5);
+    anna().set_health(HN_PASSENGER, aboard ? -1 : 0);
+    anna().bounce_tenths = 2;
+    anna().bounce_x = 6;
+    anna().bounce_y = 6;
+    ++curr_tenths;
+    plyr_timer();
+    EXPECT_EQ(5, anna().x);
+    ++curr_tenths;
+    plyr_timer();
+    EXPECT_EQ(0, anna().bounce_tenths);
+    EXPECT_EQ(aboard ? 5 : 6, anna().x);
+    EXPECT_EQ(aboard ? 5 : 6, anna().y);
+  }
+}
+
 // ---- regeneration, countdowns, rage, the mana tick, bonuses ----
 
 TEST_F(TimerSteps, HitPointsComeBackByRateRaceAndRegeneration) {
