@@ -10,9 +10,8 @@ constexpr int LAG_LOG_STEP = 100;
 
 }  // namespace
 
-void count_lag(int slot) {
-  Player& p = player_table[slot];
-  ++p.lag_count;
+void log_lag(int slot) {
+  const Player& p = player_table[slot];
   if (p.lag_count > LAG_LOGGED_ABOVE && p.lag_count % LAG_LOG_STEP == 0)
     writelog("player %s id=%d is lagged t=%d", p.name.c_str(), slot, p.lag_count);
 }
@@ -30,11 +29,6 @@ bool remove_if_link_dead(int slot) {
   if (!p.leaving || p.cooloffs[CO_LINK_GRACE] != 0) return false;
   remove_player(slot, true, true);
   return true;
-}
-
-void count_down_link_grace(int slot) {
-  int& grace = player_table[slot].cooloffs[CO_LINK_GRACE];
-  if (grace > 0) --grace;
 }
 
 bool remove_if_silent(int slot) {

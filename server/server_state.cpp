@@ -5,7 +5,8 @@
 int quit_flag = 0;
 bool exit_when_empty = false;
 bool shutdown_when_empty = false;
-int shutdown_countdown = 0;
+int shutdown_countdown = -1;
+bool restart_pending = false;
 int following_dm = -1;
 int64_t start_clock = 0;
 

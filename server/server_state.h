@@ -16,9 +16,11 @@ extern int quit_flag;
 extern bool exit_when_empty;
 // Set by a staff command: stop once nobody is in the game any more.
 extern bool shutdown_when_empty;
-// Seconds left of a staff shutdown countdown; 0 when none runs. Only staff may log in
-// while it runs.
+// Seconds left of a staff shutdown countdown; negative when none runs (0: the server stops
+// on the next second). Only staff may log in while it runs.
 extern int shutdown_countdown;
+// The countdown announces a restart rather than a shutdown.
+extern bool restart_pending;
 // The slot of the dungeon master who follows another player around; -1 when none.
 extern int following_dm;
 // platform::now_ms() at start-up, or 0 in a turn-based game; the server clock counts from it.

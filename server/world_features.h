@@ -134,6 +134,8 @@ void remove_player_merchants_of(const std::string& owner);
 int count_party_members(int slot, bool all);
 bool party_member_left(int slot, int party);
 void send_party_info(int slot, bool same_level_only);
+// Mail: tells the player of letters waiting for him.
+void check_mail(int slot);
 void send_current_party_info_to_new_member(int slot);
 
 // Commands and chat: the slash-command dispatcher; a chat line of a kind ('L' local) to the

@@ -71,6 +71,8 @@ int count_party_members(int, bool) { return 0; }
 bool party_member_left(int, int) { return false; }
 void send_party_info(int, bool) {}
 void send_current_party_info_to_new_member(int) {}
+// No letters are kept yet.
+void check_mail(int) {}
 
 void do_command(int, const std::string&) {}
 void chat(int, const std::string&, char, int) {}

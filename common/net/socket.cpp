@@ -154,6 +154,8 @@ void Socket::close_connection(int id) {
   out_queue[id].clear();
   queued_bytes_[id] = 0;
   tx_pending[id].clear();
+  // What an open group gathered for this connection must not reach the slot's next one.
+  if (static_cast<size_t>(id) < group_buffer.size()) group_buffer[id].clear();
   reset_receive(id);
 }
 

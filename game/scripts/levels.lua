@@ -28,4 +28,9 @@ end
 function load_map_002(level, full) end  -- the Old Well
 function load_map_003(level, full) end  -- the Forgotten Crypt (template of the instances)
 function load_map_004(level, full) end  -- the Proving Yard
+
+-- The Proving Yard's scripted shrine: ten seconds of meditation on it and it answers.
+function yard_shrine(id, x, y, level)
+  send_message(id, "The shrine hums under your hands.")
+end
 function load_map_005(level, full) end  -- the card room above the inn

@@ -7,12 +7,14 @@
 #include <deque>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "actions/connection_upkeep.h"
 #include "actions/player_timer.h"
 #include "common/id_pool.h"
 #include "platform/directory.h"
 #include "server/game_clock.h"
+#include "server/server_state.h"
 #include "tests/server/connected_players.h"
 
 namespace {
@@ -157,6 +159,51 @@ TEST_F(PlayerTimer, AStalledLoopGivesOneSecondStep) {
   EXPECT_EQ(1, anna.online_seconds);
   EXPECT_EQ(1, anna.lag_count);
   EXPECT_EQ(curr_s, timer_last_second);
+}
+
+// The staff's countdown, second by second: announced at each ten seconds below 600 (after
+// the second's decrement), then the server stops; no player step runs in that second.
+TEST_F(PlayerTimer, TheShutdownCountdown) {
+  const std::string stop = "M \x13" "Server shutting down now! Should be back up shortly.";
+  auto in = [](const char* what, int n) {
+    return "M \x13" "Server " + std::string(what) + " in " + std::to_string(n) + " seconds! Please log off!";
+  };
+  const struct {
+    const char* name;
+    int countdown;
+    bool restart, nobody_in;
+    int seconds;
+    std::vector<std::string> said;  // to the player in the game
+    bool stopped;
+  } cases[] = {
+      {"thirty", 30, false, false, 29, {in("shutdown", 20), in("shutdown", 10)}, false},
+      {"thirty, to the end", 30, false, false, 30, {in("shutdown", 20), in("shutdown", 10), stop}, true},
+      {"a restart", 30, true, false, 30, {in("restart", 20), in("restart", 10), stop}, true},
+      {"zero stops on the next second", 0, false, false, 1, {stop}, true},
+      {"none", -1, false, false, 100, {}, false},
+      {"seven hundred is silent until 590", 700, false, false, 109, {}, false},
+      {"seven hundred at 590", 700, false, false, 110, {in("shutdown", 590)}, false},
+      {"nobody left to warn", 30, false, true, 1, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quit_flag = 0;
+    shutdown_countdown = c.countdown;
+    restart_pending = c.restart;
+    Player& anna = join(0, "Anna", 1, 5, 5);
+    if (c.nobody_in) anna.in_use = false;
+    for (int i = 0; i < c.seconds; ++i) {
+      anna.idle_count = 0;  // her client speaks
+      seconds(1);
+    }
+    EXPECT_EQ(c.stopped ? 1 : 0, quit_flag);
+    std::vector<std::string> said;
+    for (const std::string& l : lines(0))
+      if (l.rfind("M ", 0) == 0) said.push_back(l);
+    EXPECT_EQ(c.said, said);
+    // No player step in the second the server stops: his second is not counted.
+    if (!c.nobody_in) EXPECT_EQ(c.stopped ? c.seconds - 1 : c.seconds, anna.online_seconds);
+  }
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ class SavedServerGlobals {
   SavedGlobal<int> quit_flag_{quit_flag};
   SavedGlobal<bool> shutdown_when_empty_{shutdown_when_empty};
   SavedGlobal<int> shutdown_countdown_{shutdown_countdown};
+  SavedGlobal<bool> restart_pending_{restart_pending};
   SavedGlobal<int> following_dm_{following_dm};
   SavedGlobal<StaffLists> staff_lists_{staff_lists};
   SavedGlobal<bool> exit_when_empty_{exit_when_empty};

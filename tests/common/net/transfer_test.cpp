@@ -123,6 +123,17 @@ TEST_F(TransferTest, NestedGroupsSendOneBatchPerConnectionAtTheOutermostClose) {
   EXPECT_EQ(queue, (std::deque<std::string>{"D", ""})) << "a later empty message is an empty piece";
 }
 
+// A connection closed while a group is open takes what the group gathered for it along:
+// none of it may reach whoever gets the slot next.
+TEST_F(TransferTest, ClosingAConnectionDropsWhatTheGroupGatheredForIt) {
+  server.set_group_send();
+  server.sckSend(0, "meant for the one who left");
+  ASSERT_FALSE(server.group_buffer[0].empty());
+  server.close_connection(0);
+  EXPECT_TRUE(server.group_buffer[0].empty());
+  server.group_send_flush();
+}
+
 // A payload that holds the batch separator cannot travel inside a batch: the pieces before
 // it go as one batch, it follows on its own, the group goes on after it.
 TEST_F(TransferTest, APayloadHoldingTheSeparatorLeavesTheGroupInItsPlace) {
