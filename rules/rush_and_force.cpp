@@ -124,12 +124,16 @@ DREL_SPELL_ROUTINE(ability_charge) {
   const int region = map->get_region(start_x, start_y);
   int free_x = start_x, free_y = start_y, steps = 0;
   bool impact = false;
-  for (int i = 0; i < (p ? PLAYER_RUSH : MONSTER_RUSH); ++i) {
+  // Whatever stands right after the last step still stops the rush and is struck; a rush
+  // that finds that square open too ran out without an impact.
+  const int most = p ? PLAYER_RUSH : MONSTER_RUSH;
+  for (int looked = 0; looked <= most; ++looked) {
     const int nx = free_x + dx, ny = free_y + dy;
     if (stops_rush(*map, nx, ny, region)) {
       impact = true;
       break;
     }
+    if (looked == most) break;
     free_x = nx, free_y = ny;
     ++steps;
   }
