@@ -100,7 +100,8 @@ TEST_F(RushAndLightning, SummonsRoarUnderItsOwnersKey) {
   EXPECT_EQ(33, near->threat_map[key]);
   EXPECT_EQ(0u, far->threat_map.count(key));
   EXPECT_EQ(0u, friendly->threat_map.count(key));
-  const std::string* heard = line_starting(lines(0), "O ");
+  const Lines got = lines(0);
+  const std::string* heard = line_starting(got, "O ");
   ASSERT_NE(nullptr, heard) << "the player near it hears the roar";
   EXPECT_NE(std::string::npos, heard->find(" lets loose with a furious Battle Roar!"));
 }
