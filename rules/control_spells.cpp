@@ -38,26 +38,12 @@ void event_at_caster(Sentient* caster, const std::string& spell_name) {
 }
 
 // Each creature in the box of radius 4 around the caster that he sees (within 5) and that
-// magic can touch, square by square; x wraps on a continent.
+// magic can touch.
 template <class Visit>
 void for_each_in_sight(Sentient* caster, Visit visit) {
-  SMap* map = level_of(caster);
-  if (!map) return;
-  int x0, y0, x1, y1;
-  map->get_box(caster->x, caster->y, AREA_RADIUS, x0, y0, x1, y1);
-  for (int yy = y0; yy <= y1; ++yy) {
-    for (int xx = x0; xx <= x1; ++xx) {
-      int wx = xx;
-      if (map->is_continent()) map->wrap_x(wx);
-      if (!map->on_map(wx, yy)) continue;
-      Sentient* s = map->get_sent_at(wx, yy);
-      if (!s || s->get_magic_resistance() >= IMMUNE_RESISTANCE) continue;
-      if (!map->can_see_with_LOS(caster->x, caster->y, wx, yy, AREA_SIGHT, false)) continue;
-      visit(s);
-      // A visit may remove the caster (a counter-blow); the rest of the area is spared.
-      if (!get_sent_ptr(caster->id) && (player_of(caster) || caster->id >= FIRST_SENTIENT_ID)) return;
-    }
-  }
+  visit_creatures_in_sight(caster, AREA_RADIUS, AREA_SIGHT, [&](Sentient* s) {
+    if (s->get_magic_resistance() < IMMUNE_RESISTANCE) visit(s);
+  });
 }
 
 // A polymorph field: "+n" adds n to the caster's own value, else the plain number.

@@ -94,29 +94,19 @@ DREL_SPELL_ROUTINE(spell_invisibility) {
 
 DREL_SPELL_ROUTINE(spell_reveal) {
   (void)x, (void)y, (void)free_cast, (void)target, (void)params;
-  SMap* map = level_of(caster);
-  if (!caster || !map) return true;
+  if (!caster || !level_of(caster)) return true;
   event_at_caster(caster, spell_name);
-  int x0, y0, x1, y1;
-  map->get_box(caster->x, caster->y, REVEAL_RADIUS, x0, y0, x1, y1);
   bool revealed = false;
-  for (int yy = y0; yy <= y1; ++yy) {
-    for (int xx = x0; xx <= x1; ++xx) {
-      int wx = xx;
-      if (map->is_continent()) map->wrap_x(wx);
-      if (!map->on_map(wx, yy)) continue;
-      Sentient* s = map->get_sent_at(wx, yy);
-      if (!s || !map->can_see_with_LOS(caster->x, caster->y, wx, yy, REVEAL_SIGHT, false) || !revealable(caster, s))
-        continue;
-      s->set_health(HN_HIDING, 0);
-      s->set_health(HN_INVISIBLE, 0);
-      if (player_of(s)) {
-        tell(s, "M You have been revealed!");
-        sync_health(s->id);
-      }
-      revealed = true;
+  visit_creatures_in_sight(caster, REVEAL_RADIUS, REVEAL_SIGHT, [&](Sentient* s) {
+    if (!revealable(caster, s)) return;
+    s->set_health(HN_HIDING, 0);
+    s->set_health(HN_INVISIBLE, 0);
+    if (player_of(s)) {
+      tell(s, "M You have been revealed!");
+      sync_health(s->id);
     }
-  }
+    revealed = true;
+  });
   if (revealed) update_everyones_fov(caster, -1, -1, -1);
   return false;
 }
