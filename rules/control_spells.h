@@ -2,9 +2,6 @@
 // Spells that bring creatures into the world or change whose side they are on: summoning,
 // clones and mirror images, polymorph, charm, paralysis, mass confusion, turning undead
 // and banishing. Each is an effect routine of the spell-function table (rules/spells.h).
-//
-// PLACEHOLDERS (support_spells_placeholders.cpp): every routine answers true (the spell
-// did not take place); get_turn_damage answers 0.
 #include <string>
 
 #include "rules/spells.h"

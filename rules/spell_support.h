@@ -65,3 +65,27 @@ inline bool hit_or_kill(int result) {
 
 // The event of a spell on one square, or travelling to (tx, ty), on the caster's level.
 void spell_event(const Sentient* caster, int x, int y, int type, int subtype, int tx = -1, int ty = -1);
+
+// Each creature on the box of the radius around the caster (x wrapped on a continent,
+// squares off the map skipped) that the caster sees within `sight`, square by square. The
+// walk ends when a visit removed the caster.
+template <class Visit>
+void visit_creatures_in_sight(Sentient* caster, int radius, int sight, Visit visit) {
+  SMap* map = level_of(caster);
+  if (!map) return;
+  const int id = caster->id;
+  const bool registered = get_sent_ptr(id) == caster;
+  int x0, y0, x1, y1;
+  map->get_box(caster->x, caster->y, radius, x0, y0, x1, y1);
+  for (int yy = y0; yy <= y1; ++yy) {
+    for (int xx = x0; xx <= x1; ++xx) {
+      int wx = xx;
+      if (map->is_continent()) map->wrap_x(wx);
+      if (!map->on_map(wx, yy)) continue;
+      Sentient* s = map->get_sent_at(wx, yy);
+      if (!s || !map->can_see_with_LOS(caster->x, caster->y, wx, yy, sight, false)) continue;
+      visit(s);
+      if (registered && get_sent_ptr(id) != caster) return;
+    }
+  }
+}

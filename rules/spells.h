@@ -2,9 +2,6 @@
 // Casting: the cast line ("M"), the checks and costs of a player's cast, the table of 54
 // spell functions that maps the function name of a spell's row (dat/spells.txt) to its
 // effect routine, and the helpers the effect routines share.
-//
-// Rows whose routines are not built yet (rules/support_spells_placeholders.cpp) answer that
-// the spell did not take place, so such a cast costs nothing.
 #include <string>
 
 #include "common/items/item.h"
@@ -21,10 +18,6 @@ using SpellRoutine = bool (*)(const std::string& spell_name, Sentient* caster, S
 #define DREL_SPELL_ROUTINE(name)                                                                                  \
   bool name(const std::string& spell_name, Sentient* caster, Sentient* target, bool free_cast, int x, int y, \
             const std::string& params)
-// An effect routine not built yet: it never takes place.
-#define DREL_SPELL_PLACEHOLDER(name) \
-  bool name(const std::string&, Sentient*, Sentient*, bool, int, int, const std::string&) { return true; }
-
 // The routine of a function name (the first row of the table with that exact name); null
 // when no row has it. Monster casting and the end of meditation call routines through it.
 SpellRoutine get_spell_routine(const std::string& function_name);

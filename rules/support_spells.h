@@ -3,9 +3,6 @@
 // revealing, locating, unlocking, blinks, marks and recalls, pulling a target close,
 // setting any status, scripted spells and raising the dead. Each is an effect routine of
 // the spell-function table (rules/spells.h).
-//
-// PLACEHOLDERS (support_spells_placeholders.cpp): every routine answers true (the spell
-// did not take place).
 #include <string>
 
 #include "rules/spells.h"

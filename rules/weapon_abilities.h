@@ -3,9 +3,6 @@
 // the caster's weapon through do_combat and attack_cleanup instead of casting magic, and
 // the five that do more than strike (charge, the chained bolts, the battle roar, forcing a
 // lock).
-//
-// PLACEHOLDERS (support_spells_placeholders.cpp): charge, the chained bolts, the roar and
-// the bash answer true (the ability did not take place).
 #include <string>
 
 #include "rules/spells.h"
