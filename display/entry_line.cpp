@@ -34,30 +34,23 @@ int tile_offset(int pointer, double centre, int tile) {
 
 }  // namespace
 
+// The line shows its last msg_chars_per_line characters; a caret left of them moves the
+// window to start at the caret. The caret is drawn before its character in the window.
 void Display::draw_input_line(const std::string& prompt, const std::string& text, int caret) {
   if (!input_bmp) return;
   const std::string full = prompt + text;
-  const int width = std::max(msg_chars_per_line, 1);
-  int start = std::max(0, static_cast<int>(full.size()) - width);
-  int shown = width;
-  int c = caret;
-  if (caret >= 0 && start > 0) {
-    c = caret - start;
-    if (c < 0) {
-      // The caret lies before the tail: the window starts at it instead.
-      shown += c;
-      start = caret;
-      c = 0;
-    }
-  }
+  const size_t width = static_cast<size_t>(std::max(msg_chars_per_line, 1));
+  size_t start = full.size() > width ? full.size() - width : 0;
+  const bool with_caret = caret >= 0;
+  const size_t caret_at = prompt.size() + std::min(static_cast<size_t>(std::max(caret, 0)), text.size());
+  if (with_caret && caret_at < start) start = caret_at;
+  const std::string visible = full.substr(start, width);
+
   FONT* const f = text_font(msg_font);
   clear_to_color(input_bmp, col_mask);
-  const std::string visible = full.substr(static_cast<size_t>(std::min<int>(start, static_cast<int>(full.size()))),
-                                          static_cast<size_t>(std::max(shown, 0)));
   textout_ex(input_bmp, f, visible.c_str(), 0, large_message_font ? -3 : 0, col_light_blue, -1);
-  if (caret >= 0) {
-    const size_t before = static_cast<size_t>(std::clamp(c, 0, static_cast<int>(text.size())));
-    const int x = text_length(f, (prompt + text.substr(0, before)).c_str());
+  if (with_caret) {
+    const int x = text_length(f, full.substr(start, caret_at - start).c_str());
     const int bottom = (large_message_font ? text_height(f) : 10) - 4;
     vline(input_bmp, x, large_message_font ? 3 : 0, bottom, col_light_blue);
   }

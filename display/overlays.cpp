@@ -6,6 +6,7 @@
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/registry/ids.h"
+#include "client/start_flags.h"
 #include "client/ui.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
@@ -67,6 +68,8 @@ int Display::game_over() {
   keyboard().clear_buffer();
   for (;;) {
     while (!keyboard().keypressed()) {
+      // The window's close button ends the wait as a q would.
+      if (poll_close_button() || exit_flag) return 'q';
       keyboard().poll();
       draw_msgs_only();
       platform::sleep_ms(1);
