@@ -11,36 +11,6 @@
 
 namespace {
 
-struct TextAt {
-  int x, y;
-  std::string text;
-  int colour;
-  bool right_aligned = false;
-  int background = -1;
-};
-
-// Whether the rectangle of `bitmap` from (x0, y0), w x h, holds exactly these texts in the
-// library's font over what `underneath` draws.
-::testing::AssertionResult holds_texts(BITMAP* bitmap, int x0, int y0, int w, int h, int background,
-                                       const std::vector<TextAt>& texts) {
-  BITMAP* expected = create_bitmap(bitmap->w, bitmap->h);
-  clear_to_color(expected, background);
-  for (const TextAt& t : texts) {
-    if (t.right_aligned)
-      textout_right_ex(expected, font, t.text.c_str(), t.x, t.y, t.colour, t.background);
-    else
-      textout_ex(expected, font, t.text.c_str(), t.x, t.y, t.colour, t.background);
-  }
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x)
-      if (getpixel(expected, x, y) != getpixel(bitmap, x, y)) {
-        destroy_bitmap(expected);
-        return ::testing::AssertionFailure() << "pixel " << x << "," << y;
-      }
-  destroy_bitmap(expected);
-  return ::testing::AssertionSuccess();
-}
-
 class Overlays : public DisplayTest {
  protected:
   ~Overlays() override {

@@ -15,28 +15,6 @@
 
 namespace {
 
-struct TextAt {
-  int x, y;
-  std::string text;
-  int colour;
-};
-
-// Whether the rectangle (0, 0, w, h) of `bitmap` holds exactly these texts in the library's
-// font on the background colour.
-::testing::AssertionResult holds_texts(BITMAP* bitmap, int w, int h, int background, const std::vector<TextAt>& texts) {
-  BITMAP* expected = create_bitmap(w, h);
-  clear_to_color(expected, background);
-  for (const TextAt& t : texts) textout_ex(expected, font, t.text.c_str(), t.x, t.y, t.colour, -1);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (getpixel(expected, x, y) != getpixel(bitmap, x, y)) {
-        destroy_bitmap(expected);
-        return ::testing::AssertionFailure() << "pixel " << x << "," << y;
-      }
-  destroy_bitmap(expected);
-  return ::testing::AssertionSuccess();
-}
-
 class Overlay : public DisplayTest {
  protected:
   Overlay() {
@@ -93,7 +71,7 @@ TEST_F(Overlay, StatusLine) {
     input_state.repeat_make = c.repeat_make;
     input_state.repeat_cast = c.repeat_cast;
     disp.draw_status_line(canvas);
-    EXPECT_TRUE(holds_texts(canvas, 400, 60, background, {{0, 0, c.line, disp.col_white}})) << c.label;
+    EXPECT_TRUE(holds_texts(canvas, 0, 0, 400, 60, background, {{0, 0, c.line, disp.col_white}})) << c.label;
     destroy_bitmap(canvas);
   }
 }
@@ -104,7 +82,7 @@ TEST_F(Overlay, StatusAndBuffLines) {
   me.my_buffs[9] = 12;
   me.my_buffs[7] = -1;
   disp.draw_status_line(canvas);
-  EXPECT_TRUE(holds_texts(canvas, 400, 80, background,
+  EXPECT_TRUE(holds_texts(canvas, 0, 0, 400, 80, background,
                           {{0, 10, "Stoneskin", disp.col_white}, {0, 20, "Haste (12)", disp.col_white}}))
       << "buffs in id order from y 10 when no status";
 
@@ -113,7 +91,7 @@ TEST_F(Overlay, StatusAndBuffLines) {
   me.set_health(HN_BLIND, -1);
   me.set_health(HN_MEDITATING, 3);  // has no name: never listed
   disp.draw_status_line(canvas);
-  EXPECT_TRUE(holds_texts(canvas, 400, 80, background,
+  EXPECT_TRUE(holds_texts(canvas, 0, 0, 400, 80, background,
                           {{0, 10, "Sleeping (5)", disp.col_white},
                            {0, 20, "Blind", disp.col_white},
                            {0, 30, "Stoneskin", disp.col_white},
