@@ -8,6 +8,7 @@
 #include "common/items/item.h"
 
 class ItemList;
+struct Card;
 
 // Combat and events.
 bool handle_attack_result(const std::string& line);  // 'A': true when the line was used
@@ -34,3 +35,11 @@ int construct_trade_list(ItemList& list, char kind, int from_stock, int containe
 // Readies the item (or unreadies it) by the rules of the equipment slots; the caller
 // sends the equipment line.
 void ready_item(const Item& item);
+
+// The texts a card shows: its flavour name line, its rules, its type ("Creature: Elf"),
+// power and toughness ("2/3" for creatures, else empty) and its cost.
+std::string card_name_text(const Card& card);
+std::string card_rules_text(const Card& card);
+std::string card_type_text(const Card& card);
+std::string card_stats_text(const Card& card);
+std::string card_cost_text(const Card& card);

@@ -24,6 +24,12 @@ void handle_party(const std::string&) {}
 
 void ready_item(const Item&) {}
 
+std::string card_name_text(const Card&) { return ""; }
+std::string card_rules_text(const Card&) { return ""; }
+std::string card_type_text(const Card&) { return ""; }
+std::string card_stats_text(const Card&) { return ""; }
+std::string card_cost_text(const Card&) { return ""; }
+
 namespace {
 int empty_list(ItemList& list) {
   list.clear();

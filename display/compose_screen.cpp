@@ -63,6 +63,7 @@ void Display::compose_screen() {
     draw_npc_talk_box(back_bmp);
     draw_status_line(back_bmp);
     draw_time_bar(back_bmp);
+    draw_shown_card(back_bmp);
     if (menu_shown) main_menu(back_bmp);
   }
 

@@ -95,12 +95,24 @@ class Display {
   // Play window.
   void draw_window(int partial, bool anim, ItemList* objects);
   // Message log, entry line, pointer, status line, cards, overlays.
+  // printf-style; outside text always goes in as an argument of "%s".
   void msg(const char* format, ...) DREL_PRINTF(2, 3);
   void draw_msg_box(BITMAP* bitmap, bool plain);
   void draw_msgs_only();
+  // One line with its colour, font and keyword codes.
+  void draw_coloured_text(BITMAP* bitmap, const std::string& text, int x, int y);
+  void add_hotspot(int x, int y, int w, int h, const std::string& label);
+  void add_keyword_hotspot(int x, int y, int w, int h, const std::string& word);
+  std::string get_hotspot_at(int px, int py) const;
+  void scroll_msgs_back();
+  void scroll_msgs_forward();
   void reset_msg_scroll();
+  std::string get_last_msg() const;  // the newest line without its colour code
+  int colour_code_of(int colour) const;  // 16 when no code has that colour
+  static std::string line_speaker(const std::string& line);
   void draw_box_gradient(BITMAP* bitmap, int x, int y, int w);
-  std::string get_hotspot_at(int px, int py);
+  // The entry line: prompt + text, the caret a character index into text or -1.
+  void draw_input_line(const std::string& prompt, const std::string& text, int caret);
   void hide_input_line();
   void step_cursor_anim();
   void set_mouse_cursor(int kind);
@@ -108,12 +120,39 @@ class Display {
   int get_mouse_tile_dx();
   int get_mouse_tile_dy();
   bool mouse_in_view_centre();
+  bool mouse_on_statbox();
+  int statbox_row_at_mouse();
   bool ok_to_draw_play_window();
   void draw_status_line(BITMAP* dest);
   void draw_time_bar(BITMAP* dest);
   void draw_card_hand(BITMAP* dest);
+  void draw_shown_card(BITMAP* dest);
+  void draw_card(const std::string& name, BITMAP* dest, int x, int y, bool big);
+  // Word-wrapped text; the height used.
+  int draw_wrapped_text(BITMAP* dest, FONT* font, int x, int y, int width, int height, int colour,
+                        const std::string& text);
   void fps_overlay(BITMAP* bitmap);
+  void screenshot();
+  int game_over();  // 'q' or 'Q'
+  int auxbox_get_height() const;
+  int auxbox_get_width() const;
+  void auxbox_set_line(int n, const std::string& text);
+  void auxbox_clear();
   void draw_auxbox(BITMAP* bitmap);
+  void draw_item_icon(const Item& item, BITMAP* bitmap, int x, int y, bool doubled);
+  void draw_bolts(int x0, int y0, int x1, int y1, int kind);
+  void draw_sparks(int x0, int y0, int x1, int y1, int colour, int kind);
+  void draw_grey_line(int x0, int y0, int x1, int y1, int colour, int shade);
+  void draw_thick_grey_line(int x0, int y0, int x1, int y1, int colour, int shade);
+  // The play window's sprite routines, drawing into a cell of play_bmp.
+  void draw_map_tile(int cx, int cy, int code, int kind, int scale);
+  void draw_map_item(int cx, int cy, const Item& item, int kind, int scale, int frame, bool translucent,
+                     bool double_size, int facing);
+  void draw_held_overlay(int cx, int cy, int row, int column, bool flip);
+  // The colour of a message colour code (white for any other byte); the font to draw with
+  // (the library's own while the wanted one is not loaded).
+  int code_colour(uint8_t code) const;
+  static FONT* text_font(FONT* wanted);
   // Side panel, lists, maps, hotbar.
   int playerstats(BITMAP* dest);
   void draw_select_list(ItemList& list, int mode, BITMAP* dest);

@@ -1,6 +1,7 @@
 #include "display/screen_ui.h"
 
 #include "client/client.h"
+#include "client/input_state.h"
 #include "client/ui.h"
 #include "display/allegro_api.h"
 #include "display/desktop.h"
@@ -38,6 +39,15 @@ void ScreenDisplay::draw_window(ItemList& target_list, bool anim) {
 void ScreenDisplay::playerstats(bool full) { d.playerstats(full ? d.back_bmp : nullptr); }
 void ScreenDisplay::draw_select_list(ItemList& list, bool) { d.draw_select_list(list, -1, d.back_bmp); }
 void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
+// The typed line is the client's; the caret stands at its end.
+void ScreenDisplay::draw_input_line(const std::string& prompt) {
+  d.draw_input_line(prompt, input_state.input_text, static_cast<int>(input_state.input_text.size()));
+}
+void ScreenDisplay::screenshot() { d.screenshot(); }
+void ScreenDisplay::game_over() { d.game_over(); }
+void ScreenDisplay::scroll_msgs_back() { d.scroll_msgs_back(); }
+void ScreenDisplay::scroll_msgs_forward() { d.scroll_msgs_forward(); }
+std::string ScreenDisplay::get_last_msg() { return d.get_last_msg(); }
 // The display counts the player's cell in its radius; the client asks for the cells beyond it.
 int ScreenDisplay::view_radius() { return ::view_radius - 1; }
 int ScreenDisplay::displayed_tile_size() { return d.disp_tile; }
@@ -85,7 +95,6 @@ void install_screen_ui() {
 
 int ScreenDisplay::get_curr_display() { return d.curr_display; }
 int ScreenDisplay::get_statbox_mode() { return d.statbox_mode; }
-bool ScreenDisplay::numlock() { return (key_shifts & KB_NUMLOCK_FLAG) != 0; }
 // The intro draws into the display's back buffer with its tile atlas; the fonts it has no
 // own of fall back to the library's.
 IntroArt ScreenDisplay::intro_art() {

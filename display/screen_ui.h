@@ -30,6 +30,12 @@ class ScreenDisplay : public DisplayOps {
   void playerstats(bool full) override;
   void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
   void hide_input_line() override;
+  void draw_input_line(const std::string& prompt) override;
+  void screenshot() override;
+  void game_over() override;
+  void scroll_msgs_back() override;
+  void scroll_msgs_forward() override;
+  std::string get_last_msg() override;
   uint8_t* map_memory() override { return memory_.data(); }
   int view_radius() override;
   int displayed_tile_size() override;
@@ -46,7 +52,6 @@ class ScreenDisplay : public DisplayOps {
   void clear_mouse_wheel() override;
   int get_curr_display() override;
   int get_statbox_mode() override;
-  bool numlock() override;
   IntroArt intro_art() override;
   void show_back_buffer() override;
 

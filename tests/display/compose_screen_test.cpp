@@ -13,10 +13,16 @@ namespace {
 class ComposeScreen : public DisplayTest {
  protected:
   ComposeScreen() {
+    // No facing, neither hungry nor full: the status line shows nothing over the view's
+    // corner.
+    me.direction = 0;
+    me.hunger = 500;
     me.set_health(HN_STONED, 0);
     me.set_health(HN_REALLY_STONED, 0);
   }
   ~ComposeScreen() override {
+    me.hunger = saved_hunger_;
+    me.direction = saved_direction_;
     me.set_health(HN_STONED, 0);
     me.set_health(HN_REALLY_STONED, 0);
   }
@@ -39,6 +45,7 @@ class ComposeScreen : public DisplayTest {
   }
   static int prompt_colour(int frame) { return makecol(250, 10 + frame, 10); }
   const int panel_colour = makecol(1, 2, 3);
+  short saved_hunger_ = me.hunger, saved_direction_ = me.direction;
 };
 
 TEST_F(ComposeScreen, ViewThroughTheMarginWithScrollAndShake) {
@@ -86,8 +93,8 @@ TEST_F(ComposeScreen, PanelsLinesAndPrompt) {
       {"view left of the panel", 567, 0, cell_colour(19, 2)},
       {"line under the panel", 700, 449, disp.col_black},
       {"line under the panel, second row", 700, 450, disp.col_black},
-      {"lower panel", 700, 460, disp.box_col_mid},
-      {"lower panel's left edge", 568, 460, disp.col_black},
+      {"lower panel, below its shading", 700, 490, disp.box_col_mid},
+      {"lower panel's left edge", 568, 490, disp.col_black},
       {"line over the message box", 100, 503, disp.col_black},
       {"line over the message box, second row", 567, 504, disp.col_black},
       {"view above that line", 100, 502, cell_colour(4, 18)},

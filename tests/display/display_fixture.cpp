@@ -75,3 +75,23 @@ BITMAP* flat_sheet(int width, int rows, int picture, int gap, const std::functio
 }
 
 bool save_picture(const std::string& path, BITMAP* bitmap) { return save_png(path.c_str(), bitmap, nullptr) == 0; }
+
+::testing::AssertionResult holds_texts(BITMAP* bitmap, int x0, int y0, int w, int h, int background,
+                                       const std::vector<TextAt>& texts) {
+  BITMAP* expected = create_bitmap(bitmap->w, bitmap->h);
+  clear_to_color(expected, background);
+  for (const TextAt& t : texts) {
+    if (t.right_aligned)
+      textout_right_ex(expected, font, t.text.c_str(), t.x, t.y, t.colour, t.background);
+    else
+      textout_ex(expected, font, t.text.c_str(), t.x, t.y, t.colour, t.background);
+  }
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x)
+      if (getpixel(expected, x, y) != getpixel(bitmap, x, y)) {
+        destroy_bitmap(expected);
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+      }
+  destroy_bitmap(expected);
+  return ::testing::AssertionSuccess();
+}

@@ -82,3 +82,17 @@ Rgb rgb_at(BITMAP* bitmap, int x, int y);
 BITMAP* flat_sheet(int width, int rows, int picture, int gap, const std::function<int(int n)>& colour);
 // Saves a bitmap as PNG; false on failure.
 bool save_picture(const std::string& path, BITMAP* bitmap);
+
+// A text drawn in the library's font: at (x, y) or with its right end there, over a
+// background colour (-1: transparent).
+struct TextAt {
+  int x, y;
+  std::string text;
+  int colour;
+  bool right_aligned = false;
+  int background = -1;
+};
+// Whether the rectangle of `bitmap` from (x0, y0), w x h, holds exactly these texts on the
+// background colour.
+::testing::AssertionResult holds_texts(BITMAP* bitmap, int x0, int y0, int w, int h, int background,
+                                       const std::vector<TextAt>& texts);

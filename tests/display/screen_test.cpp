@@ -2,9 +2,12 @@
 // holding the frame's back buffer.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "client/ui.h"
 #include "display/allegro_api.h"
+#include "display/headless_ui.h"
 #include "display/magnifiers.h"
 #include "tests/common/temp_dir.h"
 #include "tests/display/allegro_window.h"
@@ -172,6 +175,76 @@ TEST_F(OnScreen, ScreenHoldsTheBackBufferAfterAFrame) {
     if (seen[i] != expected[i] && differing++ == 0) first = i;
   EXPECT_EQ(differing, 0u) << "first at " << first % 800 << "," << first / 800 << ": " << std::hex << seen[first]
                            << " against " << expected[first];
+}
+
+// The screenshot: a PNG of the screen's size under "screenshots", named by the local time,
+// a second one in the same second numbered, and the working folder left where it was.
+TEST_F(OnScreen, Screenshots) {
+  write_pictures();
+  ASSERT_EQ(display_->init(0), 0);
+  Display& disp = *display_;
+  const std::filesystem::path before = std::filesystem::current_path();
+  // Two shots that fall into one second (the clock may turn between them: try again).
+  std::string first, second;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    disp.screenshot();
+    first = disp.get_last_msg();
+    disp.screenshot();
+    second = disp.get_last_msg();
+    if (first.substr(0, first.size() - 4) == second.substr(0, first.size() - 4)) break;
+  }
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  const std::string prefix = "Screenshot saved to screenshots/";
+  ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+  const std::string stamp = first.substr(prefix.size(), first.size() - prefix.size() - 4);
+  EXPECT_EQ(stamp.size(), 15u) << stamp;
+  EXPECT_EQ(stamp[8], '-');
+  EXPECT_EQ(second, prefix + stamp + "-2.png");
+
+  const std::string path = first.substr(std::string("Screenshot saved to ").size());
+  std::ifstream file(path, std::ios::binary);
+  char signature[8] = {};
+  file.read(signature, 8);
+  EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  BITMAP* shot = load_png(path.c_str(), nullptr);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, SCREEN_W);
+  EXPECT_EQ(shot->h, SCREEN_H);
+  destroy_bitmap(shot);
+
+  // "screenshots" that is no folder: nothing is saved, and the player is told.
+  std::filesystem::remove_all("screenshots");
+  std::ofstream("screenshots") << "in the way";
+  disp.screenshot();
+  EXPECT_EQ(disp.get_last_msg(), "Failed to change into screenshots directory");
+}
+
+// Keys typed after the game-over wait has emptied the keyboard buffer.
+class KeysAfterClearing : public Keyboard {
+ public:
+  explicit KeysAfterClearing(std::vector<int> keys) : keys_(std::move(keys)) { install_ui(nullptr, this, nullptr); }
+  ~KeysAfterClearing() override { install_ui(nullptr, &headless_keyboard(), nullptr); }
+  void poll() override {}
+  bool keypressed() override { return cleared_ && next_ < keys_.size(); }
+  int readkey() override { return keypressed() ? keys_[next_++] : 0; }
+  void clear_buffer() override { cleared_ = true; }
+  void prepare_for_play() override {}
+  size_t read() const { return next_; }
+
+ private:
+  std::vector<int> keys_;
+  size_t next_ = 0;
+  bool cleared_ = false;
+};
+
+TEST_F(OnScreen, GameOverWaitsForQ) {
+  write_pictures();
+  ASSERT_EQ(display_->init(0), 0);
+  KeysAfterClearing keys({KEY_X << 8 | 'x', KEY_Q << 8 | 'Q', KEY_Q << 8 | 'q'});
+  EXPECT_EQ(display_->game_over(), 'Q');
+  EXPECT_EQ(keys.read(), 2u) << "x is not enough";
+  EXPECT_EQ(display_->get_last_msg(), "Game over! Press q to quit.");
+  EXPECT_EQ(display_->cursor_bmp, display_->cursor_bmps[17]);
 }
 
 }  // namespace

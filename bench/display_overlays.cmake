@@ -1,0 +1,1 @@
+drel_bench(display_overlays DEPS drel_display)
