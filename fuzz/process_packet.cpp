@@ -137,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player_inventories[0].add(Item(code), 2);
   // Picks, kits (a blackrock one that cannot be dropped), keys, a map, a shovel and a tool.
   for (int32_t code : {0x11c, 0x141, 0x1000c141, 0x15e, 0x10f, 0x174 | (3 << 20), 0x175, 0xfa})
+    player_inventories[0].add(Item(code), 2);
   // Those of houses and workshops: pry bar, floor tile (also blessed), seed, spore,
   // watering can, sickle, keg, yeast, mug, deeds, dye and the three wands.
   for (int32_t code : {0x16f, 0x2e16e, 0x2002e16e, 0x100581, 0x200582, 0x55a, 0x15a, 0x2005bb, 0x5bc, 0x426, 0x150,
