@@ -189,6 +189,7 @@ void Sound::play_slot(int slot, int volume, bool loop) {
 }
 
 void Sound::play_kind(int kind, int volume) {
+  if (observer) observer("kind", kind, volume);
   if (!installed) return;
   const KindSound k = kind_sound(kind);
   if (k.count == 0) return;
@@ -202,6 +203,7 @@ void Sound::play_kind(int kind, int volume) {
 }
 
 void Sound::play_spell_sound(int spell, int volume) {
+  if (observer) observer("spell", spell, volume);
   if (!installed) return;
   if (spells.is_valid_id(spell) && is_exclusive_sound(spells.get_wav_name(spell))) {
     for (int other = 0; other < EXCLUSIVE_SPELLS && spells.is_valid_id(other); ++other) {

@@ -4,6 +4,7 @@
 // follows their distance, and one music track at a time (an MP3 stream, else a MIDI tune
 // kept in a cache). Volumes and muting are read from client.cfg at each use.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ class Sound {
   void poll_mp3();
 
   bool installed = false;
+  // Sees every effect asked for, played or not: a kind of play_kind ("kind") or a spell's
+  // sound ("spell"), with its volume. Tests watch what the game asks to hear here.
+  std::function<void(const char* what, int which, int volume)> observer;
   int background_kind = -1;          // the looping background kind now playing, -1 none
   float background_factor = -1.0f;   // its volume factor, -1 none
   int music_kind = MUSIC_MP3;
