@@ -91,6 +91,8 @@ class Sound {
   void release_named(bool spells, bool mounts);
   void add_named(const std::string& file, int spell);
   void play_slot(int slot, int volume, bool loop);
+  // play_kind without telling the observer (a kind's fallback is not asked for).
+  void play_kind_sample(int kind, int volume);
   bool start_mp3(const std::string& file);
   bool start_midi(int track, const std::string& file);
 
