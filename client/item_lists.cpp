@@ -131,8 +131,10 @@ int construct_ready_list(ItemList& list) {
 int construct_item_list(ItemList& list, int mode) {
   TraceScope ts("construct_item_list");
   list.clear();
+  item_list_node* tail = nullptr;
   for (item_list_node* n = inventory.head; n; n = n->next)
-    if (in_mode(n->item, mode)) list.add(n->item, n->quantity, 1);
+    if (in_mode(n->item, mode)) tail = list.append_after(tail, n->item, n->quantity, 1);
+  list.calc_weight();
   return list.count;
 }
 
@@ -149,7 +151,9 @@ int construct_item_list_sorted_weight(ItemList& list, int mode) {
   // Among equal weights the later inventory node comes first.
   std::reverse(taken.begin(), taken.end());
   std::stable_sort(taken.begin(), taken.end(), [](const Entry& a, const Entry& b) { return a.total > b.total; });
-  for (const Entry& e : taken) list.add(e.node->item, e.node->quantity, 1);
+  item_list_node* tail = nullptr;
+  for (const Entry& e : taken) tail = list.append_after(tail, e.node->item, e.node->quantity, 1);
+  list.calc_weight();
   return list.count;
 }
 
