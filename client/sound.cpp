@@ -189,12 +189,17 @@ void Sound::play_slot(int slot, int volume, bool loop) {
 }
 
 void Sound::play_kind(int kind, int volume) {
+  if (observer) observer("kind", kind, volume);
+  play_kind_sample(kind, volume);
+}
+
+void Sound::play_kind_sample(int kind, int volume) {
   if (!installed) return;
   const KindSound k = kind_sound(kind);
   if (k.count == 0) return;
   const int slot = k.first + (k.count > 1 ? platform::rand15() % k.count : 0);
   if (!slots_[static_cast<size_t>(slot)].loaded() && k.hit_fallback) {
-    play_kind(SOUND_WEAPON_HIT, volume);
+    play_kind_sample(SOUND_WEAPON_HIT, volume);
     return;
   }
   play_slot(slot, volume * k.scale_percent / 100, k.looping);
@@ -202,6 +207,7 @@ void Sound::play_kind(int kind, int volume) {
 }
 
 void Sound::play_spell_sound(int spell, int volume) {
+  if (observer) observer("spell", spell, volume);
   if (!installed) return;
   if (spells.is_valid_id(spell) && is_exclusive_sound(spells.get_wav_name(spell))) {
     for (int other = 0; other < EXCLUSIVE_SPELLS && spells.is_valid_id(other); ++other) {

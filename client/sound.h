@@ -4,6 +4,7 @@
 // follows their distance, and one music track at a time (an MP3 stream, else a MIDI tune
 // kept in a cache). Volumes and muting are read from client.cfg at each use.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ class Sound {
   void poll_mp3();
 
   bool installed = false;
+  // Sees every effect asked for, played or not: a kind of play_kind ("kind") or a spell's
+  // sound ("spell"), with its volume. Tests watch what the game asks to hear here.
+  std::function<void(const char* what, int which, int volume)> observer;
   int background_kind = -1;          // the looping background kind now playing, -1 none
   float background_factor = -1.0f;   // its volume factor, -1 none
   int music_kind = MUSIC_MP3;
@@ -87,6 +91,8 @@ class Sound {
   void release_named(bool spells, bool mounts);
   void add_named(const std::string& file, int spell);
   void play_slot(int slot, int volume, bool loop);
+  // play_kind without telling the observer (a kind's fallback is not asked for).
+  void play_kind_sample(int kind, int volume);
   bool start_mp3(const std::string& file);
   bool start_midi(int track, const std::string& file);
 

@@ -137,6 +137,11 @@ class DisplayOps {
   }
   // The crosshair's blinking starts again (the target changed).
   virtual void restart_crosshair_blink() {}
+  // The message colour code (9..29, 16 the default) of an item's name.
+  virtual int item_colour_code(const Item& item) {
+    (void)item;
+    return 16;
+  }
   // The menu opens at its start.
   virtual void reset_menu() {}
   // Non-zero when no mode could be set.

@@ -290,6 +290,17 @@ class ItemData {
   std::string get_med_name(const Item& item, bool detailed) const;
   std::string get_blueprint_name(const Item& item, bool medium) const;
 
+  // The client's item queries (item_client_queries.cpp).
+  // A blueprint's "Allows the bearer to craft ..." line, else the description; "" for no
+  // definition.
+  std::string get_recipe_text(const Item& item) const;
+  // The skill of the item's armour grade as dat/common.cfg numbers it; the empty item is
+  // unarmoured; -1 for other grades.
+  int get_armour_skill(const Item& item) const;
+  int get_pic_index(const Item& item) const;  // -1 for the empty item or no definition
+  std::string get_med_name_short(const Item& item) const { return get_med_name(item, true); }
+  bool material_class_is_b(const Item& item) const;
+
   // Prices and random items (item_prices.cpp).
   int get_price(const Item& item) const;
   int get_buy_price(const Item& item) const;

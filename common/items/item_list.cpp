@@ -77,6 +77,15 @@ item_list_node* ItemList::add(const Item& item, int quantity, int slot, bool no_
   return n;
 }
 
+item_list_node* ItemList::append_after(item_list_node* last, const Item& item, int quantity, int slot) {
+  auto* n = new item_list_node;
+  n->item = item;
+  n->quantity = quantity;
+  n->slot = slot;
+  append_node(last, n);
+  return n;
+}
+
 void ItemList::append_node(item_list_node* last, item_list_node* node) {
   if (last) {
     last->next = node;

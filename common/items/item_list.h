@@ -51,6 +51,10 @@ class ItemList {
   // otherwise as a new node at the tail. Returns the node holding it; null when
   // quantity is not positive.
   item_list_node* add(const Item& item, int quantity, int slot = 1, bool no_stack = false);
+  // Appends a node after `last`, which must be the tail (null for an empty list), without
+  // looking for an equal node or the tail: a list built in order keeps its tail itself.
+  // The weight is not recounted (calc_weight once the list is built).
+  item_list_node* append_after(item_list_node* last, const Item& item, int quantity, int slot);
   // Takes quantity (negative: a whole node) away from the nodes equal to the item,
   // spilling into the next equal node when one node holds too few.
   void remove(const Item& item, int quantity);

@@ -1,6 +1,7 @@
 #include "tests/client/client_fixture.h"
 
 #include "client/client_settings.h"
+#include "client/combat_totals.h"
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
@@ -57,6 +58,12 @@ void reset_client_globals() {
   party::clear();
   item_drop.clear();
   sound.stop_background();
+  sound.observer = nullptr;
+  selection_list.clear();
+  g_dpst = g_dtpst = 0;
+  attack_figures.reset();
+  me.lunge_x = me.lunge_y = 0;
+  me.lunge_frames = 0;
 }
 
 ClientTest::ClientTest() {

@@ -341,6 +341,10 @@ class Player : public Sentient {
   int cooloffs[CO_MAX_COOLOFFS] = {};
   bool perks[PERK_MAX_PERKS] = {};
   Item item_binds[MAX_BINDS];
+  // The client's own player: the attack lunge of its sprite, a step of -1..1 each way
+  // towards the struck cell and the frames left before it is back in place.
+  int16_t lunge_x = 0, lunge_y = 0;
+  int lunge_frames = 0;
   int spell_binds[MAX_BINDS];
   std::map<int, int> view_map;
   std::vector<int> known_names;

@@ -1,0 +1,1 @@
+drel_bench(client_item_lists DEPS drel_client)
