@@ -16,6 +16,9 @@
 #include "client/registry/object_grid.h"
 #include "client/ui.h"
 #include "common/config.h"
+#include "common/data/tiles.h"
+#include "client/registry/timed_effects.h"
+#include "display/translucent.h"
 #include "common/data/skills_classes.h"
 #include "common/items/item_data.h"
 #include "display/allegro_api.h"
@@ -351,6 +354,67 @@ TEST_F(Views, ACrowdedNightFrameAllocatesNothing) {
   frame(false, &target_list);
   ASSERT_GT(target_list.count, 0);
   EXPECT_EQ(counter.count(), static_cast<size_t>(target_list.count));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Views, APartialFrameRecordsButDrawsNoTerrain) {
+  put_being(PLAYER_X + 2, PLAYER_Y, 120, 'e', 80);
+  clear_to_color(dd().play_bmp, makecol(1, 2, 3));
+  dd().draw_frame(1, false, nullptr);
+  EXPECT_EQ(at_map(PLAYER_X - 2, PLAYER_Y + 3), (Rgb{1, 2, 3})) << "no terrain";
+  EXPECT_EQ(frame_grids().beings[wx(PLAYER_X + 2)][wy(PLAYER_Y)].id, 120) << "the being is recorded";
+  EXPECT_EQ(at_map(PLAYER_X + 2, PLAYER_Y), rgb(picture_colour(BODY_PIC))) << "and drawn";
+}
+
+TEST_F(Views, BeingsThatAttackedAreMarkedRed) {
+  put_being(PLAYER_X + 2, PLAYER_Y, 120, 'e', 80);
+  put_being(PLAYER_X - 2, PLAYER_Y, 121, 'e', 80);
+  add_event(120, PLAYER_X + 2, PLAYER_Y, 0, -1, -1, EVENT_ATTACKER, 0);
+  dd().show_threat = true;
+  // The being's picture would cover the mark: beings without a picture show it.
+  tiledata.tiles[BODY].gfx_tile = UNDEFINED_TILE_GFX;
+  frame();
+  BITMAP* expected = create_bitmap(32, 32);
+  clear_to_color(expected, picture_colour(FLOOR_PIC));
+  translucent_rectfill(expected, 0, 0, 32, 32, dd().col_red, 90);
+  EXPECT_EQ(at_map(PLAYER_X + 2, PLAYER_Y), rgb_at(expected, 16, 16));
+  EXPECT_EQ(at_map(PLAYER_X - 2, PLAYER_Y), rgb(picture_colour(FLOOR_PIC))) << "no attack, no mark";
+  dd().show_threat = false;
+  frame();
+  EXPECT_EQ(at_map(PLAYER_X + 2, PLAYER_Y), rgb(picture_colour(FLOOR_PIC)));
+  destroy_bitmap(expected);
+}
+
+TEST_F(Views, WhileThePlayWindowMayNotBeDrawnNothingIsComposed) {
+  ASSERT_FALSE(dd().ok_to_draw_play_window());
+  clear_to_color(dd().back_bmp, makecol(7, 8, 9));
+  clear_to_color(dd().play_bmp, makecol(7, 8, 9));
+  dd().draw_window(0, true, nullptr);
+  EXPECT_EQ(rgb_at(dd().back_bmp, dd().view_x + 100, dd().view_y + 100), (Rgb{7, 8, 9}));
+  EXPECT_EQ(at_cell(3, 3), (Rgb{7, 8, 9})) << "no frame drawn";
+}
+
+TEST_F(PlayWindow, TheTitleSceneDrawsThroughTheSpriteRoutines) {
+  // The scene draws with the program's display object: lend it the fixture's atlas.
+  ASSERT_EQ(d.atlas_pic_size, 32);
+  std::swap(d.tiles_bmp, dd().tiles_bmp);
+  std::swap(d.map_tile_gfx, dd().map_tile_gfx);
+  BITMAP* canvas = create_bitmap(200, 100);
+  clear_to_color(canvas, makecol(1, 2, 3));
+  BITMAP* play_before = d.play_bmp;
+  headless_display().draw_scene_tile(canvas, 2, 1, FLOOR);
+  headless_display().draw_scene_item(canvas, 101, 40, Item(THING), 0);
+  EXPECT_EQ(rgb_at(canvas, 2 * 32 + 5, 32 + 5), rgb(picture_colour(FLOOR_PIC))) << "a tile by cell";
+  EXPECT_EQ(rgb_at(canvas, 101, 40), rgb(picture_colour(THING_PIC))) << "an item at a pixel";
+  EXPECT_EQ(rgb_at(canvas, 100, 40), (Rgb{1, 2, 3}));
+  EXPECT_EQ(d.play_bmp, play_before) << "the play window is the display's own again";
+  EXPECT_EQ(d.shake_dx, 0);
+  std::swap(d.tiles_bmp, dd().tiles_bmp);
+  std::swap(d.map_tile_gfx, dd().map_tile_gfx);
+  destroy_bitmap(canvas);
 }
 
 }  // namespace
