@@ -124,6 +124,10 @@ class Display {
   LightColour get_item_light_colour(const Item& item) const;
   void draw_stat_bars();
   void draw_wall_shadow(int x, int y, int cx, int cy);
+  // Marks the atlas pictures without a mask pixel, which draw as a plain copy (the tile
+  // loader calls it; an atlas made otherwise draws every picture masked until it is called).
+  void index_solid_pictures();
+  std::vector<uint8_t> atlas_solid;
   // What the frame calls of the later display work (placeholders until then): the help
   // text, the book, the peering view, the level map and the side map's memory of seen
   // cells; the effect layers (events, particles, numbers, missiles) answer whether an

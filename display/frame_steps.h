@@ -20,6 +20,8 @@ void light_sources(FrameGrids& g, bool old_model);
 // An explosion or a spell that lights its surroundings is anywhere in the events list.
 bool lighting_event();
 bool cell_lit(const FrameGrids& g, int cx, int cy, bool old_model);
+// Black blended over one cell at an opacity, as the black tile would be.
+void veil_cell(Display& d, int cx, int cy, int opacity);
 // Black blended over dim drawn cells, after everything else.
 void darkness(Display& d, const FrameGrids& g);
 // Beings in dim cells drawn again red-washed.

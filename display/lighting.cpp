@@ -52,6 +52,23 @@ const DistanceTable distances;
 
 bool outdoors() { return cmap.get_vis() != 0; }
 
+// Gains of one source strength for every offset, worked out once per strength met (most
+// sources of a frame share one): the light a cell gains is added and truncated, which for
+// a positive gain is adding its floor.
+struct GainTable {
+  int strength = -1;
+  int32_t gain[FRAME_SIDE][FRAME_SIDE];
+  void prepare(int s) {
+    if (s == strength) return;
+    strength = s;
+    const double fall = 255.0 / (s + 1);
+    for (int i = 0; i < FRAME_SIDE; ++i)
+      for (int j = 0; j < FRAME_SIDE; ++j)
+        gain[i][j] = static_cast<int32_t>(std::max(0.0, std::floor(255.0 - distances.d[i][j] * fall)));
+  }
+};
+GainTable gains;
+
 }  // namespace
 
 bool FrameGrids::in_view(int cx, int cy) {
@@ -124,15 +141,16 @@ void light_sources(FrameGrids& g, bool old_model) {
           for (int j = -s; j <= s; ++j)
             if (FrameGrids::in_view(cx + i, cy + j)) g.shadow[cx + i][cy + j] |= mask_bit(s, i, j);
       }
-      // Only offsets that can land in the visible area matter, however strong the source.
+      // Only offsets that land in the visible area matter, however strong the source.
       const int reach = std::min(strength + 1, FRAME_SIDE - 1);
-      const double fall = 255.0 / (strength + 1);
-      for (int i = -reach; i <= reach; ++i) {
-        for (int j = -reach; j <= reach; ++j) {
-          if (!FrameGrids::in_view(cx + i, cy + j)) continue;
-          const double gain = 255.0 - distances.d[std::abs(i)][std::abs(j)] * fall;
-          if (gain > 0) g.light[cx + i][cy + j] = static_cast<int32_t>(g.light[cx + i][cy + j] + gain);
-        }
+      gains.prepare(strength);
+      const int side = std::min(2 * r + 1, FRAME_SIDE);
+      const int i0 = std::max(-reach, -cx), i1 = std::min(reach, side - 1 - cx);
+      const int j0 = std::max(-reach, -cy), j1 = std::min(reach, side - 1 - cy);
+      for (int i = i0; i <= i1; ++i) {
+        int32_t* column = g.light[cx + i];
+        const int32_t* gain = gains.gain[std::abs(i)];
+        for (int j = j0; j <= j1; ++j) column[cy + j] += gain[std::abs(j)];
       }
     }
   }
@@ -154,6 +172,16 @@ bool cell_lit(const FrameGrids& g, int cx, int cy, bool old_model) {
   return old_model ? g.shadow[cx][cy] != 0 : g.light[cx][cy] > LIT_ABOVE;
 }
 
+void veil_cell(Display& d, int cx, int cy, int opacity) {
+  // The black tile has no mask pixels, so blending it is blending black over the cell: the
+  // rectangle blend is the faster way and, with its level counted one higher at 32 bits
+  // (and 127 the even average there), gives the same pixels as the picture blend.
+  int fill = opacity;
+  if (bitmap_color_depth(d.play_bmp) == 32 && opacity < 255) fill = opacity == 127 ? 127 : opacity - 1;
+  if (fill < 0) return;
+  translucent_rectfill(d.play_bmp, cx * cell_px, cy * cell_px, cell_px, cell_px, d.col_black, fill);
+}
+
 void darkness(Display& d, const FrameGrids& g) {
   if (g.daylit || me.xray_vis() || d.old_lighting || g.lighting_event || !d.blank_tile_bmp || !d.play_bmp) return;
   const int side = 2 * view_radius + 1;
@@ -161,7 +189,7 @@ void darkness(Display& d, const FrameGrids& g) {
     for (int cy = 0; cy < side; ++cy) {
       const int level = g.light[cx][cy];
       if (level > LIT_ABOVE && level < BRIGHT_FROM && g.shadow[cx][cy])
-        translucent_masked_blit(d.blank_tile_bmp, d.play_bmp, cx * cell_px, cy * cell_px, FULL_LIGHT - level);
+        frame::veil_cell(d, cx, cy, FULL_LIGHT - level);
     }
   }
 }

@@ -102,8 +102,7 @@ struct CellWalk {
       if (grey_areas && (g.daylit || !d.old_lighting) && in_region && cmap.on_map(x, y) &&
           d.visited[x * VISITED_SIDE + y]) {
         d.draw_map_tile(cx, cy, tile, 1, 1);
-        if (!g.daylit && !d.old_lighting && d.blank_tile_bmp)
-          translucent_masked_blit(d.blank_tile_bmp, d.play_bmp, cx * 32, cy * 32, GREY_VEIL_OPACITY);
+        if (!g.daylit && !d.old_lighting) frame::veil_cell(d, cx, cy, GREY_VEIL_OPACITY);
         d.draw_wall_shadow(x, y, cx, cy);
       } else {
         d.fill_cell_black(cx, cy);

@@ -11,10 +11,13 @@ struct PixelFormat;
 template <>
 struct PixelFormat<32> {
   using Word = uint32_t;
-  static int r(Word c) { return getr32(static_cast<int>(c)); }
-  static int g(Word c) { return getg32(static_cast<int>(c)); }
-  static int b(Word c) { return getb32(static_cast<int>(c)); }
-  static Word make(int r, int g, int b) { return static_cast<Word>(makecol32(r, g, b)); }
+  static int r(Word c) { return static_cast<int>(c >> _rgb_r_shift_32 & 0xFF); }
+  static int g(Word c) { return static_cast<int>(c >> _rgb_g_shift_32 & 0xFF); }
+  static int b(Word c) { return static_cast<int>(c >> _rgb_b_shift_32 & 0xFF); }
+  static Word make(int r, int g, int b) {
+    return static_cast<Word>(r) << _rgb_r_shift_32 | static_cast<Word>(g) << _rgb_g_shift_32 |
+           static_cast<Word>(b) << _rgb_b_shift_32;
+  }
 };
 
 template <>

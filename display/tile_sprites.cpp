@@ -56,28 +56,30 @@ void copy_changed(BITMAP* sheet, int sx, int sy, BITMAP* work, const SpriteChang
     const auto glow = [&](int c) { return std::clamp(c / 3 + c * ch.anim_frame / 12, 0, 255); };
     lit = F::make(glow(ch.light.r), glow(ch.light.g), glow(ch.light.b));
   }
-  const int tr = ch.tint >> 8 & 15, tg = ch.tint >> 4 & 15, tb = ch.tint & 15;
+  // Locals, so that the writes to the copy (which may alias ints) do not reload them.
+  const int tint = ch.tint, tr = tint >> 8 & 15, tg = tint >> 4 & 15, tb = tint & 15;
+  const bool flip = ch.flip, flash = ch.flash, sparkle = ch.light.sparkle;
   for (int y = 0; y < h; ++y) {
     const Word* from = pixel_row<Depth>(sheet, sy + y) + sx;
     Word* to = pixel_row<Depth>(work, y);
     for (int x = 0; x < w; ++x) {
-      Word c = from[ch.flip ? w - 1 - x : x];
+      Word c = from[flip ? w - 1 - x : x];
       if (c != mask) {
         int r = F::r(c), g = F::g(c), b = F::b(c);
-        if (ch.tint && r == g && g == b && r != 0) {
+        if (tint && r == g && g == b && r != 0) {
           r = r * tr / 15, g = g * tg / 15, b = b * tb / 15;
           c = F::make(r, g, b);
-        } else if (r == 0 && g == 0 && b == 0) {
+        } else if ((r | g | b) == 0) {
           if (light) {
             c = lit;
             r = F::r(c), g = F::g(c), b = F::b(c);
-          } else if (ch.light.sparkle && int_rand(3) == 0) {
+          } else if (sparkle && int_rand(3) == 0) {
             add_particle(ch.map_x + static_cast<float>(x) * ch.cells_per_pixel,
                          ch.map_y + static_cast<float>(y) * ch.cells_per_pixel, me.map_level, 0, 400, 0, -1.0f, 0.0f);
           }
         }
-        if (ch.flash) c = F::make(toward(r, FLASH_R, FLASH_LEVEL), toward(g, FLASH_G, FLASH_LEVEL),
-                                  toward(b, FLASH_B, FLASH_LEVEL));
+        if (flash) c = F::make(toward(r, FLASH_R, FLASH_LEVEL), toward(g, FLASH_G, FLASH_LEVEL),
+                               toward(b, FLASH_B, FLASH_LEVEL));
       }
       to[x] = c;
     }
@@ -132,12 +134,34 @@ void Display::draw_tile_sprite(BITMAP* sheet, int sx, int sy, int cx, int cy, in
   }
 }
 
+void Display::index_solid_pictures() {
+  atlas_solid.clear();
+  if (!tiles_bmp) return;
+  const int p = atlas_pic_size, step = p + atlas_gap;
+  const int mask = bitmap_mask_color(tiles_bmp);
+  for (int n = 0; step * (n / 16) + p <= tiles_bmp->h; ++n) {
+    const int x0 = step * (n % 16), y0 = step * (n / 16);
+    bool solid = x0 + p <= tiles_bmp->w;
+    for (int y = y0; solid && y < y0 + p; ++y)
+      for (int x = x0; solid && x < x0 + p; ++x) solid = getpixel(tiles_bmp, x, y) != mask;
+    atlas_solid.push_back(solid);
+  }
+}
+
 void Display::draw_tile(int cx, int cy, int picture, int kind, int scale, bool translucent, bool double_size,
                         int tint, const LightColour& light, bool flip, int half) {
   if (picture < 0) return;
   BITMAP* sheet = kind == 1 ? tiles2_bmp : tiles_bmp;
   const int step = atlas_pic_size + atlas_gap;
   const int sx = step * (picture % 16), sy = step * (picture / 16);
+  // Most ground has no see-through pixel: a plain copy is several times faster.
+  const bool unchanged = (kind == 1 || (tint == 0 && light.none())) && kind != 2 && !flip && !translucent;
+  if (unchanged && scale == 1 && !half && !double_size && atlas_pic_size == 32 && play_bmp && sheet &&
+      static_cast<size_t>(picture) < atlas_solid.size() && atlas_solid[static_cast<size_t>(picture)] &&
+      bitmap_color_depth(sheet) == bitmap_color_depth(play_bmp)) {
+    blit(sheet, play_bmp, sx, sy, cx * 32 + shake_dx, cy * 32 + shake_dy, 32, 32);
+    return;
+  }
   if (scale == 1 || scale <= 0) {
     draw_tile_sprite(sheet, sx, sy, cx, cy, kind, translucent, double_size, tint, light, flip, half);
     return;

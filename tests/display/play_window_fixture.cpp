@@ -76,6 +76,7 @@ PlayWindow::PlayWindow() {
   // The underneath tile's picture is see-through in its upper half.
   rectfill(d.tiles_bmp, 32 * (UNDER_16_PIC % 16), 32 * (UNDER_16_PIC / 16), 32 * (UNDER_16_PIC % 16) + 31,
            32 * (UNDER_16_PIC / 16) + 15, bitmap_mask_color(d.tiles_bmp));
+  d.index_solid_pictures();
   d.names_font = font;
   d.default_font = font;
 

@@ -239,3 +239,21 @@ TEST_F(PlayWindow, StatBars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayWindow, SolidPicturesAreKnownAndSeeThroughOnesKeepTheirMask) {
+  ASSERT_GT(dd().atlas_solid.size(), static_cast<size_t>(UNDER_16_PIC));
+  EXPECT_TRUE(dd().atlas_solid[FLOOR_PIC]);
+  EXPECT_FALSE(dd().atlas_solid[UNDER_16_PIC]) << "its upper half is the mask";
+  // Drawn with the shake offset like every sprite, and grey from the grey atlas.
+  dd().shake_dx = 3;
+  clear_to_color(dd().play_bmp, makecol(1, 2, 3));
+  dd().draw_tile(2, 2, FLOOR_PIC, 1, 1, false, false, 0, LightColour{}, false, 0);
+  dd().shake_dx = 0;
+  EXPECT_EQ(rgb_at(dd().play_bmp, 64 + 2, 70), (Rgb{1, 2, 3}));
+  EXPECT_EQ(rgb_at(dd().play_bmp, 64 + 3, 70), rgb(grey_colour(FLOOR_PIC)));
+  EXPECT_EQ(rgb_at(dd().play_bmp, 64 + 34, 70), rgb(grey_colour(FLOOR_PIC)));
+}
+
+}  // namespace
