@@ -28,6 +28,16 @@ constexpr int VISITED_SIDE = 250;
 // The side panel's picture, and the panel as wide again with the large panel.
 constexpr int STATBOX_W = 232, STATBOX_H = 449;
 
+// The light a sprite gives its black pixels: none, a colour (its on flag set for the fixed
+// colours of strong sources), or the sparkle of enchanted things (black pixels throw sparks).
+struct LightColour {
+  int r = -1, g = -1, b = -1;
+  bool on = false;
+  bool sparkle = false;
+  bool none() const { return r < 0 && !sparkle; }
+  bool operator==(const LightColour&) const = default;
+};
+
 struct MsgLine {
   std::string text;  // begins with its colour code
   int32_t repeat = 0;
@@ -91,9 +101,45 @@ class Display {
   // 1.5x magnifier (32-bit pixels) clipped to the view area.
   void scale_1_5x(BITMAP* source, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h) const;
 
-  // ---- Built by the later display work (placeholders until then). ----
-  // Play window.
+  // ---- The play window: sprites, lighting and the frame. ----
+  // One frame: the message screen while the play window may not be drawn, else the frame
+  // put on the screen. draw_frame draws the play window without composing it.
   void draw_window(int partial, bool anim, ItemList* objects);
+  void draw_frame(int partial, bool anim, ItemList* objects);
+  // Window cells of cell_px pixels; kind 0 normal, 1 grey (remembered), 2 red-washed.
+  // `half`: 0 whole picture, 1 lower half, 2 upper half.
+  void draw_map_tile(int cx, int cy, int code, int kind, int scale);
+  void draw_tile(int cx, int cy, int picture, int kind, int scale, bool translucent, bool double_size, int tint,
+                 const LightColour& light, bool flip, int half);
+  void draw_tile_sprite(BITMAP* sheet, int sx, int sy, int cx, int cy, int kind, bool translucent, bool double_size,
+                        int tint, const LightColour& light, bool flip, int half);
+  void draw_map_item(int cx, int cy, const Item& item, int kind, int scale, int frame, bool translucent,
+                     bool double_size, int facing);
+  void draw_held_overlay(int cx, int cy, int row, int column, bool flip, int kind, bool translucent, bool double_size);
+  void draw_held_item(int cx, int cy, const Item& item, int hand, int frame, int kind, bool translucent,
+                      bool double_size);
+  void draw_misc_sprite(int cx, int cy, int sx, int sy);
+  void tint_cell(int cx, int cy, int strength, int kind);
+  void fill_cell_black(int cx, int cy);
+  LightColour get_item_light_colour(const Item& item) const;
+  void draw_stat_bars();
+  void draw_wall_shadow(int x, int y, int cx, int cy);
+  // Marks the atlas pictures without a mask pixel, which draw as a plain copy (the tile
+  // loader calls it; an atlas made otherwise draws every picture masked until it is called).
+  void index_solid_pictures();
+  std::vector<uint8_t> atlas_solid;
+  // What the frame calls of the later display work (placeholders until then): the help
+  // text, the book, the peering view, the level map and the side map's memory of seen
+  // cells; the effect layers (events, particles, numbers, missiles) answer whether an
+  // earthquake was drawn.
+  void help_viewer();
+  void draw_book();
+  void draw_peer_view();
+  void draw_map_overview(bool rebuild);
+  void set_minimap_cell(int x, int y, int tile);
+  bool draw_effect_layers();
+
+  // ---- Built by the later display work (placeholders until then). ----
   // Message log, entry line, pointer, status line, cards, overlays.
   // printf-style; outside text always goes in as an argument of "%s".
   void msg(const char* format, ...) DREL_PRINTF(2, 3);
@@ -144,11 +190,6 @@ class Display {
   void draw_sparks(int x0, int y0, int x1, int y1, int colour, int kind);
   void draw_grey_line(int x0, int y0, int x1, int y1, int colour, int shade);
   void draw_thick_grey_line(int x0, int y0, int x1, int y1, int colour, int shade);
-  // The play window's sprite routines, drawing into a cell of play_bmp.
-  void draw_map_tile(int cx, int cy, int code, int kind, int scale);
-  void draw_map_item(int cx, int cy, const Item& item, int kind, int scale, int frame, bool translucent,
-                     bool double_size, int facing);
-  void draw_held_overlay(int cx, int cy, int row, int column, bool flip);
   // The colour of a message colour code (white for any other byte); the font to draw with
   // (the library's own while the wanted one is not loaded).
   int code_colour(uint8_t code) const;

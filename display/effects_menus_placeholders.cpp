@@ -6,3 +6,8 @@ void Display::draw_npc_talk_box(BITMAP*) {}
 void Display::main_menu(BITMAP*) {}
 void Display::show_help() {}
 void Display::reset_viewers() {}
+// The frame's calls into the viewers and the effect layers: nothing is drawn, no quake.
+void Display::help_viewer() {}
+void Display::draw_book() {}
+void Display::draw_peer_view() {}
+bool Display::draw_effect_layers() { return false; }

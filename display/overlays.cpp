@@ -89,7 +89,7 @@ void Display::draw_item_icon(const Item& item, BITMAP* bitmap, int x, int y, boo
     case SCROLL_BODY: {
       const int32_t body = static_cast<int32_t>(get_avatar_from_scroll(item));
       draw_map_item(0, 0, Item(body), 0, 1, 0, false, false, 0);
-      draw_held_overlay(0, 0, body >> 28, 0, false);
+      draw_held_overlay(0, 0, body >> 28, 0, false, 0, false, false);
       break;
     }
     default:

@@ -112,6 +112,7 @@ int Display::load_tiles() {
   }
   tiles2_bmp = grey_twin(tiles_bmp);
   held2_bmp = grey_twin(held_bmp);
+  index_solid_pictures();
   return 0;
 }
 

@@ -1,0 +1,1 @@
+drel_bench(play_window DEPS drel_display)
