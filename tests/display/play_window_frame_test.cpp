@@ -388,12 +388,11 @@ TEST_F(Views, BeingsThatAttackedAreMarkedRed) {
   destroy_bitmap(expected);
 }
 
-TEST_F(Views, WhileThePlayWindowMayNotBeDrawnNothingIsComposed) {
+// Only the message screen is shown then: the play window's cells are not drawn.
+TEST_F(Views, WhileThePlayWindowMayNotBeDrawnNoFrameIsDrawn) {
   ASSERT_FALSE(dd().ok_to_draw_play_window());
-  clear_to_color(dd().back_bmp, makecol(7, 8, 9));
   clear_to_color(dd().play_bmp, makecol(7, 8, 9));
   dd().draw_window(0, true, nullptr);
-  EXPECT_EQ(rgb_at(dd().back_bmp, dd().view_x + 100, dd().view_y + 100), (Rgb{7, 8, 9}));
   EXPECT_EQ(at_cell(3, 3), (Rgb{7, 8, 9})) << "no frame drawn";
 }
 

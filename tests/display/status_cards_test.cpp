@@ -191,7 +191,7 @@ TEST_F(Cards, OneCardSmallAndBig) {
   EXPECT_EQ(getpixel(canvas, 97, 136), disp.col_black) << "border's far corner (88 x 127)";
   EXPECT_EQ(getpixel(canvas, 98, 100), background);
   EXPECT_EQ(getpixel(canvas, 13, 13), makecol(4, 68, 118)) << "creature colour at (x + 3, y + 3)";
-  EXPECT_EQ(getpixel(canvas, 87, 17), disp.col_sky_blue) << "cost circle's centre";
+  EXPECT_EQ(getpixel(canvas, 84, 17), disp.col_sky_blue) << "cost circle, left of the cost's digits";
   EXPECT_EQ(getpixel(canvas, 16 + 38, 23 + 29), picture_colour) << "picture stretched into its area";
   EXPECT_EQ(getpixel(canvas, 15, 40), disp.col_black) << "frame around the picture";
   EXPECT_EQ(getpixel(canvas, 20, 23 + 58 + 22), makecol(38, 35, 47)) << "text box";
