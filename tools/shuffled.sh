@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs each test program of a build once more as one process with its tests in shuffled
-# order, JOBS programs at a time. CTest runs every test in a process of its own, so a test
-# relying on what an earlier one left behind (a global, a file, the working folder) fails
-# only here. The seed is printed; TEST_SHUFFLE_SEED=N repeats an order.
+# order, JOBS programs at a time. CTest runs each program's tests in their declared order,
+# a share of them per process, so a test relying on what an earlier one left behind (a
+# global, a file, the working folder) in another order fails only here. The seed is printed; TEST_SHUFFLE_SEED=N repeats an order.
 #
 #   tools/shuffled.sh BUILD_DIR [JOBS]
 set -uo pipefail

@@ -3,6 +3,7 @@
 // the test client's side and in the server's log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -67,8 +68,10 @@ TEST_F(RealServer, AStepIsTakenAndALongStepIsCorrected) {
 
   anna->send("m 21 8 1 20 8 7");
   std::deque<std::string> lines = lines_until_position(*anna, "1 21 8");
-  ASSERT_FALSE(lines.empty()) << "the view update of the step";
-  EXPECT_TRUE(lines.front()[0] == 'G' || lines.front()[0] == 'F' || lines.front()[0] == 'R') << lines.front();
+  // The view update of the step (a villager wandering into sight may come before it).
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return !l.empty() && (l[0] == 'G' || l[0] == 'F' || l[0] == 'R'); }))
+      << ::testing::PrintToString(lines);
 
   // Two squares east at once is no step: the client is put back where the server has him,
   // facing east from the step before.
