@@ -139,6 +139,8 @@ void draw_map_view(Display& d, int partial, bool anim, ItemList* objects) {
   frame::draw_objects(d, g);
   frame::draw_own_sprite(d);
   frame::draw_names_and_bars(d, g);
+  // The attack lunge lasts its frames: the sprite is back in place when the count runs out.
+  if (me.lunge_frames > 0 && --me.lunge_frames == 0) me.lunge_x = me.lunge_y = 0;
   const bool quake = d.draw_effect_layers();
   if (me.get_health(HN_HALLUCINATING)) draw_hallucination(d, anim);
   if (d.anim_tick == 1) d.anim_tick = 0;

@@ -72,6 +72,10 @@ int bar_colour(const Display& d, int flags, int align) {
   }
 }
 
+// The player's attack lunge: his sprite and bars stand 10 pixels towards the struck cell
+// while the lunge counter runs.
+int lunge_shift(int16_t offset) { return me.lunge_frames > 0 ? 10 * ((offset > 0) - (offset < 0)) : 0; }
+
 void own_bars(Display& d, int x0, int y0) {
   if (d.hide_bar) return;
   int width = 0, colour = d.col_sky_blue;
@@ -106,7 +110,7 @@ void name_and_bars(Display& d, FrameGrids& g, int cx, int cy, int id, bool own) 
   if (bars) {
     const int x0 = cx * 32, y0 = cy * 32 - 3;
     if (own) {
-      own_bars(d, x0, y0);
+      own_bars(d, x0 + lunge_shift(me.lunge_x), y0 + lunge_shift(me.lunge_y));
     } else if (cy > 0) {
       const int width = (large ? 64 : 32) * being.health / 100;
       int colour = bar_colour(d, objgrid.get_flags(x, y), align);
@@ -209,7 +213,8 @@ void draw_own_sprite(Display& d) {
   if (frames > 1 && d.anim_tick == 1) d.own_frame = me.get_health(HN_HELD) ? 0 : int_rand(frames);
   d.own_frame = std::max(0, std::min(d.own_frame, frames - 1));
 
-  // The client keeps no lunge of its own attacks, so the sprite never leans.
+  d.shake_dx = static_cast<int16_t>(lunge_shift(me.lunge_x));
+  d.shake_dy = static_cast<int16_t>(lunge_shift(me.lunge_y));
   const bool unseen = !me.is_visible();
   const Item sprite(static_cast<int32_t>(body));
   d.draw_map_item(r, r, sprite, 0, 1, me.get_health(HN_FLOATING) ? 0 : d.own_frame, unseen, me.large, me.direction);

@@ -141,6 +141,27 @@ TEST_F(Beings, BarColoursByAlignment) {
   }
 }
 
+// An attack lunge moves the player's sprite and bar 10 pixels towards the struck cell for
+// as many frames as its counter holds; then they are back in place.
+TEST_F(Beings, TheAttackLungeLeansTheSpriteAndBarForItsFrames) {
+  const int x0 = view_radius * 32, y0 = view_radius * 32 - 3;
+  me = Player();
+  me.x = PLAYER_X, me.y = PLAYER_Y, me.reported_hp_max = 100, me.hp = 100, me.code = BODY;
+  me.lunge_x = 1;
+  me.lunge_frames = 2;
+  const Rgb body = rgb(picture_colour(BODY_PIC));
+  for (int lunging = 0; lunging < 2; ++lunging) {
+    frame();
+    EXPECT_EQ(getpixel(dd().play_bmp, x0 + 41, y0 + 1), dd().col_sky_blue) << "the bar, 10 pixels east";
+    EXPECT_EQ(rgb_at(dd().play_bmp, x0 + 32 + 5, y0 + 3 + 16), body) << "the sprite reaches into the next cell";
+  }
+  EXPECT_EQ(0, me.lunge_frames);
+  EXPECT_EQ(0, me.lunge_x);
+  frame();
+  EXPECT_EQ(getpixel(dd().play_bmp, x0, y0 + 1), dd().col_sky_blue) << "back in place";
+  EXPECT_NE(rgb_at(dd().play_bmp, x0 + 32 + 5, y0 + 3 + 16), body);
+}
+
 TEST_F(Beings, TheOwnBarShowsHitPointsOrTheHull) {
   const int x0 = view_radius * 32, y0 = view_radius * 32 - 3;
   struct Case {
