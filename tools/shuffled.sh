@@ -4,40 +4,55 @@
 # a share of them per process, so a test relying on what an earlier one left behind (a
 # global, a file, the working folder) in another order fails only here. The seed is printed; TEST_SHUFFLE_SEED=N repeats an order.
 #
+# Each program runs as SHUFFLE_SHARDS processes (2 by default), each with its share of the
+# tests in shuffled order, so that the longest program does not hold up the whole pass.
+#
 #   tools/shuffled.sh BUILD_DIR [JOBS]
 set -uo pipefail
 source "$(dirname "$0")/side_by_side.sh"
 BUILD=${1:?build folder}
 JOBS=${2:-$(nproc)}
 SEED=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
+SHARDS=${SHUFFLE_SHARDS:-2}
 cd "$BUILD/tests" || exit 1
 
+# The largest programs (they hold the most tests) start first.
 programs=()
-for prog in test_*; do
+for prog in $(ls -S test_*); do
   [ -f "$prog" ] && [ -x "$prog" ] && programs+=("$prog")
 done
+shares=()
+for prog in "${programs[@]}"; do
+  for (( k = 0; k < SHARDS; k++ )); do shares+=("$prog:$k"); done
+done
 
-run_program() {
-  local prog=$1
-  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "./$prog" --gtest_shuffle --gtest_random_seed="$SEED" --gtest_brief=1 >"$prog.shuffled.log" 2>&1; then
-    : >"$prog.shuffled.passed"
+run_share() {
+  local prog=${1%%:*} k=${1##*:}
+  if GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$k ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "./$prog" --gtest_shuffle --gtest_random_seed="$SEED" --gtest_brief=1 >"$prog.shuffled.$k.log" 2>&1; then
+    : >"$prog.shuffled.$k.passed"
   else
-    rm -f "$prog.shuffled.passed"
+    rm -f "$prog.shuffled.$k.passed"
   fi
 }
 
-rm -f ./*.shuffled.passed
-side_by_side "$JOBS" run_program "${programs[@]}"
+rm -f ./*.shuffled.*passed
+side_by_side "$JOBS" run_share "${shares[@]}"
 
 failed=0
 for prog in "${programs[@]}"; do
-  if [ -f "$prog.shuffled.passed" ]; then
-    echo "$prog: passed in shuffled order (--gtest_random_seed=$SEED)"
+  ok=1
+  for (( k = 0; k < SHARDS; k++ )); do
+    if [ ! -f "$prog.shuffled.$k.passed" ]; then
+      ok=0
+      tail -n 60 "$prog.shuffled.$k.log"
+      echo "$prog: failed in shuffled order; repeat with: (cd $BUILD/tests && GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$k ./$prog --gtest_shuffle --gtest_random_seed=$SEED)"
+    fi
+  done
+  if (( ok )); then
+    echo "$prog: passed in shuffled order (--gtest_random_seed=$SEED, $SHARDS shares)"
   else
     failed=1
-    tail -n 60 "$prog.shuffled.log"
-    echo "$prog: failed in shuffled order; repeat with: (cd $BUILD/tests && ./$prog --gtest_shuffle --gtest_random_seed=$SEED)"
   fi
 done
 exit $failed

@@ -52,7 +52,11 @@ bash tools/setup.sh
 end_phase
 
 begin_phase configure
-cmake -S . -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+# Ninja schedules the many small targets better than make; a build folder made earlier
+# keeps the generator it was made with.
+GENERATOR=()
+if [ ! -f "$BUILD/CMakeCache.txt" ] && command -v ninja >/dev/null; then GENERATOR=(-G Ninja); fi
+cmake -S . -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Check -DDREL_SANITIZE=ON -DDREL_WERROR=ON -DDREL_BENCH=ON -DDREL_FUZZ=ON >/dev/null
 end_phase
 
