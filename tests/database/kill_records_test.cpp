@@ -67,11 +67,19 @@ TEST_F(ServerWithDatabase, AKillIsStoredAndADeathForGoodForgetsIt) {
   }
   // He left in a fight: he stays ten seconds before he is removed and his kills are
   // written. The player timer counts one second per pass of the loop, however far the
-  // clock jumped.
-  for (int second = 0; second < 12; ++second) {
+  // clock jumped; a busy machine may run fewer passes than the test sleeps, so the clock
+  // goes on until he is gone.
+  const auto removed = [this] {
+    const std::string log = server.log();
+    for (size_t at = log.find("Kim (id="); at != std::string::npos; at = log.find("Kim (id=", at + 1))
+      if (log.substr(at, log.find('\n', at) - at).find("quit/removed") != std::string::npos) return true;
+    return false;
+  };
+  for (int second = 0; second < 12 || (second < 400 && !removed()); ++second) {
     advance_clock(1000);
     platform::sleep_ms(30);
   }
+  ASSERT_TRUE(removed()) << server.log();
   EXPECT_TRUE(wait_for_value("select count from kills where name='Kim' and code=531 and killName='goblin' and server='T1'",
                              "1"))
       << server.log();
