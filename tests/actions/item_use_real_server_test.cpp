@@ -59,6 +59,8 @@ class ItemUseOnTheRealServer : public ::testing::Test {
  protected:
   void SetUp() override {
     spit(server.path("scripts/zz_item_use_test.lua"), TEST_SCRIPT);
+    // A villager wandering onto the fountain would be fed instead.
+    server.remove_spawners();
     ASSERT_TRUE(server.start_listening()) << server.log();
   }
 

@@ -42,11 +42,7 @@ class InventoryOnTheRealServer : public ::testing::Test {
     spit(server.path("scripts/zz_inventory_test.lua"), TEST_SCRIPT);
     // The town without its spawners: a villager wandering by the stall would see a taker
     // before Mirela does, and the lines a test counts would carry his steps.
-    std::istringstream features(slurp(server.path("smaps/lvl001.fea")));
-    std::string kept;
-    for (std::string line; std::getline(features, line);)
-      if (line.rfind("spawner", 0) != 0) kept += line + "\n";
-    spit(server.path("smaps/lvl001.fea"), kept);
+    server.remove_spawners();
     ASSERT_TRUE(server.start_listening()) << server.log();
   }
 

@@ -118,11 +118,7 @@ class MonsterServer : public scripted::ScriptedPlayers {
   void SetUp() override {
     use_script("zz_monster_test.lua", SCRIPT, {"attacker", "coward", "archer", "hunter", "near", "seen", "pet", "swapped"});
     // The town without its spawners.
-    const std::string features = server_.path("smaps/lvl001.fea");
-    std::string kept;
-    for (const std::string& line : text_lines(slurp(features)))
-      if (!starts_with(line, "spawner")) kept += line + "\n";
-    spit(features, kept);
+    server_.remove_spawners();
     start();
   }
 

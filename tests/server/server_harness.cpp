@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,16 @@ void ServerHarness::set_setting(const std::string& key, const std::string& value
 }
 
 void ServerHarness::remove_setting(const std::string& key) { rewrite_setting(path("server.cfg"), key, nullptr); }
+
+void ServerHarness::remove_spawners(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "smaps/lvl%03d.fea", level);
+  std::istringstream features(slurp(path(name)));
+  std::string kept;
+  for (std::string line; std::getline(features, line);)
+    if (line.rfind("spawner", 0) != 0) kept += line + "\n";
+  spit(path(name), kept);
+}
 
 void ServerHarness::remove_file(const std::string& relative) {
   std::error_code ec;

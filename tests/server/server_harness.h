@@ -35,6 +35,9 @@ class ServerHarness {
   void set_setting(const std::string& key, const std::string& value);
   void remove_setting(const std::string& key);
   void remove_file(const std::string& relative);
+  // A level of the bundled world without its spawners (Riverford's villagers wander and
+  // would step into what a test watches).
+  void remove_spawners(int level = 1);
   // An environment variable for the next starts, in place of the test's own value.
   void set_environment(const std::string& key, const std::string& value);
 
