@@ -18,12 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_anna.h"
 #include "client/inventory_sync.h"
-#include "client/login.h"
 #include "client/object_lists.h"
-#include "client/program_state.h"
-#include "client/ui.h"
-#include "common/config.h"
 #include "common/encoding.h"
 #include "common/items/item_list.h"
 #include "common/log.h"
@@ -31,12 +28,11 @@
 #include "common/net/transfer.h"
 #include "common/program.h"
 #include "common/strings.h"
-#include "platform/clock.h"
 #include "display/input.h"
+#include "platform/clock.h"
 #include "tests/client/recording_display.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/server_harness.h"
-#include "tests/server/test_client.h"
 
 namespace {
 
@@ -106,25 +102,11 @@ struct SyncServer {
     spit(server.path("scripts/players.lua"), slurp(server.path("scripts/players.lua")) + FILL_SCRIPT);
     raise_pack_limit(server.path("dat/common.cfg"));
     if (!server.start_listening()) return problem("the server did not start");
-    TestClient maker;
-    if (maker.log_in(server.port(), LoginWords::creating("tester1", "tester1-pw", "Anna", 0, 0, 0x200, 'M')) != "C0")
-      return problem("the character was not made");
-    StartOfGame start;
-    if (!maker.read_start_of_game(start)) return problem("the character did not enter");
-    maker.send("q");
+    if (!make_anna(server.port())) return problem("the character was not made");
     if (!server.wait_for_log("quit/removed")) return problem("the character did not leave");
     old_dir = std::filesystem::current_path();
     std::filesystem::current_path(server.dir());
-    client_config.set("server", "127.0.0.1");
-    client_config.set("port", server.port());
-    client_config.set("name", "Anna");
-    account_password = "tester1-pw";
-    machine_id = "BE7C4";
-    install_ui(&display, &keys, nullptr);
-    LoginRequest request;
-    request.account = "tester1";
-    request.program_name = "drel";
-    if (connect(request) != 0) return problem("the login failed: " + display.transcript());
+    if (connect(log_in_as_anna(server.port(), &display, &keys)) != 0) return problem("the login failed: " + display.transcript());
     logged_in = true;
     // Entered ("i"), the pack filled; every line up to the script's word is passed over,
     // so that each sync below reads the answer to its own request.
