@@ -42,6 +42,7 @@ class RealServerEvents : public RealServer {
  protected:
   RealServerEvents() {
     spit(server_.path("scripts/players.lua"), slurp(server_.path("scripts/players.lua")) + SCRIPT);
+    remove_spawners("smaps/lvl000.fea");
     sound.observer = [this](const char* what, int which, int) {
       if (std::string(what) == "kind") sounds_.push_back(which);
     };

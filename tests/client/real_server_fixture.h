@@ -4,6 +4,7 @@
 // with "-s", and script steps that wait for what the server logged or the client said.
 #include <signal.h>
 
+#include <sstream>
 #include <string>
 
 #include "platform/clock.h"
@@ -63,6 +64,16 @@ class RealServer : public ClientTest {
     if (HasFatalFailure()) return;
     ASSERT_EQ(0, server_.stop(SIGTERM));
     server_.remove_file("sv_log.txt");
+  }
+
+  // No creatures spawn on the level of this features file (smaps/lvlNNN.fea) of the copy,
+  // so that none wanders into a test that wants a quiet place.
+  void remove_spawners(const std::string& features_file) {
+    std::istringstream features(slurp(server_.path(features_file)));
+    std::string kept;
+    for (std::string line; std::getline(features, line);)
+      if (line.rfind("spawner", 0) != 0) kept += line + "\n";
+    spit(server_.path(features_file), kept);
   }
 
   // A script step that waits until the server's log holds `text` (read every 50 polls).

@@ -58,11 +58,7 @@ class RealServerItems : public RealServer {
  protected:
   RealServerItems() {
     spit(server_.path("scripts/players.lua"), slurp(server_.path("scripts/players.lua")) + SCRIPT);
-    std::istringstream features(slurp(server_.path("smaps/lvl001.fea")));
-    std::string kept;
-    for (std::string line; std::getline(features, line);)
-      if (line.rfind("spawner", 0) != 0) kept += line + "\n";
-    spit(server_.path("smaps/lvl001.fea"), kept);
+    remove_spawners("smaps/lvl001.fea");
     sound.observer = [this](const char* what, int which, int) {
       if (std::string(what) == "kind") sounds_.push_back(which);
     };
