@@ -3,11 +3,12 @@
 //
 // BM_SortedWeight: construct_item_list_sorted_weight of the 1,000 entries; baseline
 // BM_StdSortTotals, std::sort of the same 1,000 total weights.
-// BM_Search: search_item_list over the 1,000 entries; the counter frame_share is the share
-// of one 28 ms frame a search takes.
+// BM_Search: search_item_list over the 1,000 entries; the counter frame_percent is the
+// share of one 28 ms frame a search takes, in per cent.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,9 +62,11 @@ void BM_Search(benchmark::State& state) {
   if (!set_up()) return state.SkipWithError("the inventory was not filled");
   construct_item_list(selection_list, LIST_ALL);
   if (selection_list.count != ENTRIES) return state.SkipWithError("the list did not take every entry");
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) search_item_list(selection_list, "/number 99", SELECT_NORMAL);
-  state.counters["frame_share"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * FRAME_SECONDS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  if (state.iterations() > 0)
+    state.counters["frame_percent"] = 100.0 * spent.count() / static_cast<double>(state.iterations()) / FRAME_SECONDS;
 }
 BENCHMARK(BM_Search);
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_anna.h"
 #include "client/client.h"
 #include "client/local_player.h"
 #include "client/login.h"
@@ -88,19 +89,8 @@ struct LoginServer {
     program_kind = PROGRAM_CLIENT;
     log_file_name = "/dev/null";
     if (!server.start_listening()) return;
-    TestClient maker;
-    if (maker.log_in(server.port(), LoginWords::creating("tester1", "tester1-pw", "Anna", 0, 0, 0x200, 'M')) != "C0")
-      return;
-    StartOfGame start;
-    if (!maker.read_start_of_game(start)) return;
-    maker.send("q");
-    if (!wait_until_left(1)) return;
-    client_config.set("server", "127.0.0.1");
-    client_config.set("port", server.port());
-    client_config.set("name", "Anna");
-    account_password = "tester1-pw";
-    machine_id = "BE7C4";
-    install_ui(&display, &keys, nullptr);
+    if (!make_anna(server.port()) || !wait_until_left(1)) return;
+    request = log_in_as_anna(server.port(), &display, &keys);
     ready = true;
   }
   ~LoginServer() { server.stop(SIGTERM); }
@@ -128,6 +118,7 @@ struct LoginServer {
     void clear_buffer() override {}
     void prepare_for_play() override {}
   } keys;
+  LoginRequest request;
   int departures = 1;
   bool ready = false;
 };
@@ -154,11 +145,8 @@ BENCHMARK(BM_ConnectAndAck)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_Login(benchmark::State& state) {
   LoginServer& s = login_server();
   if (!s.ready) return state.SkipWithError("the server or the character was not set up");
-  LoginRequest request;
-  request.account = "tester1";
-  request.program_name = "drel";
   for (auto _ : state) {
-    if (connect(request) != 0) {
+    if (connect(s.request) != 0) {
       const std::string told = "the login failed: " + s.display.transcript();
       return state.SkipWithError(told.c_str());
     }

@@ -25,22 +25,22 @@ void remove_kind(bool bank) {
   for (const Item& item : doomed) inventory.remove(item, -1);
 }
 
-void add_entries(const std::string& text) {
+}  // namespace
+
+void add_synced_entries(ItemList& list, const std::string& text) {
   std::vector<std::string> entries;
   split(text, ":", entries);
   for (const std::string& entry : entries) {
     if (entry.empty()) return;
     std::vector<std::string> parts;
     if (split(entry, "@", parts) != 1) continue;
-    if (inventory.count >= MAX_SYNCED_NODES) {
+    if (list.count >= MAX_SYNCED_NODES) {
       writelog("inventory sync: more than %d entries, %s left out", MAX_SYNCED_NODES, parts[0].c_str());
       return;
     }
-    inventory.add(Item(parts[0]), static_cast<int32_t>(parse_hex(parts[1])), 1);
+    list.add(Item(parts[0]), static_cast<int32_t>(parse_hex(parts[1])), 1);
   }
 }
-
-}  // namespace
 
 bool next_server_line(std::string& line) {
   for (;;) {
@@ -67,7 +67,7 @@ bool sync_inventory(int kind) {
       return true;
     }
     if (message.empty() || message == "EI") break;
-    add_entries(inflate(message));
+    add_synced_entries(inventory, inflate(message));
     net.sckSend("*");
   }
   net.sckSend("**");

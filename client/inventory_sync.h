@@ -4,6 +4,8 @@
 // ends with "EI"; the client's copy of that kind of items is rebuilt from them.
 #include <string>
 
+#include "common/items/item_list.h"
+
 // Runs the whole exchange (it blocks until "EI"). False when done; true when the
 // connection failed on the way (the game cannot go on).
 bool sync_inventory(int kind);
@@ -12,3 +14,7 @@ bool sync_inventory(int kind);
 // a batch first, else the connection, waiting (a batch that arrives is queued and its
 // first line taken). False when the connection failed.
 bool next_server_line(std::string& line);
+
+// Adds the entries of one inflated piece ("<item>@<quantity in hex>:" each) to the list,
+// as the exchange does; no more than the list's bound are believed.
+void add_synced_entries(ItemList& list, const std::string& text);
