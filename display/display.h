@@ -138,6 +138,9 @@ class Display {
   void draw_map_overview(bool rebuild);
   void set_minimap_cell(int x, int y, int tile);
   bool draw_effect_layers();
+  // One visual effect at window cell (cx, cy) aimed at (tx, ty): `kind` is an effect kind
+  // (0..52), or a spell number whose effect is meant when `by_spell` is 1; strength 0..255.
+  void draw_effect(int cx, int cy, int tx, int ty, int kind, int strength, int by_spell);
 
   // ---- Built by the later display work (placeholders until then). ----
   // Message log, entry line, pointer, status line, cards, overlays.

@@ -6,8 +6,7 @@ void Display::draw_npc_talk_box(BITMAP*) {}
 void Display::main_menu(BITMAP*) {}
 void Display::show_help() {}
 void Display::reset_viewers() {}
-// The frame's calls into the viewers and the effect layers: nothing is drawn, no quake.
+// The frame's calls into the viewers: nothing is drawn.
 void Display::help_viewer() {}
 void Display::draw_book() {}
 void Display::draw_peer_view() {}
-bool Display::draw_effect_layers() { return false; }
