@@ -208,6 +208,12 @@ class Display {
   void main_menu(BITMAP* bitmap);
   void show_help();
   void reset_viewers();
+  // The book viewer: lines of at most `width` characters cut from the front of `rest` (byte
+  // 31 a forced break), the open book, its spreads of 40 lines and the page turns.
+  static std::string book_take_line(std::string& rest, int width);
+  void open_book(const std::string& text);
+  void book_next_page();
+  void book_prev_page();
 
   // ---- The record. ----
   MsgLine msg_lines[MSG_LOG_LINES];

@@ -8,5 +8,4 @@ void Display::show_help() {}
 void Display::reset_viewers() {}
 // The frame's calls into the viewers: nothing is drawn.
 void Display::help_viewer() {}
-void Display::draw_book() {}
 void Display::draw_peer_view() {}
