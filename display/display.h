@@ -214,6 +214,8 @@ class Display {
   void open_book(const std::string& text);
   void book_next_page();
   void book_prev_page();
+  // The help text's lines, read from dat/help.txt on the first draw (again while missing).
+  std::vector<std::string> help_lines;
 
   // ---- The record. ----
   MsgLine msg_lines[MSG_LOG_LINES];

@@ -7,5 +7,4 @@ void Display::main_menu(BITMAP*) {}
 void Display::show_help() {}
 void Display::reset_viewers() {}
 // The frame's calls into the viewers: nothing is drawn.
-void Display::help_viewer() {}
 void Display::draw_peer_view() {}
