@@ -6,5 +6,3 @@ void Display::draw_npc_talk_box(BITMAP*) {}
 void Display::main_menu(BITMAP*) {}
 void Display::show_help() {}
 void Display::reset_viewers() {}
-// The frame's calls into the viewers: nothing is drawn.
-void Display::draw_peer_view() {}
