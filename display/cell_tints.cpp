@@ -45,8 +45,14 @@ bool channel_maps(int kind, double h, ChannelMaps& m) {
 template <int Depth>
 void tint_pixels(BITMAP* bmp, int x0, int y0, int x1, int y1, int kind, double h) {
   using F = PixelFormat<Depth>;
-  ChannelMaps m;
-  if (!channel_maps(kind, h, m)) return;
+  // The effects tint many cells alike in a row: the tables of the last tint are kept.
+  static ChannelMaps m;
+  static int last_kind = 0;
+  static double last_h = -1;
+  if (kind != last_kind || h != last_h) {
+    if (!channel_maps(kind, h, m)) return;
+    last_kind = kind, last_h = h;
+  }
   // Near-black pixels keep their colour but under the inverting and the red tints.
   const bool tint_dark = kind == 1 || kind == 8;
   for (int y = y0; y < y1; ++y) {
