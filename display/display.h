@@ -120,6 +120,8 @@ class Display {
                       bool double_size);
   void draw_misc_sprite(int cx, int cy, int sx, int sy);
   void tint_cell(int cx, int cy, int strength, int kind);
+  // The same tint on every cell from (cx0, cy0) to (cx1, cy1), both included, in one pass.
+  void tint_cells(int cx0, int cy0, int cx1, int cy1, int strength, int kind);
   void fill_cell_black(int cx, int cy);
   LightColour get_item_light_colour(const Item& item) const;
   void draw_stat_bars();

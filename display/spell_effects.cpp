@@ -3,6 +3,7 @@
 // cells of the play window; the visible area is (2 view_radius + 1) cells square and
 // nothing is drawn outside it.
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "client/local_player.h"
@@ -41,6 +42,12 @@ class EffectPainter {
   void tint(int x, int y, int kind) const {
     if (in_visible_area(x, y)) d_.tint_cell(x, y, s_, kind);
   }
+  // The cells from (x0, y0) to (x1, y1) that lie in the visible area, in one pass.
+  void tint_block(int x0, int y0, int x1, int y1, int kind) const {
+    const int last = view_side() - 1;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, last), y1 = std::min(y1, last);
+    if (x0 <= x1 && y0 <= y1) d_.tint_cells(x0, y0, x1, y1, s_, kind);
+  }
   void sprite(int x, int y, int sx, int sy) const { d_.draw_misc_sprite(x, y, sx, sy); }
   void cross(int centre_kind, int arm_kind) const;
   void row_and_column(int kind) const;
@@ -66,23 +73,28 @@ void EffectPainter::cross(int centre_kind, int arm_kind) const {
   tint(cx_, cy_ - 1, arm_kind);
 }
 
+// The crossing cell is tinted twice, once by the row and once by the column.
 void EffectPainter::row_and_column(int kind) const {
-  for (int x = 0; x < view_side(); ++x) tint(x, cy_, kind);
-  for (int y = 0; y < view_side(); ++y) tint(cx_, y, kind);
+  if (cy_ >= 0 && cy_ < view_side()) tint_block(0, cy_, view_side() - 1, cy_, kind);
+  if (cx_ >= 0 && cx_ < view_side()) tint_block(cx_, 0, cx_, view_side() - 1, kind);
 }
 
 void EffectPainter::square(int w, int kind) const {
   const int last = view_side() - 1;
   const int x0 = std::min(std::max(0, cx_ - w), last), y0 = std::min(std::max(0, cy_ - w), last);
-  for (int x = x0; x <= std::min(cx_ + w, last); ++x)
-    for (int y = y0; y <= std::min(cy_ + w, last); ++y) tint(x, y, kind);
+  tint_block(x0, y0, cx_ + w, cy_ + w, kind);
 }
 
+// Each row of a disc mask is one run of marked cells.
 void EffectPainter::disc(const char* const* mask, int side, int kind) const {
   const int half = side / 2;
-  for (int row = 0; row < side; ++row)
-    for (int col = 0; col < side; ++col)
-      if (mask[row][col] == '1') tint(cx_ - half + col, cy_ - half + row, kind);
+  for (int row = 0; row < side; ++row) {
+    const std::string_view cells(mask[row]);
+    const auto first = cells.find('1'), last = cells.rfind('1');
+    if (first == std::string_view::npos) continue;
+    const int y = cy_ - half + row;
+    tint_block(cx_ - half + static_cast<int>(first), y, cx_ - half + static_cast<int>(last), y, kind);
+  }
 }
 
 void EffectPainter::fill_view(int colour) const {
