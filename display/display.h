@@ -120,6 +120,8 @@ class Display {
                       bool double_size);
   void draw_misc_sprite(int cx, int cy, int sx, int sy);
   void tint_cell(int cx, int cy, int strength, int kind);
+  // The same tint on every cell from (cx0, cy0) to (cx1, cy1), both included, in one pass.
+  void tint_cells(int cx0, int cy0, int cx1, int cy1, int strength, int kind);
   void fill_cell_black(int cx, int cy);
   LightColour get_item_light_colour(const Item& item) const;
   void draw_stat_bars();
@@ -138,6 +140,9 @@ class Display {
   void draw_map_overview(bool rebuild);
   void set_minimap_cell(int x, int y, int tile);
   bool draw_effect_layers();
+  // One visual effect at window cell (cx, cy) aimed at (tx, ty): `kind` is an effect kind
+  // (0..52), or a spell number whose effect is meant when `by_spell` is 1; strength 0..255.
+  void draw_effect(int cx, int cy, int tx, int ty, int kind, int strength, int by_spell);
 
   // ---- Built by the later display work (placeholders until then). ----
   // Message log, entry line, pointer, status line, cards, overlays.
@@ -205,6 +210,14 @@ class Display {
   void main_menu(BITMAP* bitmap);
   void show_help();
   void reset_viewers();
+  // The book viewer: lines of at most `width` characters cut from the front of `rest` (byte
+  // 31 a forced break), the open book, its spreads of 40 lines and the page turns.
+  static std::string book_take_line(std::string& rest, int width);
+  void open_book(const std::string& text);
+  void book_next_page();
+  void book_prev_page();
+  // The help text's lines, read from dat/help.txt on the first draw (again while missing).
+  std::vector<std::string> help_lines;
 
   // ---- The record. ----
   MsgLine msg_lines[MSG_LOG_LINES];

@@ -9,6 +9,7 @@
 #include "common/utils.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
+#include "display/effect_pens.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ constexpr float TWO_PI = 6.2831853f;
 constexpr int MAX_BOLT_STEPS = 1000;
 
 void plot(BITMAP* bitmap, int x, int y, int colour) { putpixel(bitmap, x, y, colour); }
-
-void plot_plus(BITMAP* bitmap, int x, int y, int colour) {
-  putpixel(bitmap, x, y, colour);
-  putpixel(bitmap, x - 1, y, colour);
-  putpixel(bitmap, x + 1, y, colour);
-  putpixel(bitmap, x, y - 1, colour);
-  putpixel(bitmap, x, y + 1, colour);
-}
 
 int centre(int cell) { return cell * cell_px + cell_px / 2; }
 
@@ -91,7 +84,7 @@ CellLine grey_line(int x0, int y0, int x1, int y1, int colour, int shade) {
 void Display::draw_grey_line(int x0, int y0, int x1, int y1, int colour, int shade) {
   if (!play_bmp) return;
   const CellLine l = grey_line(x0, y0, x1, y1, colour, shade);
-  do_line(play_bmp, l.x0, l.y0, l.x1, l.y1, l.colour, plot_plus);
+  do_line(play_bmp, l.x0, l.y0, l.x1, l.y1, l.colour, effect_pens::plus);
 }
 
 void Display::draw_thick_grey_line(int x0, int y0, int x1, int y1, int colour, int shade) {

@@ -1,13 +1,7 @@
-// Stand-ins for the menus, the help and book viewers and the NPC talk box until they are
-// built: nothing is drawn and no viewer opens.
+// Stand-ins for the main menu and the help opening until they are built: nothing is drawn
+// and no viewer opens.
 #include "display/display.h"
 
-void Display::draw_npc_talk_box(BITMAP*) {}
 void Display::main_menu(BITMAP*) {}
 void Display::show_help() {}
 void Display::reset_viewers() {}
-// The frame's calls into the viewers and the effect layers: nothing is drawn, no quake.
-void Display::help_viewer() {}
-void Display::draw_book() {}
-void Display::draw_peer_view() {}
-bool Display::draw_effect_layers() { return false; }

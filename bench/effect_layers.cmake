@@ -1,0 +1,1 @@
+drel_bench(effect_layers DEPS drel_display)
