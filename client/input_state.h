@@ -61,6 +61,8 @@ struct InputState {
   // The side list's row last clicked, and the item a mode asks more of (a direction, a count).
   Item clicked_list_item;
   Item chosen_item;
+  // How many of the chosen item a drop takes (-1: all of them).
+  int drop_count = 0;
   // The hotkey slot a spell is being bound to (-1 none).
   int bind_slot = -1;
   // The Stats key sends the side panel back to its first page.
