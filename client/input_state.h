@@ -72,6 +72,10 @@ struct InputState {
   // The wheel's position at the last pass (none yet after a reset).
   int wheel_position = 0;
   bool wheel_known = false;
+  // The key page's remapping: 0 idle, 3 waiting for the new key of key_remap_action, 4
+  // waiting for the answer to resetting every key.
+  int key_remap_state = 0;
+  int key_remap_action = -1;
 
   void reset() { *this = InputState(); }
   void stop_repeating() { repeat_use = repeat_cast = repeat_make = false; }
