@@ -2,16 +2,13 @@
 // spreads and drawn spread by spread into a memory bitmap. Nothing may crash or trip a
 // sanitizer; every line is at most 25 bytes, no spread turns past the last, and each cut
 // shortens the text (so the cutting ends).
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "client/client_settings.h"
-#include "common/log.h"
-#include "common/program.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
+#include "fuzz/memory_display.h"
 
 namespace {
 
@@ -20,15 +17,7 @@ Display* display_object = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  program_kind = PROGRAM_CLIENT;
-  log_file_name = "/dev/null";
-  if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0) std::abort();
-  set_color_depth(32);
-  res_x = 800;
-  res_y = 600;
-  display_object = new Display();
-  display_object->make_named_colours();
-  display_object->compute_layout();
+  display_object = fuzz::memory_display();
   display_object->book_bmp = create_bitmap(450, 350);
   display_object->book_font = font;
   return 0;

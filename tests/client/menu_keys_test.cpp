@@ -15,6 +15,7 @@
 #include "common/config.h"
 #include "display/display.h"
 #include "display/keys.h"
+#include "display/screen_ui.h"
 #include "tests/client/input_fixture.h"
 
 namespace {
@@ -290,6 +291,39 @@ TEST_F(MenuKeys, MapClosesWithEscOrTheMapKeyOnly) {
     EXPECT_EQ(gc_interface_mode, closes ? NORMAL : MAP) << key;
   }
   EXPECT_EQ(display_.count("set_map_view off"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen display's side of the views the client core opens: the book from the server's
+// line, the level map, the menu's first page. None of these needs a screen.
+TEST_F(MenuKeys, TheScreenDisplayOpensTheBookAndTheMapOnTheDisplayObject) {
+  ScreenDisplay screen;
+  screen.open_book("A short book.");
+  EXPECT_TRUE(d.viewing_book);
+  EXPECT_EQ(d.book_text, "A short book.");
+  EXPECT_EQ(d.book_page, 1);
+  EXPECT_EQ(d.book_pages, 1);
+
+  screen.set_map_view(true);
+  EXPECT_TRUE(d.viewing_map);
+  EXPECT_TRUE(screen.map_view_open());
+  screen.set_map_view(false);
+  EXPECT_FALSE(screen.map_view_open());
+
+  d.menu_page = 4;
+  screen.reset_menu();
+  EXPECT_EQ(d.menu_page, 0);
+
+  screen.show_help();
+  EXPECT_TRUE(d.viewing_help);
+  EXPECT_EQ(d.help_line, 0);
+  d.help_line = 30;
+  screen.reset_viewers();
+  EXPECT_FALSE(d.viewing_help || d.viewing_book || d.viewing_map);
+  EXPECT_EQ(d.help_line, 0);
 }
 
 }  // namespace
