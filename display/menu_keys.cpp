@@ -161,6 +161,8 @@ void remap_new_key(int s) {
   } else if (key_is_enter()) {
     keymap.unbind(action);
     display().msg("[%s] is now unbound!", key_action_name(action));
+  } else if (s <= 0) {
+    return;  // a character without a key of its own (an input method's) cannot be bound
   } else if (Keymap::is_reserved_key(s)) {
     display().msg("Can't bind to %s - hit another key or Esc to cancel.", keyboard().scancode_name(s).c_str());
     return;
