@@ -61,6 +61,8 @@ struct InputState {
   // The side list's row last clicked, and the item a mode asks more of (a direction, a count).
   Item clicked_list_item;
   Item chosen_item;
+  // How many of the chosen item a drop takes (-1: all of them).
+  int drop_count = 0;
   // The hotkey slot a spell is being bound to (-1 none).
   int bind_slot = -1;
   // The Stats key sends the side panel back to its first page.
@@ -70,6 +72,10 @@ struct InputState {
   // The wheel's position at the last pass (none yet after a reset).
   int wheel_position = 0;
   bool wheel_known = false;
+  // The key page's remapping: 0 idle, 3 waiting for the new key of key_remap_action, 4
+  // waiting for the answer to resetting every key.
+  int key_remap_state = 0;
+  int key_remap_action = -1;
 
   void reset() { *this = InputState(); }
   void stop_repeating() { repeat_use = repeat_cast = repeat_make = false; }

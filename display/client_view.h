@@ -5,5 +5,6 @@
 #include <string>
 
 bool npc_talk_shown();  // the interface mode is NPCTALK
+bool main_menu_shown();  // the interface mode is one of the main menu's pages
 // The name the client knows for the being the player talks to ("" when none).
 std::string talk_partner_name();

@@ -37,6 +37,7 @@ void Display::compose_screen() {
   const int centring = (play_h - rows) / 2;
   const int scaled_rows = rows * disp_tile / cell_px;
   const bool full_page = viewing_book || viewing_help || viewing_map;
+  menu_shown = main_menu_shown();
 
   if (full_page) {
     blit(play_bmp, back_bmp, 0, 0, 0, 0, scaled_w, scaled_rows);

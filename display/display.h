@@ -69,6 +69,8 @@ class Display {
   int init(int fullscreen_wanted);
   int toggle_fullscreen();             // 0, or 1 when no mode could be set
   int set_resolution(int w, int h);    // 0, 1 on the 800x600 fallback, -2 when no mode
+  // Row n of res_choices, as set_resolution answers; 1 for a row not offered.
+  int set_resolution_choice(int n);
   int ensure_gfx_mode();               // the library's result, 0 or -1
   int invalidate_gfx_mode();           // 0
   void set_switch_mode();

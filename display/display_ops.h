@@ -153,6 +153,14 @@ class DisplayOps {
     return 1;
   }
   virtual void load_tiles() {}
+  // The main menu's: resolution row n of those offered (as set_resolution answers; 1 for
+  // a row not offered), the screen laid out again, the box colours read again.
+  virtual int set_resolution_choice(int n) {
+    (void)n;
+    return 1;
+  }
+  virtual void lay_out_screen() {}
+  virtual void load_box_colours() {}
 
   // What the client scripts ask (placeholders answer until the script box, the side panel
   // and the pointer are built: nothing is shown, 0, false); the highlighted list item is

@@ -1,5 +1,7 @@
-// Stand-in for the interface modes other than the normal one, until they are built: a
-// key read in any of them does nothing.
-#include "display/interface_modes.h"
+// Stand-ins for the interface modes not built yet: a key read in any of them does nothing.
+#include "display/mode_handlers.h"
 
-void do_non_normal_mode() {}
+void item_choice_mode_key(int) {}
+void trade_mode_key(int) {}
+void make_spell_mode_key(int) {}
+void chat_mode_key(int) {}

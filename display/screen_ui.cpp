@@ -65,6 +65,19 @@ void ScreenDisplay::clear_mouse_wheel() {
   if (mouse_driver) position_mouse_z(0);
 }
 
+void ScreenDisplay::open_book(const std::string& text) {
+  d.open_book(text);
+  d.viewing_book = true;
+}
+bool ScreenDisplay::map_view_open() { return d.viewing_map; }
+void ScreenDisplay::set_map_view(bool open) { d.viewing_map = open; }
+void ScreenDisplay::reset_menu() { d.menu_page = 0; }
+int ScreenDisplay::toggle_fullscreen() { return d.toggle_fullscreen(); }
+int ScreenDisplay::set_resolution(int width, int height) { return d.set_resolution(width, height); }
+int ScreenDisplay::set_resolution_choice(int n) { return d.set_resolution_choice(n); }
+void ScreenDisplay::lay_out_screen() { d.compute_layout(); }
+void ScreenDisplay::load_box_colours() { d.load_box_colours(); }
+
 void LibraryKeyboard::poll() {
   if (keyboard_driver && keyboard_needs_poll()) poll_keyboard();
 }

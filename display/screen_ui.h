@@ -53,6 +53,15 @@ class ScreenDisplay : public DisplayOps {
   int get_curr_display() override;
   int get_statbox_mode() override;
   IntroArt intro_art() override;
+  void open_book(const std::string& text) override;
+  bool map_view_open() override;
+  void set_map_view(bool open) override;
+  void reset_menu() override;
+  int toggle_fullscreen() override;
+  int set_resolution(int width, int height) override;
+  int set_resolution_choice(int n) override;
+  void lay_out_screen() override;
+  void load_box_colours() override;
   void show_back_buffer() override;
 
  private:

@@ -3,17 +3,13 @@
 // drawn into a memory bitmap), the word wrapping of the card texts and the script box with
 // its colour escapes. The first byte picks the wrap width. Nothing may crash or trip a
 // sanitizer, and a stored line never exceeds the width.
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "client/client_settings.h"
-#include "common/log.h"
-#include "common/program.h"
-#include "display/allegro_api.h"
 #include "display/display.h"
+#include "fuzz/memory_display.h"
 
 namespace {
 
@@ -22,15 +18,7 @@ Display* display_object = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  program_kind = PROGRAM_CLIENT;
-  log_file_name = "/dev/null";
-  if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0) std::abort();
-  set_color_depth(32);
-  res_x = 800;
-  res_y = 600;
-  display_object = new Display();
-  display_object->make_named_colours();
-  display_object->compute_layout();
+  display_object = fuzz::memory_display();
   return 0;
 }
 

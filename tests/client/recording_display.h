@@ -137,6 +137,12 @@ class RecordingDisplay : public DisplayOps {
     return resolution_result;
   }
   void load_tiles() override { record("load_tiles"); }
+  int set_resolution_choice(int n) override {
+    record("set_resolution_choice " + std::to_string(n));
+    return resolution_result;
+  }
+  void lay_out_screen() override { record("lay_out_screen"); }
+  void load_box_colours() override { record("load_box_colours"); }
 
  private:
   void record(const std::string& call);
