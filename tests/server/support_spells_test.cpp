@@ -118,7 +118,12 @@ TEST_F(SupportSpellServer, RecallToADungeonMarkFails) {
 // Bo bashes the yard's locked door beside him: it flies open, and a second bash finds it
 // open. A door two squares away is out of reach: "Nothing there!", nothing paid.
 TEST_F(SupportSpellServer, BashTheLockedDoor) {
-  enter_at_level("Bo", 3, 4, 5, 4, [](std::string& text) { replace_line(text, "RAGE=", "RAGE=100"); });
+  // Fresh from a fight (the rage cool-off running), so his rage does not ebb while the
+  // test counts it.
+  enter_at_level("Bo", 3, 4, 5, 4, [](std::string& text) {
+    replace_line(text, "RAGE=", "RAGE=100");
+    replace_line(text, "CO=", "CO=0:1000:");
+  });
   Lines bo = exchange("Bo", cast_at(BASH, 3, 4));
   EXPECT_TRUE(find_line(bo, "M Nothing there!")) << ::testing::PrintToString(bo) << server_.log();
   EXPECT_EQ(100, rage_of(bo)) << "nothing paid";
