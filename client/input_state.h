@@ -4,6 +4,7 @@
 // the marks of the current mouse press. One object for the run; each play cycle clears it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/items/item.h"
 
@@ -14,6 +15,10 @@ struct InputState {
   // The key read in this pass (0 when none), its character and its scancode.
   int key = 0, key_character = 0, key_scancode = 0;
   std::string input_text;   // the line being typed
+  int caret = -1;           // the caret's index in input_text; -1: at its end
+  // The lines typed in the chat and talk modes, oldest first, and the one recalled.
+  std::vector<std::string> line_history;
+  int history_index = 0;
   std::string chat_prefix;
   // A spell pressed during the cool-off, cast once it ends, at the player's cell plus the
   // offset (QUEUED_AT_SELF: at the player); the current press has queued one already.

@@ -66,6 +66,8 @@ class DisplayOps {
   // The text-entry line, opened with a prompt (its text is the client's typed line).
   virtual void draw_input_line(const std::string& prompt) { (void)prompt; }
   virtual void hide_input_line() = 0;
+  // Forgets the keywords the talk partner has mentioned (the talk ended).
+  virtual void clear_talk_keywords() {}
   // Closes the map overview and the other full-screen views.
   virtual void close_full_views() {}
   // Saves a screenshot ("Screenshot saved to ..." or why not).

@@ -4,4 +4,3 @@
 void item_choice_mode_key(int) {}
 void trade_mode_key(int) {}
 void make_spell_mode_key(int) {}
-void chat_mode_key(int) {}

@@ -30,6 +30,7 @@ class ScreenDisplay : public DisplayOps {
   void playerstats(bool full) override;
   void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
   void hide_input_line() override;
+  void clear_talk_keywords() override;
   void draw_input_line(const std::string& prompt) override;
   void screenshot() override;
   void game_over() override;
