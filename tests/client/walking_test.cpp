@@ -234,6 +234,7 @@ TEST_P(ClickToKey, ANearClickIsTheKeyOfThatStepAndAFarOneNone) {
   input_.key(make_key(scan::X, 'x'));
   pass();
   ASSERT_EQ(make_key(scan::X, 'x'), input_state.key);
+  gc_interface_mode = c.mode;  // the mode may have taken the key as its answer and ended
   display_.mouse_tile_dx = c.dx;
   display_.mouse_tile_dy = c.dy;
   if (c.list_row_clicked) input_state.clicked_list_item = Item(0x100);
