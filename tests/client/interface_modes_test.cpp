@@ -59,6 +59,8 @@ void ship_facing_north() {
   me.direction = DIR_NORTH;
 }
 
+void item_east() { objlist.add_object_default(150, 'i', Item(0x2A0), 6, 5, -1); }
+
 // The player stands at (5, 5) on level 1.
 INSTANTIATE_TEST_SUITE_P(
     Client, ModeKeys,
@@ -72,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"TalkToNobody", TALK, {EAST_KEY}, nullptr, {}, "Stop talking to yourself!", NORMAL},
         ModeCase{"GetCancelled", GET, {ESC_KEY}, nullptr, {}, "Get cancelled!", NORMAL},
         ModeCase{"GetByLetter", GET, {LETTER_Q}, nullptr, {}, "Invalid direction!", NORMAL},
+        ModeCase{"GetThePile", GET, {EAST_KEY}, item_east, {"g 6 5 1 1"}, "", NORMAL},
+        ModeCase{"GetOne", GETONE, {EAST_KEY}, item_east, {"g 6 5 1 0"}, "", NORMAL},
         ModeCase{"GetFromBareGround", GET, {ENTER_KEY}, nullptr, {}, "Nothing there!", NORMAL},
         ModeCase{"LookEast", LOOK, {EAST_KEY}, nullptr, {"s 6 5 0"}, "", NORMAL},
         ModeCase{"LookByLetterIsHere", LOOK, {LETTER_Q}, nullptr, {"s 5 5 0"}, "", NORMAL},
