@@ -236,6 +236,7 @@ class Display {
   };
   KeyBindLine key_bind_slot_line(int slot);
   std::vector<KeyBindLine> key_binds_page_lines(int which);  // 1 digits and F keys, 2 the rest
+  std::vector<PanelLine> perks_page_lines();  // 44
   int32_t party_first_line = 0;
   // Effects, menus, help and book, talk box.
   void draw_npc_talk_box(BITMAP* bitmap);

@@ -1,12 +1,7 @@
-// Stand-ins for the side panel's other pages, its lists, the visited-area maps and the
-// hotbar until they are built: the pages show the empty panel, nothing else is drawn or
-// remembered.
+// Stand-ins for the side panel's lists, the visited-area maps and the hotbar until they
+// are built: nothing is drawn or remembered.
 #include "display/display.h"
 
-void Display::draw_perks_page(BITMAP* dest) {
-  clear_statbox();
-  blit_statbox(dest);
-}
 void Display::draw_select_list(ItemList&, int, BITMAP*) {}
 void Display::clear_map_memory() {}
 void Display::draw_side_map(BITMAP*) {}

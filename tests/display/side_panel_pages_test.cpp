@@ -15,6 +15,7 @@
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/items/item_list.h"
+#include "common/items/item_queries.h"
 #include "common/utils.h"
 #include "display/allegro_api.h"
 #include "display/side_panel.h"
@@ -438,6 +439,27 @@ TEST_F(SidePanel, ThePartyStartsTwoLinesBelowTheSheet) {
   disp.time_known = true;
   (void)disp.player_sheet_lines();
   EXPECT_EQ(disp.party_first_line, 25 + 1 + 4 + 1 + 1);
+}
+
+TEST_F(SidePanel, PerksPageListsPerksEquipmentAndSigils) {
+  for (auto& perk : me.perks) perk = false;
+  me.weapon = me.shield = me.hat = me.armour = me.gloves = me.belt = me.trousers = me.boots = Item(0);
+  me.ring1 = me.ring2 = me.amulet = me.ammo = me.sigil1 = me.sigil2 = me.sigil3 = Item(0);
+  std::vector<Display::PanelLine> lines = disp.perks_page_lines();
+  EXPECT_EQ(lines[0].text, "Perks ... ");
+  EXPECT_EQ(lines[3].text, "Equipped ... ");
+  EXPECT_EQ(lines[18].text, "Sigils ... ");
+  EXPECT_EQ(lines[20].text, "None.");  // where the first sigil would stand
+  me.perks[1] = me.perks[17] = true;
+  me.sigil2 = Item(static_cast<int32_t>(100u | ITEM_BIT_UNIDENTIFIED));
+  lines = disp.perks_page_lines();
+  EXPECT_EQ(lines[2].text, "Dual wield");
+  EXPECT_EQ(lines[3].text, "Vampire");
+  EXPECT_EQ(lines[5].text, "Equipped ... ");
+  EXPECT_EQ(lines[20].text, "Sigils ... ");
+  EXPECT_EQ(lines[22].colour, disp.col_orange);  // the sigil's name, after an empty line
+  EXPECT_EQ(lines[23].text, "unidentified");
+  for (int n = 24; n < 44; ++n) EXPECT_EQ(lines[static_cast<size_t>(n)].text, "") << n;
 }
 
 }  // namespace
