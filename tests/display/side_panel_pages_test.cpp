@@ -462,4 +462,18 @@ TEST_F(SidePanel, PerksPageListsPerksEquipmentAndSigils) {
   for (int n = 24; n < 44; ++n) EXPECT_EQ(lines[static_cast<size_t>(n)].text, "") << n;
 }
 
+TEST_F(SidePanel, TheSheetKeepsStatisticLabelsWhiteWhileAlive) {
+  me.str = 14.6f;
+  me.str_bonus = -2;  // the base the value is measured against is 12
+  ASSERT_EQ(me.get_unscaled_str(), 12);
+  const int y = 5 + 10 * 7;
+  disp.playerstats(nullptr);
+  EXPECT_TRUE(holds_texts(disp.statbox_bmp, 9, y, 27 * 8, 8, disp.box_col,
+                          {{9, y, "Strength:", disp.col_white}, {9 + 23 * 8, y, "14+2", disp.col_red}}));
+  me.hp = 0;  // the dead see the whole line in the value's colour
+  disp.playerstats(nullptr);
+  EXPECT_TRUE(holds_texts(disp.statbox_bmp, 9, y, 27 * 8, 8, disp.box_col,
+                          {{9, y, "Strength:", disp.col_red}, {9 + 23 * 8, y, "14+2", disp.col_red}}));
+}
+
 }  // namespace
