@@ -476,4 +476,18 @@ TEST_F(SidePanel, TheSheetKeepsStatisticLabelsWhiteWhileAlive) {
                           {{9, y, "Strength:", disp.col_red}, {9 + 23 * 8, y, "14+2", disp.col_red}}));
 }
 
+TEST_F(SidePanel, LoadLineColours) {
+  me.load_bonus = 0;
+  inventory.total_weight = 0;
+  ASSERT_FALSE(me.is_encumbered(0));
+  EXPECT_EQ(sheet_line("Load:").colour, disp.col_white);
+  me.load_bonus = 5;
+  const Display::PanelLine lifted = sheet_line("Load:");
+  EXPECT_EQ(lifted.colour, disp.col_light_green);
+  EXPECT_EQ(lifted.text.substr(lifted.text.size() - 2), "+5");
+  inventory.total_weight = 1e6f;  // far past what anyone carries: red wins
+  ASSERT_TRUE(me.is_encumbered(inventory.total_weight));
+  EXPECT_EQ(sheet_line("Load:").colour, disp.col_red);
+}
+
 }  // namespace
