@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actions/houses_workshops.h"
+#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/id_pool.h"

@@ -32,7 +32,6 @@ constexpr int CORPSE_MEAL = 300;
 constexpr int TOXIC_POISON_SECONDS = 600;
 constexpr int WELL_FED = 150;
 // Harm that no creature dealt.
-constexpr int ATTACKER_ENVIRONMENT = -2;
 
 // Why he cannot eat now; the refusal is sent.
 bool refuses(Player& p, const Item& food) {

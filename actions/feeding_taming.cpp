@@ -66,11 +66,6 @@ bool poisons(Monster& m, const Item& item) {
   return true;
 }
 
-void use_up(int slot, const Item& item) {
-  Player* p = in_game_player(slot);
-  if (p && !p->is_dm()) remove_item(slot, item, 1, false);
-}
-
 // The player's own pet takes a ring, an amulet or a belt, and gives back what it wore.
 void dress_pet(int slot, Monster& pet, const Item& item) {
   // Only what the player actually hands over: a script may offer what he does not hold.
@@ -103,7 +98,7 @@ void feed_pet(int slot, Monster& pet, const Item& item, const Item& favourite) {
   if (pet.loyalty < MAX_FED_LOYALTY && get_base_code(item) == get_base_code(favourite)) ++pet.loyalty;
   net.sckSend(slot, "M %s happily consumes the %s!", pet.name.c_str(), full_name(item).c_str());
   const int pet_id = pet.id;
-  use_up(slot, item);
+  use_up_unless_dm(slot, item);
   bump_skill(slot, taming_skill(), -1.0f, -1.0f, 0);
   Monster* fed = get_monster_ptr(pet_id);
   if (fed && poisons(*fed, item))
@@ -157,7 +152,7 @@ void tame(int slot, Monster& m, const Item& item, const Item& favourite, int tam
     net.sckSend(slot, "M The %s doesn't seem to be hungry right now.", monsters.get_name(&m, false).c_str());
   } else {
     take_offering(slot, m, item);
-    use_up(slot, item);
+    use_up_unless_dm(slot, item);
   }
   if (skill_value <= tamability + TAMING_PRACTICE_LIMIT) bump_skill(slot, skill, -1.0f, -1.0f, 0);
 }

@@ -36,14 +36,8 @@ constexpr int CURSED_BANDAGE_CRIME_SECONDS = 600;
 constexpr int RESURRECTING_SKILL = 75;
 // The per-tick heal is a 16-bit field: more would wrap negative and hurt every tick.
 constexpr int MAX_BANDAGE_GAIN = 32767;
-constexpr int ATTACKER_ENVIRONMENT = -2;
 
 int healing_skill() { return common_config.get_int("skill_SK_HEALING"); }
-
-void use_up_quietly(int id, const Item& item) {
-  Player* p = in_game_player(id);
-  if (p && !p->is_dm()) remove_item(id, item, 1, true);
-}
 
 void view_changed(int id) {
   if (Sentient* s = get_sent_ptr(id)) update_everyones_fov(s, -1, -1, -1);
@@ -179,7 +173,7 @@ int use_bandage(const ItemUse& use) {
     sync_all(target_id);
     send_party_info(target_id, false);
   }
-  use_up_quietly(use.id, use.item);
+  use_up_unless_dm(use.id, use.item, true);
   if (target_id != use.id) view_changed(target_id);
   return USE_TAKES_TURN;
 }
@@ -193,7 +187,7 @@ int use_resurrection_scroll(const ItemUse& use) {
                spells.get_spell_id(server_config.get("spell_kill")), -1, -1);
     damage_player(use.id, reader->get_hp_max() + 1, ATTACKER_ENVIRONMENT, 0, "a_cursed_resurrection_scroll", 0, 0);
     view_changed(use.id);
-    use_up_quietly(use.id, use.item);
+    use_up_unless_dm(use.id, use.item, true);
     return USE_TAKES_TURN;
   }
   const SMap* map = get_loaded_map(use.level);
@@ -202,7 +196,7 @@ int use_resurrection_scroll(const ItemUse& use) {
     Player* target = in_game_player(there);
     if (target && target->hp < 1) {
       res_player(there, same_party(use.id, there), false);
-      use_up_quietly(use.id, use.item);
+      use_up_unless_dm(use.id, use.item, true);
     } else if (target) {
       net.sckSend(use.id, "M That player isn't dead.");
     }
@@ -229,7 +223,7 @@ int use_pet_raising_item(const ItemUse& use) {
       net.sckSend(use.id, "M You don't have a pet.");
       break;
     case 0:
-      if ((p = in_game_player(use.id)) && !p->is_dm()) remove_item(use.id, use.item, 1, false);
+      use_up_unless_dm(use.id, use.item);
       net.sckSend(use.id, "M Pet raised!");
       break;
     default:

@@ -46,11 +46,6 @@ int tile_at(const ItemUse& use) {
 
 }  // namespace
 
-void use_up_unless_dm(int id, const Item& item) {
-  Player* p = in_game_player(id);
-  if (p && !p->is_dm()) remove_item(id, item, 1, false);
-}
-
 int use_tile_remover(const ItemUse& use) {
   if (!player_can_use_house_item(use.id, use.x, use.y)) {
     net.sckSend(use.id, NOT_YOUR_HOUSE);

@@ -15,10 +15,6 @@ bool player_house_near(int slot, int x, int y);
 // A blessed tile item used on a container the player owns gives it the tile as its look.
 void set_container_look(const ItemUse& use);
 
-// One unit of the item leaves the player's pack (not quietly), unless he is a dungeon
-// master.
-void use_up_unless_dm(int slot, const Item& item);
-
 // The wands, used on (x, y) of the player's level: enchanting matches the whole pile there
 // against the enchanting recipes; disenchanting lowers or strips the top item's magic;
 // deconstruction breaks the top item down into part of what made it.

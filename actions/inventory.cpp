@@ -165,3 +165,8 @@ void change_item_code_in_maps(const Item& old_item, const Item& new_item) {
   for (int n = 0; n < num_levels; ++n)
     if (SMap* map = get_loaded_map(n)) map->change_item_code_everywhere(old_item, new_item);
 }
+
+void use_up_unless_dm(int id, const Item& item, bool quiet) {
+  Player* p = in_game_player(id);
+  if (p && !p->is_dm()) remove_item(id, item, 1, quiet);
+}

@@ -25,6 +25,9 @@ void give_item(int id, const Item& item, int quantity, bool quiet = false);
 // removed (0 for monsters).
 int remove_item(int id, const Item& item, int quantity, bool quiet);
 
+// One unit of the item leaves the player's pack, unless he is a dungeon master.
+void use_up_unless_dm(int id, const Item& item, bool quiet = false);
+
 // Empties a player's worn slots (not sigils or ammunition) and his whole list, bank
 // included, and resends the empty pack; clears a monster's list.
 void delete_inventory(int id);

@@ -29,7 +29,5 @@ class PlayerSecond {
 };
 
 // Damage from the player's surroundings or his statuses, with its cause text and the
-// attacker number the death messages read (ATTACKER_* of rules/deaths.h, or -2 for the
-// environment).
-constexpr int ATTACKER_ENVIRONMENT = -2;
+// attacker number the death messages read (ATTACKER_* of rules/deaths.h).
 void damage_from(int slot, int amount, int attacker_id, const std::string& cause);

@@ -40,16 +40,6 @@ constexpr int MAGIC_EVENT_LEARNED = 6;
 constexpr int KEEP_OLD_LOOK_BIT = 16;  // modifier bit of an avatar scroll
 constexpr int PROPERTY_RANGE = 16;     // materials, kinds and modifiers a false identity draws from
 
-bool is_dm(int id) {
-  Player* p = in_game_player(id);
-  return p && p->is_dm();
-}
-
-// Used up unless the reader is a dungeon master.
-void use_up(int id, const Item& item, bool quiet) {
-  if (!is_dm(id)) remove_item(id, item, 1, quiet);
-}
-
 void show_magic(int id) {
   if (Player* p = in_game_player(id)) simple_send_event(id, EVENT_MAGIC, MAGIC_EVENT_LEARNED, p->x, p->y);
 }
@@ -128,7 +118,7 @@ int use_spell_scroll(const ItemUse& use) {
     return USE_TAKES_TURN;
   }
   plyr_cast_spell(use.id, sprintf_to_string("M %d 1 %d %d", spell, use.x, use.y), true, Item());
-  use_up(use.id, use.item, true);
+  use_up_unless_dm(use.id, use.item, true);
   return USE_TAKES_TURN;
 }
 
@@ -143,7 +133,7 @@ int use_release_scroll(const ItemUse& use) {
   for (Item* slot : {&p->weapon, &p->hat, &p->armour, &p->shield, &p->trousers, &p->gloves, &p->boots, &p->ring1,
                      &p->ring2, &p->amulet, &p->belt, &p->ammo})
     if (slot->code != 0 && is_cursed(*slot)) *slot = Item();
-  use_up(use.id, use.item, false);
+  use_up_unless_dm(use.id, use.item);
   sync_arms(use.id);
   sync_all(use.id);
   net.sckSend(use.id, "M Any cursed items that were equipped are now unequipped!");
@@ -184,7 +174,7 @@ int use_remove_curse_scroll(const ItemUse& use) {
     sync_arms(use.id);
   }
   net.sckSend(use.id, "M %d item(s) uncursed!", count);
-  use_up(use.id, use.item, false);
+  use_up_unless_dm(use.id, use.item);
   net.group_send_flush();
   return USE_TAKES_TURN;
 }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int ATTACKER_ENVIRONMENT = -2;
 constexpr int TILE_CACTUS = 38;
 constexpr int BASE_WATERFALL = 302;
 constexpr int BASE_SWAMP_BOOTS = 306;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int ATTACKER_ENVIRONMENT = -2;
 constexpr const char* kDirectionNames[] = {"none",      "north", "northeast", "east",     "southeast",
                                            "south",     "southwest", "west",  "northwest"};
 
@@ -93,10 +92,7 @@ int use_grappling_hook(const ItemUse& use) {
 }
 
 int use_town_portal_scroll(const ItemUse& use) {
-  if (create_town_portal(use.id, use.x, use.y, use.level, is_cursed(use.item))) {
-    Player* p = in_game_player(use.id);
-    if (p && !p->is_dm()) remove_item(use.id, use.item, 1, true);
-  }
+  if (create_town_portal(use.id, use.x, use.y, use.level, is_cursed(use.item))) use_up_unless_dm(use.id, use.item, true);
   return USE_TAKES_TURN;
 }
 

@@ -11,6 +11,8 @@
 // Attacker ids below 0 stand for damage without a creature.
 constexpr int ATTACKER_NONE = -1;
 constexpr int ATTACKER_DEATH_VISION = -2;
+// Damage from the surroundings (a fall, lava, a cursed item) carries the same id.
+constexpr int ATTACKER_ENVIRONMENT = ATTACKER_DEATH_VISION;
 constexpr int ATTACKER_DROWNING = -3;
 
 // Lowers the player's hit points (negative damage counts as 0), reports it with the "D"

@@ -184,9 +184,11 @@ TEST_F(OnScreen, Screenshots) {
   ASSERT_EQ(display_->init(0), 0);
   Display& disp = *display_;
   const std::filesystem::path before = std::filesystem::current_path();
-  // Two shots that fall into one second (the clock may turn between them: try again).
+  // Two shots that fall into one second (the clock may turn between them: try again, in an
+  // empty folder, so that the first shot of the attempt has no suffix).
   std::string first, second;
   for (int attempt = 0; attempt < 3; ++attempt) {
+    std::filesystem::remove_all("screenshots");
     disp.screenshot();
     first = disp.get_last_msg();
     disp.screenshot();
