@@ -197,6 +197,14 @@ class Display {
   // Side panel, lists, maps, hotbar.
   int playerstats(BITMAP* dest);
   void draw_select_list(ItemList& list, int mode, BITMAP* dest);
+  // One key for the shown list: the chosen entry, the Item with code -1 when cancelled,
+  // or code -2 while nothing is chosen yet. `key` is scancode x 256 + character.
+  Item select_item(ItemList& list, int key, int mode);
+  Item select_normal_item(ItemList& list, int key);
+  Item select_ready_item(ItemList& list, int key);
+  void set_list_cursor_to(ItemList& list, const Item& item, int mode);
+  Item get_list_item(ItemList& list);              // under the mouse, or the Item -1
+  Item get_highlighted_list_item(ItemList& list);  // mouse, else cursor, else empty
   void clear_map_memory();
   void draw_side_map(BITMAP* dest);
   void draw_hotbar(BITMAP* dest);
