@@ -37,6 +37,8 @@ void ScreenDisplay::draw_window(ItemList& target_list, bool anim) {
   d.draw_window(0, anim, &target_list);
 }
 void ScreenDisplay::playerstats(bool full) { d.playerstats(full ? d.back_bmp : nullptr); }
+void ScreenDisplay::set_statbox_page(int page) { d.statbox_page = page; }
+void ScreenDisplay::cycle_statbox_page(bool backwards) { d.cycle_statbox_page(backwards); }
 void ScreenDisplay::draw_select_list(ItemList& list, bool) { d.draw_select_list(list, -1, d.back_bmp); }
 void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
 // The typed line and its caret are the client's (a caret of -1 stands at the end).

@@ -28,6 +28,8 @@ class ScreenDisplay : public DisplayOps {
   bool ok_to_draw_play_window() override;
   void draw_window(ItemList& target_list, bool anim) override;
   void playerstats(bool full) override;
+  void set_statbox_page(int page) override;
+  void cycle_statbox_page(bool backwards) override;
   void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
   void hide_input_line() override;
   void clear_talk_keywords() override;
