@@ -6,6 +6,8 @@ namespace {
 constexpr size_t MAX_RECORDS_TEXT = 900;
 }
 
+std::vector<ListMove> pending_list_moves;
+
 std::vector<std::string> reorder_lines(const std::vector<ListMove>& moves, int partner_id) {
   std::vector<std::string> lines;
   std::string records;

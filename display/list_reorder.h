@@ -15,3 +15,7 @@ struct ListMove {
 // -1 per move down); the records go out in lines "J\t<partner>\t<records>", a line
 // closed as soon as its records pass 900 characters.
 std::vector<std::string> reorder_lines(const std::vector<ListMove>& moves, int partner_id);
+
+// The shift-moves the list made in the inventory and bank views, in order (the list's
+// selection appends them); the view's end applies and reports them, and empties it.
+extern std::vector<ListMove> pending_list_moves;
