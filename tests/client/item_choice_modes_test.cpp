@@ -76,10 +76,14 @@ TEST_P(ChoiceKeys, SendSayAndLeaveTheMode) {
   gc_interface_mode = c.mode;
   keys(c.keys);
   EXPECT_EQ(c.sent, lines_sent());
-  if (*c.told) EXPECT_TRUE(display_.said(c.told)) << display_.transcript();
+  if (*c.told) {
+    EXPECT_TRUE(display_.said(c.told)) << display_.transcript();
+  }
   EXPECT_EQ(c.mode_after, gc_interface_mode);
   // A mode that ended has given the side panel back.
-  if (c.mode_after == NORMAL) EXPECT_EQ(1, display_.count("close_side_list"));
+  if (c.mode_after == NORMAL) {
+    EXPECT_EQ(1, display_.count("close_side_list"));
+  }
 }
 
 // The player stands at (5, 5) on level 1.

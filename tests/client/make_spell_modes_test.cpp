@@ -264,9 +264,13 @@ TEST_F(MakeAndSpells, EnterCastsTheTypedSpell) {
     type(c.letters);
     keys({ENTER_KEY});
     EXPECT_EQ(c.sent, lines_sent());
-    if (*c.told) EXPECT_TRUE(display_.said(c.told)) << display_.transcript();
+    if (*c.told) {
+      EXPECT_TRUE(display_.said(c.told)) << display_.transcript();
+    }
     EXPECT_EQ(c.mode_after, gc_interface_mode);
-    if (c.mode_after == CASTDIR) EXPECT_EQ("po", input_state.last_spell);
+    if (c.mode_after == CASTDIR) {
+      EXPECT_EQ("po", input_state.last_spell);
+    }
   }
 }
 
