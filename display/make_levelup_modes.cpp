@@ -65,7 +65,9 @@ std::string capitalised(std::string word) {
 bool bump_stat() {
   InputState& in = input_state;
   for (int stat : {3, 1, 2}) {
-    if (in.key_character != sc.get_stat_key(stat)) continue;
+    const char key = sc.get_stat_key(stat);
+    // A stat without a key must not match the keys that carry no character.
+    if (key == 0 || in.key_character != static_cast<unsigned char>(key)) continue;
     ++in.level_up_bumps[stat - 1];
     --in.level_up_points;
     display().msg("%s++", capitalised(sc.get_stat_name(stat)).c_str());

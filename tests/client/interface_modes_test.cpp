@@ -13,6 +13,7 @@
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/object_registry.h"
+#include "client/registry/object_grid.h"
 #include "client/start_flags.h"
 #include "display/keys.h"
 #include "tests/client/input_fixture.h"
@@ -174,6 +175,17 @@ TEST_F(DropChain, TheCountTakesDigitsOnlyUpToTwoHundred) {
   pass();
   EXPECT_EQ(std::string(200, '1'), input_state.input_text);
   EXPECT_EQ(DROPALL2, gc_interface_mode);
+}
+
+TEST_F(InputTest, GetRefusesAStaticItemOfTheLevel) {
+  objgrid.add_static_item(Item(0x437), 6, 5);
+  gc_interface_mode = GET;
+  input_.key(EAST_KEY);
+  pass();
+  objgrid.clear(true);
+  EXPECT_TRUE(lines_sent().empty());
+  EXPECT_TRUE(display_.said("You cannot pick that up!")) << display_.transcript();
+  EXPECT_EQ(NORMAL, gc_interface_mode);
 }
 
 TEST_F(InputTest, AnEndedActionClosesTheActionGateUntilItsDelayPasses) {
