@@ -4,16 +4,23 @@
 // the marks of the current mouse press. One object for the run; each play cycle clears it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/items/item.h"
 
 // The offset of a queued spell cast at the player itself.
 constexpr int QUEUED_AT_SELF = 999;
+// The entry line shows no caret (a spell typed by its letters).
+constexpr int NO_CARET = -2;
 
 struct InputState {
   // The key read in this pass (0 when none), its character and its scancode.
   int key = 0, key_character = 0, key_scancode = 0;
   std::string input_text;   // the line being typed
+  int caret = -1;           // the caret's index in input_text; -1: at its end; NO_CARET: none
+  // The lines typed in the chat and talk modes, oldest first, and the one recalled.
+  std::vector<std::string> line_history;
+  int history_index = 0;
   std::string chat_prefix;
   // A spell pressed during the cool-off, cast once it ends, at the player's cell plus the
   // offset (QUEUED_AT_SELF: at the player); the current press has queued one already.
@@ -29,6 +36,14 @@ struct InputState {
   int level_up_points = 0;
   bool level_up_notice = false;
   int level_up_bumps[3] = {};  // points given to each stat in the level-up mode
+  int level_up_saved_points = 0;  // the points when the level-up began (Esc gives them back)
+  // The letters of a spell typed in the CAST and BIND_KEY modes (their words are the
+  // typed line).
+  std::string spell_letters;
+  // When the READY list last readied an item (0: a cursor key has passed since).
+  int64_t last_ready_time = 0;
+  // Esc was pressed in the inventory view: its end says "Cancelled!" and drops nothing.
+  bool view_cancelled = false;
   // The current target (-1 none) and its cell; while target_lock holds, choosing a target
   // keeps to locked_target_id.
   int current_target_id = -1;

@@ -36,10 +36,7 @@ bool typing_mode(int mode) { return mode == NORMAL || mode == DROPALL2 || mode =
 // are no key.
 int left_click_key(int mode) {
   InputState& in = input_state;
-  if (in.clicked_list_item.isValid()) {
-    in.clicked_list_item = Item();
-    return KEY_ENTER;
-  }
+  if (in.clicked_list_item.isValid()) return KEY_ENTER;
   if (display().side_list_shown()) return 0;
   if (mode == NPCTALK || (mode == DROPALL && item_drop.size() > 0)) return 0;
   return step_key_code(display().get_mouse_tile_dx(), display().get_mouse_tile_dy());
@@ -57,10 +54,7 @@ int right_click_key(int mode) {
         return 0;
       }
   }
-  if (in.clicked_list_item.isValid()) {
-    in.clicked_list_item = Item();
-    return KEY_TAB;
-  }
+  if (in.clicked_list_item.isValid()) return KEY_TAB;
   return 0;
 }
 
@@ -114,9 +108,12 @@ void handle_input() {
   in.key = key;
   in.key_character = key_char(key);
   in.key_scancode = key_scancode(key);
-  if (key == 0 && !menu_mode(now_mode)) return;
-  if (now_mode == NORMAL)
-    normal_mode_key(p);
-  else
-    do_non_normal_mode();
+  if (key != 0 || menu_mode(now_mode)) {
+    if (now_mode == NORMAL)
+      normal_mode_key(p);
+    else
+      do_non_normal_mode();
+  }
+  // A click on a list row is the choice of its own pass only (the list modes take it).
+  in.clicked_list_item = Item();
 }

@@ -74,6 +74,8 @@ void cast_key(const Keys& k) {
   if (common_config.is_true("cast_with_words") && !k.p.shift) {
     gc_interface_mode = CAST;
     input_state.input_text.clear();
+    input_state.spell_letters.clear();
+    input_state.caret = NO_CARET;
     display().draw_input_line("Spell/ability: ");
     return;
   }
@@ -212,6 +214,7 @@ void level_up_key() {
       sc.get_stat_key(3), sc.get_stat_name(3).c_str(), in.level_up_points);
   gc_interface_mode = LEVEL_UP;
   for (int& bumps : in.level_up_bumps) bumps = 0;
+  in.level_up_saved_points = in.level_up_points;
 }
 
 }  // namespace

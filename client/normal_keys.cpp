@@ -67,6 +67,7 @@ bool hotkey(const PassInput& p, int scancode) {
 void open_chat(const std::string& text) {
   gc_interface_mode = CHAT;
   input_state.input_text = text;
+  input_state.caret = -1;
   display().draw_input_line("Say: ");
 }
 

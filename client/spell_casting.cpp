@@ -184,5 +184,7 @@ void start_spell_binding(int slot, bool fkey) {
   else
     display().msg("Binding spell to %s%d%s%s%s: currently %s", "", slot, "", combo.c_str(), "", current.c_str());
   input_state.input_text.clear();
+  input_state.spell_letters.clear();
+  input_state.caret = NO_CARET;
   display().draw_input_line("Bind spell: ");
 }

@@ -204,9 +204,55 @@ class Display {
   // Side panel, lists, maps, hotbar.
   int playerstats(BITMAP* dest);
   void draw_select_list(ItemList& list, int mode, BITMAP* dest);
+  // One key for the shown list: the chosen entry, the Item with code -1 when cancelled,
+  // or code -2 while nothing is chosen yet. `key` is scancode x 256 + character.
+  Item select_item(ItemList& list, int key, int mode);
+  Item select_normal_item(ItemList& list, int key);
+  Item select_ready_item(ItemList& list, int key);
+  void set_list_cursor_to(ItemList& list, const Item& item, int mode);
+  Item get_list_item(ItemList& list);              // under the mouse, or the Item -1
+  Item get_highlighted_list_item(ItemList& list);  // mouse, else cursor, else empty
   void clear_map_memory();
   void draw_side_map(BITMAP* dest);
   void draw_hotbar(BITMAP* dest);
+  // The side panel's pages (statbox_page) and their lines, each with its own colour.
+  enum : int32_t {
+    STATBOX_PLAYER, STATBOX_PERKS, STATBOX_SKILLS, STATBOX_SKILLS_OLD, STATBOX_SPELLS, STATBOX_SPELLS_MORE,
+    STATBOX_KEY_BINDS, STATBOX_KEY_BINDS_MORE
+  };
+  struct PanelLine {
+    std::string text;
+    int colour = 0;
+  };
+  void cycle_statbox_page(bool backwards);
+  void clear_statbox();
+  void blit_statbox(BITMAP* dest);  // only into back_bmp
+  // status_letters, xp_percent and level_up_ready from the player.
+  void refresh_player_status();
+  bool level_at_max() const;
+  std::vector<PanelLine> player_sheet_lines();  // 40; sets party_first_line
+  void draw_player_sheet(BITMAP* dest);
+  void draw_party_rows(int first_line, int max_rows);
+  void draw_perks_page(BITMAP* dest);
+  void draw_skills_page(BITMAP* dest);
+  void draw_spells_page(BITMAP* dest);
+  void draw_key_binds_page(int which, BITMAP* dest);
+  int get_item_colour(const Item& item);
+  int get_school_colour(int spell);  // darker with the spell's circle
+  int lighten_colour(int colour);     // for detail lines
+  std::vector<PanelLine> skills_page_lines();            // 44
+  std::vector<PanelLine> spells_page_lines(bool more);  // the lines used
+  // A key-bind page line: a hotkey slot's line (its caption drawn before the text) or,
+  // with slot -1, a heading.
+  struct KeyBindLine {
+    int slot = -1;
+    std::string text;
+    int colour = 0;
+  };
+  KeyBindLine key_bind_slot_line(int slot);
+  std::vector<KeyBindLine> key_binds_page_lines(int which);  // 1 digits and F keys, 2 the rest
+  std::vector<PanelLine> perks_page_lines();  // 44
+  int32_t party_first_line = 0;
   // Effects, menus, help and book, talk box.
   void draw_npc_talk_box(BITMAP* bitmap);
   void main_menu(BITMAP* bitmap);

@@ -63,9 +63,21 @@ class DisplayOps {
     (void)select_mode;
   }
   virtual void reset_list_cursor() {}
+  // One key for the open selection (the display's select_item): the chosen entry, the
+  // Item -1 when the list was left, -2 while nothing is chosen yet.
+  virtual Item choose_from_list(ItemList& list, int key, int select_mode) {
+    (void)list;
+    (void)key;
+    (void)select_mode;
+    return Item(-2);
+  }
+  // The side panel shows its pages again instead of a list.
+  virtual void close_side_list() {}
   // The text-entry line, opened with a prompt (its text is the client's typed line).
   virtual void draw_input_line(const std::string& prompt) { (void)prompt; }
   virtual void hide_input_line() = 0;
+  // Forgets the keywords the talk partner has mentioned (the talk ended).
+  virtual void clear_talk_keywords() {}
   // Closes the map overview and the other full-screen views.
   virtual void close_full_views() {}
   // Saves a screenshot ("Screenshot saved to ..." or why not).

@@ -1,9 +1,11 @@
 // The dispatcher of the interface modes: each mode's keys go to the handler of its group.
 #include "client/interface_state.h"
+#include "common/log.h"
 #include "display/interface_modes.h"
 #include "display/mode_handlers.h"
 
 void do_non_normal_mode() {
+  TraceScope ts("do non normal mode");
   const int mode = gc_interface_mode;
   switch (mode) {
     case USEDIR:

@@ -17,6 +17,8 @@ void trade_mode_key(int mode);
 // Making, level-up, abilities and spells: MAKE, MAKE_CHOOSE_MAT, LEVEL_UP, ABILITY,
 // CASTDIR, CAST, BIND_KEY.
 void make_spell_mode_key(int mode);
+// Its MAKE, MAKE_CHOOSE_MAT and LEVEL_UP (make_levelup_modes.cpp).
+void make_level_up_mode_key(int mode);
 // The typed line: CHAT, NPCTALK.
 void chat_mode_key(int mode);
 // The main menu's pages: MENU, KEYS, OPTIONS, VOLUME, RESOLUTION, BOXCOLOURS (called on

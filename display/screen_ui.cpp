@@ -37,12 +37,21 @@ void ScreenDisplay::draw_window(ItemList& target_list, bool anim) {
   d.draw_window(0, anim, &target_list);
 }
 void ScreenDisplay::playerstats(bool full) { d.playerstats(full ? d.back_bmp : nullptr); }
+void ScreenDisplay::set_statbox_page(int page) { d.statbox_page = page; }
+void ScreenDisplay::cycle_statbox_page(bool backwards) { d.cycle_statbox_page(backwards); }
 void ScreenDisplay::draw_select_list(ItemList& list, bool) { d.draw_select_list(list, -1, d.back_bmp); }
-void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
-// The typed line is the client's; the caret stands at its end.
-void ScreenDisplay::draw_input_line(const std::string& prompt) {
-  d.draw_input_line(prompt, input_state.input_text, static_cast<int>(input_state.input_text.size()));
+Item ScreenDisplay::choose_from_list(ItemList& list, int key, int select_mode) {
+  return d.select_item(list, key, select_mode);
 }
+void ScreenDisplay::close_side_list() { d.curr_display = 0; }
+void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
+// The typed line and its caret are the client's (a caret of -1 stands at the end).
+void ScreenDisplay::draw_input_line(const std::string& prompt) {
+  const int end = static_cast<int>(input_state.input_text.size());
+  const int caret = input_state.caret;
+  d.draw_input_line(prompt, input_state.input_text, caret == NO_CARET ? -1 : caret < 0 || caret > end ? end : caret);
+}
+void ScreenDisplay::clear_talk_keywords() { d.talk_keywords.clear(); }
 void ScreenDisplay::screenshot() { d.screenshot(); }
 void ScreenDisplay::game_over() { d.game_over(); }
 void ScreenDisplay::scroll_msgs_back() { d.scroll_msgs_back(); }

@@ -28,8 +28,13 @@ class ScreenDisplay : public DisplayOps {
   bool ok_to_draw_play_window() override;
   void draw_window(ItemList& target_list, bool anim) override;
   void playerstats(bool full) override;
+  void set_statbox_page(int page) override;
+  void cycle_statbox_page(bool backwards) override;
   void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
+  Item choose_from_list(ItemList& list, int key, int select_mode) override;
+  void close_side_list() override;
   void hide_input_line() override;
+  void clear_talk_keywords() override;
   void draw_input_line(const std::string& prompt) override;
   void screenshot() override;
   void game_over() override;

@@ -12,6 +12,7 @@
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "display/interface_mode.h"
 #include "tests/client/client_fixture.h"
 #include "tests/common/temp_dir.h"
 
@@ -209,6 +210,38 @@ TEST_F(ClientScripts, TheInterfaceOpensItsConstants) {
   for (const Case& c : {Case{"ITEM_WEAPON", ITEM_WEAPON}, Case{"ITEM_SIGIL", ITEM_SIGIL},
                         Case{"W_BOWS", W_BOWS}}) {
     lua_getglobal(lua_state, c.name);
+    EXPECT_EQ(c.value, lua_tonumber(lua_state, -1)) << c.name;
+    lua_pop(lua_state, 1);
+  }
+}
+
+TEST_F(ClientScripts, TheInterfaceAndSelectModesReachScriptsUnderTheirNames) {
+  lua_state = luaL_newstate();
+  open_client_script_interface(lua_state);
+  struct Case {
+    const char* name;
+    int value;
+  };
+#define MODE(n) Case{#n, n}
+  const Case cases[] = {
+      MODE(NORMAL),     MODE(VIEW_INV),     MODE(VIEW_BANK),       MODE(USE),           MODE(USEDIR),
+      MODE(READY),      MODE(TALK),         MODE(GET),             MODE(QUIT),          MODE(DROP2),
+      MODE(DROPALL),    MODE(DROPALL2),     MODE(DROPALL3),        MODE(LOOK),          MODE(BUY),
+      MODE(SELL),       MODE(MAKE),         MODE(CHAT),            MODE(ACTIVATE),      MODE(CASTDIR),
+      MODE(SEARCH),     MODE(LEVEL_UP),     MODE(BIND_KEY),        MODE(OPEN),          MODE(FORCEUSEDIR),
+      MODE(NPCTALK),    MODE(ABILITY),      MODE(CCAST),           MODE(CAST),          MODE(EXIT_MOUNT),
+      MODE(FIRE),       MODE(HELP),         MODE(KEYS),            MODE(BOOK),          MODE(MAKE_CHOOSE_MAT),
+      MODE(MENU),       MODE(OPTIONS),      MODE(VOLUME),          MODE(RESOLUTION),    MODE(BOXCOLOURS),
+      MODE(GETLIST),    MODE(GETONE),       MODE(MAP),             MODE(SELECT_READY),  MODE(SELECT_BUY),
+      MODE(SELECT_SELL), MODE(SELECT_NORMAL), MODE(SELECT_MAKE),   MODE(SELECT_BANK),   MODE(SELECT_ABILITY),
+      MODE(SELECT_VIEW_INV), MODE(SELECT_VIEW_BANK)};
+#undef MODE
+  // The values scripts compare gc_interface_mode with: 0..42 and the list's 0..8.
+  EXPECT_EQ(42, MAP);
+  EXPECT_EQ(8, SELECT_VIEW_BANK);
+  for (const Case& c : cases) {
+    lua_getglobal(lua_state, c.name);
+    EXPECT_TRUE(lua_isnumber(lua_state, -1)) << c.name;
     EXPECT_EQ(c.value, lua_tonumber(lua_state, -1)) << c.name;
     lua_pop(lua_state, 1);
   }

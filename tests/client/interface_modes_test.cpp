@@ -13,6 +13,7 @@
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/object_registry.h"
+#include "client/registry/object_grid.h"
 #include "client/start_flags.h"
 #include "display/keys.h"
 #include "tests/client/input_fixture.h"
@@ -59,6 +60,8 @@ void ship_facing_north() {
   me.direction = DIR_NORTH;
 }
 
+void item_east() { objlist.add_object_default(150, 'i', Item(0x2A0), 6, 5, -1); }
+
 // The player stands at (5, 5) on level 1.
 INSTANTIATE_TEST_SUITE_P(
     Client, ModeKeys,
@@ -72,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"TalkToNobody", TALK, {EAST_KEY}, nullptr, {}, "Stop talking to yourself!", NORMAL},
         ModeCase{"GetCancelled", GET, {ESC_KEY}, nullptr, {}, "Get cancelled!", NORMAL},
         ModeCase{"GetByLetter", GET, {LETTER_Q}, nullptr, {}, "Invalid direction!", NORMAL},
+        ModeCase{"GetThePile", GET, {EAST_KEY}, item_east, {"g 6 5 1 1"}, "", NORMAL},
+        ModeCase{"GetOne", GETONE, {EAST_KEY}, item_east, {"g 6 5 1 0"}, "", NORMAL},
         ModeCase{"GetFromBareGround", GET, {ENTER_KEY}, nullptr, {}, "Nothing there!", NORMAL},
         ModeCase{"LookEast", LOOK, {EAST_KEY}, nullptr, {"s 6 5 0"}, "", NORMAL},
         ModeCase{"LookByLetterIsHere", LOOK, {LETTER_Q}, nullptr, {"s 5 5 0"}, "", NORMAL},
@@ -170,6 +175,17 @@ TEST_F(DropChain, TheCountTakesDigitsOnlyUpToTwoHundred) {
   pass();
   EXPECT_EQ(std::string(200, '1'), input_state.input_text);
   EXPECT_EQ(DROPALL2, gc_interface_mode);
+}
+
+TEST_F(InputTest, GetRefusesAStaticItemOfTheLevel) {
+  objgrid.add_static_item(Item(0x437), 6, 5);
+  gc_interface_mode = GET;
+  input_.key(EAST_KEY);
+  pass();
+  objgrid.clear(true);
+  EXPECT_TRUE(lines_sent().empty());
+  EXPECT_TRUE(display_.said("You cannot pick that up!")) << display_.transcript();
+  EXPECT_EQ(NORMAL, gc_interface_mode);
 }
 
 TEST_F(InputTest, AnEndedActionClosesTheActionGateUntilItsDelayPasses) {

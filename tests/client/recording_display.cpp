@@ -46,6 +46,14 @@ void RecordingDisplay::select_item(ItemList&, int rows, int mode) {
   record("select_item " + std::to_string(rows) + " " + std::to_string(mode));
 }
 
+Item RecordingDisplay::choose_from_list(ItemList&, int, int select_mode) {
+  record("choose_from_list " + std::to_string(select_mode));
+  if (list_answers.empty()) return Item(-2);
+  const Item answer = list_answers.front();
+  list_answers.erase(list_answers.begin());
+  return answer;
+}
+
 void RecordingDisplay::open_book(const std::string& text) {
   book = text;
   record("open_book");

@@ -34,6 +34,9 @@ class RecordingDisplay : public DisplayOps {
   // The explored-area grid the client saves and restores.
   std::vector<uint8_t> memory = std::vector<uint8_t>(250 * 250, 0);
   std::string book;  // the last text opened in the book viewer
+  // The list selection's answers to the keys handed to it, first to last ("choose_from_list
+  // <select mode>" each); -2 (nothing chosen yet) once they are used up.
+  std::vector<Item> list_answers;
 
   // What was asked.
   std::vector<std::string> calls;
@@ -85,6 +88,8 @@ class RecordingDisplay : public DisplayOps {
   void draw_select_list(ItemList&, bool) override { record("draw_select_list"); }
   void select_item(ItemList&, int rows, int mode) override;
   void reset_list_cursor() override { record("reset_list_cursor"); }
+  Item choose_from_list(ItemList&, int key, int select_mode) override;
+  void close_side_list() override { record("close_side_list"); }
   void draw_input_line(const std::string& prompt) override { record("draw_input_line " + prompt); }
   void hide_input_line() override { record("hide_input_line"); }
   void close_full_views() override { record("close_full_views"); }

@@ -237,9 +237,10 @@ TEST_P(ClickToKey, ANearClickIsTheKeyOfThatStepAndAFarOneNone) {
   gc_interface_mode = c.mode;  // the mode may have taken the key as its answer and ended
   display_.mouse_tile_dx = c.dx;
   display_.mouse_tile_dy = c.dy;
-  if (c.list_row_clicked) input_state.clicked_list_item = Item(0x100);
   input_.button_bits = MOUSE_LEFT;
   pass();
+  // The row clicked belongs to the pass of the release only.
+  if (c.list_row_clicked) input_state.clicked_list_item = Item(0x100);
   input_.button_bits = 0;
   pass();
   EXPECT_EQ(c.key, input_state.key) << "never the previous key again";

@@ -1,0 +1,19 @@
+#pragma once
+// What the side panel works out from the player apart from drawing it.
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+
+class Player;
+
+// The sheet's status letters of the player's current statuses, in health-number order.
+std::string status_letters_of(Player& player);
+
+// A statistic line of the sheet: the label padded to 14, the value (with one decimal under
+// a stat cap) right-aligned in 13 and the difference from the base; a raised value is red,
+// a lowered one light green.
+Display::PanelLine stat_sheet_line(const Display& disp, int stat, float value, int base);
+
+// The known spells ordered by school, circle and number, as the spells pages list them.
+std::vector<int> known_spells_in_page_order();
