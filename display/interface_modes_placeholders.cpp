@@ -2,5 +2,4 @@
 #include "display/mode_handlers.h"
 
 void item_choice_mode_key(int) {}
-void trade_mode_key(int) {}
 void make_spell_mode_key(int) {}
