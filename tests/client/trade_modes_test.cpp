@@ -417,7 +417,9 @@ TEST_P(PriceEntry, TypedIntoTheOwnShop) {
   display_.highlighted = WAND;
   keys(c.keys);
   EXPECT_EQ(c.sent, lines_sent());
-  if (*c.told) EXPECT_TRUE(display_.said(c.told)) << display_.transcript();
+  if (*c.told) {
+    EXPECT_TRUE(display_.said(c.told)) << display_.transcript();
+  }
   EXPECT_EQ(c.price_after, selection_list.get_slot(WAND));
   EXPECT_EQ(BUY, gc_interface_mode);
   EXPECT_FALSE(input_state.price_entry);
