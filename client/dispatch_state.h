@@ -17,6 +17,8 @@ struct DispatchState {
   int trade_is_container = 0;
   Item trade_currency;
   int trade_list_flag = 0;  // an item pile's number, sent back by its pick-up requests
+  // What the open trade has cost (negative) or brought in so far; reported with the basket.
+  int64_t trade_balance = 0;
   // The last crafting answer: how many, and with which tool; a recipe chosen from its list
   // is sent with them.
   int craft_count = 0;

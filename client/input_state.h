@@ -78,6 +78,8 @@ struct InputState {
   Item chosen_item;
   // How many of the chosen item a drop takes (-1: all of them).
   int drop_count = 0;
+  // A price for the own shop's highlighted item is being typed (into input_text).
+  bool price_entry = false;
   // The hotkey slot a spell is being bound to (-1 none).
   int bind_slot = -1;
   // The Stats key sends the side panel back to its first page.

@@ -1,4 +1,0 @@
-// Stand-ins for the interface modes not built yet: a key read in any of them does nothing.
-#include "display/mode_handlers.h"
-
-void trade_mode_key(int) {}
