@@ -2,6 +2,7 @@
 // magnifier each layout chooses, the panels, lines, prompt and pointer.
 #include "client/input_state.h"
 #include "client/local_player.h"
+#include "client/options.h"
 #include "display/allegro_api.h"
 #include "display/magnifiers.h"
 #include "display/translucent.h"
@@ -19,6 +20,8 @@ class ComposeScreen : public DisplayTest {
     me.hunger = 500;
     me.set_health(HN_STONED, 0);
     me.set_health(HN_REALLY_STONED, 0);
+    // Without the hotbar the view area shows the play window alone.
+    if (options.get(OPT_HOTBAR)) options.toggle(OPT_HOTBAR);
   }
   ~ComposeScreen() override {
     me.hunger = saved_hunger_;

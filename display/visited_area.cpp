@@ -1,0 +1,172 @@
+// The memory of seen cells and the side map: the play window marks every cell it draws
+// with its ground class, and the side map shows a window of those cells around the
+// player, inside the player's region, scaled into a 96-pixel square.
+#include "display/visited_area.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "client/local_player.h"
+#include "client/registry/party.h"
+#include "common/data/tiles.h"
+#include "common/strings.h"
+#include "display/allegro_api.h"
+#include "display/display.h"
+#include "world/creatures/player.h"
+#include "world/levels/cmap.h"
+
+namespace {
+
+constexpr int SIDE_MAP_PX = 96;
+// A window narrower or lower than this keeps its proportions on a black square.
+constexpr int SIDE_MAP_FULL_CELLS = 48;
+// Above this many cells across, a marked creature is a cross rather than one pixel.
+constexpr int CROSS_ABOVE_CELLS = 20;
+
+// The side map's colours by ground class, made for the current colour depth on first use
+// (and again after the depth changes). 0 is never drawn.
+struct SideMapColours {
+  int depth = -1;
+  int background = 0;
+  int by_class[8] = {};
+};
+
+const SideMapColours& side_map_colours(const Display& display) {
+  static SideMapColours colours;
+  if (colours.depth != get_color_depth() || colours.by_class[GROUND_LAVA] != display.col_red ||
+      colours.by_class[GROUND_SPECIAL] != display.col_gold) {
+    colours.depth = get_color_depth();
+    colours.background = makecol(17, 17, 17);
+    colours.by_class[GROUND_UNSEEN] = 0;
+    colours.by_class[GROUND_OTHER] = makecol(58, 42, 36);
+    colours.by_class[GROUND_BLOCKING] = makecol(129, 119, 102);
+    colours.by_class[GROUND_WATER] = makecol(19, 29, 109);
+    colours.by_class[GROUND_LAVA] = display.col_red;
+    colours.by_class[GROUND_SPECIAL] = display.col_gold;
+    colours.by_class[GROUND_FOREST] = makecol(0, 123, 0);
+    colours.by_class[GROUND_DARK] = display.col_black;
+  }
+  return colours;
+}
+
+// A pixel, and its four neighbours when the window is wide enough to show a cross.
+void mark(BITMAP* bitmap, int x, int y, int colour, bool cross) {
+  putpixel(bitmap, x, y, colour);
+  if (!cross) return;
+  putpixel(bitmap, x - 1, y, colour);
+  putpixel(bitmap, x + 1, y, colour);
+  putpixel(bitmap, x, y - 1, colour);
+  putpixel(bitmap, x, y + 1, colour);
+}
+
+// [lo, hi): `scale` cells around `centre`, moved back inside [b0, b1).
+void clamp_span(int centre, int scale, int b0, int b1, int& lo, int& hi) {
+  lo = std::max(centre - scale / 2, b0);
+  hi = lo + scale;
+  if (hi > b1) {
+    hi = b1;
+    lo = std::max(b1 - scale, b0);
+  }
+}
+
+}  // namespace
+
+GroundClass ground_class(const CMap& map, int x, int y, int tile) {
+  const unsigned t = static_cast<unsigned>(tile);
+  if (tiledata.is_blocking(t)) return GROUND_BLOCKING;
+  if (map.is_wet(x, y)) return GROUND_WATER;
+  if (tile == 220) return GROUND_LAVA;
+  if (tiledata.is_special_map_tile(t)) return GROUND_SPECIAL;
+  if (tile == 64) return GROUND_FOREST;
+  if (tile == 221 || tile == 225 || tile == 240) return GROUND_DARK;
+  return GROUND_OTHER;
+}
+
+SideMapWindow side_map_window(const CMap& map, int px, int py, int scale) {
+  // The level's bounds, or the box of the rectangles of the player's region; never more
+  // than the memory holds.
+  int bx0 = 0, by0 = 0, bx1 = map.width, by1 = map.height;
+  const int region = map.get_region(px, py);
+  if (region > 0) {
+    int rx0 = INT_MAX, ry0 = INT_MAX, rx1 = INT_MIN, ry1 = INT_MIN;
+    for (const MapRegion& r : map.regions) {
+      if (r.value != region) continue;
+      rx0 = std::min(rx0, std::min(r.x0, r.x1));
+      ry0 = std::min(ry0, std::min(r.y0, r.y1));
+      rx1 = std::max(rx1, std::max(r.x0, r.x1));
+      ry1 = std::max(ry1, std::max(r.y0, r.y1));
+    }
+    if (rx0 <= rx1 && ry0 <= ry1) {
+      bx0 = rx0;
+      by0 = ry0;
+      bx1 = rx1 + 1;
+      by1 = ry1 + 1;
+    }
+  }
+  bx0 = std::clamp(bx0, 0, VISITED_SIDE);
+  by0 = std::clamp(by0, 0, VISITED_SIDE);
+  bx1 = std::clamp(bx1, bx0, VISITED_SIDE);
+  by1 = std::clamp(by1, by0, VISITED_SIDE);
+
+  SideMapWindow window;
+  const int e = std::max(scale, 1);
+  clamp_span(px, e, bx0, bx1, window.x0, window.x1);
+  clamp_span(py, e, by0, by1, window.y0, window.y1);
+  return window;
+}
+
+void Display::clear_map_memory() { std::memset(visited, 0, sizeof visited); }
+
+void Display::set_minimap_cell(int x, int y, int tile) {
+  if (x < 0 || y < 0 || x >= VISITED_SIDE || y >= VISITED_SIDE) return;
+  visited[x * VISITED_SIDE + y] = ground_class(cmap, x, y, tile);
+}
+
+void Display::rebuild_minimap() {
+  const int w = std::min(cmap.width, VISITED_SIDE), h = std::min(cmap.height, VISITED_SIDE);
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) set_minimap_cell(x, y, cmap.get_tile(x, y));
+}
+
+void Display::draw_side_map(BITMAP* dest) {
+  if (!dest || !minimap_bmp) return;
+  const SideMapColours& colours = side_map_colours(*this);
+  const SideMapWindow window = side_map_window(cmap, me.x, me.y, sidemap_scale);
+  const int w = window.w(), h = window.h();
+  if (w <= 0 || h <= 0) return;
+
+  rectfill(minimap_bmp, window.x0, window.y0, window.x1 - 1, window.y1 - 1, colours.background);
+  for (int x = window.x0; x < window.x1; ++x) {
+    for (int y = window.y0; y < window.y1; ++y) {
+      const uint8_t ground = visited[x * VISITED_SIDE + y];
+      if (ground == GROUND_UNSEEN || ground > GROUND_DARK) continue;
+      const int colour = colours.by_class[ground];
+      if (colour != 0 && cmap.same_region(me.x, me.y, x, y)) putpixel(minimap_bmp, x, y, colour);
+    }
+  }
+
+  const bool cross = w > CROSS_ABOVE_CELLS || h > CROSS_ABOVE_CELLS;
+  mark(minimap_bmp, me.x, me.y, col_red, cross);
+  for (const party_member& m : party::members()) {
+    // The player's own entry would cover the player's mark.
+    if (m.id == me.id || m.level != me.map_level || !cmap.same_region(me.x, me.y, m.x, m.y)) continue;
+    mark(minimap_bmp, m.x, m.y, col_coral, cross);
+  }
+
+  int tx = sidemap_x, ty = sidemap_y, tw = SIDE_MAP_PX, th = SIDE_MAP_PX;
+  if (w < SIDE_MAP_FULL_CELLS || h < SIDE_MAP_FULL_CELLS) {
+    rectfill(dest, sidemap_x, sidemap_y, sidemap_x + SIDE_MAP_PX, sidemap_y + SIDE_MAP_PX, col_black);
+    if (h < w) {
+      th = h * SIDE_MAP_PX / w;
+      ty += (SIDE_MAP_PX - th) / 2;
+    } else {
+      tw = w * SIDE_MAP_PX / h;
+      tx += (SIDE_MAP_PX - tw) / 2;
+    }
+  }
+  masked_stretch_blit(minimap_bmp, dest, window.x0, window.y0, w, h, tx, ty, tw, th);
+
+  textout_right_ex(dest, text_font(names_font), rm_us2(cmap.get_name()).c_str(), sidemap_x + SIDE_MAP_PX,
+                   sidemap_y - 11, col_white, -1);
+}
