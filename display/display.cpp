@@ -51,6 +51,7 @@ void Display::release_graphics() {
                       &held_bmp,     &held2_bmp,       &blank_tile_bmp,     &back_bmp,           &special_bmp};
   for (BITMAP** b : owned) replace_bitmap(*b, nullptr);
   release_map_overview();
+  release_hotbar_faces();
   for (BITMAP*& b : cursor_bmps) replace_bitmap(b, nullptr);
   cursor_bmp = nullptr;
   for (auto& [name, picture] : card_pics) replace_bitmap(picture, nullptr);

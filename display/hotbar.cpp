@@ -69,7 +69,51 @@ void draw_spell_gloss(const Display& display, BITMAP* dest, int x, int y) {
   destroy_bitmap(gloss);
 }
 
+// The faces of spell buttons, each made once: the school's colour, the spell picture
+// blended in and the veils, by what they are made of. Blitting a made face gives the same
+// pixels as blending anew, and the hotbar is drawn with every frame.
+struct SpellFace {
+  int colour, veils, depth;
+  BITMAP* sheet;
+  BITMAP* face;
+};
+std::vector<SpellFace> spell_faces;
+// Two readiness states of a few schools' colours; more than this means stale entries.
+constexpr size_t MAX_SPELL_FACES = 32;
+
+BITMAP* spell_face(const Display& display, int colour, int veils, int depth) {
+  for (const SpellFace& f : spell_faces)
+    if (f.colour == colour && f.veils == veils && f.depth == depth && f.sheet == display.special_bmp) return f.face;
+  if (spell_faces.size() >= MAX_SPELL_FACES) release_hotbar_faces();
+  BITMAP* face = create_bitmap_ex(depth, cell_px, cell_px);
+  if (!face) return nullptr;
+  clear_to_color(face, colour);
+  draw_spell_gloss(display, face, 0, 0);
+  for (int v = 0; v < veils; ++v) veil(display, face, 0, 0);
+  spell_faces.push_back({colour, veils, depth, display.special_bmp, face});
+  return face;
+}
+
+// The face of a spell button: the inner area in the school's colour with the picture and
+// the veils over its top-left square.
+void draw_spell_face(const Display& display, BITMAP* dest, int x, int y, int w, int h, int colour, int veils) {
+  if (w - 2 == cell_px && h - 2 == cell_px) {
+    if (BITMAP* face = spell_face(display, colour, veils, bitmap_color_depth(dest))) {
+      blit(face, dest, 0, 0, x + 1, y + 1, cell_px, cell_px);
+      return;
+    }
+  }
+  rectfill(dest, x + 1, y + 1, x + w - 2, y + h - 2, colour);
+  draw_spell_gloss(display, dest, x + 1, y + 1);
+  for (int v = 0; v < veils; ++v) veil(display, dest, x + 1, y + 1);
+}
+
 }  // namespace
+
+void release_hotbar_faces() {
+  for (SpellFace& f : spell_faces) destroy_bitmap(f.face);
+  spell_faces.clear();
+}
 
 const char* hotkey_modifier_caption(int index) {
   static const char* const captions[] = {"SHIFT",      "ALT",            "CTRL+SHIFT", "SHIFT+ALT",
@@ -91,16 +135,14 @@ void Button::draw_caption(BITMAP* dest, int mx, int my) const { draw_caption_for
 void Button::draw_for(Display& display, BITMAP* dest) const {
   if (!dest) return;
   rect(dest, x, y, x + w - 1, y + h - 1, makecol(48, 48, 48));
-  veil(display, dest, x + 1, y + 1);
+  const int spell = hotkey_slot(index) ? slot_spell(index) : -1;
+  // The school's colour covers the first veil wherever the inner area holds the veil's square.
+  if (spell < 0 || w - 2 < cell_px || h - 2 < cell_px) veil(display, dest, x + 1, y + 1);
 
   if (hotkey_slot(index)) {
-    const int spell = slot_spell(index);
     const Item& item = me.item_binds[index];
     if (spell >= 0) {
-      rectfill(dest, x + 1, y + 1, x + w - 2, y + h - 2, display.get_school_colour(spell));
-      draw_spell_gloss(display, dest, x + 1, y + 1);
-      veil(display, dest, x + 1, y + 1);
-      if (!client.gates.cast_ready) veil(display, dest, x + 1, y + 1);
+      draw_spell_face(display, dest, x, y, w, h, display.get_school_colour(spell), client.gates.cast_ready ? 1 : 2);
       FONT* f = Display::text_font(display.default_font);
       const std::vector<std::string> rows = spell_label_rows(spell);
       for (size_t r = 0; r < rows.size(); ++r)

@@ -30,6 +30,7 @@ void ScreenDisplay::rebuild_minimap() { d.rebuild_minimap(); }
 void ScreenDisplay::draw_map_overview(bool full) { d.draw_map_overview(full); }
 bool ScreenDisplay::mouse_on_hotbar_button(int n) { return d.mouse_on_hotbar_button(n); }
 bool ScreenDisplay::mouse_on_hotbar() { return d.mouse_on_hotbar(); }
+void ScreenDisplay::toggle_sidemap_scale() { d.sidemap_scale = d.sidemap_scale == 48 ? 96 : 48; }
 void ScreenDisplay::reset_viewers() { d.reset_viewers(); }
 void ScreenDisplay::show_help() { d.show_help(); }
 bool ScreenDisplay::ok_to_draw_play_window() { return d.ok_to_draw_play_window(); }

@@ -42,6 +42,7 @@ class ScreenDisplay : public DisplayOps {
   void draw_map_overview(bool full) override;
   bool mouse_on_hotbar_button(int n) override;
   bool mouse_on_hotbar() override;
+  void toggle_sidemap_scale() override;  // 48 and 96 cells across
   int view_radius() override;
   int displayed_tile_size() override;
   int scroll_step() override;

@@ -60,6 +60,44 @@ void mark(BITMAP* bitmap, int x, int y, int colour, bool cross) {
   putpixel(bitmap, x, y + 1, colour);
 }
 
+// The colour of one window cell: its class colour when it was seen, has a colour and lies in
+// the player's region (the test of CMap::same_region with the player's region worked out
+// once), else the background.
+struct CellPainter {
+  const uint8_t* visited;
+  const CMap& map;
+  const SideMapColours& colours;
+  int region;  // the player's; -1 off the map, where no cell counts as the same region
+
+  int colour(int x, int y) const {
+    const uint8_t ground = visited[x * VISITED_SIDE + y];
+    if (ground == GROUND_UNSEEN || ground > GROUND_DARK) return colours.background;
+    const int c = colours.by_class[ground];
+    const bool here = map.on_map(x, y) ? map.region_grid[x][y] == region : region == 0;
+    return c != 0 && here ? c : colours.background;
+  }
+};
+
+template <class Pixel>
+void paint_rows(BITMAP* bitmap, const SideMapWindow& window, const CellPainter& painter) {
+  for (int y = window.y0; y < window.y1; ++y) {
+    Pixel* row = reinterpret_cast<Pixel*>(bitmap->line[y]);
+    for (int x = window.x0; x < window.x1; ++x) row[x] = static_cast<Pixel>(painter.colour(x, y));
+  }
+}
+
+// The window of the picture, every pixel written once. The side map is redrawn with every
+// frame, so a memory picture is written row by row rather than by a fill and a putpixel a cell.
+void paint_window(BITMAP* bitmap, const SideMapWindow& window, const uint8_t* visited, const CMap& map, int px, int py,
+                  const SideMapColours& colours) {
+  const CellPainter painter{visited, map, colours, map.on_map(px, py) ? map.region_grid[px][py] : -1};
+  const int depth = bitmap_color_depth(bitmap);
+  if (is_memory_bitmap(bitmap) && depth == 32) return paint_rows<uint32_t>(bitmap, window, painter);
+  if (is_memory_bitmap(bitmap) && (depth == 15 || depth == 16)) return paint_rows<uint16_t>(bitmap, window, painter);
+  for (int y = window.y0; y < window.y1; ++y)
+    for (int x = window.x0; x < window.x1; ++x) putpixel(bitmap, x, y, painter.colour(x, y));
+}
+
 // [lo, hi): `scale` cells around `centre`, moved back inside [b0, b1).
 void clamp_span(int centre, int scale, int b0, int b1, int& lo, int& hi) {
   lo = std::max(centre - scale / 2, b0);
@@ -134,17 +172,9 @@ void Display::draw_side_map(BITMAP* dest) {
   const SideMapColours& colours = side_map_colours(*this);
   const SideMapWindow window = side_map_window(cmap, me.x, me.y, sidemap_scale);
   const int w = window.w(), h = window.h();
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0 || window.x1 > minimap_bmp->w || window.y1 > minimap_bmp->h) return;
 
-  rectfill(minimap_bmp, window.x0, window.y0, window.x1 - 1, window.y1 - 1, colours.background);
-  for (int x = window.x0; x < window.x1; ++x) {
-    for (int y = window.y0; y < window.y1; ++y) {
-      const uint8_t ground = visited[x * VISITED_SIDE + y];
-      if (ground == GROUND_UNSEEN || ground > GROUND_DARK) continue;
-      const int colour = colours.by_class[ground];
-      if (colour != 0 && cmap.same_region(me.x, me.y, x, y)) putpixel(minimap_bmp, x, y, colour);
-    }
-  }
+  paint_window(minimap_bmp, window, visited, cmap, me.x, me.y, colours);
 
   const bool cross = w > CROSS_ABOVE_CELLS || h > CROSS_ABOVE_CELLS;
   mark(minimap_bmp, me.x, me.y, col_red, cross);
@@ -165,7 +195,10 @@ void Display::draw_side_map(BITMAP* dest) {
       tx += (SIDE_MAP_PX - tw) / 2;
     }
   }
-  masked_stretch_blit(minimap_bmp, dest, window.x0, window.y0, w, h, tx, ty, tw, th);
+  if (tw == w && th == h)
+    masked_blit(minimap_bmp, dest, window.x0, window.y0, tx, ty, w, h);  // the same pixels, unscaled
+  else
+    masked_stretch_blit(minimap_bmp, dest, window.x0, window.y0, w, h, tx, ty, tw, th);
 
   textout_right_ex(dest, text_font(names_font), rm_us2(cmap.get_name()).c_str(), sidemap_x + SIDE_MAP_PX,
                    sidemap_y - 11, col_white, -1);

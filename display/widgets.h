@@ -36,5 +36,8 @@ class Button : public Widget {
   std::string caption_text() const;
 };
 
+// Releases the made faces of spell buttons (with the display's bitmaps).
+void release_hotbar_faces();
+
 // The modifier keys of an F-key slot's caption (index 10..17); "" for another index.
 const char* hotkey_modifier_caption(int index);

@@ -9,6 +9,7 @@
 #include "client/registry/party.h"
 #include "common/data/tiles.h"
 #include "display/allegro_api.h"
+#include "display/screen_ui.h"
 #include "display/visited_area.h"
 #include "tests/display/play_window_fixture.h"
 #include "world/creatures/player.h"
@@ -216,6 +217,19 @@ TEST_F(VisitedArea, SideMapNamesTheLevelRightAligned) {
   const int right = dd().sidemap_x + 96, top = dd().sidemap_y - 11;
   EXPECT_TRUE(holds_texts(dd().back_bmp, right - 120, top, 120, 11, background,
                           {{right, top, "Old Mill", dd().col_white, true}}));
+}
+
+// The client saves and restores the very grid the play window marks, and its map key
+// switches the side map between 48 and 96 cells.
+TEST(ScreenDisplayMaps, MemoryIsTheDisplaysGridAndTheScaleToggles) {
+  SavedGlobal<int32_t> scale{d.sidemap_scale};
+  ScreenDisplay screen;
+  EXPECT_EQ(screen.map_memory(), d.visited);
+  d.sidemap_scale = 48;
+  screen.toggle_sidemap_scale();
+  EXPECT_EQ(d.sidemap_scale, 96);
+  screen.toggle_sidemap_scale();
+  EXPECT_EQ(d.sidemap_scale, 48);
 }
 
 class MapOverview : public VisitedArea {
