@@ -31,28 +31,39 @@ constexpr int64_t CAPTION_REST_MS = 500;
 
 bool hotkey_slot(int index) { return index >= FIRST_SLOT && index <= LAST_SLOT; }
 
-// The spell a slot holds, or -1. The bound number is the spell itself: looking it up again
-// by its name would give the same spell in a table without repeated names.
+// The spell a slot holds, or -1: a number of the table whose name is neither empty nor
+// "invalid" (what Spells::get_spell_str answers for none). The bound number is the spell
+// itself: looking it up again by its name would give the same spell in a table without
+// repeated names. Read in place, as the hotbar is drawn with every frame.
 int slot_spell(int index) {
   const int spell = me.spell_binds[index];
-  const std::string name = spells.get_spell_str(spell);
+  if (!spells.is_valid_id(spell)) return -1;
+  const std::string& name = spells.rows[static_cast<size_t>(spell)].name;
   return name.empty() || name == "invalid" ? -1 : spell;
 }
 
 // Up to four rows of up to four characters: the spoken words' beginnings in a school that
-// casts with words, otherwise the name cut into pieces.
-std::vector<std::string> spell_label_rows(int spell) {
-  std::vector<std::string> rows;
-  if (spells.cast_with_words(spell)) {
-    const std::string name = spells.get_spell_str(spell);
-    for (size_t r = 0; r < name.size() && rows.size() < LABEL_ROWS; ++r)
-      rows.push_back(spells.get_word(name[r]).substr(0, LABEL_CHARS));
-    return rows;
+// casts with words, otherwise the name (Spells::get_full_spell_name without words) cut
+// into pieces.
+void draw_spell_label(const Display& display, BITMAP* dest, int x, int y, int spell) {
+  FONT* f = Display::text_font(display.default_font);
+  const spell_struct& s = spells.rows[static_cast<size_t>(spell)];
+  const bool words = spells.cast_with_words(spell);
+  const std::string& text = words || s.full_name.empty() ? s.name : s.full_name;
+  char row[LABEL_CHARS + 1];
+  for (int r = 0; r < LABEL_ROWS; ++r) {
+    size_t n = 0;
+    if (words) {
+      if (static_cast<size_t>(r) >= text.size()) break;
+      const std::string word = spells.get_word(text[static_cast<size_t>(r)]);  // a few letters: no allocation
+      n = word.copy(row, LABEL_CHARS);
+    } else {
+      if (static_cast<size_t>(r) * LABEL_CHARS >= text.size()) break;
+      n = text.copy(row, LABEL_CHARS, static_cast<size_t>(r) * LABEL_CHARS);
+    }
+    row[n] = '\0';
+    textout_ex(dest, f, row, x, y + LABEL_ROW_PX * r, display.col_white, -1);
   }
-  const std::string full = spells.get_full_spell_name(spell, false);
-  for (size_t at = 0; at < full.size() && rows.size() < LABEL_ROWS; at += LABEL_CHARS)
-    rows.push_back(full.substr(at, LABEL_CHARS));
-  return rows;
 }
 
 void veil(const Display& display, BITMAP* dest, int x, int y) {
@@ -143,10 +154,7 @@ void Button::draw_for(Display& display, BITMAP* dest) const {
     const Item& item = me.item_binds[index];
     if (spell >= 0) {
       draw_spell_face(display, dest, x, y, w, h, display.get_school_colour(spell), client.gates.cast_ready ? 1 : 2);
-      FONT* f = Display::text_font(display.default_font);
-      const std::vector<std::string> rows = spell_label_rows(spell);
-      for (size_t r = 0; r < rows.size(); ++r)
-        textout_ex(dest, f, rows[r].c_str(), x + 1, y + 1 + LABEL_ROW_PX * static_cast<int>(r), display.col_white, -1);
+      draw_spell_label(display, dest, x + 1, y + 1, spell);
     } else if (item.code != 0) {
       display.draw_item_icon(item, dest, x + 1, y + 1, false);
       if (!client.gates.use_ready) veil(display, dest, x + 1, y + 1);

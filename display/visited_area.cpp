@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "client/local_player.h"
 #include "client/registry/party.h"
@@ -96,6 +97,17 @@ void paint_window(BITMAP* bitmap, const SideMapWindow& window, const uint8_t* vi
   if (is_memory_bitmap(bitmap) && (depth == 15 || depth == 16)) return paint_rows<uint16_t>(bitmap, window, painter);
   for (int y = window.y0; y < window.y1; ++y)
     for (int x = window.x0; x < window.x1; ++x) putpixel(bitmap, x, y, painter.colour(x, y));
+}
+
+// The level's name with blanks for underscores, made again only when the name changes (the
+// side map is drawn with every frame, which allocates nothing).
+const std::string& shown_level_name(const CMap& map) {
+  static std::string source, shown;
+  if (map.name != source) {
+    source = map.name;
+    shown = rm_us2(source);
+  }
+  return shown;
 }
 
 // [lo, hi): `scale` cells around `centre`, moved back inside [b0, b1).
@@ -200,6 +212,6 @@ void Display::draw_side_map(BITMAP* dest) {
   else
     masked_stretch_blit(minimap_bmp, dest, window.x0, window.y0, w, h, tx, ty, tw, th);
 
-  textout_right_ex(dest, text_font(names_font), rm_us2(cmap.get_name()).c_str(), sidemap_x + SIDE_MAP_PX,
+  textout_right_ex(dest, text_font(names_font), shown_level_name(cmap).c_str(), sidemap_x + SIDE_MAP_PX,
                    sidemap_y - 11, col_white, -1);
 }

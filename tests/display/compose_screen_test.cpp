@@ -20,8 +20,6 @@ class ComposeScreen : public DisplayTest {
     me.hunger = 500;
     me.set_health(HN_STONED, 0);
     me.set_health(HN_REALLY_STONED, 0);
-    // Without the hotbar the view area shows the play window alone.
-    if (options.get(OPT_HOTBAR)) options.toggle(OPT_HOTBAR);
   }
   ~ComposeScreen() override {
     me.hunger = saved_hunger_;
@@ -188,6 +186,8 @@ TEST_F(ComposeScreen, EachLayoutChoosesItsMagnifier) {
       {"64-pixel cells", 1280, 1024, 32, false, Case::STRETCH},
   };
   ASSERT_EQ(init_2xsai(32), 0);
+  // Without the hotbar the view area shows the play window alone.
+  if (options.get(OPT_HOTBAR)) options.toggle(OPT_HOTBAR);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     desktop_.mode.depth = c.desktop_depth;

@@ -11,9 +11,11 @@
 #include "common/data/spells.h"
 #include "display/allegro_api.h"
 #include "display/widgets.h"
+#include "tests/display/allocation_counter.h"
 #include "tests/display/play_window_fixture.h"
 #include "tests/display/pointer_at.h"
 #include "world/creatures/player.h"
+#include "world/levels/cmap.h"
 
 namespace {
 
@@ -282,6 +284,30 @@ TEST_F(Hotbar, CaptionOnlyAfterTheMouseHasRested) {
     EXPECT_TRUE(holds_texts(canvas, 0, 0, 400, 200, bg, c.texts));
   }
   destroy_bitmap(canvas);
+}
+
+// Both are drawn with every frame: once their pictures exist, they allocate nothing, with
+// long spell and level names and the mouse over a button.
+TEST_F(Hotbar, FramesOfHotbarAndSideMapAllocateNothing) {
+  for (int n = 0; n < 8; ++n) bind(10 + n, n % 2 ? WORD_SPELL : LONG_SPELL);
+  spells.rows[WORD_SPELL].name = "abcdefghijklmnopq";
+  dd().minimap_bmp = create_bitmap(VISITED_SIDE, VISITED_SIDE);
+  cmap.set_name("A_level_with_a_name_longer_than_fifteen");
+  dd().rebuild_minimap();
+  dd().sidemap_scale = 96;
+  pointer.move_to(button(2).x + 3, button(2).y + 3);
+  for (bool ready : {false, true}) {  // the faces of both states made
+    client.gates.cast_ready = ready;
+    dd().draw_hotbar(dd().back_bmp);
+  }
+  dd().draw_side_map(dd().back_bmp);
+  AllocationCounter counter;
+  for (int i = 0; i < 20; ++i) {
+    client.gates.cast_ready = i % 2 == 0;
+    dd().draw_hotbar(dd().back_bmp);
+    dd().draw_side_map(dd().back_bmp);
+  }
+  EXPECT_EQ(counter.count(), 0u);
 }
 
 }  // namespace
