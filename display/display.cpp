@@ -4,6 +4,7 @@
 
 #include "display/allegro_api.h"
 #include "display/bitmap_slot.h"
+#include "display/visited_area.h"
 
 Display d;
 int cell_px = 32;
@@ -49,6 +50,8 @@ void Display::release_graphics() {
                       &skin_bmp,     &title_bg_bmp,    &title_bmp,          &help_pic_bmp,       &book_bmp,
                       &held_bmp,     &held2_bmp,       &blank_tile_bmp,     &back_bmp,           &special_bmp};
   for (BITMAP** b : owned) replace_bitmap(*b, nullptr);
+  release_map_overview();
+  release_hotbar_faces();
   for (BITMAP*& b : cursor_bmps) replace_bitmap(b, nullptr);
   cursor_bmp = nullptr;
   for (auto& [name, picture] : card_pics) replace_bitmap(picture, nullptr);

@@ -213,8 +213,12 @@ class Display {
   Item get_list_item(ItemList& list);              // under the mouse, or the Item -1
   Item get_highlighted_list_item(ItemList& list);  // mouse, else cursor, else empty
   void clear_map_memory();
+  // Every cell of the current level marked seen with its ground class.
+  void rebuild_minimap();
   void draw_side_map(BITMAP* dest);
   void draw_hotbar(BITMAP* dest);
+  bool mouse_on_hotbar_button(int n);  // false for n outside 0..7
+  bool mouse_on_hotbar();
   // The side panel's pages (statbox_page) and their lines, each with its own colour.
   enum : int32_t {
     STATBOX_PLAYER, STATBOX_PERKS, STATBOX_SKILLS, STATBOX_SKILLS_OLD, STATBOX_SPELLS, STATBOX_SPELLS_MORE,

@@ -90,7 +90,7 @@ class DisplayOps {
   virtual bool map_view_open() { return false; }
   virtual void set_map_view(bool open) { (void)open; }
   virtual void draw_map_overview(bool full) { (void)full; }
-  // The explored-area grid: 250 x 250 bytes, one per cell, row y = 0 first. The client
+  // The explored-area grid: 250 x 250 bytes, cell (x, y) at x * 250 + y. The client
   // saves and restores it per level; rebuild_minimap fills it from the current level
   // (the whole level revealed), clear_map_memory zeroes it.
   virtual uint8_t* map_memory() = 0;

@@ -23,10 +23,14 @@ void ScreenDisplay::reset_pages() {
   d.statbox_page = 0;
 }
 void ScreenDisplay::free_title() { d.free_title(); }
-void ScreenDisplay::clear_map_memory() {
-  d.clear_map_memory();
-  memory_.assign(memory_.size(), 0);
-}
+void ScreenDisplay::clear_map_memory() { d.clear_map_memory(); }
+// The client saves and restores the grid the play window fills.
+uint8_t* ScreenDisplay::map_memory() { return d.visited; }
+void ScreenDisplay::rebuild_minimap() { d.rebuild_minimap(); }
+void ScreenDisplay::draw_map_overview(bool full) { d.draw_map_overview(full); }
+bool ScreenDisplay::mouse_on_hotbar_button(int n) { return d.mouse_on_hotbar_button(n); }
+bool ScreenDisplay::mouse_on_hotbar() { return d.mouse_on_hotbar(); }
+void ScreenDisplay::toggle_sidemap_scale() { d.sidemap_scale = d.sidemap_scale == 48 ? 96 : 48; }
 void ScreenDisplay::reset_viewers() { d.reset_viewers(); }
 void ScreenDisplay::show_help() { d.show_help(); }
 bool ScreenDisplay::ok_to_draw_play_window() { return d.ok_to_draw_play_window(); }
@@ -115,8 +119,6 @@ void install_screen_ui() {
   install_ui(&display_ops, &keys, &pointer);
 }
 
-int ScreenDisplay::get_curr_display() { return d.curr_display; }
-int ScreenDisplay::get_statbox_mode() { return d.statbox_mode; }
 // The intro draws into the display's back buffer with its tile atlas; the fonts it has no
 // own of fall back to the library's.
 IntroArt ScreenDisplay::intro_art() {

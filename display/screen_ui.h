@@ -2,7 +2,6 @@
 // The client core's display, keyboard and mouse on the screen: the display object `d` and
 // the graphics library's keyboard and mouse. The program installs them at start.
 #include <cstdint>
-#include <vector>
 
 #include "display/display_ops.h"
 #include "display/input.h"
@@ -41,7 +40,12 @@ class ScreenDisplay : public DisplayOps {
   void scroll_msgs_back() override;
   void scroll_msgs_forward() override;
   std::string get_last_msg() override;
-  uint8_t* map_memory() override { return memory_.data(); }
+  uint8_t* map_memory() override;
+  void rebuild_minimap() override;
+  void draw_map_overview(bool full) override;
+  bool mouse_on_hotbar_button(int n) override;
+  bool mouse_on_hotbar() override;
+  void toggle_sidemap_scale() override;  // 48 and 96 cells across
   int view_radius() override;
   int displayed_tile_size() override;
   int scroll_step() override;
@@ -55,8 +59,6 @@ class ScreenDisplay : public DisplayOps {
   void show_mouse() override;
   void step_cursor_anim() override;
   void clear_mouse_wheel() override;
-  int get_curr_display() override;
-  int get_statbox_mode() override;
   IntroArt intro_art() override;
   void open_book(const std::string& text) override;
   bool map_view_open() override;
@@ -68,10 +70,6 @@ class ScreenDisplay : public DisplayOps {
   void lay_out_screen() override;
   void load_box_colours() override;
   void show_back_buffer() override;
-
- private:
-  // The explored-area grid the client saves and restores per level (250 x 250 cells).
-  std::vector<uint8_t> memory_ = std::vector<uint8_t>(250 * 250, 0);
 };
 
 class LibraryKeyboard : public Keyboard {

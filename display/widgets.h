@@ -5,6 +5,7 @@
 #include <string>
 
 struct BITMAP;
+class Display;
 
 class Widget {
  public:
@@ -18,4 +19,25 @@ class Widget {
   int32_t index = 0;  // the hotkey slot the widget stands for (10..17 for F1..F8)
 };
 
-class Button : public Widget {};
+// A hotbar button: its frame and veil, what its F-key slot holds (a spell before an item),
+// its label while the mouse is over it, and the slot's full caption after a rest of the
+// mouse. draw and draw_caption draw with the client's display `d`; the display itself
+// passes its own object to the *_for forms.
+class Button : public Widget {
+ public:
+  // The mouse position in screen pixels; false for a disabled button.
+  bool is_mouse_over(int mx, int my) const;
+  void draw(BITMAP* dest) override;
+  void draw_caption(BITMAP* dest, int mx, int my) const;
+  void draw_for(Display& display, BITMAP* dest) const;
+  void draw_caption_for(Display& display, BITMAP* dest, int mx, int my) const;
+  // What the caption says: the slot's spell (with its plain name after the spoken words
+  // in a school that casts with words) or item; "" for an empty slot or another index.
+  std::string caption_text() const;
+};
+
+// Releases the made faces of spell buttons (with the display's bitmaps).
+void release_hotbar_faces();
+
+// The modifier keys of an F-key slot's caption (index 10..17); "" for another index.
+const char* hotkey_modifier_caption(int index);

@@ -25,6 +25,14 @@ void Tiles::copy_tile(unsigned src, unsigned dst) {
   tiles[dst].next_frame = tiles[src].next_frame;
 }
 
+bool Tiles::is_special_map_tile(unsigned n) const {
+  if (n >= NUM_MAP_TILES) return false;
+  if (uses_special_marks) return map_tiles[n].elevation < 0;
+  // Without marks in the table, the stairs are what a map picks out.
+  constexpr unsigned STAIRS_DOWN = 60, STAIRS_UP = 62;
+  return n == STAIRS_DOWN || n == STAIRS_UP;
+}
+
 // Object tiles: tab-separated, untrimmed, seven columns.
 bool Tiles::load_object_tiles(int& count) {
   FILE* f = std::fopen(kTilesFile, "r");

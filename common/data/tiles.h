@@ -79,6 +79,9 @@ class Tiles {
   bool is_void(unsigned n) const { return blocking_is(n, TERRAIN_VOID); }
   bool has_shadow(unsigned n) const { return n < NUM_MAP_TILES && map_tiles[n].elevation > 0; }
   int is_opaque(unsigned n) const { return n < NUM_MAP_TILES && map_tiles[n].opaque != 0 ? 1 : 0; }
+  // The map tiles the maps show in gold: those marked with a negative elevation when any
+  // tile is, otherwise the stairs up and down.
+  bool is_special_map_tile(unsigned n) const;
 
  private:
   bool blocking_is(unsigned n, int value) const { return n < NUM_MAP_TILES && map_tiles[n].blocking == value; }

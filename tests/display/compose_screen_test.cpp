@@ -2,6 +2,7 @@
 // magnifier each layout chooses, the panels, lines, prompt and pointer.
 #include "client/input_state.h"
 #include "client/local_player.h"
+#include "client/options.h"
 #include "display/allegro_api.h"
 #include "display/magnifiers.h"
 #include "display/translucent.h"
@@ -185,6 +186,8 @@ TEST_F(ComposeScreen, EachLayoutChoosesItsMagnifier) {
       {"64-pixel cells", 1280, 1024, 32, false, Case::STRETCH},
   };
   ASSERT_EQ(init_2xsai(32), 0);
+  // Without the hotbar the view area shows the play window alone.
+  if (options.get(OPT_HOTBAR)) options.toggle(OPT_HOTBAR);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     desktop_.mode.depth = c.desktop_depth;

@@ -1,0 +1,1 @@
+drel_bench(side_map_hotbar DEPS drel_display)
