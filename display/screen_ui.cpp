@@ -40,6 +40,15 @@ void ScreenDisplay::playerstats(bool full) { d.playerstats(full ? d.back_bmp : n
 void ScreenDisplay::set_statbox_page(int page) { d.statbox_page = page; }
 void ScreenDisplay::cycle_statbox_page(bool backwards) { d.cycle_statbox_page(backwards); }
 void ScreenDisplay::draw_select_list(ItemList& list, bool) { d.draw_select_list(list, -1, d.back_bmp); }
+// The panel shows the list until a choice or a cancel; its rows follow the select mode.
+void ScreenDisplay::select_item(ItemList& list, int, int select_mode) {
+  d.curr_display = 1;
+  d.draw_select_list(list, select_mode, d.back_bmp);
+}
+void ScreenDisplay::reset_list_cursor() { d.list_cursor = nullptr; }
+bool ScreenDisplay::side_list_shown() { return d.curr_display != 0; }
+Item ScreenDisplay::get_list_item(ItemList& list) { return d.get_list_item(list); }
+Item ScreenDisplay::get_highlighted_list_item(ItemList& list) { return d.get_highlighted_list_item(list); }
 void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
 // The typed line is the client's; the caret stands at its end.
 void ScreenDisplay::draw_input_line(const std::string& prompt) {

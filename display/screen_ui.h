@@ -31,6 +31,11 @@ class ScreenDisplay : public DisplayOps {
   void set_statbox_page(int page) override;
   void cycle_statbox_page(bool backwards) override;
   void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
+  void select_item(ItemList& list, int rows, int select_mode) override;
+  void reset_list_cursor() override;
+  bool side_list_shown() override;
+  Item get_list_item(ItemList& list) override;
+  Item get_highlighted_list_item(ItemList& list) override;
   void hide_input_line() override;
   void draw_input_line(const std::string& prompt) override;
   void screenshot() override;
