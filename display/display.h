@@ -244,6 +244,7 @@ class Display {
   bool level_at_max() const;
   std::vector<PanelLine> player_sheet_lines();  // 40; sets party_first_line
   void draw_player_sheet(BITMAP* dest);
+  void draw_portrait();  // the player's picture at (9, 2) of the sheet
   void draw_party_rows(int first_line, int max_rows);
   void draw_perks_page(BITMAP* dest);
   void draw_skills_page(BITMAP* dest);

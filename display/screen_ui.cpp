@@ -104,8 +104,6 @@ void install_screen_ui() {
   install_ui(&display_ops, &keys, &pointer);
 }
 
-int ScreenDisplay::get_curr_display() { return d.curr_display; }
-int ScreenDisplay::get_statbox_mode() { return d.statbox_mode; }
 // The intro draws into the display's back buffer with its tile atlas; the fonts it has no
 // own of fall back to the library's.
 IntroArt ScreenDisplay::intro_art() {

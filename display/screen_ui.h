@@ -57,8 +57,6 @@ class ScreenDisplay : public DisplayOps {
   void show_mouse() override;
   void step_cursor_anim() override;
   void clear_mouse_wheel() override;
-  int get_curr_display() override;
-  int get_statbox_mode() override;
   IntroArt intro_art() override;
   void show_back_buffer() override;
 
