@@ -1,6 +1,10 @@
 #pragma once
 // The side panel's list apart from drawing it: walking the nodes its filters and search
 // leave visible.
+#include <string>
+#include <vector>
+
+#include "common/items/item.h"
 #include "common/items/item_list.h"
 
 class Display;
@@ -20,3 +24,11 @@ bool list_holds_node(const ItemList& list, const item_list_node* node);
 void fill_list_rows(Display& disp, ItemList& list, int mode);
 // Moves the mouse pointer up by `pixels` (nothing without a mouse driver).
 void move_pointer_up(int pixels);
+
+// The things a recipe needs, from the crafting entry's text: "item x count" entries (the
+// item in its text form) separated by ':'; an entry that does not split in two is left out.
+struct MakeRequirement {
+  Item item;
+  int count = 0;
+};
+std::vector<MakeRequirement> make_requirements(const std::string& text);

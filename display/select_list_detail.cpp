@@ -17,6 +17,7 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "display/display.h"
+#include "display/select_list.h"
 #include "display/select_mode.h"
 #include "world/creatures/player.h"
 
@@ -100,15 +101,10 @@ void property_lines(Lines& out, const Item& h, int colour) {
 
 // "item x count" entries separated by ':'; each a line, grey when enough is carried.
 void requirement_lines(const Display& disp, Lines& out, int first_line, const std::string& text) {
-  std::vector<std::string> entries;
-  split(text, ":", entries);
   int line = first_line;
-  for (const std::string& entry : entries) {
-    std::vector<std::string> parts;
-    split(entry, "x", parts);
-    if (parts.size() != 2) continue;
-    const Item item(parts[0]);
-    const int count = str_to_int(parts[1]);
+  for (const MakeRequirement& r : make_requirements(text)) {
+    const Item& item = r.item;
+    const int count = r.count;
     int held = inventory.get_qty(item);
     if (get_base_code(item) == BASE_BLUEPRINT) {
       Item bound = item;
@@ -121,6 +117,18 @@ void requirement_lines(const Display& disp, Lines& out, int first_line, const st
 }
 
 }  // namespace
+
+std::vector<MakeRequirement> make_requirements(const std::string& text) {
+  std::vector<MakeRequirement> out;
+  std::vector<std::string> entries;
+  split(text, ":", entries);
+  for (const std::string& entry : entries) {
+    std::vector<std::string> parts;
+    split(entry, "x", parts);
+    if (parts.size() == 2) out.push_back({Item(parts[0]), str_to_int(parts[1])});
+  }
+  return out;
+}
 
 Display::ListDetail Display::list_detail(ItemList& list, const item_list_node& node, int row_colour) {
   ListDetail detail;
