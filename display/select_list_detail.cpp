@@ -139,8 +139,9 @@ Display::ListDetail Display::list_detail(ItemList& list, const item_list_node& n
     const int school_colour = get_school_colour(s), sec = lighten_colour(school_colour);
     out.put(1, 9, "Ability Detail ...", col_sky_blue);
     out.put(2, 9, full, row_colour);
-    int last = 2;
-    if (plain != full) out.put(last = 3, 9, plain, school_colour);
+    // The cost line's place does not depend on whether the plain name was drawn.
+    int last = 3;
+    if (plain != full) out.put(3, 9, plain, school_colour);
     const int school = spells.get_skill(s);
     if (school != -1) {
       out.put(4, 9, "school:  " + sc.get_skillname(school), sec);

@@ -296,7 +296,7 @@ TEST_F(SelectList, AbilityDetail) {
   const Display::ListDetail plain = disp.list_detail(list, *list.head, disp.col_white);
   EXPECT_EQ(detail_line(plain, "school:"), nullptr);
   ASSERT_NE(detail_line(plain, "mana:    7"), nullptr);
-  EXPECT_LE(detail_line(plain, "mana:    7")->line, 4);
+  EXPECT_EQ(detail_line(plain, "mana:    7")->line, 4);
 }
 
 // The detail texts that contain `part`, with their line numbers ("line:text").
