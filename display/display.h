@@ -212,6 +212,25 @@ class Display {
   void set_list_cursor_to(ItemList& list, const Item& item, int mode);
   Item get_list_item(ItemList& list);              // under the mouse, or the Item -1
   Item get_highlighted_list_item(ItemList& list);  // mouse, else cursor, else empty
+  item_list_node* get_list_node(ItemList& list);   // under the mouse, or null
+  // Rows from row + 1 down (row - 1 up) take the visible nodes after (before) the cursor.
+  void fill_rows_after(int row, ItemList& list, int mode);
+  void fill_rows_before(int row, ItemList& list, int mode);
+  // The detail block under the list: numbered lines (line 0 right under the last row), at
+  // x, or word-wrapped from x; the entry's picture at picture_line (none: -1).
+  struct DetailLine {
+    int line = 0, x = 9;
+    std::string text;
+    int colour = 0;
+    bool wrapped = false;
+  };
+  struct ListDetail {
+    std::vector<DetailLine> lines;
+    Item picture = Item(-1);
+    int picture_line = -1;
+  };
+  // For the entry of `node` in the list's select mode; row_colour is its row's colour.
+  ListDetail list_detail(ItemList& list, const item_list_node& node, int row_colour);
   void clear_map_memory();
   // Every cell of the current level marked seen with its ground class.
   void rebuild_minimap();
@@ -236,6 +255,7 @@ class Display {
   bool level_at_max() const;
   std::vector<PanelLine> player_sheet_lines();  // 40; sets party_first_line
   void draw_player_sheet(BITMAP* dest);
+  void draw_portrait();  // the player's picture at (9, 2) of the sheet
   void draw_party_rows(int first_line, int max_rows);
   void draw_perks_page(BITMAP* dest);
   void draw_skills_page(BITMAP* dest);

@@ -1,6 +1,8 @@
 #pragma once
 // The user-interface modes of the client (the value of gc_interface_mode) and the select
-// modes of the side panel's list. Scripts see both under these names.
+// modes of the side panel's list (select_mode.h). Scripts see both under these names.
+#include "display/select_mode.h"
+
 enum InterfaceMode {
   NORMAL = 0,
   VIEW_INV = 1,
@@ -45,16 +47,4 @@ enum InterfaceMode {
   GETLIST = 40,
   GETONE = 41,
   MAP = 42,
-};
-
-enum SelectMode {
-  SELECT_READY = 0,
-  SELECT_BUY = 1,
-  SELECT_SELL = 2,
-  SELECT_NORMAL = 3,
-  SELECT_MAKE = 4,
-  SELECT_BANK = 5,
-  SELECT_ABILITY = 6,
-  SELECT_VIEW_INV = 7,
-  SELECT_VIEW_BANK = 8,
 };

@@ -127,14 +127,14 @@ void choose_item_to_drop() {
 
 // The moves made in the view, applied to the client's own list in order and reported.
 void report_list_moves() {
-  for (const ListMove& m : pending_list_moves) {
-    if (m.up)
+  for (const InventoryMove& m : inventory_moves) {
+    if (m.direction == 1)
       inventory.move_up(m.item);
     else
       inventory.move_down(m.item);
   }
-  for (const std::string& line : reorder_lines(pending_list_moves, dispatch.trade_partner_id)) net.sckSend(line);
-  pending_list_moves.clear();
+  for (const std::string& line : reorder_lines(inventory_moves, dispatch.trade_partner_id)) net.sckSend(line);
+  inventory_moves.clear();
 }
 
 void view_list(int mode) {

@@ -6,16 +6,14 @@ namespace {
 constexpr size_t MAX_RECORDS_TEXT = 900;
 }
 
-std::vector<ListMove> pending_list_moves;
-
-std::vector<std::string> reorder_lines(const std::vector<ListMove>& moves, int partner_id) {
+std::vector<std::string> reorder_lines(const std::vector<InventoryMove>& moves, int partner_id) {
   std::vector<std::string> lines;
   std::string records;
   const std::string head = sprintf_to_string("J\t%d\t", partner_id);
   for (size_t i = 0; i < moves.size();) {
     const Item item = moves[i].item;
     int count = 0;
-    for (; i < moves.size() && moves[i].item == item; ++i) count += moves[i].up ? 1 : -1;
+    for (; i < moves.size() && moves[i].item == item; ++i) count += moves[i].direction == 1 ? 1 : -1;
     records += sprintf_to_string("%s@%d:", item.str().c_str(), count);
     if (records.size() > MAX_RECORDS_TEXT) {
       lines.push_back(head + records);

@@ -47,6 +47,15 @@ void ScreenDisplay::draw_select_list(ItemList& list, bool) { d.draw_select_list(
 Item ScreenDisplay::choose_from_list(ItemList& list, int key, int select_mode) {
   return d.select_item(list, key, select_mode);
 }
+// The panel shows the list until a choice or a cancel; its rows follow the select mode.
+void ScreenDisplay::select_item(ItemList& list, int, int select_mode) {
+  d.curr_display = 1;
+  d.draw_select_list(list, select_mode, d.back_bmp);
+}
+void ScreenDisplay::reset_list_cursor() { d.list_cursor = nullptr; }
+bool ScreenDisplay::side_list_shown() { return d.curr_display != 0; }
+Item ScreenDisplay::get_list_item(ItemList& list) { return d.get_list_item(list); }
+Item ScreenDisplay::get_highlighted_list_item(ItemList& list) { return d.get_highlighted_list_item(list); }
 void ScreenDisplay::close_side_list() { d.curr_display = 0; }
 void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
 // The typed line and its caret are the client's (a caret of -1 stands at the end).

@@ -32,6 +32,11 @@ class ScreenDisplay : public DisplayOps {
   void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
   Item choose_from_list(ItemList& list, int key, int select_mode) override;
   void close_side_list() override;
+  void select_item(ItemList& list, int rows, int select_mode) override;
+  void reset_list_cursor() override;
+  bool side_list_shown() override;
+  Item get_list_item(ItemList& list) override;
+  Item get_highlighted_list_item(ItemList& list) override;
   void hide_input_line() override;
   void clear_talk_keywords() override;
   void draw_input_line(const std::string& prompt) override;

@@ -1,6 +1,7 @@
 // The side panel's perks page: the player's perks, the twelve equipment slots with their
 // icons, and the three sigils.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/local_player.h"
@@ -29,6 +30,27 @@ const EquipmentRow EQUIPMENT[] = {
     {&Player::gloves, 24, 0},   {&Player::belt, 24, 16},  {&Player::trousers, 0, 16}, {&Player::boots, 24, 8},
     {&Player::ring1, 0, 8},     {&Player::ring2, 0, 8},   {&Player::amulet, 8, 8}, {&Player::ammo, 0, 24}};
 
+constexpr int LAST_SIGIL_PROPERTY = 15;
+
+// An artifact's properties are its definition's (kind, value) pairs; another sigil's are
+// the magic-property kinds it reports.
+std::vector<std::pair<int, int>> sigil_properties(const Item& sigil) {
+  std::vector<std::pair<int, int>> out;
+  const int base = get_base_code(sigil);
+  if (base >= 0x600 && base <= 0x7FF) {
+    if (const item_def_struct* def = wl.get_def(sigil)) {
+      for (size_t i = 0; i + 1 < def->effect_kinds.size(); i += 2)
+        out.emplace_back(def->effect_kinds[i], def->effect_kinds[i + 1]);
+    }
+    return out;
+  }
+  for (int kind = 1; kind <= LAST_SIGIL_PROPERTY; ++kind) {
+    int value = 0;
+    if (wl.get_effect(sigil, kind, &value)) out.emplace_back(kind, value);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<Display::PanelLine> Display::perks_page_lines() {
@@ -54,8 +76,15 @@ std::vector<Display::PanelLine> Display::perks_page_lines() {
     any_sigil = true;
     ++line;  // the empty line before each sigil
     put(++line, wl.get_med_name_short(*sigil), get_item_colour(*sigil));
-    // The enchantment lines of an identified sigil are not drawn yet (see the notes).
-    if (is_unidentified(*sigil)) put(++line, "unidentified", lighten_colour(get_item_colour(*sigil)));
+    const int detail_colour = lighten_colour(get_item_colour(*sigil));
+    if (is_unidentified(*sigil)) {
+      put(++line, "unidentified", detail_colour);
+    } else if (wl.is_enchanted(*sigil)) {
+      for (const auto& [kind, value] : sigil_properties(*sigil)) {
+        const std::string text = wl.get_enchant_text(kind, value, 'S');
+        if (!text.empty()) put(++line, text, detail_colour);
+      }
+    }
   }
   if (!any_sigil) put(line + 2, "None.", col_white);
   return lines;

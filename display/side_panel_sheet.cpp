@@ -13,6 +13,7 @@
 #include "client/start_flags.h"
 #include "client/utilities.h"
 #include "common/config.h"
+#include "common/log.h"
 #include "common/data/skills_classes.h"
 #include "common/items/item_list.h"
 #include "common/strings.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int SHEET_LINES = 40;
+constexpr int PORTRAIT_SIZE = 32;
 
 }  // namespace
 
@@ -151,10 +153,23 @@ std::vector<Display::PanelLine> Display::player_sheet_lines() {
   return lines;
 }
 
+// The player's picture beside the first lines, drawn in the play window's work bitmap over
+// a copy of the panel's corner so that the panel shows through the picture's mask.
+void Display::draw_portrait() {
+  if (!statbox_bmp || !play_bmp) return;
+  const int code = me.hp > 0 ? me.get_draw_code() : common_config.get_int("bcode_dead");
+  blit(statbox_bmp, play_bmp, 9, 0, shake_dx, shake_dy, PORTRAIT_SIZE, PORTRAIT_SIZE);
+  draw_map_item(0, 0, Item(code), 0, 1, 0, false, false, 0);
+  draw_held_overlay(0, 0, static_cast<int>(static_cast<uint32_t>(code) >> 28), 0, false, 0, false, false);
+  blit(play_bmp, statbox_bmp, shake_dx, shake_dy, 9, 2, PORTRAIT_SIZE, PORTRAIT_SIZE);
+}
+
 void Display::draw_player_sheet(BITMAP* dest) {
+  TraceScope ts("Display::playerstats", false);
   clear_statbox();
   const std::vector<Display::PanelLine> lines = player_sheet_lines();
   if (in_game && statbox_bmp) {
+    draw_portrait();
     draw_party_rows(party_first_line, 44 - party_first_line);
     FONT* const f = text_font(default_font);
     for (int n = 0; n < SHEET_LINES; ++n) {
@@ -167,4 +182,5 @@ void Display::draw_player_sheet(BITMAP* dest) {
     }
   }
   blit_statbox(dest);
+  ts.log("playerstats exit");
 }

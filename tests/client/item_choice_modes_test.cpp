@@ -43,7 +43,7 @@ class ListModes : public InputTest {
     inventory.add(BLINK_SCROLL, 1);
   }
   ~ListModes() override {
-    pending_list_moves.clear();
+    inventory_moves.clear();
     d.list_search.clear();
   }
   void keys(const std::vector<int>& typed) {
@@ -191,7 +191,7 @@ TEST_F(ListModes, WhileSearchingOnlyCtrlWithTheDropKeyMarks) {
 TEST_F(ListModes, TheInventoryViewReportsItsMovesInOneLineAndDropsWhatWasMarked) {
   dispatch.trade_partner_id = -1;
   const Item a = ARROWS, b = GOLD;
-  pending_list_moves = {{a, true}, {a, true}, {b, false}, {a, false}};
+  inventory_moves = {{a, 1}, {a, 1}, {b, 0}, {a, 0}};
   item_drop.set(APPLE, 1);
   display_.list_answers = {a};
   gc_interface_mode = VIEW_INV;
@@ -201,7 +201,7 @@ TEST_F(ListModes, TheInventoryViewReportsItsMovesInOneLineAndDropsWhatWasMarked)
   std::vector<Item> order;
   for (item_list_node* n = inventory.head; n; n = n->next) order.push_back(n->item);
   EXPECT_EQ((std::vector<Item>{APPLE, ARROWS, GOLD, LONGSWORD, BLINK_SCROLL}), order);
-  EXPECT_TRUE(pending_list_moves.empty());
+  EXPECT_TRUE(inventory_moves.empty());
   EXPECT_EQ(0, item_drop.size());
   EXPECT_EQ(NORMAL, gc_interface_mode);
 }
