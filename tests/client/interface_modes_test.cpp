@@ -51,7 +51,9 @@ TEST_P(ModeKeys, SendSayAndLeaveTheMode) {
     pass();
   }
   EXPECT_EQ(c.sent, lines_sent());
-  if (*c.told) EXPECT_TRUE(display_.said(c.told)) << display_.transcript();
+  if (*c.told) {
+    EXPECT_TRUE(display_.said(c.told)) << display_.transcript();
+  }
   EXPECT_EQ(c.mode_after, gc_interface_mode);
 }
 
