@@ -18,6 +18,7 @@
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
+#include "bench/bench_graphics.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
 #include "world/creatures/health.h"
@@ -25,15 +26,6 @@
 namespace {
 
 constexpr int W = 1024, H = 768;
-
-bool library_ready() {
-  static const bool ready = [] {
-    if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0) return false;
-    set_color_depth(32);
-    return true;
-  }();
-  return ready;
-}
 
 // A display laid out for 1024x768 with its colours.
 std::unique_ptr<Display> laid_out() {
@@ -56,7 +48,7 @@ std::string coded_line(int n, bool codes) {
 }
 
 void BM_message_box_coded(benchmark::State& state) {
-  if (!library_ready()) return state.SkipWithError("the graphics library did not start");
+  if (!graphics_library_ready()) return state.SkipWithError("the graphics library did not start");
   auto disp = laid_out();
   if (!disp->back_bmp) return state.SkipWithError("no back buffer");
   disp->msg_chars_per_line = 200;
@@ -67,7 +59,7 @@ void BM_message_box_coded(benchmark::State& state) {
 BENCHMARK(BM_message_box_coded);
 
 void BM_message_box_plain_textout(benchmark::State& state) {
-  if (!library_ready()) return state.SkipWithError("the graphics library did not start");
+  if (!graphics_library_ready()) return state.SkipWithError("the graphics library did not start");
   auto disp = laid_out();
   if (!disp->back_bmp) return state.SkipWithError("no back buffer");
   std::string lines[8];
@@ -131,7 +123,7 @@ struct OverlayScene {
 };
 
 void BM_status_time_bar_and_hand(benchmark::State& state) {
-  if (!library_ready()) return state.SkipWithError("the graphics library did not start");
+  if (!graphics_library_ready()) return state.SkipWithError("the graphics library did not start");
   OverlayScene scene;
   if (!scene.ready) return state.SkipWithError("the scene was not set up");
   Display& disp = *scene.disp;
@@ -143,16 +135,6 @@ void BM_status_time_bar_and_hand(benchmark::State& state) {
 }
 BENCHMARK(BM_status_time_bar_and_hand);
 
-void BM_blit_back_buffer_1024x768(benchmark::State& state) {
-  if (!library_ready()) return state.SkipWithError("the graphics library did not start");
-  BITMAP* back = create_bitmap(W, H);
-  BITMAP* target = create_bitmap(W, H);
-  if (!back || !target) return state.SkipWithError("no bitmaps");
-  clear_to_color(back, makecol(10, 20, 30));
-  for (auto _ : state) blit(back, target, 0, 0, 0, 0, W, H);
-  destroy_bitmap(back);
-  destroy_bitmap(target);
-}
 BENCHMARK(BM_blit_back_buffer_1024x768);
 
 }  // namespace

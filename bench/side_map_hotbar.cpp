@@ -16,6 +16,7 @@
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/data/tiles.h"
+#include "bench/bench_graphics.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
 #include "world/creatures/player.h"
@@ -24,15 +25,6 @@
 namespace {
 
 constexpr int W = 1024, H = 768;
-
-bool library_ready() {
-  static const bool ready = [] {
-    if (install_allegro(SYSTEM_NONE, &errno, nullptr) != 0) return false;
-    set_color_depth(32);
-    return true;
-  }();
-  return ready;
-}
 
 // A display laid out for 1024x768 over a 250 x 250 level of walls, water, forest, stairs and
 // floor, every cell seen, the player in the middle; eight spells bound to F1..F8.
@@ -103,7 +95,7 @@ struct Scene {
 };
 
 void BM_side_map_96(benchmark::State& state) {
-  if (!library_ready()) return state.SkipWithError("the graphics library did not start");
+  if (!graphics_library_ready()) return state.SkipWithError("the graphics library did not start");
   Scene scene;
   if (!scene.ready) return state.SkipWithError("the level or the bitmaps were not set up");
   for (auto _ : state) scene.disp->draw_side_map(scene.disp->back_bmp);
@@ -111,7 +103,7 @@ void BM_side_map_96(benchmark::State& state) {
 BENCHMARK(BM_side_map_96);
 
 void BM_hotbar_8_spells(benchmark::State& state) {
-  if (!library_ready()) return state.SkipWithError("the graphics library did not start");
+  if (!graphics_library_ready()) return state.SkipWithError("the graphics library did not start");
   Scene scene;
   if (!scene.ready) return state.SkipWithError("the spells or the bitmaps were not set up");
   for (auto _ : state) scene.disp->draw_hotbar(scene.disp->back_bmp);
@@ -119,7 +111,7 @@ void BM_hotbar_8_spells(benchmark::State& state) {
 BENCHMARK(BM_hotbar_8_spells);
 
 void BM_side_map_and_hotbar(benchmark::State& state) {
-  if (!library_ready()) return state.SkipWithError("the graphics library did not start");
+  if (!graphics_library_ready()) return state.SkipWithError("the graphics library did not start");
   Scene scene;
   if (!scene.ready) return state.SkipWithError("the scene was not set up");
   for (auto _ : state) {
@@ -129,16 +121,6 @@ void BM_side_map_and_hotbar(benchmark::State& state) {
 }
 BENCHMARK(BM_side_map_and_hotbar);
 
-void BM_blit_back_buffer_1024x768(benchmark::State& state) {
-  if (!library_ready()) return state.SkipWithError("the graphics library did not start");
-  BITMAP* back = create_bitmap(W, H);
-  BITMAP* target = create_bitmap(W, H);
-  if (!back || !target) return state.SkipWithError("no bitmaps");
-  clear_to_color(back, makecol(10, 20, 30));
-  for (auto _ : state) blit(back, target, 0, 0, 0, 0, W, H);
-  destroy_bitmap(back);
-  destroy_bitmap(target);
-}
 BENCHMARK(BM_blit_back_buffer_1024x768);
 
 }  // namespace
