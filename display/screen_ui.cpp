@@ -57,6 +57,8 @@ bool ScreenDisplay::side_list_shown() { return d.curr_display != 0; }
 Item ScreenDisplay::get_list_item(ItemList& list) { return d.get_list_item(list); }
 Item ScreenDisplay::get_highlighted_list_item(ItemList& list) { return d.get_highlighted_list_item(list); }
 void ScreenDisplay::close_side_list() { d.curr_display = 0; }
+// An item's name in messages takes the message code of its list colour (white without one).
+int ScreenDisplay::item_colour_code(const Item& item) { return d.colour_code_of(d.get_item_colour(item)); }
 void ScreenDisplay::hide_input_line() { d.hide_input_line(); }
 // The typed line and its caret are the client's (a caret of -1 stands at the end).
 void ScreenDisplay::draw_input_line(const std::string& prompt) {

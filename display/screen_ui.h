@@ -32,6 +32,7 @@ class ScreenDisplay : public DisplayOps {
   void draw_select_list(ItemList& list, bool highlight_follows_mouse) override;
   Item choose_from_list(ItemList& list, int key, int select_mode) override;
   void close_side_list() override;
+  int item_colour_code(const Item& item) override;
   void select_item(ItemList& list, int rows, int select_mode) override;
   void reset_list_cursor() override;
   bool side_list_shown() override;

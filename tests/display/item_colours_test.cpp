@@ -8,6 +8,8 @@
 #include "common/data/spells.h"
 #include "common/items/item_queries.h"
 #include "display/allegro_api.h"
+#include "display/display.h"
+#include "display/screen_ui.h"
 #include "tests/display/display_fixture.h"
 #include "world/creatures/health.h"
 
@@ -70,6 +72,20 @@ TEST_F(ItemColours, ItemColourRules) {
 TEST_F(ItemColours, LighterColourForDetailLines) {
   EXPECT_EQ(disp.lighten_colour(makecol(100, 0, 250)), makecol(124, 64, 214));
   EXPECT_EQ(disp.lighten_colour(makecol(255, 255, 255)), makecol(217, 217, 217));
+}
+
+
+// On the screen, an item's name in a message carries the message code of its list colour:
+// a visible curse red, a blessing pale violet, a plain item light grey, and a colour no code
+// has (a dye's own) the default white.
+TEST_F(ItemColours, TheScreenGivesAnItemsNameTheCodeOfItsColour) {
+  d.make_named_colours();
+  ScreenDisplay screen;
+  const uint32_t plain = 100;
+  EXPECT_EQ(screen.item_colour_code(Item(static_cast<int32_t>(plain | ITEM_BIT_CURSED))), 19);
+  EXPECT_EQ(screen.item_colour_code(Item(static_cast<int32_t>(plain | ITEM_BIT_BLESSED))), 10);
+  EXPECT_EQ(screen.item_colour_code(Item(static_cast<int32_t>(plain))), 12);
+  EXPECT_EQ(screen.item_colour_code(Item(1112, 0x4A2)), 16);
 }
 
 }  // namespace
