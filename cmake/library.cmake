@@ -9,6 +9,13 @@ function(drel_library name)
   endforeach()
   add_library(${name} STATIC ${sources})
   target_compile_options(${name} PRIVATE ${DREL_LIBRARY_COMPILE_OPTIONS})
+  # The standard headers most sources include, parsed once per library instead of once per
+  # source: about a third of the test build's compile time. Only there, so that the other
+  # builds still catch a source that forgets an include.
+  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    target_precompile_headers(${name} PRIVATE <algorithm> <cstdint> <cstdio> <deque> <functional> <map> <memory>
+                              <set> <sstream> <string> <unordered_map> <vector>)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
