@@ -132,9 +132,9 @@ class Display {
   // loader calls it; an atlas made otherwise draws every picture masked until it is called).
   void index_solid_pictures();
   std::vector<uint8_t> atlas_solid;
-  // What the frame calls of the later display work (placeholders until then): the help
-  // text, the book, the peering view, the level map and the side map's memory of seen
-  // cells; the effect layers (events, particles, numbers, missiles) answer whether an
+  // The full-window views the frame draws instead of the play window (the help text, the
+  // book, the peering view, the level map), the side map's memory of seen cells, and the
+  // effect layers (events, particles, numbers, missiles), which answer whether an
   // earthquake was drawn.
   void help_viewer();
   void draw_book();
@@ -146,7 +146,6 @@ class Display {
   // (0..52), or a spell number whose effect is meant when `by_spell` is 1; strength 0..255.
   void draw_effect(int cx, int cy, int tx, int ty, int kind, int strength, int by_spell);
 
-  // ---- Built by the later display work (placeholders until then). ----
   // Message log, entry line, pointer, status line, cards, overlays.
   // printf-style; outside text always goes in as an argument of "%s".
   void msg(const char* format, ...) DREL_PRINTF(2, 3);

@@ -174,9 +174,8 @@ class DisplayOps {
   virtual void lay_out_screen() {}
   virtual void load_box_colours() {}
 
-  // What the client scripts ask (placeholders answer until the script box, the side panel
-  // and the pointer are built: nothing is shown, 0, false); the highlighted list item is
-  // get_highlighted_list_item above.
+  // What the client scripts ask (a display without a screen shows nothing and answers 0 or
+  // false); the highlighted list item is get_highlighted_list_item above.
   virtual void auxbox_clear();
   virtual void auxbox_set_line(int line, const std::string& text);  // other lines: nothing
   virtual int auxbox_get_width();
