@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/process_spawn.h"
@@ -17,6 +18,16 @@ namespace {
 
 // Opens the server, or null while it is not up yet.
 Display* open_server(const std::string& name) { return XOpenDisplay(name.c_str()); }
+
+// Whether the server holding display number n is the one started as `pid`: two tests that
+// pick the same free number at once both reach the one server that won it, and the loser
+// must not take it for its own (it vanishes when the winner's test ends). The server writes
+// its process id into its lock file.
+bool holds_display(pid_t pid, int n) {
+  std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+  long owner = -1;
+  return static_cast<bool>(lock >> owner) && owner == pid;
+}
 
 }  // namespace
 
@@ -40,7 +51,7 @@ Xvfb::Xvfb() {
       if (platform::reap_child(pid, false)) break;
       if (Display* x = open_server(name)) {
         XCloseDisplay(x);
-        up = true;
+        up = holds_display(pid, n);
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
