@@ -5,7 +5,7 @@
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
-#include "server/world_features.h"
+#include "services/world_features.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "actions/houses_workshops.h"
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/id_pool.h"
@@ -14,9 +13,10 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/world_features.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/merchant_kinds.h"

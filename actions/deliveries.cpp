@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "actions/inventory.h"
 #include "common/id_pool.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
@@ -16,8 +15,9 @@
 #include "platform/atomic_file.h"
 #include "platform/directory.h"
 #include "platform/textfile.h"
-#include "server/players_online.h"
-#include "server/server_state.h"
+#include "services/inventory.h"
+#include "services/players_online.h"
+#include "services/server_state.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/data/crops.h"
 #include "common/items/item_data.h"
@@ -14,9 +13,10 @@
 #include "common/utils.h"
 #include "rules/deaths.h"
 #include "rules/status_effects.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"

@@ -6,7 +6,7 @@
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
-#include "server/players_online.h"
+#include "services/players_online.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"

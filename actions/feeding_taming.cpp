@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/items/item_data.h"
@@ -15,9 +14,10 @@
 #include "rules/experience.h"
 #include "rules/pets.h"
 #include "rules/status_effects.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <string>
 
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/data/spells.h"
@@ -14,10 +13,11 @@
 #include "rules/experience.h"
 #include "rules/pets.h"
 #include "rules/status_effects.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/world_features.h"
+#include "services/events.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"

@@ -2,18 +2,18 @@
 // tile items that lay one, seeds and spores, watering, the harvesting tool, beer kegs and
 // mugs. All of them work on the squares a player may treat as his house, and the server
 // setting disable_housing switches most of them off.
-#include "actions/crops_books_treasure.h"
 #include "actions/houses_workshops.h"
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/data/crops.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/program.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/world_features.h"
+#include "services/crops_books_treasure.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/world_features.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
@@ -12,10 +11,11 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "rules/spells.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
-#include "server/world_features.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
+#include "services/world_features.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"

@@ -2,17 +2,17 @@
 // the pile there, else the square's lock or trap feature.
 #include <string>
 
-#include "actions/chests.h"
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
+#include "rules/chest_opening.h"
 #include "rules/experience.h"
-#include "server/players_online.h"
-#include "server/world_features.h"
+#include "services/inventory.h"
+#include "services/players_online.h"
+#include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"
 #include "world/levels/level_table.h"

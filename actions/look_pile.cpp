@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "actions/crops_books_treasure.h"
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
@@ -14,9 +13,10 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "rules/combat.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
+#include "services/crops_books_treasure.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
@@ -15,11 +14,12 @@
 #include "common/net/socket.h"
 #include "common/program.h"
 #include "common/strings.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
-#include "server/world_features.h"
+#include "services/events.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
+#include "services/world_features.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"

@@ -7,8 +7,8 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "rules/experience.h"
-#include "server/messages.h"
-#include "server/players_online.h"
+#include "services/messages.h"
+#include "services/players_online.h"
 #include "world/creatures/player.h"
 
 namespace {

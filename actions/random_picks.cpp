@@ -7,7 +7,7 @@
 #include "common/items/item_queries.h"
 #include "common/utils.h"
 #include "platform/random.h"
-#include "server/players_online.h"
+#include "services/players_online.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 

@@ -6,9 +6,9 @@
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/player.h"
 
 namespace {

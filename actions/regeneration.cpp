@@ -6,7 +6,6 @@
 #include <string>
 
 #include "actions/player_second.h"
-#include "actions/queued_casts.h"
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
@@ -17,10 +16,11 @@
 #include "common/utils.h"
 #include "rules/deaths.h"
 #include "rules/experience.h"
+#include "rules/queued_casts.h"
 #include "rules/spells.h"
 #include "rules/status_effects.h"
-#include "server/game_clock.h"
-#include "server/world_features.h"
+#include "services/game_clock.h"
+#include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"

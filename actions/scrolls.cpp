@@ -1,12 +1,8 @@
 // Scrolls and books: spell scrolls and spellbooks, pet spell books, the scrolls that deal
 // with curses and identities, the avatar scroll, the skill-transfer scroll and books.
-#include "actions/scrolls.h"
-
 #include <string>
 
-#include "actions/crops_books_treasure.h"
 #include "actions/hiding_identify.h"
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
@@ -21,9 +17,11 @@
 #include "rules/experience.h"
 #include "rules/pets.h"
 #include "rules/spells.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "server/players_online.h"
+#include "services/crops_books_treasure.h"
+#include "services/events.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
 #include "world/creatures/health.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
@@ -36,13 +34,7 @@
 
 namespace {
 
-constexpr int MAGIC_EVENT_LEARNED = 6;
-constexpr int KEEP_OLD_LOOK_BIT = 16;  // modifier bit of an avatar scroll
 constexpr int PROPERTY_RANGE = 16;     // materials, kinds and modifiers a false identity draws from
-
-void show_magic(int id) {
-  if (Player* p = in_game_player(id)) simple_send_event(id, EVENT_MAGIC, MAGIC_EVENT_LEARNED, p->x, p->y);
-}
 
 // The charge of a skill-transfer scroll: the skill level it grants.
 int transfer_charge(const Item& scroll) { return static_cast<int>((scroll.code >> 12) & 0xFFu); }
@@ -93,17 +85,6 @@ void false_identity(int id, const ItemUse& use) {
   const Item made_up = make_code(get_base_code(top), material, kind, modifier);
   send_party_message(id, "Item identified: " + wl.get_full_name(made_up) + "!");
   remove_item(id, use.item, 1, false);
-}
-
-// Whether the player holds the scroll in any of the forms a curse or blessing gives it.
-bool holds_any_form(int id, const Item& scroll) {
-  Item visible = scroll, hidden = scroll, blessed = scroll;
-  set_visible_curse(visible);
-  set_as_cursed(hidden);
-  set_blessed_bit(blessed);
-  for (const Item& form : {scroll, visible, hidden, blessed})
-    if (get_player_item_qty(id, form) > 0) return true;
-  return false;
 }
 
 }  // namespace
@@ -187,24 +168,6 @@ int use_identify_all_scroll(const ItemUse& use) {
 int use_avatar_scroll(const ItemUse& use) {
   apply_avatar_scroll(use.id, use.item);
   return USE_TAKES_TURN;
-}
-
-bool apply_avatar_scroll(int id, const Item& scroll) {
-  Player* p = in_game_player(id);
-  if (!p) return false;
-  const int old_look = p->code;
-  p->code = static_cast<int>(get_avatar_from_scroll(scroll));
-  p->tmp_code = 0;
-  if (SMap* map = get_loaded_map(p->map_level)) map->set_sent_data(p->x, p->y, id, p->code, p);
-  update_everyones_fov(p, -1, -1, -1);
-  sync_all(id);
-  show_magic(id);
-  const bool gives_back = (get_modifier(scroll) & KEEP_OLD_LOOK_BIT) != 0;
-  if (gives_back) {
-    const Item old_scroll = get_scroll_from_avatar(old_look);
-    if (!holds_any_form(id, old_scroll)) give_item(id, old_scroll, 1, false);
-  }
-  return gives_back;
 }
 
 int use_skill_transfer_scroll(const ItemUse& use) {

@@ -3,14 +3,14 @@
 // list of recently searched squares has expired.
 #include "actions/square_search.h"
 
-#include "actions/chests.h"
 #include "actions/pick_up.h"
 #include "common/data/skills_classes.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
+#include "rules/chest_opening.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"
 #include "world/levels/map_feature.h"

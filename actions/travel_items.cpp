@@ -3,9 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
-#include "actions/squares.h"
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/event_types.h"
@@ -13,10 +11,12 @@
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/deaths.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
+#include "rules/square_moves.h"
+#include "services/events.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"

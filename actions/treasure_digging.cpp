@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <string>
 
-#include "actions/crops_books_treasure.h"
-#include "actions/inventory.h"
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/experience.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
+#include "services/crops_books_treasure.h"
+#include "services/inventory.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 #include "world/creatures/spawning.h"

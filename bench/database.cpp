@@ -22,11 +22,11 @@
 #include "platform/clock.h"
 #include "server/database/connection.h"
 #include "server/database/cross_server_chat.h"
-#include "server/database/kills.h"
-#include "server/database/queries.h"
-#include "server/game_clock.h"
 #include "server/main_loop.h"
-#include "server/server_state.h"
+#include "services/database/kills.h"
+#include "services/database/queries.h"
+#include "services/game_clock.h"
+#include "services/server_state.h"
 #include "tests/database/test_mariadb.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "actions/inventory_sync.h"
 #include "bench/bench_server.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "server/dispatcher.h"
+#include "services/inventory_sync.h"
 #include "tests/server/in_process_world.h"
 
 namespace {

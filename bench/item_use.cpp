@@ -13,8 +13,8 @@
 #include "bench/bench_server.h"
 #include "common/items/item.h"
 #include "server/dispatcher.h"
-#include "server/script_hooks.h"
 #include "server/script_host.h"
+#include "services/script_hooks.h"
 #include "tests/server/in_process_world.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/random.h"
 #include "rules/monster_ai.h"
 #include "rules/spawners.h"
-#include "server/game_clock.h"
+#include "services/game_clock.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/spawning.h"

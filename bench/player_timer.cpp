@@ -11,7 +11,7 @@
 
 #include "actions/player_timer.h"
 #include "bench/bench_server.h"
-#include "server/game_clock.h"
+#include "services/game_clock.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/health.h"
 

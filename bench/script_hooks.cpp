@@ -15,8 +15,8 @@
 
 #include "common/log.h"
 #include "common/net/socket.h"
-#include "server/script_hooks.h"
 #include "server/script_host.h"
+#include "services/script_hooks.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "common/program.h"
 #include "common/utils.h"
 #include "platform/random.h"
-#include "server/players_online.h"
+#include "services/players_online.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"

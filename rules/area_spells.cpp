@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "actions/inventory.h"
 #include "common/log.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -17,8 +16,9 @@
 #include "rules/spell_support.h"
 #include "rules/spells.h"
 #include "rules/status_effects.h"
-#include "server/events.h"
-#include "server/messages.h"
+#include "services/events.h"
+#include "services/inventory.h"
+#include "services/messages.h"
 #include "world/view/field_of_view.h"
 
 namespace {

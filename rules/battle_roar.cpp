@@ -7,8 +7,8 @@
 #include "rules/creature_kind.h"
 #include "rules/spell_support.h"
 #include "rules/weapon_abilities.h"
-#include "server/events.h"
-#include "server/messages.h"
+#include "services/events.h"
+#include "services/messages.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "rules/damage_spells.h"
 #include "rules/spell_support.h"
 #include "rules/spells.h"
-#include "server/events.h"
+#include "services/events.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/lookups.h"
 #include "world/levels/map_feature.h"

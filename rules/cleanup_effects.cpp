@@ -5,8 +5,6 @@
 #include <climits>
 #include <string>
 
-#include "actions/inventory.h"
-#include "actions/queued_casts.h"
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
@@ -18,12 +16,14 @@
 #include "rules/cleanup_steps.h"
 #include "rules/creature_kind.h"
 #include "rules/experience.h"
+#include "rules/queued_casts.h"
 #include "rules/spells.h"
 #include "rules/status_effects.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "server/script_hooks.h"
-#include "server/world_features.h"
+#include "services/events.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/script_hooks.h"
+#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/level_table.h"

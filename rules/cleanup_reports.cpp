@@ -3,7 +3,6 @@
 // "D" line of a blow that did not land.
 #include <string>
 
-#include "actions/squares.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/encoding.h"
@@ -16,11 +15,12 @@
 #include "rules/cleanup_steps.h"
 #include "rules/creature_kind.h"
 #include "rules/experience.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
-#include "server/world_features.h"
+#include "rules/square_moves.h"
+#include "services/events.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
+#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/monsters.h"

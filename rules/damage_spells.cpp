@@ -11,9 +11,9 @@
 #include "rules/spell_support.h"
 #include "rules/spells.h"
 #include "rules/status_effects.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "server/world_features.h"
+#include "services/events.h"
+#include "services/messages.h"
+#include "services/world_features.h"
 #include "world/view/field_of_view.h"
 
 namespace {

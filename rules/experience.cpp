@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
@@ -14,12 +13,13 @@
 #include "common/utils.h"
 #include "rules/creature_kind.h"
 #include "rules/experience.h"
-#include "server/database/happy_hour.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
-#include "server/server_flags.h"
-#include "server/world_features.h"
+#include "services/database/happy_hour.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
+#include "services/server_flags.h"
+#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 
 namespace {

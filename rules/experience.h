@@ -27,3 +27,5 @@ int get_remort_setting();
 bool plyr_learn_spell(int slot, int spell, bool verbose);
 // The title shown with the player's name; "" for a slot not in use.
 std::string get_player_title(int slot);
+// "n" and that title to the player, when he is in the game.
+void send_title(int id);

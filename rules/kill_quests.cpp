@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "actions/inventory.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/kill_rewards.h"
+#include "services/inventory.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"

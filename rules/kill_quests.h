@@ -1,7 +1,7 @@
 #pragma once
 // The quest progress one kill brings a player, each rule applied to a quest record the
 // caller found (update_kill_quests, kill_rewards.h, finds them among the loaded quests).
-#include "server/world_features.h"
+#include "services/world_features.h"
 
 class Monster;
 class Player;

@@ -2,7 +2,6 @@
 // or of a pet, the killer's count and the death hooks; and the ears of notable kills.
 #include <string>
 
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -11,8 +10,9 @@
 #include "rules/creature_kind.h"
 #include "rules/kill_rewards.h"
 #include "rules/pets.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
+#include "services/inventory.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/level_table.h"

@@ -9,7 +9,8 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "rules/experience.h"
-#include "server/script_hooks.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
@@ -61,4 +62,9 @@ std::string get_player_title(int slot) {
     return script_get_skill_title(n, p->get_raw_skill(n), p->gender);
   if (whole_number(first, n) && n > 0 && static_cast<size_t>(n) < parts.size()) return parts[static_cast<size_t>(n)];
   return "";
+}
+
+void send_title(int id) {
+  if (!in_game_player(id)) return;
+  net.sckSend(id, "n " + get_player_title(id));
 }

@@ -6,14 +6,14 @@
 
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
-#include "common/items/item_data.h"
 #include "common/field_scanner.h"
+#include "common/items/item_data.h"
 #include "common/utils.h"
 #include "rules/creature_kind.h"
 #include "rules/damage_spells.h"
 #include "rules/weapon_abilities.h"
 #include "rules/weapon_blows.h"
-#include "server/events.h"
+#include "services/events.h"
 #include "world/view/field_of_view.h"
 
 namespace {

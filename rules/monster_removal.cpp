@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "actions/queued_casts.h"
 #include "common/config.h"
 #include "common/net/socket.h"
 #include "rules/pets.h"
-#include "server/players_online.h"
+#include "rules/queued_casts.h"
+#include "services/players_online.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"

@@ -2,18 +2,18 @@
 // recalling to it, and pulling a target next to the caster.
 #include <string>
 
-#include "actions/squares.h"
 #include "common/data/spells.h"
 #include "common/utils.h"
 #include "rules/creature_kind.h"
 #include "rules/deaths.h"
 #include "rules/spell_support.h"
+#include "rules/square_moves.h"
 #include "rules/status_effects.h"
 #include "rules/support_spells.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/sessions/staff_lists.h"
+#include "services/events.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/staff_lists.h"
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
 #include "world/view/field_of_view.h"

@@ -13,7 +13,7 @@
 #include "platform/textfile.h"
 #include "rules/pet_file.h"
 #include "rules/pets.h"
-#include "server/script_hooks.h"
+#include "services/script_hooks.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"

@@ -2,8 +2,6 @@
 // statuses and bonuses, and, under permanent death, the stone that saves him or the end.
 #include <string>
 
-#include "actions/inventory.h"
-#include "actions/queued_casts.h"
 #include "common/config.h"
 #include "common/encoding.h"
 #include "common/items/item_queries.h"
@@ -13,10 +11,12 @@
 #include "common/utils.h"
 #include "rules/deaths.h"
 #include "rules/pets.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
-#include "server/world_features.h"
+#include "rules/queued_casts.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
+#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"

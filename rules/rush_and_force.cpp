@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <string>
 
-#include "actions/chests.h"
-#include "actions/squares.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
+#include "rules/chest_opening.h"
 #include "rules/creature_kind.h"
 #include "rules/damage_spells.h"
+#include "rules/square_moves.h"
 #include "rules/status_effects.h"
 #include "rules/weapon_abilities.h"
 #include "rules/weapon_blows.h"
-#include "server/events.h"
-#include "server/messages.h"
+#include "services/events.h"
+#include "services/messages.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/spawning.h"
 #include "world/levels/map_feature.h"
@@ -178,7 +178,8 @@ DREL_SPELL_ROUTINE(ability_bash) {
       map->set_item_code(x, y,
                          make_code(get_base_code(top), get_material(top), get_to_mod(top),
                                    get_modifier(top) - CHEST_LOCKED_BIT));
-      open_chest("S " + std::to_string(x) + " " + std::to_string(y) + " 1", p->id);
+      int cx = x, cy = y;
+      if (SMap* level = chest::level_in_reach(p->id, cx, cy)) chest::open(p->id, *level, cx, cy, p->map_level);
     } else {
       failed = true;
     }

@@ -11,7 +11,7 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "rules/experience.h"
-#include "server/messages.h"
+#include "services/messages.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "common/net/socket.h"
-#include "server/events.h"
+#include "services/events.h"
 #include "world/creatures/creature_numbers.h"
 
 void tell(const Sentient* s, const std::string& text) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/data/mounts.h"
 #include "common/data/tiles.h"
@@ -18,10 +17,11 @@
 #include "rules/combat.h"
 #include "rules/creature_kind.h"
 #include "rules/deaths.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/script_hooks.h"
-#include "server/world_features.h"
+#include "services/inventory.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
+#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/monsters.h"

@@ -12,7 +12,7 @@
 #include "rules/creature_kind.h"
 #include "rules/spell_support.h"
 #include "rules/weapon_abilities.h"
-#include "server/events.h"
+#include "services/events.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
 #include "world/view/field_of_view.h"

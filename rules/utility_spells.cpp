@@ -10,10 +10,10 @@
 #include "rules/creature_kind.h"
 #include "rules/spell_support.h"
 #include "rules/support_spells.h"
-#include "server/events.h"
-#include "server/messages.h"
-#include "world/levels/level_edits.h"
+#include "services/events.h"
+#include "services/messages.h"
 #include "world/creatures/creature_numbers.h"
+#include "world/levels/level_edits.h"
 #include "world/levels/map_feature.h"
 #include "world/view/field_of_view.h"
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
@@ -17,7 +16,8 @@
 #include "rules/spells.h"
 #include "rules/status_effects.h"
 #include "rules/weapon_blows.h"
-#include "server/messages.h"
+#include "services/inventory.h"
+#include "services/messages.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/spawning.h"

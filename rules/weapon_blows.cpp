@@ -5,7 +5,7 @@
 #include "common/data/spells.h"
 #include "common/items/item_data.h"
 #include "rules/creature_kind.h"
-#include "server/messages.h"
+#include "services/messages.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "rules/status_effects.h"
 #include "rules/weapon_abilities.h"
 #include "rules/weapon_blows.h"
-#include "server/events.h"
-#include "server/messages.h"
+#include "services/events.h"
+#include "services/messages.h"
 #include "world/view/field_of_view.h"
 
 namespace {

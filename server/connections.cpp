@@ -5,7 +5,7 @@
 #include "common/id_pool.h"
 #include "common/net/accept.h"
 #include "common/net/socket.h"
-#include "server/server_flags.h"
+#include "services/server_flags.h"
 #include "world/creatures/player.h"
 
 void check_for_new_connections() {

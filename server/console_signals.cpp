@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "common/log.h"
-#include "server/server_state.h"
+#include "services/server_state.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "rules/pets.h"
 #include "rules/spawners.h"
-#include "server/events.h"
-#include "world/view/field_of_view.h"
-#include "server/world_features.h"
+#include "services/events.h"
+#include "services/world_features.h"
 #include "world/levels/level_services.h"
+#include "world/view/field_of_view.h"
 
 void install_level_services() {
   // The quests' own basic characters are not built yet: add_basic_npc stays empty.

@@ -4,10 +4,10 @@
 
 #include "common/utils.h"
 #include "server/mapsets.h"
-#include "server/players_online.h"
-#include "server/server_levels.h"
-#include "world/levels/level_table.h"
+#include "services/players_online.h"
+#include "services/server_levels.h"
 #include "world/levels/level_life.h"
+#include "world/levels/level_table.h"
 
 int unload_cursor = 0;
 

@@ -13,12 +13,11 @@
 #include "common/script/script_loader.h"
 #include "platform/directory.h"
 #include "scriptapi/script_api.h"
-#include "server/script_hooks.h"
 #include "server/server_api.h"
+#include "services/script_hooks.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/sentient.h"
 
-lua_State* lua_state = nullptr;
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "common/data/buffs.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
-#include "server/messages.h"
-#include "server/players_online.h"
+#include "services/messages.h"
+#include "services/players_online.h"
 #include "world/creatures/player.h"
 
 namespace {

@@ -25,19 +25,20 @@
 #include "rules/spells.h"
 #include "server/console_signals.h"
 #include "server/database/connection.h"
-#include "server/game_clock.h"
 #include "server/level_seams.h"
 #include "server/script_host.h"
-#include "server/server_flags.h"
-#include "server/server_levels.h"
-#include "server/server_state.h"
-#include "server/sessions/staff_lists.h"
+#include "server/server_seams.h"
 #include "server/view_seams.h"
-#include "server/world_features.h"
+#include "services/game_clock.h"
+#include "services/server_flags.h"
+#include "services/server_levels.h"
+#include "services/server_state.h"
+#include "services/staff_lists.h"
+#include "services/world_features.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
-#include "world/levels/level_table.h"
 #include "world/levels/level_life.h"
+#include "world/levels/level_table.h"
 
 const char* const SERVER_VERSION = "1.3.43";
 
@@ -206,6 +207,7 @@ int start_up_world() {
   platform::seed_random(static_cast<uint32_t>(std::time(nullptr)));
   if (!load_data_tables()) return 1;
   install_view_services();
+  install_server_calls();
   vars.set_file_name(get_server_dir_path("etc", "vars.txt"));
   vars.load();
   if (!create_script_state()) return 1;

@@ -1,7 +1,7 @@
 #include "server/view_seams.h"
 
 #include "rules/status_effects.h"
-#include "server/world_features.h"
+#include "services/world_features.h"
 #include "world/view/view_services.h"
 
 namespace {

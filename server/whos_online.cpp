@@ -2,7 +2,7 @@
 
 #include "common/utils.h"
 #include "platform/atomic_file.h"
-#include "server/players_online.h"
+#include "services/players_online.h"
 #include "world/creatures/player.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include "common/data/crops.h"
 #include "common/utils.h"
 #include "rules/pets.h"
-#include "server/players_online.h"
-#include "server/server_flags.h"
-#include "server/server_levels.h"
-#include "server/world_features.h"
+#include "services/players_online.h"
+#include "services/server_flags.h"
+#include "services/server_levels.h"
+#include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/creatures/player_file.h"
 #include "world/levels/cmap.h"
-#include "world/levels/level_table.h"
 #include "world/levels/level_life.h"
+#include "world/levels/level_table.h"
 
 namespace {
 

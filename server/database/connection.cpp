@@ -1,16 +1,13 @@
 #include "server/database/connection.h"
 
-#include <errmsg.h>
 #include <mysql.h>
-#include <mysqld_error.h>
 
 #include <string>
 
 #include "common/config.h"
 #include "common/log.h"
-#include "server/database/queries.h"
-
-st_mysql* db = nullptr;
+#include "services/database/connection_handle.h"
+#include "services/database/queries.h"
 
 namespace {
 // What the built-in login used; each can be set in the server configuration.
@@ -58,22 +55,6 @@ MYSQL* open_connection(std::string& error) {
   return handle;
 }
 
-// The errors after which the handle is of no more use: the server went away, restarted,
-// is shutting down or dropped this connection.
-bool is_connection_error(unsigned int code) {
-  switch (code) {
-    case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR:
-    case CR_SERVER_GONE_ERROR:
-    case CR_SERVER_LOST:
-    case CR_SERVER_LOST_EXTENDED:
-    case ER_CONNECTION_KILLED:
-    case ER_SERVER_SHUTDOWN:
-      return true;
-    default:
-      return false;
-  }
-}
 }  // namespace
 
 void connect_database() {
@@ -104,12 +85,4 @@ void database_keep_alive() {
   std::string error;
   db = open_connection(error);
   if (db) writelog("Connected to the database again.");
-}
-
-bool forget_lost_connection() {
-  if (!db || !is_connection_error(mysql_errno(db))) return false;
-  writelog("Lost the connection to the database: %s", mysql_error(db));
-  mysql_close(db);
-  db = nullptr;
-  return true;
 }

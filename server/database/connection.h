@@ -3,10 +3,7 @@
 // database feature quietly does nothing and the game goes on: start-up goes on when the
 // database cannot be reached, and a connection lost while the game runs is closed, logged
 // once and opened again by the keep-alive.
-struct st_mysql;
-
-// The connection; null when there is none.
-extern st_mysql* db;
+#include "services/database/connection_handle.h"
 
 // Connects as the server configuration's db_user to db_name (both "zyt" when not set) with
 // db_password, on the loopback host at db_port (the client library's default port when not
@@ -19,9 +16,3 @@ void close_database();
 // idle for hours. Without a connection (none at start, or lost since) it tries to connect
 // again, quietly: only a success is logged.
 void database_keep_alive();
-
-// To be called when a call on db has failed: when the failure means the connection itself
-// is gone (the server stopped, restarted or dropped us), logs that once with the error text,
-// closes the handle and leaves db null, and answers true. Any other failure (a bad query)
-// is left to the caller.
-bool forget_lost_connection();

@@ -7,8 +7,8 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "server/database/connection.h"
-#include "server/database/queries.h"
-#include "server/players_online.h"
+#include "services/database/queries.h"
+#include "services/players_online.h"
 #include "world/creatures/player.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <climits>
 
-#include "actions/inventory.h"
 #include "common/log.h"
 #include "common/strings.h"
 #include "server/database/connection.h"
-#include "server/database/queries.h"
-#include "server/players_online.h"
+#include "services/database/queries.h"
+#include "services/inventory.h"
+#include "services/players_online.h"
 #include "world/creatures/player.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/items/item_data.h"
@@ -21,9 +20,10 @@
 #include "rules/spells.h"
 #include "rules/status_effects.h"
 #include "server/dispatcher.h"
-#include "server/events.h"
 #include "server/handlers/packet_handlers.h"
-#include "server/messages.h"
+#include "services/events.h"
+#include "services/inventory.h"
+#include "services/messages.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"

@@ -7,8 +7,8 @@
 
 #include "common/strings.h"
 #include "server/handlers/packet_handlers.h"
-#include "server/messages.h"
-#include "server/world_features.h"
+#include "services/messages.h"
+#include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/levels/line_scan.h"

@@ -1,17 +1,17 @@
 // The line "X kind x y": getting off a mount or out of a ship onto a square (kind 0), or
 // ending a polymorph (kind 9).
-#include "actions/squares.h"
 #include "common/data/mounts.h"
 #include "common/utils.h"
+#include "rules/square_moves.h"
 #include "server/dispatcher.h"
-#include "server/events.h"
 #include "server/handlers/packet_handlers.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/world_features.h"
+#include "services/events.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/world_features.h"
 #include "world/creatures/player.h"
-#include "world/levels/line_scan.h"
 #include "world/levels/level_table.h"
+#include "world/levels/line_scan.h"
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
 

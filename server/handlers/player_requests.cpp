@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "actions/inventory_sync.h"
 #include "actions/item_use.h"
 #include "actions/pick_up.h"
 #include "common/config.h"
@@ -16,11 +15,12 @@
 #include "common/strings.h"
 #include "rules/experience.h"
 #include "server/handlers/packet_handlers.h"
-#include "server/messages.h"
-#include "server/script_hooks.h"
 #include "server/sessions/leaving.h"
 #include "server/sessions/login.h"
-#include "server/world_features.h"
+#include "services/inventory_sync.h"
+#include "services/messages.h"
+#include "services/script_hooks.h"
+#include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_transfer.h"

@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
-// The password file in force and the accounts file.
+#include "services/accounts_file.h"
+
+// The password file in force.
 std::string password_file_path();
-std::string accounts_file_path();
 
 // A line of the password file: at least three ':'-separated fields, of which the second
 // (the account) and the third (the password) count; the first is free for a note or a
@@ -21,15 +22,6 @@ struct PasswordEntry {
   std::string password;
 };
 bool parse_password_line(std::string_view line, PasswordEntry& out);
-
-// A line of the accounts file: account and character, the fields before and after the
-// first ':' (further fields ignored). False for a line without ':' or with either name
-// empty: such a line links nobody, so it cannot hide a real link of the character.
-struct AccountLink {
-  std::string account;
-  std::string character;
-};
-bool parse_account_line(std::string_view line, AccountLink& out);
 
 // What check_password answers.
 constexpr int PASSWORD_OK = 0;
@@ -45,14 +37,3 @@ int check_password(const std::string& account, const std::string& password, cons
 // digits only, of a bounded length), another account has a character of that name
 // (capitals ignored), or a player file of that name exists.
 bool is_name_taken(const std::string& account, const std::string& name);
-
-// Links the character to the account: 0 when linked now or already, 1 when the accounts
-// file cannot be written.
-int add_account_character(const std::string& character, const std::string& account);
-
-// The account of the first line that names exactly this character; "" when none.
-std::string account_of_character(const std::string& character);
-
-// Removes the line that links exactly this character to this account. The file is
-// replaced as a whole; one that cannot be read or written is left as it was.
-void remove_from_accounts_file(const std::string& account, const std::string& character);

@@ -10,9 +10,9 @@
 #include "common/utils.h"
 #include "platform/file_stamp.h"
 #include "platform/textfile.h"
-#include "server/players_online.h"
-#include "server/sessions/append_line.h"
 #include "server/sessions/leaving.h"
+#include "services/append_line.h"
+#include "services/players_online.h"
 #include "world/creatures/player.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
-#include "server/players_online.h"
+#include "services/players_online.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"

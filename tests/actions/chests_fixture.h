@@ -11,6 +11,7 @@
 #include "common/config.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
+#include "rules/chest_opening.h"
 #include "tests/actions/item_use_fixture.h"
 #include "tests/saved_global.h"
 #include "world/creatures/player.h"

@@ -5,6 +5,7 @@
 
 #include "actions/chests.h"
 #include "common/items/item_queries.h"
+#include "rules/chest_opening.h"
 #include "tests/actions/chests_fixture.h"
 #include "tests/common/temp_dir.h"
 #include "world/levels/map_feature.h"

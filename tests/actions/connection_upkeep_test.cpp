@@ -13,8 +13,8 @@
 #include "actions/player_timer.h"
 #include "common/id_pool.h"
 #include "platform/directory.h"
-#include "server/game_clock.h"
-#include "server/server_state.h"
+#include "services/game_clock.h"
+#include "services/server_state.h"
 #include "tests/server/connected_players.h"
 
 namespace {

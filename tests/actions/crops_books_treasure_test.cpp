@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "actions/crops_books_treasure.h"
 #include "common/data/crops.h"
 #include "common/items/item_queries.h"
 #include "common/net/transfer.h"
 #include "platform/random.h"
+#include "services/crops_books_treasure.h"
 #include "tests/actions/squares_fixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "actions/deliveries.h"
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/items/item_queries.h"
 #include "common/net/transfer.h"
 #include "server/dispatcher.h"
+#include "services/inventory.h"
 #include "tests/actions/actions_fixture.h"
 #include "world/creatures/health.h"
 #include "world/creatures/inventory_queries.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "actions/squares.h"
 #include "common/config.h"
 #include "common/items/item_queries.h"
+#include "rules/square_moves.h"
 #include "server/dispatcher.h"
 #include "tests/actions/squares_fixture.h"
 #include "world/creatures/health.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "actions/inventory.h"
-#include "actions/inventory_sync.h"
 #include "common/items/item_queries.h"
 #include "common/net/transfer.h"
 #include "server/dispatcher.h"
+#include "services/inventory.h"
+#include "services/inventory_sync.h"
 #include "tests/actions/actions_fixture.h"
 
 namespace {

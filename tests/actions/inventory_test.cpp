@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "actions/inventory.h"
 #include "common/config.h"
 #include "common/items/item_queries.h"
+#include "services/inventory.h"
 #include "tests/actions/actions_fixture.h"
 #include "world/creatures/inventory_queries.h"
 

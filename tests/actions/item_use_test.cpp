@@ -10,7 +10,7 @@
 #include "common/config.h"
 #include "common/utils.h"
 #include "server/dispatcher.h"
-#include "server/game_clock.h"
+#include "services/game_clock.h"
 #include "tests/actions/item_use_fixture.h"
 #include "world/creatures/health.h"
 

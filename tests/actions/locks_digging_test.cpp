@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/chests.h"
 #include "common/items/item_queries.h"
+#include "rules/chest_opening.h"
 #include "tests/actions/chests_fixture.h"
 #include "world/creatures/monster.h"
 #include "world/levels/map_feature.h"

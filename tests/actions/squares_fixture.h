@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "actions/inventory.h"
 #include "common/utils.h"
 #include "server/dispatcher.h"
+#include "services/inventory.h"
 #include "tests/actions/actions_fixture.h"
 #include "tests/saved_global.h"
 #include "world/creatures/player.h"

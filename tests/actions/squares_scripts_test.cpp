@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/squares.h"
+#include "rules/square_moves.h"
 #include "server/script_host.h"
 #include "tests/actions/squares_fixture.h"
 #include "tests/server/script_host_fixture.h"

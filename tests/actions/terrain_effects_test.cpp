@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "actions/squares.h"
 #include "common/items/item_queries.h"
 #include "platform/random.h"
+#include "rules/square_moves.h"
 #include "server/dispatcher.h"
 #include "tests/actions/squares_fixture.h"
 #include "world/creatures/health.h"

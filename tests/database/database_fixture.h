@@ -10,8 +10,8 @@
 
 #include "common/config.h"
 #include "server/database/connection.h"
-#include "server/database/happy_hour.h"
-#include "server/database/script_queries.h"
+#include "services/database/happy_hour.h"
+#include "services/database/script_queries.h"
 #include "tests/database/test_mariadb.h"
 #include "tests/saved_global.h"
 #include "tests/server/connected_players.h"

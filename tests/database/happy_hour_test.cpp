@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "server/database/happy_hour.h"
+#include "services/database/happy_hour.h"
 #include "tests/database/database_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "server/database/kills.h"
+#include "services/database/kills.h"
 #include "tests/database/database_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "server/database/subscriptions.h"
+#include "services/database/subscriptions.h"
 #include "tests/database/database_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "common/config.h"
 #include "rules/experience.h"
-#include "server/database/happy_hour.h"
-#include "server/server_flags.h"
+#include "services/database/happy_hour.h"
+#include "services/server_flags.h"
 #include "tests/rules/combat_fixture.h"
 
 namespace combattest {

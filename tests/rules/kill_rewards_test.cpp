@@ -12,7 +12,7 @@
 #include "common/items/item_queries.h"
 #include "rules/kill_quests.h"
 #include "rules/kill_rewards.h"
-#include "server/server_flags.h"
+#include "services/server_flags.h"
 #include "tests/rules/combat_fixture.h"
 #include "world/levels/smap.h"
 

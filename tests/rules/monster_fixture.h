@@ -13,8 +13,8 @@
 #include <string>
 
 #include "rules/monster_ai.h"
-#include "server/game_clock.h"
 #include "server/script_host.h"
+#include "services/game_clock.h"
 #include "tests/rules/combat_fixture.h"
 #include "tests/saved_global.h"
 #include "world/levels/level_table.h"

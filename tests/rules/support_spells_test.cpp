@@ -7,7 +7,7 @@
 
 #include "common/items/item_queries.h"
 #include "rules/support_spells.h"
-#include "server/server_flags.h"
+#include "services/server_flags.h"
 #include "tests/rules/spell_fixture.h"
 #include "world/levels/map_feature.h"
 

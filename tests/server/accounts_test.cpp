@@ -17,7 +17,7 @@
 #include "server/sessions/login_line.h"
 #include "server/sessions/new_character.h"
 #include "server/sessions/passwords.h"
-#include "server/sessions/staff_lists.h"
+#include "services/staff_lists.h"
 #include "tests/server/connected_players.h"
 
 namespace {

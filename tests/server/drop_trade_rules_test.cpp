@@ -8,8 +8,8 @@
 
 #include "common/items/item_queries.h"
 #include "server/dispatcher.h"
-#include "server/server_state.h"
 #include "server/sessions/leaving.h"
+#include "services/server_state.h"
 #include "tests/actions/actions_fixture.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/levels/map_feature.h"

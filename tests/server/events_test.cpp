@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/utils.h"
-#include "server/events.h"
-#include "server/messages.h"
+#include "services/events.h"
+#include "services/messages.h"
 #include "tests/server/connected_players.h"
 #include "tests/server/fake_levels.h"
 

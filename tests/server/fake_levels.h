@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "server/server_levels.h"
+#include "services/server_levels.h"
 #include "world/levels/cmap.h"
-#include "world/levels/level_table.h"
 #include "world/levels/level_life.h"
+#include "world/levels/level_table.h"
 
 class FakeLevels : public ServerLevels {
  public:

@@ -6,10 +6,10 @@
 
 #include "common/config.h"
 #include "common/net/transfer.h"
-#include "server/game_clock.h"
-#include "server/messages.h"
-#include "server/players_online.h"
-#include "server/server_state.h"
+#include "services/game_clock.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/server_state.h"
 #include "tests/server/connected_players.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "common/strings.h"
 #include "server/dispatcher.h"
-#include "server/messages.h"
+#include "services/messages.h"
 #include "tests/server/session_fixture.h"
 #include "world/creatures/health.h"
 #include "world/creatures/monster.h"

@@ -12,7 +12,7 @@
 #include "common/data/spells.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
-#include "server/script_hooks.h"
+#include "services/script_hooks.h"
 #include "tests/server/script_host_fixture.h"
 #include "world/creatures/creature_scripts.h"
 #include "world/creatures/monster.h"

@@ -9,7 +9,7 @@
 
 #include "common/config.h"
 #include "common/data/instances.h"
-#include "server/script_hooks.h"
+#include "services/script_hooks.h"
 #include "tests/server/script_host_fixture.h"
 #include "world/creatures/creature_scripts.h"
 #include "world/creatures/monster.h"

@@ -9,8 +9,8 @@
 #include "common/data/instances.h"
 #include "common/strings.h"
 #include "platform/directory.h"
-#include "server/game_clock.h"
 #include "server/timers.h"
+#include "services/game_clock.h"
 #include "tests/server/server_clock_fixture.h"
 #include "world/creatures/player.h"
 

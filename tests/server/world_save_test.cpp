@@ -5,9 +5,9 @@
 
 #include "common/data/crops.h"
 #include "platform/directory.h"
-#include "server/players_online.h"
 #include "server/whos_online.h"
 #include "server/world_save.h"
+#include "services/players_online.h"
 #include "tests/server/server_clock_fixture.h"
 #include "world/creatures/player.h"
 

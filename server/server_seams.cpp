@@ -1,0 +1,10 @@
+#include "server/server_seams.h"
+
+#include "server/dispatcher.h"
+#include "server/sessions/leaving.h"
+#include "services/server_calls.h"
+
+void install_server_calls() {
+  server_calls.remove_player = remove_player;
+  server_calls.process_packet = process_packet;
+}

@@ -1,0 +1,161 @@
+// Messages to players: one player, a level, everyone near a creature, emotes, party chat,
+// and the single lines of the game time, level moves, map reveal, ship and title.
+#include "services/messages.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/field_scanner.h"
+#include "common/net/socket.h"
+#include "common/strings.h"
+#include "common/utils.h"
+#include "platform/textfile.h"
+#include "services/game_clock.h"
+#include "services/players_online.h"
+#include "services/world_features.h"
+#include "world/creatures/lookups.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+constexpr float LOCAL_MSG_RANGE = 9.0f;
+constexpr float EMOTE_RANGE = 5.0f;
+constexpr float ARENA_NOTICE_RANGE = 15.0f;
+constexpr char COLOUR_ARENA = 18;
+constexpr int JAIL_SECONDS = 180;
+
+bool within(const Sentient& a, const Sentient& b, float range) {
+  return a.map_level == b.map_level && distance(a.x, a.y, b.x, b.y) <= range;
+}
+
+// "M " and, when it is not 0, the colour character.
+std::string message_prefix(char lead, char colour) {
+  std::string line(1, lead);
+  line += ' ';
+  if (colour != 0) line += colour;
+  return line;
+}
+
+// The record of slot 0-4, in the game or not (state lines also go out during login).
+Player* slot_player(int id) { return get_player_ptr(id, false); }
+
+}  // namespace
+
+void send_message(int id, const std::string& text, bool p, bool o) {
+  char lead = p ? 'P' : (o ? 'O' : 'M');
+  net.sckSend(id, message_prefix(lead, 0) + text);
+}
+
+void server_msg(const std::string& text, char colour, int level) {
+  std::string line = message_prefix('M', colour) + text;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && (level < 0 || p->map_level == level)) net.sckSend(i, line);
+  }
+}
+
+void local_msg(Sentient* s, const std::string& text, bool combat, char colour) {
+  if (!s) return;
+  std::string line = message_prefix(combat ? 'O' : 'M', colour != 0 ? colour : COLOUR_DEFAULT) + text;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && within(*p, *s, LOCAL_MSG_RANGE)) net.sckSend(i, line);
+  }
+}
+
+void tell_arena_onlookers(int id, const std::string& text) {
+  const Player* actor = in_game_player(id);
+  if (!actor) return;
+  const std::string line = message_prefix('M', COLOUR_ARENA) + text;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && i != id && within(*p, *actor, ARENA_NOTICE_RANGE)) net.sckSend(i, line);
+  }
+}
+
+void send_emote(int id, const std::string& text) {
+  Player* speaker = in_game_player(id);
+  if (!speaker) return;
+  // A staff member speaking through a possessed creature speaks with its name.
+  const Sentient* possessed = get_sent_ptr(speaker->possessed_id);
+  std::string line = message_prefix('M', COLOUR_PARTY) + (possessed ? possessed->name : speaker->name) + ' ';
+  line += speaker->get_health(HN_WEREWOLF_FORM) != 0 ? "growls at you menacingly." : text;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && (i == id || within(*p, *speaker, EMOTE_RANGE))) net.sckSend(i, line);
+  }
+}
+
+void send_party_message(int id, const std::string& text) {
+  send_message(id, text, false, false);
+  const Player* sender = in_game_player(id);
+  if (!sender) return;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    if (i != id && same_party(id, i))
+      net.sckSend(i, "M %s (party): %c%s", sender->name.c_str(), COLOUR_PARTY, text.c_str());
+  }
+}
+
+char get_chat_colour(char kind) {
+  switch (kind) {
+    case 'e':
+      return 19;
+    case 'g':
+      return 18;
+    default:
+      return COLOUR_DEFAULT;
+  }
+}
+
+void send_time(int id, bool scrambled) {
+  int hour = scrambled ? int_rand(24) : get_hour();
+  int minute = scrambled ? int_rand(60) : get_min();
+  net.sckSend(id, "M The time is %d:%02d.", hour, minute);
+}
+
+void send_world_time(int id) { net.sckSend(id, "t %d %d", world_time, moon_phase); }
+
+int send_player_to_xyz(int id, int x, int y, int level) {
+  // The client answers with "^ f" for this destination, the only one it may then ask for.
+  if (Player* p = slot_player(id)) p->order_level_change(level, x, y);
+  net.sckSend(id, "L %d %d %d", level, x, y);
+  return 0;
+}
+
+void reveal_map(int id, bool flag) {
+  const Player* p = slot_player(id);
+  if (!p) return;
+  net.sckSend(id, "z %d %d", p->map_level, flag ? 1 : 0);
+}
+
+void send_ship_health(int id) {
+  const Player* p = slot_player(id);
+  if (!p) return;
+  int hull = 0, percent = 0;
+  get_ship_health(p->ship_id, hull, percent);
+  net.sckSend(id, "v %d %d", hull, percent);
+}
+
+void fake_pd(int id) { net.sckSend(id, std::string("Q")); }
+
+void send_motd(int id) {
+  std::optional<std::vector<std::string>> lines = platform::read_text_lines("motd.txt");
+  if (!lines) return;
+  for (const std::string& line : *lines) net.sckSend(id, "M " + line);
+}
+
+bool jail_player(int id) {
+  Player* p = slot_player(id);
+  if (!p) return true;
+  // "x,y,level": three whole numbers, or no jail.
+  const std::string position = replace_all(",", " ", server_config.get("jail"));
+  FieldScanner scan(position);
+  int x = 0, y = 0, level = 0;
+  scan.dec(x).dec(y).dec(level);
+  if (scan.converted() != 3 || scan.range_error()) return true;
+  send_player_to_xyz(id, x, y, level);
+  p->set_health(HN_JAILED, JAIL_SECONDS);
+  return false;
+}

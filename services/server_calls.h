@@ -1,0 +1,18 @@
+#pragma once
+// What the rules and the player actions ask of the server core above them: taking a
+// player out of the game (every way out ends in the sessions' remove_player) and handing
+// a request line to the dispatcher as though the player had sent it (a portal's level
+// change goes the way the client's own request goes). The server core installs both
+// (server/server_seams.h); until it has, the calls do nothing.
+#include <string>
+
+struct ServerCalls {
+  // Removes the player of the slot, telling the others when `announce`, saving his file
+  // when `save`.
+  void (*remove_player)(int slot, bool announce, bool save);
+  // The dispatcher's answer to the line; `trusted` lines pass the checks that only a
+  // client's own requests need.
+  int (*process_packet)(int id, const std::string& line, bool trusted);
+};
+
+extern ServerCalls server_calls;

@@ -1,0 +1,32 @@
+#include "services/server_levels.h"
+
+#include "world/levels/level_life.h"
+#include "world/levels/level_table.h"
+#include "world/levels/smap.h"
+#include "world/view/field_of_view.h"
+
+namespace {
+
+class WorldLevels : public ServerLevels {
+ public:
+  int count() override { return num_levels; }
+  int loaded_count() override { return loaded_level_count; }
+  CMap* map(int n) override { return get_loaded_map(n); }
+  LevelLife* life(int n) override { return get_level_life(n); }
+  bool is_ring(int n) override { return is_betting_ring_level(n); }
+  bool is_arena(int n) override { return is_arena_level(n); }
+  int unload(int n, int flag) override { return unload_map(n, flag); }
+  void unload_temp(int n) override { unload_temp_map(n); }
+  void delete_unused_random_maps() override { ::delete_unused_random_maps(); }
+  void refresh_views(int n) override { update_everyones_fov(n); }
+};
+
+WorldLevels world_levels;
+ServerLevels* fake_levels = nullptr;
+
+}  // namespace
+
+ServerLevels& server_levels() { return fake_levels ? *fake_levels : world_levels; }
+
+void set_fake_server_levels(ServerLevels* levels) { fake_levels = levels; }
+void clear_fake_server_levels() { fake_levels = nullptr; }

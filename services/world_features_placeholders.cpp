@@ -1,0 +1,109 @@
+// PLACEHOLDERS until the commands, social and world features exist (see world_features.h).
+#include "services/world_features.h"
+
+#include "common/log.h"
+#include "world/creatures/sentient.h"
+
+void load_crafting() {}
+void load_conversations() {}
+void load_kegs() {}
+int load_cron_jobs() { return 0; }
+int load_merchants(int) { return 0; }
+int load_player_merchants(int) { return 0; }
+int load_quests() { return 0; }
+std::size_t quest_record_size() { return 0; }
+void put_quest_npcs_on_level(int) {}
+int find_quest_by_target_id(int) { return -1; }
+void load_basic_npcs(int) {}
+void add_quest_items_to_level(int, int) {}
+void load_clans() {}
+void set_ctf_team_party(int, int) {}
+
+void run_due_cron_jobs(char) {}
+void age_kegs() {}
+int save_kegs() { return 0; }
+int save_player_merchants() { return 0; }
+void check_player_merchant_subscriptions() {}
+void dump_player_merchants_to_db() {}
+void check_pmerchbuyreq_table() {}
+
+bool clan_is_unratified(const std::string&) { return false; }
+void get_ship_health(int, int& hull, int& percent) {
+  hull = 0;
+  percent = 0;
+}
+std::string clan_name_of_member(const std::string&) { return ""; }
+
+bool get_ship_by_id(int, int&, int&, int&) { return false; }
+bool find_ship_by_owner_name(const std::string&) { return false; }
+void retake_ship_control(int, int) {}
+void change_ship_ownership(int, int) {}
+int count_players_aboard(int) { return 0; }
+void remove_ship(int) {}
+bool damage_ship(int, int, int& pilot_id, int& hull) {
+  pilot_id = -1;
+  hull = 0;
+  return true;
+}
+
+// No quests are loaded yet, so no quest has a giver.
+bool find_quest_giver(int, std::string&) { return false; }
+// ... nor a target to name.
+bool find_quest_target_name(int, std::string&) { return false; }
+bool find_use_quest(int, int, int, const Item&, QuestUse&) { return false; }
+// Nobody hears a non-player character yet: the remark goes to the log.
+void send_npc_reply(int to, const std::string& text, Sentient* speaker) {
+  writelog("send_npc_reply (to %d, speaker %d): %s", to, speaker ? speaker->id : -1, text.c_str());
+}
+
+void drop_ctf_flags(int) {}
+void end_merchant_session(int) {}
+// No window records its merchant yet: every merchant near the player may trade.
+bool is_open_merchant(int, int) { return true; }
+void remove_player_merchants_of(const std::string&) {}
+
+// No quest is under way.
+bool find_slaughter_quest(int, int, KillQuest&) { return false; }
+bool find_quest_by_id(int, KillQuest&) { return false; }
+void complete_quest(int, int) {}
+
+int count_party_members(int, bool) { return 0; }
+bool party_member_left(int, int) { return false; }
+void send_party_info(int, bool) {}
+void send_current_party_info_to_new_member(int) {}
+// No letters are kept yet.
+void check_mail(int) {}
+
+void do_command(int, const std::string&) {}
+void chat(int, const std::string&, char, int) {}
+void srvtalk(const std::string&, int) {}
+void make_item(int, const std::string&) {}
+int craft(int, int, const Item&, int, int, int, const Item&) { return 1; }
+// Without recipes every square suits every tool, and nothing can be made.
+bool crafting_is_valid_target(const Item&, const Item&) { return true; }
+int crafting_required_tile(const Item&) { return 0; }
+bool send_recipe_menu(int, const Item&) { return true; }
+void plyr_buy_itm(int, int) {}
+void plyr_sell_itm(int) {}
+void leave_party(int) {}
+
+// No quests, teams, ships or kegs exist yet.
+bool find_quest_goal(int, QuestSquareGoal&) { return false; }
+void add_ctf_point(int) {}
+void ctf_scoreboard(int) {}
+void set_ship_position(int, int, int, int) {}
+bool find_keg(int, int, int, KegState&) { return false; }
+
+// No kegs exist yet: none is made and none serves.
+bool add_keg(const std::string&, int, int, int, int) { return false; }
+bool serve_from_keg(int, int, int, Item&) { return false; }
+// No clans exist yet: nobody is a member and nobody leads.
+int clan_member_rank(const std::string&, const std::string&) { return NOT_A_CLAN_MEMBER; }
+bool clan_is_led_by(const std::string&, const std::string&) { return false; }
+int count_player_merchants_named(const std::string&) { return 0; }
+// No crafting recipes exist yet: nothing matches.
+Item find_recipe_by_ingredients(int, int, const Item&, const std::vector<Item>&, const std::vector<int>&) {
+  return Item();
+}
+bool find_recipe(const Item&, int, CraftRecipe&) { return false; }
+bool item_suits_recipe(int, const Item&, int, int, int) { return true; }
