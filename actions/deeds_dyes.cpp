@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
+#include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -133,7 +134,7 @@ int use_merchant_deed(const ItemUse& use) {
       net.sckSend(use.id, "M You may only place merchants when shops are open!");
       return USE_NO_TURN;
     }
-    if (count_player_merchants_named(p->name) > 0) {
+    if (world_features.count_player_merchants_named(p->name) > 0) {
       net.sckSend(use.id, "M You may only have one merchant!");
       return USE_NO_TURN;
     }
@@ -163,7 +164,7 @@ int use_container_deed(const ItemUse& use) {
     return USE_TAKES_TURN;
   }
   const std::string clan = map->get_clan_id();
-  const bool clan_hall_member = !clan.empty() && clan_member_rank(p->name, clan) < LOWEST_CONTAINER_RANK;
+  const bool clan_hall_member = !clan.empty() && world_features.clan_member_rank(p->name, clan) < LOWEST_CONTAINER_RANK;
   if (!square_free(*map, use.x, use.y) ||
       !(player_can_use_house_item(use.id, use.x, use.y) || p->is_dm() || clan_hall_member)) {
     net.sckSend(use.id, "M Can't create container here!");
@@ -188,7 +189,7 @@ int use_banker_deed(const ItemUse& use) {
   if (!p || !map) return USE_TAKES_TURN;
   const std::string clan = map->get_clan_id();
   const bool allowed = p->is_dm() || player_can_use_house_item(use.id, use.x, use.y) ||
-                       (!clan.empty() && clan_is_led_by(p->name, clan));
+                       (!clan.empty() && world_features.clan_is_led_by(p->name, clan));
   if (!square_free(*map, use.x, use.y) || !allowed) {
     net.sckSend(use.id, "M Can't place banker here!");
     return USE_TAKES_TURN;

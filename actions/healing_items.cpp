@@ -171,7 +171,7 @@ int use_bandage(const ItemUse& use) {
   // The resurrection and the skill practice can reach scripts: the target is looked up again.
   if (is_player_id(target_id) && changed && in_game_player(target_id)) {
     sync_all(target_id);
-    send_party_info(target_id, false);
+    world_features.send_party_info(target_id, false);
   }
   use_up_unless_dm(use.id, use.item, true);
   if (target_id != use.id) view_changed(target_id);

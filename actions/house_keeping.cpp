@@ -148,7 +148,7 @@ int use_beer_keg(const ItemUse& use) {
     say(use.id, "You can only place that in your home!");
   } else if (get_player_item_qty(use.id, yeast) < 1) {
     say(use.id, "Requires brewers' yeast in inventory.");
-  } else if (add_keg(p->account_name, get_modifier(use.item), use.x, use.y, p->map_level)) {
+  } else if (world_features.add_keg(p->account_name, get_modifier(use.item), use.x, use.y, p->map_level)) {
     say(use.id, "There is already a keg here.");
   } else {
     if (!p->is_dm()) {
@@ -165,7 +165,7 @@ int use_mug(const ItemUse& use) {
   Player* p = in_game_player(use.id);
   if (!p) return USE_TAKES_TURN;
   KegState keg;
-  const bool found = find_keg(use.x, use.y, p->map_level, keg);
+  const bool found = world_features.find_keg(use.x, use.y, p->map_level, keg);
   if (housing_disabled()) {
     say(use.id, HOUSING_DISABLED);
     return USE_TAKES_TURN;
@@ -175,7 +175,7 @@ int use_mug(const ItemUse& use) {
     return USE_TAKES_TURN;
   }
   Item drink;
-  if (!serve_from_keg(use.x, use.y, p->map_level, drink)) {
+  if (!world_features.serve_from_keg(use.x, use.y, p->map_level, drink)) {
     say(use.id, keg.ready ? "This keg is empty!" : "The beer in this keg is still fermenting.");
     return USE_TAKES_TURN;
   }

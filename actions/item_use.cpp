@@ -102,8 +102,8 @@ int cast_from_item(const ItemUse& use) {
 // Using the item a quest asks for on its square; -1 when no quest takes it.
 int use_for_quest(const ItemUse& use) {
   QuestUse quest;
-  if (!use.on_target || !find_use_quest(use.x, use.y, use.level, use.item, quest) || quest.use_item != use.item ||
-      get_player_item_qty(use.id, make_start_token(quest.number)) == 0)
+  if (!use.on_target || !world_features.find_use_quest(use.x, use.y, use.level, use.item, quest) ||
+      quest.use_item != use.item || get_player_item_qty(use.id, make_start_token(quest.number)) == 0)
     return -1;
   if (quest.replacement.code != 0) {
     remove_item(use.id, use.item, 1, false);
@@ -117,7 +117,7 @@ int use_for_quest(const ItemUse& use) {
   } else {
     if (!quest.completion_text.empty())
       net.sckSend(use.id, "M %c%s", COLOUR_SKY_BLUE, quest.completion_text.c_str());
-    complete_quest(quest.number, use.id);
+    world_features.complete_quest(quest.number, use.id);
   }
   return USE_TAKES_TURN;
 }

@@ -147,7 +147,7 @@ bool key_fits(const ItemUse& use, const SMap& map) {
   const bool house_key = use.base == BASE_HOUSE_KEY || use.base == BASE_HOUSE_KEY_OLD;
   const bool own_house_key = house_key && owner == p.account_name;
   if (clan.empty()) return (owner.empty() && use.item == map.get_feat_itm(use.x, use.y)) || own_house_key;
-  return clan_name_of_member(p.name) == clan || own_house_key;
+  return world_features.clan_name_of_member(p.name) == clan || own_house_key;
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void gain(PlayerSecond& ps, Player& p, float a, bool deep) {
   p.hp = std::min(p.hp, p.get_hp_max());
   p.mana = capped_mana(p.mana, p.get_mana_max());
   p.rage = static_cast<short>(std::min<int>(p.rage, MAX_RAGE));
-  send_party_info(ps.id, false);
+  world_features.send_party_info(ps.id, false);
 }
 
 void meditation_gain(PlayerSecond& ps, bool deep) {

@@ -15,6 +15,7 @@
 #include "common/program.h"
 #include "common/strings.h"
 #include "services/events.h"
+#include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -79,7 +80,7 @@ void witness_remark(int witness_id, const Player& p, const Item& item) {
   if (!w || w->clone || w->container || w->get_align() != ALIGN_GOOD || w->time_alive >= 0) return;
   const std::string name = w->named && !w->name.empty() ? rm_us2(w->name)
                                                          : capitalise_first_letter(rm_us2(monsters.get_name(w, true)));
-  send_npc_reply(-1, sprintf_to_string("%s notices %s take the %s!::", name.c_str(), p.name.c_str(),
+  world_features.send_npc_reply(-1, sprintf_to_string("%s notices %s take the %s!::", name.c_str(), p.name.c_str(),
                                        wl.get_full_name(item).c_str()),
                  w);
 }
@@ -150,7 +151,7 @@ void take_quest_copy(int id, Player& p, const MapItem& top) {
     return;
   }
   std::string giver;
-  if (!find_quest_giver(static_cast<int>(quest), giver)) {
+  if (!world_features.find_quest_giver(static_cast<int>(quest), giver)) {
     writelog("pick_up_item: %s found quest item %s of quest %x, which is not loaded", p.name.c_str(),
              top.code.str().c_str(), quest);
     return;

@@ -100,7 +100,7 @@ void staggered_chore(PlayerSecond& ps, Player& p) {
       break;
     case 3: decay_non_stat_bonuses(ps); break;
     case 5: case 15: case 25: case 35: case 45: case 55: suffer_poison(ps); break;
-    case 7: check_mail(ps.id); break;
+    case 7: world_features.check_mail(ps.id); break;
     case 14: case 34: case 54: decay_stat_bonuses(ps); break;
     default: break;
   }

@@ -125,7 +125,7 @@ void regenerate_hp(PlayerSecond& ps) {
   }
   p.hp = capped_hp(hp, hp_max);
   if (p.hp == old) return;
-  send_party_info(ps.id, false);
+  world_features.send_party_info(ps.id, false);
   ps.stats_changed = true;
 }
 
@@ -176,7 +176,7 @@ void apply_buffs_over_time(PlayerSecond& ps) {
   const int healing = buffs.get(p->my_buffs, BUFF_HoT, hp_max) + buffs.get(p->my_buffs, BUFF_FRAGILE_HoT, hp_max);
   if (healing > 0 && !ps.in_sunlight) {
     heal(ps.id, healing, false);
-    send_party_info(ps.id, false);
+    world_features.send_party_info(ps.id, false);
     ps.stats_changed = true;
   }
   p = ps.player();

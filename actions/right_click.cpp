@@ -51,7 +51,7 @@ bool board_ship(int id, const SMap& map, int x, int y) {
   Player* captain = in_game_player(captain_id);
   if (!captain || captain->get_health(HN_PILOT) == 0) return false;
   int ship_level = 0, ship_x = 0, ship_y = 0;
-  if (!get_ship_by_id(captain->ship_id, ship_level, ship_x, ship_y)) return false;
+  if (!world_features.get_ship_by_id(captain->ship_id, ship_level, ship_x, ship_y)) return false;
   Player& p = player_table[id];
   if (p.ship_id != 0) {
     send_message(id, "Exit your current ship first.", false, false);
@@ -69,7 +69,7 @@ bool board_ship(int id, const SMap& map, int x, int y) {
     p.set_health(HN_PASSENGER, -1);
     p.set_health(HN_FLOATING, -1);
     p.ship_id = player_table[captain_id].ship_id;
-    if (find_ship_by_owner_name(p.name)) retake_ship_control(p.ship_id, id);
+    if (world_features.find_ship_by_owner_name(p.name)) world_features.retake_ship_control(p.ship_id, id);
     send_ship_health(id);
     sync_health(id);
     update_everyones_fov(&p, -1, -1, -1);
@@ -151,7 +151,7 @@ void right_click_action(int id, int x, int y, int level, bool pick_up, bool acti
   }
   x = wrapped_x;
   if (map->get_sent_id_at(x, y) >= MAX_PLAYERS) {
-    srvtalk(sprintf_to_string("t 0 %d %d", x, y), id);
+    world_features.srvtalk(sprintf_to_string("t 0 %d %d", x, y), id);
   } else if (activate || map->get_feat_typ(x, y) == TRIG_SWITCH) {
     look_at_square(sprintf_to_string("s %d %d 2", x, y), id);
   } else if (!pick_up) {

@@ -10,6 +10,7 @@
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
+#include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -106,8 +107,8 @@ void enchant(int slot, int x, int y, const Item& wand) {
   }
   const int level = p->map_level;
   const std::string owner = p->name;
-  const Item product = find_recipe_by_ingredients(slot, common_config.get_int("skill_SK_ENCHANTING"), wand,
-                                                  taken.items, taken.quantities);
+  const Item product = world_features.find_recipe_by_ingredients(slot, common_config.get_int("skill_SK_ENCHANTING"),
+                                                                 wand, taken.items, taken.quantities);
   if (product.isValid() && product != Item(FAILED_ATTEMPT)) {
     put_product(level, x, y, product, owner);
     net.sckSend(slot, "M %s successful!", "Enchanting");
@@ -238,13 +239,13 @@ void deconstruct(int slot, int x, int y, const Item& wand) {
     return;
   }
   CraftRecipe recipe;
-  if (!find_recipe(item, -1, recipe) || recipe.ingredients.empty() ||
+  if (!world_features.find_recipe(item, -1, recipe) || recipe.ingredients.empty() ||
       map->get_item_qty(x, y) < recipe.product_quantity) {
     net.sckSend(slot, "M Unsuccessful!");
     return;
   }
   const int kind = get_to_mod(item), modifier = get_modifier(item);
-  if (recipe.any_material && !item_suits_recipe(slot, item, material, kind, modifier)) {
+  if (recipe.any_material && !world_features.item_suits_recipe(slot, item, material, kind, modifier)) {
     net.sckSend(slot, "M Failed! Target item is too powerful.");
     return;
   }

@@ -270,7 +270,7 @@ void AttackCleanup::weapon_effects() {
     }
     a.hp = capped_gain(a.hp, gain, a.get_hp_max());
     attacker_stats_ = true;
-    if (ap) send_party_info(ap->id, false);
+    if (ap) world_features.send_party_info(ap->id, false);
   }
   // Mana leech.
   if (landed && ap && damage_ > 0 && (melee() || magic)) {

@@ -92,7 +92,7 @@ void AttackCleanup::ship_hit() {
   Player* dp = player_of(defender_);
   const int ship = dp ? dp->ship_id : 0;
   int pilot_id = -1, hull = 0;
-  if (damage_ship(ship, damage_, pilot_id, hull)) {
+  if (world_features.damage_ship(ship, damage_, pilot_id, hull)) {
     writelog("ship not found tgt=%d", defender_id_);
     return;
   }
@@ -105,7 +105,7 @@ void AttackCleanup::ship_hit() {
     send_sent_update(defender_id_, false, -1);
     return;
   }
-  remove_ship(ship);
+  world_features.remove_ship(ship);
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* p = in_game_player(i);
     if (!p || p->ship_id != ship) continue;

@@ -86,8 +86,8 @@ void capture_the_flag(int id, const SMap& map, int x, int y) {
     else
       m->add_item(rx, ry, 1, flag, false, 0, "");
   }
-  add_ctf_point(id);
-  ctf_scoreboard(level);
+  world_features.add_ctf_point(id);
+  world_features.ctf_scoreboard(level);
 }
 
 int trap(int id, SMap& map, int x, int y, const MapFeature& f) {
@@ -129,14 +129,14 @@ int step_plate(int id, int x, int y, int level, const MapFeature& f) {
 
 int quest_goal(int id, const MapFeature& f) {
   QuestSquareGoal q;
-  if (!find_quest_goal(f.val, q) || q.goal_type != REACH_A_SQUARE) return TRIGGER_NOTHING;
+  if (!world_features.find_quest_goal(f.val, q) || q.goal_type != REACH_A_SQUARE) return TRIGGER_NOTHING;
   const bool holds_required = !q.required_item.isValid() || get_player_item_qty(id, q.required_item) > 0;
   const bool started = get_player_item_qty(id, make_start_token(f.val)) > 0;
   const bool qualifies = (q.start_text.empty() && holds_required) || started;
   const bool counts = q.repeatable || get_player_item_qty(id, make_token(f.val)) <= 0;
   if (!qualifies || !counts) return TRIGGER_NOTHING;
   if (!q.completion_text.empty()) tell(id, COLOUR_QUEST, q.completion_text);
-  complete_quest(f.val, id);
+  world_features.complete_quest(f.val, id);
   return TRIGGER_QUEST;
 }
 

@@ -57,7 +57,7 @@ void add_capped_hp(Sentient* target, int amount) {
 void tell_healed(Sentient* caster, Sentient* target) {
   if (!player_of(target)) return;
   if (target != caster) sync_stats(target->id);
-  send_party_info(target->id, false);
+  world_features.send_party_info(target->id, false);
 }
 
 // The minor heal's amount: a monster heals a fifth or so of the target's maximum; a

@@ -59,7 +59,7 @@ void meet_kill_goal(Player& p, const KillQuest& q, bool give_kill_item) {
     give_item(p.id, make_kill_token(q.id), 1, false);
     tell_complete(p, q);
   } else if (q.goal == QUEST_GOAL_KILLONLY) {
-    complete_quest(q.id, p.id);
+    world_features.complete_quest(q.id, p.id);
     if (!q.second_line.empty()) net.sckSend(p.id, "M %c%s", COLOUR_PROGRESS, q.second_line.c_str());
   } else {
     return;
@@ -71,17 +71,18 @@ void update_kill_quests(Player* p, Monster* m) {
   if (!p || !m || p->id < 0 || p->id >= MAX_PLAYERS) return;
   const int monster_id = m->id, slot = p->id;
   KillQuest q;
-  if (find_slaughter_quest(m->code, m->quest_id, q)) count_slaughter_kill(*p, *m, q);
+  if (world_features.find_slaughter_quest(m->code, m->quest_id, q)) count_slaughter_kill(*p, *m, q);
   // The quest's completion may run its reward script: both are looked up again.
   p = get_player_ptr(slot, true);
   m = get_monster_ptr(monster_id);
   if (!p || !m) return;
-  if (m->quest_target && m->quest_id != 0 && find_quest_by_id(m->quest_id, q) &&
+  if (m->quest_target && m->quest_id != 0 && world_features.find_quest_by_id(m->quest_id, q) &&
       held(*p, make_kill_token(q.id)) == 0)
     meet_kill_goal(*p, q, true);
   p = get_player_ptr(slot, true);
   m = get_monster_ptr(monster_id);
   if (!p || !m) return;
-  const int by_spawn = find_quest_by_target_id(m->id);
-  if (by_spawn >= 0 && !m->quest_player_name.empty() && find_quest_by_id(by_spawn, q)) meet_kill_goal(*p, q, false);
+  const int by_spawn = world_features.find_quest_by_target_id(m->id);
+  if (by_spawn >= 0 && !m->quest_player_name.empty() && world_features.find_quest_by_id(by_spawn, q))
+    meet_kill_goal(*p, q, false);
 }

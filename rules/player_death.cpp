@@ -45,15 +45,15 @@ std::string death_news(const Player& p, int killer_id, bool telefrag, const std:
 // aboard takes the helm.
 void abandon_ship(int slot, Player& p) {
   if (p.get_health(HN_PILOT) == 0) return;
-  const int aboard = count_players_aboard(p.ship_id);
+  const int aboard = world_features.count_players_aboard(p.ship_id);
   if (aboard == 1) {
-    remove_ship(p.ship_id);
+    world_features.remove_ship(p.ship_id);
     return;
   }
   for (int other = 0; aboard > 1 && other < MAX_PLAYERS; ++other) {
     const Player* o = in_game_player(other);
     if (other == slot || !o || o->ship_id != p.ship_id) continue;
-    change_ship_ownership(p.ship_id, other);
+    world_features.change_ship_ownership(p.ship_id, other);
     return;
   }
 }
@@ -86,7 +86,7 @@ void leave_remains(int slot, Player& p, int killer_id, bool telefrag) {
 
 // Statuses, bonuses, buffs and pending casts end with the life; so do summons and trades.
 void clear_the_living(int slot, Player& p) {
-  drop_ctf_flags(slot);
+  world_features.drop_ctf_flags(slot);
   p.reset_health_keep(true);
   p.clear_bonuses();
   p.clear_buffs();
@@ -97,7 +97,7 @@ void clear_the_living(int slot, Player& p) {
     sync_arms(slot);
   }
   remove_summons(slot);
-  end_merchant_session(slot);
+  world_features.end_merchant_session(slot);
 }
 
 // Under permanent death: true when a resurrection stone saved him.
@@ -152,7 +152,7 @@ void damage_player(int player_id, int damage, int attacker_id, int, const std::s
     kill_player(player_id, attacker_id, telefrag, attacker_name);
     if (attacker_id == ATTACKER_DROWNING) script_check_achievement(player_id, "drowned");
   }
-  if (damage > 0) send_party_info(player_id, false);
+  if (damage > 0) world_features.send_party_info(player_id, false);
   if (attacker_id >= 0)
     if (Player* still = get_player_ptr(player_id, true)) still->cooloffs[CO_COMBAT] = common_config.get_int("combat_cooloff");
 }

@@ -193,7 +193,7 @@ bool run_monster_script(Run& run, int id, const std::string& func, bool quiet) {
 
 bool make_quest_target(Run& run, int id, int quest) {
   std::string target_name;
-  if (!find_quest_target_name(quest, target_name)) return false;
+  if (!world_features.find_quest_target_name(quest, target_name)) return false;
   Monster* m = get_monster_ptr(id);
   m->set_align(ALIGN_EVIL, false);
   m->name = target_name;

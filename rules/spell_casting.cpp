@@ -255,7 +255,7 @@ int plyr_cast_spell(int slot, const std::string& line, bool free_cast, const Ite
     practise(p, spell, c.success != 0);
   }
   sync_all(slot);
-  send_party_info(slot, false);
+  world_features.send_party_info(slot, false);
   net.group_send_flush();
   return took_place && (c.success != 0 || free_cast) ? 1 : 0;
 }

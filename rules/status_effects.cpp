@@ -230,7 +230,7 @@ int heal(int id, int amount, bool sync) {
   if (gain > 0 && sync) {
     if (player_of(s)) {
       sync_stats(id);
-      send_party_info(id, false);
+      world_features.send_party_info(id, false);
     }
     update_everyones_fov(s, -1, -1, -1);
   }

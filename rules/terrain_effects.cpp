@@ -140,7 +140,7 @@ void swamp(int id, Player& p, const SMap& map) {
 
 // The pilot's ship and everyone aboard go where he went.
 void steer_ship(int id, Player& pilot, int x, int y) {
-  set_ship_position(pilot.ship_id, x, y, pilot.map_level);
+  world_features.set_ship_position(pilot.ship_id, x, y, pilot.map_level);
   const int level = pilot.map_level;
   const short facing = pilot.direction;
   each_passenger(id, [&](int other, Player& o) {
@@ -162,7 +162,7 @@ void beach_ship(int id, Player& pilot) {
   });
   pilot.set_health(HN_FLOATING, 0);
   pilot.set_health(HN_PILOT, 0);
-  remove_ship(pilot.ship_id);
+  world_features.remove_ship(pilot.ship_id);
   pilot.ship_id = 0;
   sync_health(id);
 }
@@ -250,7 +250,7 @@ int do_terrain_effects(int id, int x, int y, int level, bool skip_features) {
   swamp(id, *p, *map);
   if (p->hp > 0 && map->get_tile(x, y) == TILE_CACTUS && p->get_health(HN_FLYING) == 0 && !p->dm)
     damage_player(id, xdy(5, 5), ATTACKER_ENVIRONMENT, 0, "a_cactus", 0, 0);
-  end_merchant_session(id);
+  world_features.end_merchant_session(id);
 
   p = get_player_ptr(id, true);
   map = p ? get_loaded_map(p->map_level) : nullptr;

@@ -76,7 +76,7 @@ void log_banner() {
   writelog("IMPORTANT: Press CTRL-C to Quit!");
   writelog("short=%d normal=%d long=%d string=%d questclass=%d eof=%d", static_cast<int>(sizeof(short)),
            static_cast<int>(sizeof(int)), static_cast<int>(sizeof(long)), static_cast<int>(sizeof(std::string)),
-           static_cast<int>(quest_record_size()), EOF);
+           static_cast<int>(world_features.quest_record_size()), EOF);
   // The text scanner cuts a word at its field width and goes on with the numbers after it.
   char word[11] = {};
   int x = 0, y = 0;
@@ -97,14 +97,14 @@ bool load_data_tables() {
   }
   wl.reload();
   tiledata.load();
-  load_crafting();
-  load_conversations();
+  world_features.load_crafting();
+  world_features.load_conversations();
   writelog("%d mount(s) loaded", mounts.load());
   writelog("%d buffs(s) loaded", buffs.load());
   crops.load_defs();
   crops.load_planted();
-  load_kegs();
-  writelog("%d cronjob(s) loaded", load_cron_jobs());
+  world_features.load_kegs();
+  writelog("%d cronjob(s) loaded", world_features.load_cron_jobs());
   return true;
 }
 
@@ -121,9 +121,9 @@ bool create_script_state() {
 
 void load_merchants_of_all_levels() {
   writelog("loading merchants\n");
-  if (load_merchants(-1) != 0) writelog("error loading merchants\n");
+  if (world_features.load_merchants(-1) != 0) writelog("error loading merchants\n");
   writelog("loading player merchants\n");
-  if (load_player_merchants(-1) != 0) writelog("error loading player merchants\n");
+  if (world_features.load_player_merchants(-1) != 0) writelog("error loading player merchants\n");
 }
 
 // Levels are loaded whole at start so that their merchants and quests find them; only
@@ -136,7 +136,7 @@ void unload_levels_not_kept() {
     LevelLife* life = table.life(n);
     if (life && life->never_unload) {
       writelog("level %d not unloaded", n);
-      put_quest_npcs_on_level(n);
+      world_features.put_quest_npcs_on_level(n);
     } else {
       table.unload(n, 0);
       ++unloaded;
@@ -216,7 +216,7 @@ int start_up_world() {
   writelog("%d maps loaded", server_levels().loaded_count());
   load_merchants_of_all_levels();
   writelog("loading quests\n");
-  if (load_quests() != 0) {
+  if (world_features.load_quests() != 0) {
     writelog("problems loading quests, quitting\n");
     return 1;
   }
@@ -224,10 +224,10 @@ int start_up_world() {
   unload_levels_not_kept();
   kickstart_spawners();
   if (!open_listening_socket()) return 1;
-  load_clans();
+  world_features.load_clans();
   connect_database();
-  set_ctf_team_party(1, 1);
-  set_ctf_team_party(2, 2);
+  world_features.set_ctf_team_party(1, 1);
+  world_features.set_ctf_team_party(2, 2);
   // The handler is in place before "starting!" is logged: whoever waits for that line may
   // send a stop signal at once, and it must end the server the orderly way.
   install_console_handler();

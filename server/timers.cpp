@@ -62,7 +62,7 @@ void end_werewolf_forms(std::set<int>& levels) {
 
 // Odd seconds: one game minute, and what happens at its turning points.
 void game_minute() {
-  run_due_cron_jobs('E');
+  world_features.run_due_cron_jobs('E');
   step_world_time();
   std::set<int> changed_levels;
   if (world_time == MIDNIGHT && moon_phase == FULL_MOON) turn_werewolves(changed_levels);
@@ -71,7 +71,7 @@ void game_minute() {
   if (world_time == DAWN) {
     if (moon_phase == FULL_MOON) end_werewolf_forms(changed_levels);
     crops.grow();
-    age_kegs();
+    world_features.age_kegs();
     database_keep_alive();
   }
   for (int level : changed_levels) server_levels().refresh_views(level);
@@ -96,7 +96,7 @@ bool weekly_cleanup_due() { return platform::utc_time_text("%w %H:%M") == "0 00:
 void job_of_the_minute(TraceScope& ts, int second_of_minute) {
   switch (second_of_minute) {
     case 1:
-      run_due_cron_jobs('R');
+      world_features.run_due_cron_jobs('R');
       break;
     case 5:
       ts.log("saving world");
@@ -117,9 +117,9 @@ void job_of_the_minute(TraceScope& ts, int second_of_minute) {
     case 30:
       if (weekly_cleanup_due()) {
         writelog("Doing weekly player merchant cleanup.");
-        check_player_merchant_subscriptions();
+        world_features.check_player_merchant_subscriptions();
       }
-      dump_player_merchants_to_db();
+      world_features.dump_player_merchants_to_db();
       break;
     case 40:
       write_whos_online();
@@ -153,7 +153,7 @@ void run_timer_second(int64_t second) {
   if (second % 2 != 0) game_minute();
   run_spawners(ts, second);
   update_shared_buffs();
-  if (second % 10 == 0) check_pmerchbuyreq_table();
+  if (second % 10 == 0) world_features.check_pmerchbuyreq_table();
   job_of_the_minute(ts, static_cast<int>(second % 60));
 }
 

@@ -1,6 +1,7 @@
 #include "server/view_seams.h"
 
 #include "rules/status_effects.h"
+#include "services/house_squares.h"
 #include "services/world_features.h"
 #include "world/view/view_services.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 int ship_hull_percent_of(int ship_id) {
   int hull = 0, percent = 0;
-  get_ship_health(ship_id, hull, percent);
+  world_features.get_ship_health(ship_id, hull, percent);
   return percent;
 }
 

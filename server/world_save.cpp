@@ -42,11 +42,11 @@ void save_players() {
 
 int save_world() {
   save_level_items();
-  save_player_merchants();
+  world_features.save_player_merchants();
   save_players();
   // Each of these logs its own failure; the rest is saved all the same.
   vars.save();
   crops.save();
-  save_kegs();
+  world_features.save_kegs();
   return 0;
 }

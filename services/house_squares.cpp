@@ -1,8 +1,8 @@
 // The two questions about house squares that the player actions ask: a house is the set of
 // squares whose feature is a hook naming the owning account.
 #include "common/program.h"
+#include "services/house_squares.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"

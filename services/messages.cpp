@@ -134,7 +134,7 @@ void send_ship_health(int id) {
   const Player* p = slot_player(id);
   if (!p) return;
   int hull = 0, percent = 0;
-  get_ship_health(p->ship_id, hull, percent);
+  world_features.get_ship_health(p->ship_id, hull, percent);
   net.sckSend(id, "v %d %d", hull, percent);
 }
 

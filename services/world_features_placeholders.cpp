@@ -1,8 +1,11 @@
-// PLACEHOLDERS until the commands, social and world features exist (see world_features.h).
+// PLACEHOLDERS until the commands, social and world features exist (see world_features.h):
+// the entries of world_features until each feature installs its own.
 #include "services/world_features.h"
 
 #include "common/log.h"
 #include "world/creatures/sentient.h"
+
+namespace {
 
 void load_crafting() {}
 void load_conversations() {}
@@ -107,3 +110,79 @@ Item find_recipe_by_ingredients(int, int, const Item&, const std::vector<Item>&,
 }
 bool find_recipe(const Item&, int, CraftRecipe&) { return false; }
 bool item_suits_recipe(int, const Item&, int, int, int) { return true; }
+
+}  // namespace
+
+constinit WorldFeatures world_features{
+    .load_crafting = load_crafting,
+    .load_conversations = load_conversations,
+    .load_kegs = load_kegs,
+    .load_cron_jobs = load_cron_jobs,
+    .load_merchants = load_merchants,
+    .load_player_merchants = load_player_merchants,
+    .load_quests = load_quests,
+    .quest_record_size = quest_record_size,
+    .load_clans = load_clans,
+    .run_due_cron_jobs = run_due_cron_jobs,
+    .age_kegs = age_kegs,
+    .save_kegs = save_kegs,
+    .save_player_merchants = save_player_merchants,
+    .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
+    .dump_player_merchants_to_db = dump_player_merchants_to_db,
+    .check_pmerchbuyreq_table = check_pmerchbuyreq_table,
+    .do_command = do_command,
+    .chat = chat,
+    .srvtalk = srvtalk,
+    .send_npc_reply = send_npc_reply,
+    .put_quest_npcs_on_level = put_quest_npcs_on_level,
+    .load_basic_npcs = load_basic_npcs,
+    .add_quest_items_to_level = add_quest_items_to_level,
+    .find_quest_by_target_id = find_quest_by_target_id,
+    .find_quest_giver = find_quest_giver,
+    .find_slaughter_quest = find_slaughter_quest,
+    .find_quest_by_id = find_quest_by_id,
+    .complete_quest = complete_quest,
+    .find_quest_target_name = find_quest_target_name,
+    .find_use_quest = find_use_quest,
+    .find_quest_goal = find_quest_goal,
+    .clan_is_unratified = clan_is_unratified,
+    .clan_name_of_member = clan_name_of_member,
+    .clan_member_rank = clan_member_rank,
+    .clan_is_led_by = clan_is_led_by,
+    .count_party_members = count_party_members,
+    .party_member_left = party_member_left,
+    .send_party_info = send_party_info,
+    .send_current_party_info_to_new_member = send_current_party_info_to_new_member,
+    .leave_party = leave_party,
+    .check_mail = check_mail,
+    .plyr_buy_itm = plyr_buy_itm,
+    .plyr_sell_itm = plyr_sell_itm,
+    .end_merchant_session = end_merchant_session,
+    .is_open_merchant = is_open_merchant,
+    .remove_player_merchants_of = remove_player_merchants_of,
+    .count_player_merchants_named = count_player_merchants_named,
+    .make_item = make_item,
+    .craft = craft,
+    .crafting_is_valid_target = crafting_is_valid_target,
+    .crafting_required_tile = crafting_required_tile,
+    .send_recipe_menu = send_recipe_menu,
+    .find_recipe_by_ingredients = find_recipe_by_ingredients,
+    .find_recipe = find_recipe,
+    .item_suits_recipe = item_suits_recipe,
+    .find_keg = find_keg,
+    .add_keg = add_keg,
+    .serve_from_keg = serve_from_keg,
+    .set_ctf_team_party = set_ctf_team_party,
+    .drop_ctf_flags = drop_ctf_flags,
+    .add_ctf_point = add_ctf_point,
+    .ctf_scoreboard = ctf_scoreboard,
+    .get_ship_health = get_ship_health,
+    .get_ship_by_id = get_ship_by_id,
+    .find_ship_by_owner_name = find_ship_by_owner_name,
+    .retake_ship_control = retake_ship_control,
+    .change_ship_ownership = change_ship_ownership,
+    .count_players_aboard = count_players_aboard,
+    .remove_ship = remove_ship,
+    .set_ship_position = set_ship_position,
+    .damage_ship = damage_ship,
+};

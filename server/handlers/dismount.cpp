@@ -24,17 +24,17 @@ constexpr int EVENT_SPELL = 1, EVENT_UNPOLYMORPH = 122;
 // A pilot who leaves hands the helm to the first other player aboard; a ship left empty
 // goes.
 void leave_helm(int id, int ship) {
-  if (count_players_aboard(ship) > 1) {
+  if (world_features.count_players_aboard(ship) > 1) {
     for (int i = 0; i < MAX_PLAYERS; ++i) {
       const Player* other = in_game_player(i);
       if (i != id && other && other->ship_id == ship) {
-        change_ship_ownership(ship, i);
+        world_features.change_ship_ownership(ship, i);
         return;
       }
     }
     return;
   }
-  remove_ship(ship);
+  world_features.remove_ship(ship);
 }
 
 void get_off(Packet& pkt, int x, int y) {

@@ -148,7 +148,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   net.sckSend(id, level_check_line(map_file_number(dest_level), dest_level, x, y, file_crc32(dest->get_filename()),
                                    dest->is_random || level_edited_by_script(dest_level) ? 1 : 0,
                                    is_betting_ring_level(dest_level) ? 1 : 0));
-  if (!p.dm && dest_level != cur) drop_ctf_flags(id);
+  if (!p.dm && dest_level != cur) world_features.drop_ctf_flags(id);
   p.map_level = static_cast<short>(dest_level);
   p.tmp_code = 0;
   do_terrain_effects(id, x, y, cur, true);
@@ -156,7 +156,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   p.view_map.clear();
   dest = get_loaded_map(dest_level);
   if (!dest) return;
-  if (p.party >= 0 && p.party <= MAX_FIXED_TEAM && !dest->is_ctf()) leave_party(id);
+  if (p.party >= 0 && p.party <= MAX_FIXED_TEAM && !dest->is_ctf()) world_features.leave_party(id);
   place_on_level(p, *dest, x, y);
 
   if (kind == 'd')
@@ -164,7 +164,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   else
     update_everyones_fov(dest_level);
   update_everyones_fov(cur);
-  send_party_info(id, false);
+  world_features.send_party_info(id, false);
 
   dest = get_loaded_map(dest_level);
   if (!dest) return;

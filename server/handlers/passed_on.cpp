@@ -65,7 +65,7 @@ int handle_sell_list(Packet& pkt) {
     return 0;
   }
   check_inventory_checksums(pkt.id, inventory, bank);
-  plyr_sell_itm(pkt.id);
+  world_features.plyr_sell_itm(pkt.id);
   return 0;
 }
 
@@ -73,7 +73,7 @@ int handle_buy_list(Packet& pkt) {
   uint32_t inventory = 0, bank = 0;
   if (!read_checksums(pkt.line, inventory, bank)) writelog("failed to scanf inv chksums");
   check_inventory_checksums(pkt.id, inventory, bank);
-  plyr_buy_itm(pkt.id, 0);
+  world_features.plyr_buy_itm(pkt.id, 0);
   return 0;
 }
 
@@ -119,6 +119,6 @@ int handle_look(Packet& pkt) {
 
 int handle_talk(Packet& pkt) {
   pkt.p.move_timer = 0;
-  srvtalk(pkt.line, pkt.id);
+  world_features.srvtalk(pkt.line, pkt.id);
   return 0;
 }

@@ -156,7 +156,7 @@ int handle_crafting(Packet& pkt) {
     return 0;
   }
   if (line[1] == 'm') {
-    make_item(pkt.id, line);
+    world_features.make_item(pkt.id, line);
     return 0;
   }
   if (line[1] != 'i') {
@@ -173,7 +173,8 @@ int handle_crafting(Packet& pkt) {
   }
   const Item first = client_item(first_text), tool = client_item(tool_text);
   net.set_group_send();
-  if (craft(number, pkt.id, tool, get_material(first), get_to_mod(first), get_modifier(first), first) == 0)
+  if (world_features.craft(number, pkt.id, tool, get_material(first), get_to_mod(first), get_modifier(first),
+                           first) == 0)
     net.sckSend(pkt.id, "Cm %d %s", number, tool.str().c_str());
   net.group_send_flush();
   return 0;
