@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that the libraries include one way.
 
-Every top-level source folder is one library. A library may include only libraries below
+Every top-level source folder is one library, and so is a folder below one that has a
+CMakeLists.txt of its own (tools/levels). A library may include only libraries below
 it, so the folders must form an order with no two of them including each other, directly
 or round a longer ring. Inside one folder, no two sources may include each other: a source
 is a header with the .cpp files of the same name, and it includes another when one of its
@@ -25,13 +26,17 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 # A program's entry point is no part of its folder's library (cmake/library.cmake, EXCLUDE).
 PROGRAM_ENTRY = "main.cpp"
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
 
 def library_of(rel_path):
-    """The library a source belongs to: its top-level folder, or tools/<name>."""
+    """The library a source belongs to: the deepest folder above it with a CMakeLists.txt
+    of its own (tools/levels, scriptapi/client), else its top-level folder."""
     parts = rel_path.split("/")
-    if parts[0] == "tools" and len(parts) > 2:
-        return "tools/" + parts[1]
+    for depth in range(len(parts) - 1, 1, -1):
+        folder = "/".join(parts[:depth])
+        if os.path.isfile(os.path.join(ROOT, folder, "CMakeLists.txt")):
+            return folder
     return parts[0]
 
 
@@ -188,8 +193,10 @@ def library_order(edges, libraries):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    root = os.path.abspath(root)
+    global ROOT
+    if len(sys.argv) > 1:
+        ROOT = os.path.abspath(sys.argv[1])
+    root = ROOT
     includes = read_includes(root)
     libs = library_edges(includes)
     units = unit_edges(includes)
