@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   liblua5.1-0-dev libtolua++5.1-dev
   zlib1g-dev libpng-dev libloadpng4-dev liballegro4-dev
   libmpg123-dev libmariadb-dev libcrypt-dev lame

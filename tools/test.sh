@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds the whole tree once (clang with
+# The test command: installs what is missing, checks that the libraries include one way
+# (tools/layers.py), builds the whole tree once (clang with
 # AddressSanitizer, UBSan and the fuzzers' coverage, -Werror), runs the fuzz targets side
 # by side, every test under CTest, then every test program once more with its tests in
 # shuffled order. Ends with the wall time of each phase, also when a phase fails.
@@ -49,6 +50,10 @@ trap print_summary EXIT
 
 begin_phase setup
 bash tools/setup.sh
+end_phase
+
+begin_phase layers
+python3 tools/layers.py
 end_phase
 
 begin_phase configure
