@@ -19,6 +19,10 @@ int get_material(const Item& item) {
   return material;
 }
 
+// A member of Item, but defined here: how wide the modifier it bumps is depends on the base
+// code, which these queries know and the plain item does not.
+void Item::bumpModifier() { setModifier(get_modifier(*this) + 1); }
+
 int get_tile_num(const Item& item) { return get_to_mod(item) * 16 + get_material(item); }
 
 int mag_prop_to_stat(int kind) {
