@@ -39,6 +39,7 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/program.h"
+#include "common/trace_flags.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/machine_id.h"

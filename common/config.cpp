@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/log.h"
-#include "common/net/frame.h"
+#include "common/net/loggable.h"
 #include "common/strings.h"
 #include "platform/atomic_file.h"
 #include "platform/textfile.h"

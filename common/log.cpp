@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "common/config.h"
 #include "common/program.h"
 #include "platform/calendar.h"
 
@@ -77,13 +76,6 @@ void writechat(const char* format, ...) {
 }
 
 void writelog2(const std::string& text) { writelog("%s", text.c_str()); }
-
-bool load_trace_flags(const Config& config) {
-  std::string expected = config.get("trace_expected_password");
-  if (expected.empty()) expected = "kvox";
-  trace_on = config.is_true("trace") && config.get("trace_password") == expected;
-  return trace_on;
-}
 
 TraceScope::TraceScope(const char* scope_name, bool enable) {
   enabled = (enable || trace_depth == 0) ? 1 : 0;

@@ -7,8 +7,6 @@
 
 #include "common/strings.h"
 
-class Config;
-
 // The log file. When left empty it is "sv_log.txt" in the server and "cl_log.txt" in
 // the client (by program_kind), in the working folder.
 extern std::string log_file_name;
@@ -37,12 +35,6 @@ void writelog2(const std::string& text);
 
 // Local time as "%d-%m-%Y %H:%M:%S".
 std::string log_time_stamp();
-
-// Switches trace_on from the program's own configuration: on when its key "trace" is
-// true and "trace_password" equals the expected password. The expected password is the
-// same configuration's "trace_expected_password", "kvox" when that key is absent or
-// empty. Returns the new trace_on.
-bool load_trace_flags(const Config& config);
 
 // Lives on the stack of the function it traces; writes enter and exit lines to the trace
 // file while tracing is on. Frequently called functions open it with `enabled` false so

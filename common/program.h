@@ -7,7 +7,8 @@ extern int program_kind;
 constexpr int PROGRAM_CLIENT = 1;
 constexpr int PROGRAM_SERVER = 2;
 
-// The game is turn-based: the shared configuration's `turn_based` is not 0.
+// The game is turn-based: the shared configuration's `turn_based` is not 0 (play_mode.cpp,
+// like the next).
 bool is_turn_based();
 // The server runs for one local player: turn-based play, or the server configuration's
 // `single_player`.

@@ -2,6 +2,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "common/trace_flags.h"
 #include "world/creatures/player.h"
 
 int max_level = 0;

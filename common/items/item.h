@@ -70,7 +70,7 @@ class Item {
 
   // code = c, ext 0, no name.
   Item operator=(int32_t c);
-  // Parses the text form.
+  // Parses the text form (item_text.cpp, like the text forms below).
   Item operator=(const std::string& text);
 
   int32_t intVal() const { return static_cast<int32_t>(code); }
@@ -83,6 +83,7 @@ class Item {
   // Writes the 7-bit modifier field (bits 20-26), capping at 127; negative
   // values count as 0. Bits 27-31 are kept even on wide-modifier bases.
   void setModifier(int v);
+  // One more than get_modifier reads (item_queries.cpp, where the modifier's width is known).
   void bumpModifier();
   int getSuperMat() const { return static_cast<int>(ext & 0xF0u); }
   void unsetSuperMat() { ext &= ~0xF0u; }
@@ -97,6 +98,8 @@ class Item {
   // text form or the line-based files and batches that carry it.
   void setName(const std::string& s);
 
+  // The text forms are written and read in item_text.cpp: the dotted form asks the item
+  // definitions, which are built on Item.
   // Text form: code, then ".ext" when ext or a name is present (ext left
   // empty when 0, but written as 0 for a weapon of material 1, 2 or 4, which
   // the reader would otherwise take for an old-style 17, 18 or 20), then

@@ -9,7 +9,6 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
-#include "common/items/item_files.h"
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 
@@ -61,12 +60,6 @@ ItemDefTable& ItemDefTable::operator=(const ItemDefTable& other) {
   ItemDefTable copied(other);
   swap(copied);
   return *this;
-}
-
-int ItemData::reload() {
-  for (auto& def : defs) def.reset();
-  defs[0] = std::make_unique<item_def_struct>(0, "NOTHING", ITEM_NOTHING);
-  return load_item_files(*this);
 }
 
 // ---- lookup and types ----

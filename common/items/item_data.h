@@ -192,7 +192,8 @@ class ItemData {
   std::vector<int> material_values;
   std::map<std::string, Card> cards;
 
-  // Replaces every definition and card from the dat/ item files; always 0.
+  // Replaces every definition and card from the dat/ item files; always 0 (item_files.cpp,
+  // with the readers).
   int reload();
 
   // Lookup and types.

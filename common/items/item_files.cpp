@@ -416,3 +416,11 @@ int load_item_files(ItemData& store, const std::string& folder) {
   load_cards(store, folder);
   return 0;
 }
+
+// A member of the definition store, but defined with the readers it runs: the store is
+// below the files that fill it.
+int ItemData::reload() {
+  for (auto& def : defs) def.reset();
+  defs[0] = std::make_unique<item_def_struct>(0, "NOTHING", ITEM_NOTHING);
+  return load_item_files(*this);
+}

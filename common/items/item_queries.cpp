@@ -1,23 +1,13 @@
 #include "common/items/item_queries.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "common/config.h"
-#include "common/items/item_data.h"
 #include "common/utils.h"
 
-int get_material(const Item& item) {
-  int material = static_cast<int>(((item.ext & 0xFu) << 4) | ((item.code >> 12) & 0xFu));
-  if (material == 0) {
-    int base = get_base_code(item);
-    if (base >= ARTIFACT_FIRST && base <= ARTIFACT_LAST) {
-      const item_def_struct* def = wl.defs[static_cast<size_t>(base)].get();
-      if (def) return def->material;
-    }
-  }
-  return material;
-}
+// A member of Item, but defined here: how wide the modifier it bumps is depends on the base
+// code, which these queries know and the plain item does not.
+void Item::bumpModifier() { setModifier(get_modifier(*this) + 1); }
 
 int get_tile_num(const Item& item) { return get_to_mod(item) * 16 + get_material(item); }
 
@@ -155,14 +145,4 @@ Item get_scroll_from_avatar(int32_t v) {
   scroll.code = ((static_cast<uint32_t>(v) & 0xFFFu) << 12) + 0x11000458u;
   scroll.ext = static_cast<uint32_t>(v >> 12);  // arithmetic shift keeps the sign
   return scroll;
-}
-
-bool tool_broke(const Item& tool) {
-  const int material = get_material(tool);
-  if (material == MAT_BLACKROCK) return false;
-  // A rate below 0 would break every tool at every use; it counts as no wear, like 0.
-  const int rate = server_config.get_int("tool_breakage_rate");
-  if (rate <= 0) return false;
-  const int64_t odds = material == MAT_BONE ? int64_t{3} * rate : rate;
-  return int_rand(static_cast<int>(std::min<int64_t>(odds, INT32_MAX))) == 0;
 }

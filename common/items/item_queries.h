@@ -31,7 +31,7 @@ inline bool has_wide_modifier(int base) {
 }
 
 // 8-bit material: ext bits 0-3 above code bits 12-15; an artifact of material
-// 0 takes its definition's material.
+// 0 takes its definition's material (item_material.cpp, above the definitions).
 int get_material(const Item& item);
 inline int get_to_mod(const Item& item) { return static_cast<int>((item.code >> 16) & 0xFu); }
 inline int get_modifier(const Item& item) {
@@ -97,5 +97,6 @@ Item make_treasure_map(int level);
 Item get_scroll_from_avatar(int32_t v);
 
 // Whether a tool breaks on this use: one use in `tool_breakage_rate` (server configuration)
-// breaks it, one in three times that for bone, never for blackrock or with the rate 0 or less.
+// breaks it, one in three times that for bone, never for blackrock or with the rate 0 or less
+// (item_material.cpp).
 bool tool_broke(const Item& tool);

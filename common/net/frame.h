@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+// Whoever logs a frame's payload wants loggable() too; the configuration includes it alone,
+// since the frame reads the scramble key from the configuration.
+#include "common/net/loggable.h"
+
 constexpr char PKT_SOH = 0x01;
 constexpr char PKT_STX = 0x02;
 constexpr char PKT_EOT = 0x04;
@@ -33,7 +37,3 @@ bool is_pass_through(std::string_view payload);
 // The whole frame around a body of at most MAX_BODY_LEN bytes.
 std::string build_frame(std::string_view body);
 void append_frame(std::string& out, std::string_view body);
-
-// A payload made safe for a log or trace line: control bytes and bytes above 126
-// written as \xNN, the password words of a login line masked, long texts cut.
-std::string loggable(std::string_view payload);

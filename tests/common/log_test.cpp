@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "common/program.h"
+#include "common/trace_flags.h"
 #include "saved_globals.h"
 #include "temp_dir.h"
 

@@ -9,7 +9,6 @@
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
-#include "world/view/sent_search.h"
 
 namespace {
 
@@ -57,18 +56,6 @@ std::string get_owner_name(int id) {
   if (!m) return "";
   if (m->owner_id >= 0 && m->owner_id < MAX_PLAYERS) return player_table[m->owner_id].name;
   return m->owner_name;
-}
-
-int find_npc(int x, int y, int level, int type, int alignment, int radius, bool any_kind, bool exclude_pets,
-             int exclude_id) {
-  SentSearch search;
-  search.set_mode(SEARCH_BY_ALIGNMENT);
-  search.type = type;
-  search.alignment = alignment;
-  search.any_kind = any_kind;
-  search.exclude_pets = exclude_pets;
-  search.exclude_id = exclude_id;
-  return search.find_in_rings(x, y, level, radius);
 }
 
 bool has_non_standard_spells(Monster* m) {

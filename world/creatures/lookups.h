@@ -28,7 +28,8 @@ int get_owner_id(int id);
 std::string get_owner_name(int id);
 // The first creature of the type and alignment (any, with any_kind) in sight within the
 // radius around the square, ring by ring; -1 when none. exclude_id: -1 any id, 0 or more
-// every id but this one, below -1 nothing.
+// every id but this one, below -1 nothing. A ring search (sent_search.cpp, above these
+// lookups).
 int find_npc(int x, int y, int level, int type, int alignment, int radius, bool any_kind, bool exclude_pets,
              int exclude_id);
 // The monster knows a spell its kind's base record does not list (such pets are refused).

@@ -34,8 +34,8 @@ class CreatureLevel {
   virtual void erase_sent_id(int id) = 0;
 };
 
-// The loaded server level numbered n (from the level table); null when n names no loaded
-// level.
+// The loaded server level numbered n (from the level table, which defines these three in
+// level_table.cpp); null when n names no loaded level.
 CreatureLevel* get_creature_level(int n);
 
 // Test hook: while set, every level number names this level.

@@ -1,7 +1,14 @@
 #include "world/levels/level_table.h"
 
 #include "world/creatures/player.h"
+#include "world/levels/creature_level.h"
 #include "world/levels/smap.h"
+
+namespace {
+
+CreatureLevel* fake_creature_level = nullptr;
+
+}  // namespace
 
 int num_levels = NUM_STATIC_LEVELS;
 std::vector<std::unique_ptr<SMap>> levels(NUM_STATIC_LEVELS);
@@ -60,3 +67,13 @@ void save_edited_levels() {
 }
 
 LevelLife* get_level_life(int n) { return get_loaded_map(n); }
+
+// Declared with CreatureLevel, where the creature code looks for them, but defined here:
+// handing out a loaded level as a CreatureLevel needs the server level's class, which is
+// built on that interface.
+CreatureLevel* get_creature_level(int n) {
+  return fake_creature_level ? fake_creature_level : get_loaded_map(n);
+}
+
+void set_fake_creature_level(CreatureLevel* level) { fake_creature_level = level; }
+void clear_fake_creature_level() { fake_creature_level = nullptr; }

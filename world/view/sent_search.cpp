@@ -103,3 +103,17 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   }
   return found;
 }
+
+// Declared with the lookups, where the scripts and rules look for it; defined here because
+// the search it runs is built on those lookups.
+int find_npc(int x, int y, int level, int type, int alignment, int radius, bool any_kind, bool exclude_pets,
+             int exclude_id) {
+  SentSearch search;
+  search.set_mode(SEARCH_BY_ALIGNMENT);
+  search.type = type;
+  search.alignment = alignment;
+  search.any_kind = any_kind;
+  search.exclude_pets = exclude_pets;
+  search.exclude_id = exclude_id;
+  return search.find_in_rings(x, y, level, radius);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Payloads written into log and trace lines, where a peer's bytes must neither break the
+// line nor show a password.
+#include <string>
+#include <string_view>
+
+// A payload made safe for a log or trace line: control bytes and bytes above 126
+// written as \xNN, the password words of a login line masked, long texts cut.
+std::string loggable(std::string_view payload);
