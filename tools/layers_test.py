@@ -53,7 +53,7 @@ class LayersTest(unittest.TestCase):
         })
         self.assertEqual(code, 1)
         self.assertIn("libraries rules and server include each other:", out)
-        self.assertIn("rules -> server: rules/combat.cpp includes server/events.h (2 in all)", out)
+        self.assertIn("rules -> server: rules/combat.cpp includes server/messages.h (2 in all)", out)
         self.assertIn("server -> rules: server/dispatcher.cpp includes rules/combat.h (1 in all)", out)
 
     def test_a_ring_of_three_libraries_stops_the_order(self):
@@ -107,7 +107,8 @@ class LayersTest(unittest.TestCase):
         }
         code, out = run_checker(files)
         self.assertEqual(code, 0, out)
-        self.assertIn("scriptapi/client includes client, scriptapi", out)
+        self.assertIn("scriptapi/client includes client", out)
+        self.assertIn("client           includes scriptapi", out)
         # Without the build file the bindings are part of scriptapi, which then includes the
         # client both ways.
         del files["scriptapi/client/CMakeLists.txt"]
