@@ -2,7 +2,7 @@
 // The script hooks: the server's calls of script functions by name at fixed points of its
 // own code. Each pushes its arguments in the order given, runs the function, and gives its
 // caller the value written beside it. "status" is 0 when the function ran and 1 when it
-// failed; a failed hook never stops the server (script_host.h logs the crash).
+// failed; a failed hook never stops the server (script_state.h logs the crash).
 //
 // Four hooks are called from the creature code, below the server, through the seam of
 // world/creatures/creature_scripts.h: "equip_monster_weapons" and the other functions a
