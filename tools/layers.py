@@ -130,26 +130,25 @@ def find_rings(edges):
     return rings
 
 
-def library_edges(includes):
-    """{a: {b: [(file of a, included file of b), ...]}} between different libraries."""
-    edges = defaultdict(lambda: defaultdict(list))
+def edges(includes, node_of, counts):
+    """{a: {b: [(file of a, included file of b), ...]}}: the includes between the nodes
+    (libraries or sources) that node_of gives, of those (path, target) pairs that count."""
+    found = defaultdict(lambda: defaultdict(list))
     for path, targets in includes.items():
         for target in targets:
-            a, b = library_of(path), library_of(target)
-            if a != b:
-                edges[a][b].append((path, target))
-    return edges
+            a, b = node_of(path), node_of(target)
+            if a != b and counts(path, target):
+                found[a][b].append((path, target))
+    return found
+
+
+def library_edges(includes):
+    return edges(includes, library_of, lambda path, target: True)
 
 
 def unit_edges(includes):
-    """{a: {b: [(file of a, included file of b), ...]}} between sources of one library."""
-    edges = defaultdict(lambda: defaultdict(list))
-    for path, targets in includes.items():
-        for target in targets:
-            a, b = unit_of(path), unit_of(target)
-            if a != b and library_of(path) == library_of(target):
-                edges[a][b].append((path, target))
-    return edges
+    """Between the sources of one library."""
+    return edges(includes, unit_of, lambda path, target: library_of(path) == library_of(target))
 
 
 def mutual_pairs(edges):
