@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "client/client.h"
+#include "client/input.h"
 #include "display/display.h"
+#include "display/interface_modes.h"
 #include "display/screen_ui.h"
 #include "platform/program_folder.h"
 
@@ -14,7 +16,9 @@ int main(int argc, char** argv) {
   std::string self = platform::program_path();
   std::vector<char*> args(argv, argv + argc);
   if (!self.empty() && !args.empty()) args[0] = self.data();
+  // What the client core reaches above itself: the screen and the interface modes' keys.
   install_screen_ui();
+  interface_mode_keys = do_non_normal_mode;
   const int rc = client.cmain(static_cast<int>(args.size()), args.data());
   // The graphics library stops here, while everything it uses still exists.
   d.shutdown();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/combat_totals.h"
+#include "client/interface_mode.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
@@ -23,7 +24,6 @@
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "display/interface_mode.h"
 #include "scriptapi/binding_helpers.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"

@@ -3,6 +3,7 @@
 #include "client/client_settings.h"
 #include "client/combat_totals.h"
 #include "client/dispatch_state.h"
+#include "client/input.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/intro.h"
@@ -22,6 +23,7 @@
 #include "client/ui.h"
 #include "common/net/socket.h"
 #include "display/headless_ui.h"
+#include "display/interface_modes.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 
@@ -69,6 +71,7 @@ void reset_client_globals() {
 ClientTest::ClientTest() {
   SoundDriver::use_null_drivers = true;
   install_ui(&display_, &input_, &input_);
+  interface_mode_keys = do_non_normal_mode;
   input_.on_exhausted = [this] { display_.press_close_button(); };
   reset_client_globals();
   display_.calls.clear();
