@@ -1,5 +1,6 @@
 #include "tests/client/client_fixture.h"
 
+#include "client/client_scripts.h"
 #include "client/client_settings.h"
 #include "client/combat_totals.h"
 #include "client/dispatch_state.h"
@@ -25,6 +26,7 @@
 #include "display/headless_ui.h"
 #include "display/interface_modes.h"
 #include "platform/clock.h"
+#include "scriptapi/client/script_interface.h"
 #include "tests/common/temp_dir.h"
 
 void reset_client_globals() {
@@ -72,6 +74,7 @@ ClientTest::ClientTest() {
   SoundDriver::use_null_drivers = true;
   install_ui(&display_, &input_, &input_);
   interface_mode_keys = do_non_normal_mode;
+  client_script_interface = open_client_script_interface;
   input_.on_exhausted = [this] { display_.press_close_button(); };
   reset_client_globals();
   display_.calls.clear();
