@@ -1,3 +1,3 @@
-drel_bench(client_dispatch DEPS drel_client)
+drel_bench(client_dispatch DEPS drel_display)
 # A display that records nothing is built on the tests' recording display.
 target_sources(bench_client_dispatch PRIVATE ${PROJECT_SOURCE_DIR}/tests/client/recording_display.cpp)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_anna.h"
+#include "client/input_devices.h"
 #include "client/inventory_sync.h"
 #include "client/object_lists.h"
 #include "common/encoding.h"
@@ -28,7 +29,6 @@
 #include "common/net/transfer.h"
 #include "common/program.h"
 #include "common/strings.h"
-#include "display/input.h"
 #include "platform/clock.h"
 #include "tests/client/recording_display.h"
 #include "tests/common/temp_dir.h"

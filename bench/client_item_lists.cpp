@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "client/interface_mode.h"
 #include "client/item_lists.h"
 #include "client/object_lists.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
-#include "display/interface_mode.h"
 
 namespace {
 

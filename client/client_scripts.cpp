@@ -7,12 +7,13 @@
 #include <string>
 
 #include "client/program_state.h"
-#include "client/script_interface.h"
 #include "client/ui.h"
 #include "common/log.h"
 #include "common/script/script_calls.h"
 #include "common/script/script_loader.h"
 #include "platform/directory.h"
+
+int (*client_script_interface)(lua_State* L) = nullptr;
 
 namespace {
 
@@ -63,7 +64,7 @@ int setup_client_scripts() {
   lua_register(L, "_ALERT", script_alert);
   luaL_openlibs(L);
   script_open_dialect(L);
-  open_client_script_interface(L);
+  if (client_script_interface) client_script_interface(L);
   set_module_path(L);
   return load_client_scripts();
 }

@@ -4,6 +4,12 @@
 
 struct lua_State;
 
+// The client script interface (the bound classes, functions and constants of
+// scriptapi/client/, above the client core): the program installs its open function here
+// before the scripts start. While none is installed the scripts have only the standard
+// libraries and the dialect.
+extern int (*client_script_interface)(lua_State* L);
+
 // Opens the libraries and the client script interface and runs the scripts; the number
 // of script files that failed.
 int setup_client_scripts();

@@ -16,7 +16,6 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/log.h"
-#include "display/intro_screens.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -36,13 +35,16 @@ int corner_left_frame = 0, corner_right_frame = 0;
 int login_focus = 0;
 int intro_menu_choice = 0;
 
+// The intro draws with the display's own drawing.
+IntroDrawing& drawing() { return display().intro_drawing(); }
+
 int random_below(int n) { return platform::rand15() % n; }
 int random_frame() { return random_below(4); }
 void choose_hero() { hero_avatar = SCENE_HERO_AVATARS[random_below(HERO_AVATARS)]; }
 
 void draw_scene(const IntroArt& art) {
   TraceScope ts("draw scene");
-  BITMAP* canvas = intro_screens().scene_canvas(art);
+  BITMAP* canvas = drawing().scene_canvas(art);
   for (int row = 0; row < SCENE_ROWS; ++row)
     for (int col = 0; col < SCENE_COLUMNS; ++col) display().draw_scene_tile(canvas, col, row, SCENE_BACKGROUND[row][col]);
   for (const SceneSprite& s : scene_sprites(scene_step, hero_avatar, random_frame)) {
@@ -101,7 +103,7 @@ class Intro {
 
 bool Intro::set_up() {
   if (hero_avatar < 0) choose_hero();
-  intro_screens().draw_title(display().intro_art());
+  drawing().draw_title(display().intro_art());
   TraceScope ts("do intro");
   ts.log("chars=%d moves=%d", SCENE_ACTORS, SCENE_STEPS);
   login_.name = client_config.get("name");
@@ -116,7 +118,7 @@ bool Intro::set_up() {
   create_.password = login_.password;
   const IntroArt art = display().intro_art();
   if (intro_state == INTRO_CREATE) create_.focus = CREATE_NAME;
-  if (intro_state == INTRO_MENU) intro_screens().draw_intro_menu(art, intro_menu_choice, true, standard_title);
+  if (intro_state == INTRO_MENU) drawing().draw_intro_menu(art, intro_menu_choice, true, standard_title);
   if (corner_left < 0) {
     corner_left = LEFT_CORNER_AVATARS[random_below(CORNER_AVATARS)];
     corner_right = RIGHT_CORNER_AVATARS[random_below(CORNER_AVATARS)];
@@ -126,14 +128,14 @@ bool Intro::set_up() {
 }
 
 void Intro::draw_pass(const IntroArt& art) {
-  intro_screens().clear_back_buffer(art);
-  intro_screens().draw_title(art);
+  drawing().clear_back_buffer(art);
+  drawing().draw_title(art);
   switch (intro_state) {
-    case INTRO_MENU: intro_screens().draw_intro_menu(art, intro_menu_choice, true, standard_title); break;
+    case INTRO_MENU: drawing().draw_intro_menu(art, intro_menu_choice, true, standard_title); break;
     case INTRO_LOGIN: login_.draw(art); break;
     case INTRO_CREATE: create_.draw(art); break;
     case INTRO_TITLE:
-      if (scene_drawn) intro_screens().draw_press_enter(art);
+      if (scene_drawn) drawing().draw_press_enter(art);
       break;
     default: break;
   }
@@ -143,8 +145,8 @@ void Intro::draw_pass(const IntroArt& art) {
   }
   if (standard_title) {
     const int size = 3 * art.tile_size;
-    intro_screens().draw_intro_avatar(art, corner_left, 12, 17, corner_left_frame);
-    intro_screens().draw_intro_avatar(art, corner_right, 628 - size, 17, corner_right_frame);
+    drawing().draw_intro_avatar(art, corner_left, 12, 17, corner_left_frame);
+    drawing().draw_intro_avatar(art, corner_right, 628 - size, 17, corner_right_frame);
   }
 }
 
@@ -152,14 +154,14 @@ int Intro::title_state(int key) {
   if (passes_ % SCENE_EVERY == 0) draw_scene(display().intro_art());
   if (key || buttons_.click || buttons_.right_click) {
     intro_state = INTRO_MENU;
-    intro_screens().draw_title(display().intro_art());
+    drawing().draw_title(display().intro_art());
   }
   return -2;
 }
 
 int Intro::menu_state(const IntroArt& art, int key) {
-  const int lh = intro_screens().intro_line_height(art);
-  const int top = IntroScreens::origin_y(art) + (standard_title ? 325 : 335);
+  const int lh = art.line_height();
+  const int top = art.origin_y() + (standard_title ? 325 : 335);
   int clicked = 0;
   if (lh > 0 && mouse().y() >= top && mouse().y() < top + menu_entries() * lh) {
     const int entry = (mouse().y() - top) / lh + 1;

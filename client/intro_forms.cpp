@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "client/input_devices.h"
+#include "client/intro_drawing.h"
 #include "client/program_state.h"
 #include "client/server_list.h"
+#include "client/ui.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
-#include "display/input.h"
-#include "display/intro_screens.h"
 
 namespace {
 
@@ -97,9 +98,9 @@ void LoginForm::key(int key) {
 
 void LoginForm::click(const IntroArt& art, int x, int y, bool released) {
   (void)x;
-  const int lh = intro_screens().intro_line_height(art);
+  const int lh = art.line_height();
   for (int field = LOGIN_NAME; field <= LOGIN_ENTER; ++field) {
-    const int top = IntroScreens::origin_y(art) + 305 + field * lh + (field == LOGIN_ENTER ? 10 : 0);
+    const int top = art.origin_y() + 305 + field * lh + (field == LOGIN_ENTER ? 10 : 0);
     if (!inside(y, top, top + lh)) continue;
     *focus = field;
     if (released && field == LOGIN_ENTER && complete()) submitted = true;
@@ -108,7 +109,7 @@ void LoginForm::click(const IntroArt& art, int x, int y, bool released) {
 }
 
 void LoginForm::draw(const IntroArt& art) const {
-  intro_screens().draw_login_form(art, *focus, name, *account, password, server_name(*server_idx));
+  display().intro_drawing().draw_login_form(art, *focus, name, *account, password, server_name(*server_idx));
 }
 
 void LoginForm::submit() {
@@ -240,8 +241,8 @@ void CreationForm::key(int key) {
 
 void CreationForm::click(const IntroArt& art, int x, int y) {
   if (!art.back) return;
-  const int x0 = (IntroScreens::origin_x(art) * 2 + INTRO_W - 800) / 2;  // the form laid out for 800 x 600
-  const int y0 = (IntroScreens::origin_y(art) * 2 + INTRO_H - 600) / 2 + 360;
+  const int x0 = (art.origin_x() * 2 + INTRO_W - 800) / 2;  // the form laid out for 800 x 600
+  const int y0 = (art.origin_y() * 2 + INTRO_H - 600) / 2 + 360;
   const int row = inside(y, y0, y0 + 4 * 19) ? (y - y0) / 19 : -1;
   if (row == CREATE_SERVER && inside(x, x0 + 330, x0 + 416)) {
     step_server(1, true);
@@ -269,7 +270,7 @@ void CreationForm::draw(const IntroArt& art) const {
   view.race = race;
   view.cls = cls;
   view.avatar = avatar;
-  intro_screens().draw_creation_form(art, focus, view);
+  display().intro_drawing().draw_creation_form(art, focus, view);
 }
 
 void CreationForm::submit() { save_choice(account, password); }

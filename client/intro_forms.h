@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "display/intro_art.h"
+#include "client/intro_art.h"
 
 // The login form's fields (focus) and the creation form's.
 enum LoginField { LOGIN_NAME = 0, LOGIN_ACCOUNT = 1, LOGIN_PASSWORD = 2, LOGIN_SERVER = 3, LOGIN_ENTER = 4 };

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <vector>
 
+#include "client/interface_mode.h"
 #include "client/item_messages.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
@@ -16,7 +17,6 @@
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
-#include "display/interface_mode.h"
 
 namespace {
 

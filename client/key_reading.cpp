@@ -18,7 +18,6 @@
 #include "client/spell_casting.h"
 #include "client/ui.h"
 #include "common/config.h"
-#include "display/interface_modes.h"
 
 namespace {
 
@@ -93,6 +92,8 @@ int read_key(const PassInput& p, int mode) {
 
 }  // namespace
 
+void (*interface_mode_keys)() = nullptr;
+
 void load_keymap() { keymap.load(); }
 
 void handle_input() {
@@ -111,8 +112,8 @@ void handle_input() {
   if (key != 0 || menu_mode(now_mode)) {
     if (now_mode == NORMAL)
       normal_mode_key(p);
-    else
-      do_non_normal_mode();
+    else if (interface_mode_keys)
+      interface_mode_keys();
   }
   // A click on a list row is the choice of its own pass only (the list modes take it).
   in.clicked_list_item = Item();

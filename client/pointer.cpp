@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "display/interface_mode.h"
+#include "client/interface_mode.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The display, keyboard and mouse the client core works with. The program installs the
 // real ones at start; tests install a recording display and scripted input. Until
-// something is installed, the headless ones answer (display/headless_ui.h).
-#include "display/display_ops.h"
-#include "display/input.h"
+// something is installed, the client's own screenless ones answer (console_ui.h).
+#include "client/display_ops.h"
+#include "client/input_devices.h"
 
 DisplayOps& display();
 Keyboard& keyboard();

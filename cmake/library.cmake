@@ -1,11 +1,15 @@
-# drel_library(NAME [DEPS ...] [EXCLUDE file.cpp ...]): one static library per source folder.
+# drel_library(NAME [DEPS ...] [EXCLUDE path ...]): one static library per source folder.
 # Sources are every .cpp below the folder, so adding a file needs no edit here; EXCLUDE
-# keeps out files that belong to a program (its main function), relative to the folder.
+# keeps out files that belong to a program (its main function) and folders that are a
+# library of their own, relative to the folder.
 function(drel_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+      list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+    endif()
   endforeach()
   add_library(${name} STATIC ${sources})
   target_compile_options(${name} PRIVATE ${DREL_LIBRARY_COMPILE_OPTIONS})

@@ -9,11 +9,11 @@
 #include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/keymap.h"
+#include "client/keys.h"
 #include "client/options.h"
 #include "client/ui.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
-#include "display/keys.h"
 #include "display/mode_handlers.h"
 #include "display/mode_keys.h"
 

@@ -4,7 +4,7 @@
 
 #include "display/allegro_api.h"
 #include "display/bitmap_slot.h"
-#include "display/visited_area.h"
+#include "display/overview_picture.h"
 
 Display d;
 int cell_px = 32;

@@ -1,9 +1,11 @@
 #pragma once
-// The display, keyboard and mouse for a client without a screen (the client core's choice
-// until the program installs the real ones, and the tests' neutral set): messages go to
-// standard output, nothing is drawn, no key is ever pressed, the mouse never moves.
-#include "display/display_ops.h"
-#include "display/input.h"
+// The display, keyboard and mouse of the display subsystem without a screen (the tests'
+// neutral set): the client's console display (messages to standard output, nothing
+// drawn), answering what the client scripts ask and drawing the title scene's sprites from
+// the display object as the screen display does; no key is ever pressed, the mouse never
+// moves.
+#include "client/display_ops.h"
+#include "client/input_devices.h"
 
 DisplayOps& headless_display();
 Keyboard& headless_keyboard();

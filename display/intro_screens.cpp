@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "client/input_devices.h"
 #include "client/program_state.h"
+#include "client/title_scene.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/tiles.h"
-#include "client/title_scene.h"
-
-#include "display/input.h"
 
 static_assert(SCANCODE_ESC == KEY_ESC && SCANCODE_2_PAD == KEY_2_PAD && SCANCODE_4_PAD == KEY_4_PAD &&
               SCANCODE_6_PAD == KEY_6_PAD && SCANCODE_8_PAD == KEY_8_PAD && SCANCODE_BACKSPACE == KEY_BACKSPACE &&
@@ -68,13 +67,6 @@ IntroScreens::~IntroScreens() {
 
 void IntroScreens::clear_back_buffer(const IntroArt& art) {
   if (art.back) clear_bitmap(art.back);
-}
-
-int IntroScreens::origin_x(const IntroArt& art) { return art.back ? (art.back->w - INTRO_W) / 2 : 0; }
-int IntroScreens::origin_y(const IntroArt& art) { return art.back ? (art.back->h - INTRO_H) / 2 : 0; }
-
-int IntroScreens::intro_line_height(const IntroArt& art) const {
-  return text_height(or_default(art.intro_font)) * 11 / 10;
 }
 
 void IntroScreens::draw_title(const IntroArt& art) {

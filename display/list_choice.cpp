@@ -3,9 +3,9 @@
 #include "client/client.h"
 #include "client/hotkeys.h"
 #include "client/input_state.h"
+#include "client/keys.h"
 #include "client/object_lists.h"
 #include "client/ui.h"
-#include "display/keys.h"
 
 Item choose_list_item(int select_mode) {
   if (list_row_clicked()) return input_state.clicked_list_item;

@@ -13,6 +13,7 @@
 #include "common/strings.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
+#include "display/overview_picture.h"
 #include "display/visited_area.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "client/client_settings.h"
+#include "client/input_devices.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/keymap.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/options.h"
 #include "client/sound.h"
@@ -14,8 +16,6 @@
 #include "common/config.h"
 #include "common/net/socket.h"
 #include "display/display.h"
-#include "display/input.h"
-#include "display/keys.h"
 #include "display/menu_pages.h"
 #include "display/mode_handlers.h"
 #include "display/mode_keys.h"

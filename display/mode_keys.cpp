@@ -2,7 +2,7 @@
 
 #include "client/directions.h"
 #include "client/input_state.h"
-#include "display/keys.h"
+#include "client/keys.h"
 
 namespace {
 constexpr int CHAR_ESC = 27;

@@ -1,7 +1,8 @@
 // The title scene's sprites: the play window's own routines, drawn into the scene's canvas.
+#include "display/scene_sprites.h"
+
 #include "display/allegro_api.h"
 #include "display/display.h"
-#include "display/display_ops.h"
 
 namespace {
 
@@ -28,25 +29,25 @@ class SceneTarget {
 
 }  // namespace
 
-void DisplayOps::draw_scene_tile(BITMAP* canvas, int x, int y, int code) {
+void draw_scene_tile(BITMAP* canvas, int x, int y, int code) {
   if (!canvas) return;
   SceneTarget target(canvas, 0, 0);
   d.draw_map_tile(x, y, code, 0, 1);
 }
 
-void DisplayOps::draw_scene_item(BITMAP* canvas, int x, int y, const Item& item, int frame) {
+void draw_scene_item(BITMAP* canvas, int x, int y, const Item& item, int frame) {
   if (!canvas) return;
   SceneTarget target(canvas, x, y);
   d.draw_map_item(0, 0, item, 0, 1, frame, false, false, 0);
 }
 
-void DisplayOps::draw_scene_held_item(BITMAP* canvas, int x, int y, const Item& item, int frame) {
+void draw_scene_held_item(BITMAP* canvas, int x, int y, const Item& item, int frame) {
   if (!canvas) return;
   SceneTarget target(canvas, x, y);
   d.draw_held_item(0, 0, item, 0, frame, 0, false, false);
 }
 
-void DisplayOps::draw_scene_sprite(BITMAP* canvas, int x, int y, int sheet_x, int sheet_y) {
+void draw_scene_sprite(BITMAP* canvas, int x, int y, int sheet_x, int sheet_y) {
   if (!canvas || !d.special_bmp) return;
   masked_blit(d.special_bmp, canvas, sheet_x, sheet_y, x, y, 32, 32);
 }

@@ -6,6 +6,7 @@
 #include "display/allegro_api.h"
 #include "display/desktop.h"
 #include "display/display.h"
+#include "display/intro_screens.h"
 
 int ScreenDisplay::init(int fullscreen) { return d.init(fullscreen); }
 void ScreenDisplay::update_tile_gfx() { d.update_tile_gfx(); }
@@ -132,6 +133,7 @@ void install_screen_ui() {
 
 // The intro draws into the display's back buffer with its tile atlas; the fonts it has no
 // own of fall back to the library's.
+IntroDrawing& ScreenDisplay::intro_drawing() { return intro_screens(); }
 IntroArt ScreenDisplay::intro_art() {
   IntroArt art;
   art.back = d.back_bmp;

@@ -3,10 +3,11 @@
 // the graphics library's keyboard and mouse. The program installs them at start.
 #include <cstdint>
 
-#include "display/display_ops.h"
-#include "display/input.h"
+#include "client/display_ops.h"
+#include "client/input_devices.h"
+#include "display/display_object_answers.h"
 
-class ScreenDisplay : public DisplayOps {
+class ScreenDisplay : public DisplayObjectAnswers<DisplayOps> {
  public:
   int init(int fullscreen) override;
   void update_tile_gfx() override;
@@ -65,6 +66,7 @@ class ScreenDisplay : public DisplayOps {
   void show_mouse() override;
   void step_cursor_anim() override;
   void clear_mouse_wheel() override;
+  IntroDrawing& intro_drawing() override;
   IntroArt intro_art() override;
   void open_book(const std::string& text) override;
   bool map_view_open() override;

@@ -4,11 +4,9 @@
 #include <algorithm>
 
 #include "client/client_settings.h"
-#include "client/ui.h"
 #include "common/items/item_data.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
-#include "display/display_ops.h"
 
 namespace {
 
@@ -66,11 +64,3 @@ void Display::draw_auxbox(BITMAP* bitmap) {
     }
   }
 }
-
-// What the client scripts ask: the script box of the display object, and the keyboard's
-// num-lock state.
-void DisplayOps::auxbox_clear() { d.auxbox_clear(); }
-void DisplayOps::auxbox_set_line(int line, const std::string& text) { d.auxbox_set_line(line, text); }
-int DisplayOps::auxbox_get_width() { return d.auxbox_get_width(); }
-int DisplayOps::auxbox_get_height() { return d.auxbox_get_height(); }
-bool DisplayOps::numlock() { return keyboard_driver && (key_shifts & KB_NUMLOCK_FLAG) != 0; }

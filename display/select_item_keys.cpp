@@ -2,14 +2,14 @@
 // filters, reordering the inventory and bank views with Shift, and choosing an entry.
 #include <string>
 
-#include "client/keymap.h"
-#include "client/list_state.h"
 #include "client/item_lists.h"
+#include "client/keymap.h"
+#include "client/keys.h"
+#include "client/list_state.h"
 #include "client/options.h"
+#include "client/select_mode.h"
 #include "common/items/item_list.h"
 #include "display/display.h"
-#include "display/select_mode.h"
-#include "display/keys.h"
 #include "display/select_list.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "client/dispatch_state.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
+#include "client/select_mode.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
@@ -18,7 +19,6 @@
 #include "common/utils.h"
 #include "display/display.h"
 #include "display/select_list.h"
-#include "display/select_mode.h"
 #include "world/creatures/player.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "client/hotkeys.h"
 #include "client/local_player.h"
 #include "client/options.h"
+#include "client/select_mode.h"
 #include "common/items/item_list.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
-#include "display/select_mode.h"
 #include "display/select_list.h"
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include "client/options.h"
 #include "client/registry/item_drop.h"
+#include "client/select_mode.h"
 #include "common/data/spells.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
-#include "display/select_mode.h"
 #include "display/select_list.h"
 
 item_list_node* first_visible_node(const ItemList& list) {

@@ -1,11 +1,11 @@
 // The keys of the full views: the help (scrolling, picture or text), the book (turning
 // spreads) and the level map, each closed with Esc.
+#include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/keymap.h"
-#include "client/input_state.h"
+#include "client/keys.h"
 #include "client/ui.h"
 #include "display/display.h"
-#include "display/keys.h"
 #include "display/mode_handlers.h"
 #include "display/mode_keys.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // The memory of seen cells (Display::visited, one ground class a byte) and the two maps
-// drawn from it: the side map under the play window and the whole-level overview.
+// drawn from it: the side map under the play window and the whole-level overview (its
+// picture in overview_picture.h).
 #include <cstdint>
 
 class CMap;
-struct BITMAP;
 
 // What a seen cell shows on the maps; 0 marks a cell never seen.
 enum GroundClass : uint8_t {
@@ -30,9 +30,3 @@ struct SideMapWindow {
   int h() const { return y1 - y0; }
 };
 SideMapWindow side_map_window(const CMap& map, int px, int py, int scale);
-
-// The overview's picture (4 x 4 pixels a cell; null until the first rebuild) and its
-// pulse phase, kept beside the display. Released with the display's bitmaps.
-BITMAP* map_overview_picture();
-float map_overview_phase();
-void release_map_overview();

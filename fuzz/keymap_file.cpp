@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "client/keymap.h"
+#include "client/keys.h"
 #include "common/log.h"
-#include "display/keys.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   log_file_name = "/dev/null";

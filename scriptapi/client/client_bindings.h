@@ -7,12 +7,12 @@
 #include <string>
 
 #include "client/combat_totals.h"
+#include "client/interface_mode.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/options.h"
 #include "client/requests.h"
-#include "client/script_display.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
@@ -23,8 +23,8 @@
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "display/interface_mode.h"
 #include "scriptapi/binding_helpers.h"
+#include "scriptapi/client/script_display.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"

@@ -10,12 +10,12 @@
 #include "client/input.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/spell_casting.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
-#include "display/keys.h"
 #include "tests/client/input_fixture.h"
 
 namespace {

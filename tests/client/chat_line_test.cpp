@@ -8,7 +8,7 @@
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
-#include "display/keys.h"
+#include "client/keys.h"
 #include "tests/client/input_fixture.h"
 
 namespace {

@@ -1,8 +1,10 @@
 #include "tests/client/client_fixture.h"
 
+#include "client/client_scripts.h"
 #include "client/client_settings.h"
 #include "client/combat_totals.h"
 #include "client/dispatch_state.h"
+#include "client/input.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/intro.h"
@@ -22,7 +24,9 @@
 #include "client/ui.h"
 #include "common/net/socket.h"
 #include "display/headless_ui.h"
+#include "display/interface_modes.h"
 #include "platform/clock.h"
+#include "scriptapi/client/script_interface.h"
 #include "tests/common/temp_dir.h"
 
 void reset_client_globals() {
@@ -69,6 +73,8 @@ void reset_client_globals() {
 ClientTest::ClientTest() {
   SoundDriver::use_null_drivers = true;
   install_ui(&display_, &input_, &input_);
+  interface_mode_keys = do_non_normal_mode;
+  client_script_interface = open_client_script_interface;
   input_.on_exhausted = [this] { display_.press_close_button(); };
   reset_client_globals();
   display_.calls.clear();

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "client/client_scripts.h"
+#include "client/interface_mode.h"
 #include "client/local_player.h"
 #include "client/program_state.h"
-#include "client/script_interface.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
-#include "display/interface_mode.h"
+#include "scriptapi/client/script_interface.h"
 #include "tests/client/client_fixture.h"
 #include "tests/common/temp_dir.h"
 

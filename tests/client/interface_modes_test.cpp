@@ -10,12 +10,12 @@
 #include "client/client.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/object_registry.h"
 #include "client/registry/object_grid.h"
 #include "client/start_flags.h"
-#include "display/keys.h"
 #include "tests/client/input_fixture.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/object_registry.h"
 #include "common/items/item_queries.h"
 #include "display/display.h"
-#include "display/keys.h"
 #include "display/list_reorder.h"
 #include "tests/client/input_fixture.h"
 

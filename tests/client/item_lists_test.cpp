@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/interface_mode.h"
 #include "client/item_lists.h"
 #include "client/item_messages.h"
 #include "client/item_texts.h"
@@ -12,7 +13,6 @@
 #include "client/object_lists.h"
 #include "common/data/skills_classes.h"
 #include "common/items/item_queries.h"
-#include "display/interface_mode.h"
 #include "tests/client/input_fixture.h"
 #include "tests/client/item_lines_fixture.h"
 

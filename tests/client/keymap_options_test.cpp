@@ -8,9 +8,9 @@
 
 #include "client/client_settings.h"
 #include "client/keymap.h"
+#include "client/keys.h"
 #include "client/options.h"
 #include "common/config.h"
-#include "display/keys.h"
 #include "tests/client/client_fixture.h"
 #include "tests/common/temp_dir.h"
 

@@ -10,11 +10,11 @@
 #include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/keymap.h"
+#include "client/keys.h"
 #include "client/options.h"
 #include "client/start_flags.h"
 #include "common/config.h"
 #include "display/display.h"
-#include "display/keys.h"
 #include "display/screen_ui.h"
 #include "tests/client/input_fixture.h"
 

@@ -10,11 +10,11 @@
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/start_flags.h"
 #include "common/config.h"
-#include "display/keys.h"
 #include "tests/client/input_fixture.h"
 
 namespace {

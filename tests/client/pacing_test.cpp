@@ -6,10 +6,10 @@
 #include <string>
 
 #include "client/gates.h"
+#include "client/interface_mode.h"
 #include "client/pacing.h"
 #include "client/pointer.h"
 #include "client/utilities.h"
-#include "display/interface_mode.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "client/dispatch_state.h"
 #include "client/input.h"
 #include "client/input_state.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/start_flags.h"
 #include "common/utils.h"
-#include "display/keys.h"
 #include "tests/client/real_server_fixture.h"
 
 namespace {

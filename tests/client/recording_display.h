@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/display_ops.h"
+#include "client/display_ops.h"
 
 class RecordingDisplay : public DisplayOps {
  public:

@@ -13,6 +13,7 @@
 #include "client/hotkeys.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/multi_drop.h"
 #include "client/object_lists.h"
@@ -22,7 +23,6 @@
 #include "client/sound.h"
 #include "common/config.h"
 #include "common/items/item_data.h"
-#include "display/keys.h"
 #include "tests/client/input_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "display/input.h"
+#include "client/input_devices.h"
 
 class ScriptedInput : public Keyboard, public Mouse {
  public:

@@ -9,11 +9,11 @@
 #include "client/directions.h"
 #include "client/input_state.h"
 #include "client/keymap.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/targeting.h"
 #include "common/utils.h"
-#include "display/keys.h"
 #include "tests/client/input_fixture.h"
 
 namespace {

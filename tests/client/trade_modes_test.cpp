@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "client/dispatch_state.h"
+#include "client/input_devices.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
-#include "client/local_player.h"
 #include "client/item_messages.h"
+#include "client/keys.h"
+#include "client/local_player.h"
 #include "client/object_lists.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
@@ -21,8 +23,6 @@
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "display/display.h"
-#include "display/input.h"
-#include "display/keys.h"
 #include "display/trade_modes.h"
 #include "tests/client/input_fixture.h"
 

@@ -14,13 +14,13 @@
 #include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/keymap.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/start_flags.h"
 #include "common/config.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "display/keys.h"
 #include "tests/client/input_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 // A mouse standing where the test puts it, installed as the client's mouse for the life of
 // the object (the headless one is put back afterwards).
+#include "client/input_devices.h"
 #include "client/ui.h"
 #include "display/headless_ui.h"
-#include "display/input.h"
 
 class PointerAt : public Mouse {
  public:

@@ -12,6 +12,7 @@
 #include "client/object_lists.h"
 #include "client/options.h"
 #include "client/registry/item_drop.h"
+#include "client/select_mode.h"
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
@@ -22,7 +23,6 @@
 #include "display/allegro_api.h"
 #include "display/headless_ui.h"
 #include "display/select_list.h"
-#include "display/select_mode.h"
 #include "tests/display/display_fixture.h"
 #include "tests/display/pointer_at.h"
 

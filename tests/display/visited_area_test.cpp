@@ -9,6 +9,7 @@
 #include "client/registry/party.h"
 #include "common/data/tiles.h"
 #include "display/allegro_api.h"
+#include "display/overview_picture.h"
 #include "display/screen_ui.h"
 #include "display/visited_area.h"
 #include "tests/display/play_window_fixture.h"

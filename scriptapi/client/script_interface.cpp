@@ -1,6 +1,6 @@
 // The client script interface's open operation and the wrappers written by hand; the rest
 // is generated from scriptapi/client/*.pkg.
-#include "client/script_interface.h"
+#include "scriptapi/client/script_interface.h"
 
 #include "client/object_lists.h"
 #include "client/ui.h"

@@ -1,4 +1,4 @@
-#include "display/keys.h"
+#include "client/keys.h"
 
 namespace {
 

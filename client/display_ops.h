@@ -1,14 +1,15 @@
 #pragma once
 // What the client core asks of the display: the window and its set-up, the message box,
-// the play window's frames, the side panel and the pointer. The display subsystem
-// implements it on the graphics library; tests put a recording display in its place.
-// Only the client's main thread calls it.
+// the play window's frames, the side panel, the pointer and the intro's drawing. The
+// client core declares it and the display subsystem, above the core, implements it on the
+// graphics library; tests put a recording display in its place. Only the client's main
+// thread calls it.
 #include <cstdint>
 #include <string>
 
+#include "client/intro_drawing.h"
 #include "common/items/item.h"
 #include "common/strings.h"
-#include "display/intro_art.h"
 
 class ItemList;
 
@@ -174,25 +175,59 @@ class DisplayOps {
   virtual void lay_out_screen() {}
   virtual void load_box_colours() {}
 
-  // What the client scripts ask (a display without a screen shows nothing and answers 0 or
-  // false); the highlighted list item is get_highlighted_list_item above.
-  virtual void auxbox_clear();
-  virtual void auxbox_set_line(int line, const std::string& text);  // other lines: nothing
-  virtual int auxbox_get_width();
-  virtual int auxbox_get_height();
-  virtual int get_curr_display();  // 1 while the side panel shows a list
-  virtual int get_statbox_mode();  // the list's SelectMode
-  virtual bool numlock();
+  // What the client scripts ask. The displays of the program answer from their display
+  // object (its script box, its side panel, the keyboard's num lock); one that has none
+  // shows nothing and answers 0 or false. The highlighted list item is
+  // get_highlighted_list_item above.
+  virtual void auxbox_clear() {}
+  virtual void auxbox_set_line(int line, const std::string& text) {  // other lines: nothing
+    (void)line;
+    (void)text;
+  }
+  virtual int auxbox_get_width() { return 0; }
+  virtual int auxbox_get_height() { return 0; }
+  virtual int get_curr_display() { return 0; }  // 1 while the side panel shows a list
+  virtual int get_statbox_mode() { return 0; }  // the list's SelectMode
+  virtual bool numlock() { return false; }
 
-  // The intro screens draw into the back buffer the display lends them (intro_art) and
-  // show it with show_back_buffer. The title scene's sprites are the play window's own
-  // routines, drawn into the scene's canvas at a pixel position (cells of 32 pixels).
-  virtual IntroArt intro_art();
-  virtual void show_back_buffer();
-  virtual void draw_scene_tile(BITMAP* canvas, int x, int y, int code);
-  virtual void draw_scene_item(BITMAP* canvas, int x, int y, const Item& item, int frame);
-  virtual void draw_scene_held_item(BITMAP* canvas, int x, int y, const Item& item, int frame);
-  virtual void draw_scene_sprite(BITMAP* canvas, int x, int y, int sheet_x, int sheet_y);
+  // The intro screens draw with the display's intro drawing into the back buffer it lends
+  // them (intro_art) and show it with show_back_buffer. A display without a screen lends
+  // no back buffer, so nothing is drawn and nothing shown. The title scene's sprites are
+  // the play window's own routines, drawn into the scene's canvas at a pixel position
+  // (cells of 32 pixels); without a canvas they draw nothing.
+  virtual IntroDrawing& intro_drawing() {
+    static NoIntroDrawing nothing;
+    return nothing;
+  }
+  virtual IntroArt intro_art() { return IntroArt(); }
+  virtual void show_back_buffer() {}
+  virtual void draw_scene_tile(BITMAP* canvas, int x, int y, int code) {
+    (void)canvas;
+    (void)x;
+    (void)y;
+    (void)code;
+  }
+  virtual void draw_scene_item(BITMAP* canvas, int x, int y, const Item& item, int frame) {
+    (void)canvas;
+    (void)x;
+    (void)y;
+    (void)item;
+    (void)frame;
+  }
+  virtual void draw_scene_held_item(BITMAP* canvas, int x, int y, const Item& item, int frame) {
+    (void)canvas;
+    (void)x;
+    (void)y;
+    (void)item;
+    (void)frame;
+  }
+  virtual void draw_scene_sprite(BITMAP* canvas, int x, int y, int sheet_x, int sheet_y) {
+    (void)canvas;
+    (void)x;
+    (void)y;
+    (void)sheet_x;
+    (void)sheet_y;
+  }
 };
 
 inline void DisplayOps::msg(const char* format, ...) {

@@ -5,7 +5,7 @@
 // A key is the graphics library's scancode times 256 plus its character.
 #include <string>
 
-#include "display/keys.h"
+#include "client/keys.h"
 
 constexpr int SCANCODE_ESC = 59;
 // The library's scancodes of the keys the intro's forms read.

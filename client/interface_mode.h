@@ -1,7 +1,7 @@
 #pragma once
 // The user-interface modes of the client (the value of gc_interface_mode) and the select
 // modes of the side panel's list (select_mode.h). Scripts see both under these names.
-#include "display/select_mode.h"
+#include "client/select_mode.h"
 
 enum InterfaceMode {
   NORMAL = 0,
