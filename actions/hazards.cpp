@@ -7,6 +7,7 @@
 #include "actions/player_second.h"
 #include "common/config.h"
 #include "common/data/mounts.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"

@@ -6,6 +6,7 @@
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/data/crops.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/program.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr int TILE_DIRT = 32;
-constexpr int BASE_TILE_ITEM = 366;
-constexpr int BASE_BREWERS_YEAST = 1468;
 // Levels from this number up are instances made for a party; nothing grows there.
 constexpr int FIRST_INSTANCE_LEVEL = 300;
 

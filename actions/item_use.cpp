@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actions/item_use_behaviours.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -28,8 +29,6 @@ bool gs_scripted_item_no_turn_bump = false;
 namespace {
 
 constexpr size_t MAX_ITEM_TEXT = 1000;
-constexpr int BASE_CORPSE = 266, BASE_MEAT = 1334, BASE_DECK = 257;
-constexpr int BASE_SPELLBOOK = 1295, BASE_PET_SPELL_BOOK = 1462, BASE_DYE = 1461;
 constexpr char COLOUR_SKY_BLUE = 18, COLOUR_GREY = 24;
 
 // "U <item> x y level flag"; false unless all five fields read.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
@@ -34,9 +35,6 @@
 
 namespace {
 
-constexpr int BASE_CHEST = 264;
-constexpr int BASE_STATUE = 1349;
-constexpr uint32_t RED_FLAG = 378, BLUE_FLAG = 379;
 constexpr int WITNESS_RANGE = 3;
 // A list of choices goes out in blocks a little over this long, and stops at this many.
 constexpr size_t CHOICE_BLOCK = 1000;
@@ -55,7 +53,7 @@ bool read_pick_request(const std::string& line, PickRequest& r) {
   return scan.lit('g') && scan.number(r.x) && scan.number(r.y) && scan.number(r.level) && scan.number(r.fourth);
 }
 
-bool is_flag(const Item& item) { return item.code == RED_FLAG || item.code == BLUE_FLAG; }
+bool is_flag(const Item& item) { return item.code == BASE_RED_FLAG || item.code == BASE_BLUE_FLAG; }
 
 bool is_quest_owner(const std::string& owner) { return owner.rfind(QUEST_OWNER, 0) == 0; }
 
@@ -99,7 +97,7 @@ bool handle_flag(int id, Player& p, SMap& map, const PickRequest& r, const Item&
     net.sckSend(id, "M %s", CANNOT);
     return false;
   }
-  const bool red = flag.code == RED_FLAG;
+  const bool red = flag.code == BASE_RED_FLAG;
   const bool own = (red && team == 1) || (!red && team == 2);
   const bool enemy = (red && team == 2) || (!red && team == 1);
   const char* colour = red ? "red" : "blue";

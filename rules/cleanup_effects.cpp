@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/program.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr char COLOUR_WARNING = 19;
 constexpr int PARRY_SKILL_FLOOR = 70, RIPOSTE_SKILL = 80;
-constexpr int HARP = 0xA3;  // the shield that parries spells with music
 constexpr int PARRY_RAGE = 25, MAX_RAGE = 100;
 constexpr int TIPSY_EFFECT = 36;
 constexpr int CRIME_HIT_GOOD = 900, CRIME_HIT_PLAYER = 120, CRIME_KILL = 1800, CRIME_DISEASE = 600;
@@ -63,7 +63,8 @@ void AttackCleanup::parry(Player& dp) {
     parried = r < dp.get_skill(ws) - PARRY_SKILL_FLOOR;
   } else if (type_ == ATT_MAGIC) {
     governing = music;
-    parried = get_base_code(dp.shield) == HARP && r < dp.get_skill(music) - PARRY_SKILL_FLOOR;
+    // The banner in the shield hand parries spells with its holder's music.
+    parried = get_base_code(dp.shield) == BASE_WAR_BANNER && r < dp.get_skill(music) - PARRY_SKILL_FLOOR;
   }
   if (!parried) return;
   result_ = ATR_PARRIED;

@@ -4,6 +4,7 @@
 
 #include "common/config.h"
 #include "common/encoding.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/net/socket.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr char COLOUR_DEATH = 19;
 constexpr int BUFF_EFFECT_CASH4DMG = 39;
-constexpr uint32_t GOLD = 0x100;
-constexpr int CORPSE = 0x10A, VAMPIRE_CORPSE = 0x151;
 // Nothing is left lying on this tile.
 constexpr int TILE_NO_REMAINS = 225;
 // Characters of this level or more who die for good are remembered on the scoreboard.
@@ -71,17 +70,18 @@ void leave_remains(int slot, Player& p, int killer_id, bool telefrag) {
       map->get_tile(p.x, p.y) == TILE_NO_REMAINS)
     return;
   if (drops_gold(p, killer_id)) {
-    Item cursed(GOLD), visible(GOLD);
+    Item cursed(BASE_GOLD_COINS), visible(BASE_GOLD_COINS);
     set_as_cursed(cursed);
     set_visible_curse(visible);
-    for (const Item& gold : {Item(GOLD), cursed, visible}) {
+    for (const Item& gold : {Item(BASE_GOLD_COINS), cursed, visible}) {
       const int held = player_inventories[slot].get_qty(gold);
       if (held < 1) continue;
       map->add_item(p.x, p.y, held, gold, true, game_time, "");
       remove_item(slot, gold, held, false);
     }
   }
-  if (!telefrag) map->add_item(p.x, p.y, 1, Item(p.is_vampyric() ? VAMPIRE_CORPSE : CORPSE), true, game_time, "");
+  if (!telefrag)
+    map->add_item(p.x, p.y, 1, Item(p.is_vampyric() ? BASE_VAMPIRE_CORPSE : BASE_CORPSE), true, game_time, "");
 }
 
 // Statuses, bonuses, buffs and pending casts end with the life; so do summons and trades.
@@ -173,7 +173,8 @@ void kill_player(int player_id, int killer_id, bool telefrag, const std::string&
   p.hunger = 500;
   leave_remains(player_id, p, killer_id, telefrag);
   if (p.has_buff_effect(BUFF_EFFECT_CASH4DMG)) {
-    const int lost = remove_item(player_id, Item(GOLD), player_inventories[player_id].get_qty(Item(GOLD)), false);
+    const Item gold(BASE_GOLD_COINS);
+    const int lost = remove_item(player_id, gold, player_inventories[player_id].get_qty(gold), false);
     writelog("%s died with cash4dmg buff: %d gp lost", p.name.c_str(), lost);
   }
   clear_the_living(player_id, p);

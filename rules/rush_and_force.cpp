@@ -7,6 +7,7 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
@@ -34,8 +35,6 @@ constexpr int HN_FULL_RAGE = 62;
 constexpr int RAGE_PER_STEP = 5, RAGE_CEILING = 100;
 constexpr int RAGE_COOLOFF_SECONDS = 15;
 constexpr int DEFAULT_BASH_RAND = 200;
-constexpr int BASE_CHEST = 0x108;
-constexpr int CHEST_LOCKED_BIT = 2;
 constexpr int SHATTER_ODDS = 6;
 
 int sign(int v) { return (v > 0) - (v < 0); }
@@ -169,7 +168,7 @@ DREL_SPELL_ROUTINE(ability_bash) {
   bool failed = false;
   const bool chest = in_reach && is_chest(top);
   if (chest) {
-    if ((get_modifier(top) & CHEST_LOCKED_BIT) == 0) {
+    if ((get_modifier(top) & chest::LOCKED) == 0) {
       tell(p, "M The " + wl.get_name(top) + " is already unlocked.");
       return true;
     }
@@ -177,7 +176,7 @@ DREL_SPELL_ROUTINE(ability_bash) {
       tell(p, "M You manage to force the lock on the chest!");
       map->set_item_code(x, y,
                          make_code(get_base_code(top), get_material(top), get_to_mod(top),
-                                   get_modifier(top) - CHEST_LOCKED_BIT));
+                                   get_modifier(top) - chest::LOCKED));
       int cx = x, cy = y;
       if (SMap* level = chest::level_in_reach(p->id, cx, cy)) chest::open(p->id, *level, cx, cy, p->map_level);
     } else {

@@ -8,6 +8,7 @@
 
 #include "common/data/crops.h"
 #include "common/encoding.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/net/socket.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr char LINE_END = 31;  // the text window breaks its lines here
-constexpr int BASE_CHEST = 264;
 constexpr int MIN_TREASURE_LEVEL = 1, MAX_TREASURE_LEVEL = 16;  // the kind field holds level - 1
 constexpr int TRAPPED_GRADE = 7, PLAIN_GRADE = 3;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"

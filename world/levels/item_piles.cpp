@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int BASE_CHEST = 264;
 constexpr int FIRST_MONSTER_ID = 100;
 
 // The cell itself, then its neighbours clockwise from the north-west.
