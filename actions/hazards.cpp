@@ -11,6 +11,7 @@
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/deaths.h"
@@ -30,7 +31,6 @@ constexpr int VOID_DAMAGE = 100000;
 constexpr int SUNLIGHT_SHARE = 33;       // a burning vampire loses 1/33 of his maximum a second
 constexpr int SICK_UNTIL_BELOW = 150;    // hunger under which an overeater feels better
 constexpr int SETTLED_HUNGER = 200;      // an overeater's hunger afterwards: 200 to 399
-constexpr char COLOUR_WARNING = 19;
 
 bool lava_boots(const Player& p) { return get_base_code(wl.get_parent_code(p.boots)) == BASE_LAVA_BOOTS; }
 

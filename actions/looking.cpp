@@ -12,6 +12,7 @@
 #include "common/data/tiles.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -36,7 +37,6 @@ constexpr int MODE_ACTIVATE = 2;
 constexpr int PLAYER_MERCHANT_TREASURE = 80;
 constexpr int HOOK_MESSAGE = 1, HOOK_SIGN = 2;
 constexpr int SIGN_WITH_MARK = 1;
-constexpr char LINE_MARK = 31;
 constexpr int HIDDEN_TELEPORTER = 1;
 constexpr int SECONDS_PER_MINUTE = 60;
 
@@ -175,7 +175,7 @@ bool look_at_feature(int id, const SMap& map, int x, int y) {
   const Item item = map.get_feat_itm(x, y);
   switch (typ) {
     case SIGN: {
-      const std::string mark = val == SIGN_WITH_MARK ? std::string(1, LINE_MARK) : "";
+      const std::string mark = val == SIGN_WITH_MARK ? std::string(1, FONT_RUNES) : "";
       net.sckSend(id, "M It says: " + mark + map.get_feat_text(x, y));
       return true;
     }

@@ -12,6 +12,7 @@
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/program.h"
 #include "common/strings.h"
@@ -39,7 +40,6 @@ constexpr int WITNESS_RANGE = 3;
 // A list of choices goes out in blocks a little over this long, and stops at this many.
 constexpr size_t CHOICE_BLOCK = 1000;
 constexpr int MAX_CHOICES = 2000;
-constexpr char COLOUR_QUEST = 18, COLOUR_FLAG_STOLEN = 19, COLOUR_FLAG_RETURNED = 20;
 constexpr const char* QUEST_OWNER = "__QUEST__";
 constexpr const char* CANNOT = "You cannot pick that up!";
 

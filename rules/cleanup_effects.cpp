@@ -11,6 +11,7 @@
 #include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
+#include "common/message_colours.h"
 #include "common/program.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr char COLOUR_WARNING = 19;
 constexpr int PARRY_SKILL_FLOOR = 70, RIPOSTE_SKILL = 80;
 constexpr int PARRY_RAGE = 25, MAX_RAGE = 100;
 constexpr int TIPSY_EFFECT = 36;

@@ -6,6 +6,7 @@
 #include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/creature_kind.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr char COLOUR_DEATH = 19, COLOUR_TROPHY = 9;
 constexpr int EAR = 0x9127;
 constexpr const char* SERVER_OWNER = "*server*";
 

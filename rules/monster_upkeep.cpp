@@ -7,6 +7,7 @@
 
 #include "common/data/buffs.h"
 #include "common/items/item_data.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/monster_ai.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int UPKEEPS_PER_MEAL = 60;  // a pet eats (or not) once a minute
 constexpr int LOW_LOYALTY = 4;
 constexpr int WILD_LOYALTY = 2;
-constexpr char COLOUR_NOTICE = 19;
 // A held creature drawn in the held body: flag bit 26 and base 613.
 constexpr int HELD_BODY_FLAG = 1 << 26;
 constexpr int HELD_BODY = 613;

@@ -7,6 +7,7 @@
 #include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr char COLOUR_DEATH = 19;
 constexpr int BUFF_EFFECT_CASH4DMG = 39;
 // Nothing is left lying on this tile.
 constexpr int TILE_NO_REMAINS = 225;

@@ -13,6 +13,7 @@
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "rules/combat.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr char COLOUR_WARNING = 19;
 constexpr int PLAGUE_TURNS = 120;
 constexpr int HALLUCINATION_TRIES = 5;
 constexpr int HALLUCINATION_ITEM_CODES = 512, HALLUCINATION_MONSTER_CODES = 768;

@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/experience.h"
@@ -31,7 +32,6 @@ constexpr int FIRST_PLAYER_PARTY = 10;
 constexpr int MAX_PARTY_SIZE = 5;
 constexpr int FULL_MOON = 4;
 constexpr int NIGHT_ENDS = 360;  // game minute
-constexpr char COLOUR_HAPPY_HOUR = 28;
 // The counter of tenths without an action: the player counts as lagging until he acts.
 constexpr int LAG_UNTIL_FIRST_ACTION = 100;
 // The client shows this reference value beside the stat value.
