@@ -5,10 +5,12 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/id_pool.h"
 #include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/deaths.h"
@@ -34,11 +36,8 @@
 
 namespace {
 
-constexpr char COLOUR_QUEST = 18;
-constexpr char COLOUR_FLAG_CAPTURED = 23;
 constexpr int RED_TEAM = 1, BLUE_TEAM = 2;
 constexpr int REACH_A_SQUARE = 2;  // the quest goal of a QUEST_END square
-constexpr int LAST_PLAYER_SLOT = MAX_PLAYERS - 1;
 constexpr int PUBLIC_PORTAL = -1;
 constexpr int HIDDEN_TELEPORTER = 1;  // a teleporter whose item is this code says nothing
 constexpr int MESSAGE_IS_BOOK = 2, MESSAGE_IS_POPUP = 1;

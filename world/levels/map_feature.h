@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/id_pool.h"
 #include "common/items/item.h"
 
 enum FeatureType {
@@ -62,7 +63,6 @@ struct MapFeature {
 // A portal a player opened: its item is the plain code of the owner's slot (0 to 4). Such
 // portals close with their levels and are never written to a feature file.
 inline bool is_player_portal(const MapFeature& f) {
-  constexpr int LAST_PLAYER_SLOT = 4;
   return f.typ == TRIG_PORTAL && f.item.intVal() >= 0 && f.item.intVal() <= LAST_PLAYER_SLOT;
 }
 
