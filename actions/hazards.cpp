@@ -57,7 +57,7 @@ void lava(PlayerSecond& ps, Player& p, int tile) {
 }
 
 void high_seas(PlayerSecond& ps, Player& p, int tile) {
-  if (tile != TILE_HIGH_SEAS) return;
+  if (tile != TILE_DEEP_WATER) return;
   if (p.get_health(HN_PILOT) != 0 || p.get_health(HN_PASSENGER) != 0 || p.get_health(HN_FLYING) != 0) return;
   if (p.get_health(HN_MOUNTED) != 0 && mounts.is_high_seas(p.mount_id)) return;
   damage_from(ps.id, xdy(8, 5), ATTACKER_NONE, "high_seas");

@@ -6,6 +6,7 @@
 
 #include "actions/item_use_behaviours.h"
 #include "common/items/base_codes.h"
+#include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -29,7 +30,6 @@ bool gs_scripted_item_no_turn_bump = false;
 
 namespace {
 
-constexpr size_t MAX_ITEM_TEXT = 1000;
 
 // "U <item> x y level flag"; false unless all five fields read.
 bool read_request(const std::string& line, std::string& item_text, int& x, int& y, int& level, int& flag) {

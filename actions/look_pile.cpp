@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/pick_up.h"
 #include "common/config.h"
 #include "common/items/base_codes.h"
 #include "common/items/item_data.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-constexpr const char* QUEST_OWNER = "__QUEST__";
-// A defender of this armour class takes the average weapon roll: the look's yardstick.
-constexpr short AVERAGE_ROLL_AC = -999;
 // A weapon's spell adds its damage spread over the blows: 0.2 times the reference weapon
 // speed of the item tables.
 constexpr double SPELL_SHARE = 0.5;

@@ -16,6 +16,7 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "services/game_clock.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
@@ -35,10 +36,7 @@ namespace {
 
 constexpr int MODE_ACTIVATE = 2;
 constexpr int PLAYER_MERCHANT_TREASURE = 80;
-constexpr int HOOK_MESSAGE = 1, HOOK_SIGN = 2;
 constexpr int SIGN_WITH_MARK = 1;
-constexpr int HIDDEN_TELEPORTER = 1;
-constexpr int SECONDS_PER_MINUTE = 60;
 
 // The square the looker names, with x wrapped on a continent; false when it lies outside.
 bool square_on_level(const SMap& map, int& x, int y) {

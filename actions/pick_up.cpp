@@ -40,7 +40,6 @@ constexpr int WITNESS_RANGE = 3;
 // A list of choices goes out in blocks a little over this long, and stops at this many.
 constexpr size_t CHOICE_BLOCK = 1000;
 constexpr int MAX_CHOICES = 2000;
-constexpr const char* QUEST_OWNER = "__QUEST__";
 constexpr const char* CANNOT = "You cannot pick that up!";
 
 // The fields of a "g" line.

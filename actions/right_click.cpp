@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int HOOK_SIGN = 2;
 constexpr float FAR_SWITCH = 9.0f;  // a switch this far from what it switches shows both places
 
 bool is_lever(const Item& item) {

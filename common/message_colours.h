@@ -13,6 +13,8 @@ constexpr char COLOUR_GREY = 24, COLOUR_CORAL = 25, COLOUR_LIME = 26, COLOUR_GOL
 constexpr char COLOUR_GREEN = 29;
 // Not a colour: the rest of the text is written in runes.
 constexpr char FONT_RUNES = 31;
+// In a text window's text (the same byte): where the window breaks its line.
+constexpr char WINDOW_LINE_BREAK = 31;
 
 // What the server colours with them.
 constexpr char COLOUR_DEFAULT = COLOUR_GREY;           // game messages

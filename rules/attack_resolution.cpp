@@ -27,11 +27,8 @@
 
 namespace {
 
-// The ac of a defender whose blows are taken as the average roll.
-constexpr float AVERAGE_ROLL_AC = -999;
 // The item whose glass kills only for those who have not bought the achievement.
 constexpr int32_t PAY_TO_WIN_ITEM = 0x1000D5CA;
-constexpr int BUFF_EFFECT_CASH4DMG = 39;
 constexpr int CASH4DMG_GOLD_STEP = 100000, CASH4DMG_MAX_BONUS = 10;
 // Criticals against a defender in the "quivering palm" state stop after this many in a row.
 constexpr int MAX_CRIT_STREAK = 3;
@@ -163,7 +160,7 @@ long long adjusted_damage(Sentient* a, Sentient* d, int word, long long damage) 
     const double t = dp->get_skill(common_config.get_int("skill_SK_TACTICS"));
     damage = trunc_to_int(static_cast<double>(damage) - t / 100 * static_cast<double>(damage) * 0.25);
   }
-  if (Player* ap = player_of(a); ap && ap->has_buff_effect(BUFF_EFFECT_CASH4DMG)) {
+  if (Player* ap = player_of(a); ap && ap->has_buff_effect(BUFF_CASH4DMG)) {
     const int gold = get_player_item_qty(ap->id, Item(BASE_GOLD_COINS));
     damage += std::min(gold / CASH4DMG_GOLD_STEP, CASH4DMG_MAX_BONUS);
   }

@@ -28,12 +28,13 @@
 #include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/sentient.h"
 #include "world/levels/level_table.h"
 
 namespace {
 
 constexpr int PARRY_SKILL_FLOOR = 70, RIPOSTE_SKILL = 80;
-constexpr int PARRY_RAGE = 25, MAX_RAGE = 100;
+constexpr int PARRY_RAGE = 25;
 constexpr int TIPSY_EFFECT = 36;
 constexpr int CRIME_HIT_GOOD = 900, CRIME_HIT_PLAYER = 120, CRIME_KILL = 1800, CRIME_DISEASE = 600;
 constexpr int COUNTER_MOVE_TIMER = 60;  // a player who stood still this long lets his armour strike back

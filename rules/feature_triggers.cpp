@@ -39,7 +39,6 @@ namespace {
 constexpr int RED_TEAM = 1, BLUE_TEAM = 2;
 constexpr int REACH_A_SQUARE = 2;  // the quest goal of a QUEST_END square
 constexpr int PUBLIC_PORTAL = -1;
-constexpr int HIDDEN_TELEPORTER = 1;  // a teleporter whose item is this code says nothing
 constexpr int MESSAGE_IS_BOOK = 2, MESSAGE_IS_POPUP = 1;
 
 // A copy of the square's feature as this call read it: what the call sets off may change

@@ -29,7 +29,6 @@ namespace {
 constexpr int MOVED = 1, GONE = 2, IN_PLACE = 3;
 constexpr int WANDER_DRAWS = 40;
 constexpr int REGENERATION_PAUSE = 10;
-constexpr int CAST_MODE_ONLY_SPELLS = 1;
 constexpr float HEAL_BELOW = 0.5f, HEAL_OWNER_BELOW = 0.75f;
 
 int stepped(Monster& m, int x, int y, bool away) { return move_monster_towards(&m, x, y, away, m.map_level) == 0 ? MOVED : 0; }

@@ -36,7 +36,6 @@ constexpr int RAISED_LOYALTY_MIN = 4;
 constexpr int OBEYS_AT = 2, MAY_IGNORE_BELOW = 4;
 constexpr int MIN_LEASH = 1, MAX_LEASH = 5;
 constexpr int ZOMBIE_SECONDS = 30;
-constexpr int PS_WANDERING = 'W';
 
 Player* owner(int slot) { return get_player_ptr(slot, true); }
 

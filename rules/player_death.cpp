@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/data/buffs.h"
 #include "common/encoding.h"
 #include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
@@ -21,15 +22,13 @@
 #include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/player.h"
+#include "world/levels/cmap.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
 #include "world/view/view_lines.h"
 
 namespace {
 
-constexpr int BUFF_EFFECT_CASH4DMG = 39;
-// Nothing is left lying on this tile.
-constexpr int TILE_NO_REMAINS = 225;
 // Characters of this level or more who die for good are remembered on the scoreboard.
 constexpr int SCOREBOARD_LEVEL = 25;
 
@@ -59,7 +58,7 @@ void abandon_ship(int slot, Player& p) {
 
 bool drops_gold(Player& p, int killer_id) {
   const int level = server_config.get_int("drop_gold_level");
-  if (p.has_buff_effect(BUFF_EFFECT_CASH4DMG) || level == 0 || p.lvl < level) return false;
+  if (p.has_buff_effect(BUFF_CASH4DMG) || level == 0 || p.lvl < level) return false;
   return !is_player_id(killer_id) || p.get_health(HN_CRIMINAL) != 0;
 }
 
@@ -67,7 +66,7 @@ bool drops_gold(Player& p, int killer_id) {
 void leave_remains(int slot, Player& p, int killer_id, bool telefrag) {
   SMap* map = get_loaded_map(p.map_level);
   if (!map || map->is_wet(p.x, p.y) || map->is_arena() || map->feature_is_hook(p.x, p.y) ||
-      map->get_tile(p.x, p.y) == TILE_NO_REMAINS)
+      map->get_tile(p.x, p.y) == TILE_VOID)
     return;
   if (drops_gold(p, killer_id)) {
     Item cursed(BASE_GOLD_COINS), visible(BASE_GOLD_COINS);
@@ -172,7 +171,7 @@ void kill_player(int player_id, int killer_id, bool telefrag, const std::string&
   p.rage = 0;
   p.hunger = 500;
   leave_remains(player_id, p, killer_id, telefrag);
-  if (p.has_buff_effect(BUFF_EFFECT_CASH4DMG)) {
+  if (p.has_buff_effect(BUFF_CASH4DMG)) {
     const Item gold(BASE_GOLD_COINS);
     const int lost = remove_item(player_id, gold, player_inventories[player_id].get_qty(gold), false);
     writelog("%s died with cash4dmg buff: %d gp lost", p.name.c_str(), lost);

@@ -31,7 +31,6 @@ constexpr int CHARGE_SKILL = 40;
 constexpr int PLAYER_RUSH = 4, MONSTER_RUSH = 3;
 constexpr int CHARGE_HAMSTRING = 4;
 constexpr float CHARGE_MULTIPLIER = 1.1f, FULL_RAGE_MULTIPLIER = 3.0f;
-constexpr int HN_FULL_RAGE = 62;
 constexpr int RAGE_PER_STEP = 5, RAGE_CEILING = 100;
 constexpr int RAGE_COOLOFF_SECONDS = 15;
 constexpr int DEFAULT_BASH_RAND = 200;
@@ -89,7 +88,7 @@ void strike_at_impact(HeldCreature& caster, const std::string& spell_name, int i
     struck->set_health(HN_HAMSTRUNG, CHARGE_HAMSTRING);
     if (player_of(struck)) sync_health(struck->id);
   }
-  const bool full_rage = c->get_health(HN_FULL_RAGE) != 0;
+  const bool full_rage = c->get_health(HN_ASCENDANCE) != 0;
   HeldCreature t(struck);
   WeaponBlow blow = weapon_blow(caster, t, full_rage ? FULL_RAGE_MULTIPLIER : CHARGE_MULTIPLIER);
   blow_cleanup(caster, t, blow, ABILITY_FLAGS_NO_VIEW);

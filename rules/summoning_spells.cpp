@@ -15,13 +15,13 @@
 #include "services/events.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/sentient.h"
 #include "world/view/field_of_view.h"
 
 namespace {
 
 constexpr int DEFAULT_SUMMON_SECONDS = 60;
 constexpr int DEFAULT_CLONE_SECONDS = 30;
-constexpr int IMMUNE_RESISTANCE = 9999;
 constexpr short BOW_RANGE = 4, GUN_RANGE = 53;
 constexpr int CLONE_MANA = 100;
 

@@ -14,6 +14,7 @@
 #include "services/events.h"
 #include "services/messages.h"
 #include "world/creatures/creature_numbers.h"
+#include "world/creatures/sentient.h"
 #include "world/levels/level_edits.h"
 #include "world/levels/map_feature.h"
 #include "world/view/field_of_view.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int DEFAULT_ARMOUR = 3, DEFAULT_LIGHT = 3, DEFAULT_INVISIBILITY = 20;
 constexpr int REVEAL_RADIUS = 4, REVEAL_SIGHT = 5;
-constexpr int IMMUNE_RESISTANCE = 9999;
 
 void event_at_caster(Sentient* caster, const std::string& spell_name) {
   spell_event(caster, caster->x, caster->y, EVENT_MAGIC, spell_number(spell_name));

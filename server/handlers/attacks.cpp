@@ -12,6 +12,7 @@
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/items/base_codes.h"
+#include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -42,7 +43,6 @@ constexpr int QUICK_SHOT_MS = 500;         // a shot at a player aimed for less 
 constexpr float POINT_BLANK = 1.8f;        // a shot at a neighbour
 constexpr float POINT_BLANK_MULT = 0.8f;   // ... and the off-hand blow scale the roll
 constexpr int CANNON_REACH = 4, CANNON_DAMAGE = 100;
-constexpr size_t MAX_ITEM_TEXT = 1000;
 
 struct AttackLine {
   char kind = 'n';

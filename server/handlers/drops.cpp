@@ -8,6 +8,7 @@
 #include "actions/deliveries.h"
 #include "common/config.h"
 #include "common/items/base_codes.h"
+#include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr size_t MAX_ITEM_TEXT = 1000;
 constexpr int DROP_COOLOFF = 2;
 constexpr int TILE_RUBBISH_BIN = 83;
 constexpr int DROP_REACH = 1;

@@ -16,6 +16,7 @@
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/items/base_codes.h"
+#include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-constexpr size_t MAX_ITEM_TEXT = 1000;
 // A merchant serves those within this many squares of him.
 constexpr int MERCHANT_REACH = 9;
 const Item GOLD(BASE_GOLD_COINS);

@@ -68,7 +68,9 @@ enum HealthNumber {
   HN_STONED = 59,
   HN_REALLY_STONED = 60,
   HN_MOUNTAINWALK = 61,
-  // 62 is stored, cleared and saved like the others but has no name.
+  // Meditation's ascendance, reached at full rage: a charge hits harder and the player is
+  // drawn glowing. The scripts have no name for it.
+  HN_ASCENDANCE = 62,
 };
 constexpr int MAXHEALTHNUMS = 63;
 

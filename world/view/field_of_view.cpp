@@ -134,7 +134,7 @@ bool ViewUpdate::add_creature(int x, int y) {
 
 bool ViewUpdate::add_feature(const MapFeature* f, int x, int y) {
   if (!f) return false;
-  const bool teleporter = f->typ == TRIG_TELE && f->item != 1;
+  const bool teleporter = f->typ == TRIG_TELE && f->item != HIDDEN_TELEPORTER;
   if (!teleporter && f->typ != TRIG_PORTAL) return false;
   Item shown(BASE_PORTAL);
   if (!f->text.empty() && f->text[0] == ':') {

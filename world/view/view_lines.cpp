@@ -27,11 +27,6 @@ constexpr int MAX_HEALTH_FIELD = 127;
 // identity line can outgrow one message (the client keeps 99 characters of an item anyway).
 constexpr size_t MAX_NAME_IN_LINE = 1000;
 
-constexpr int LIGHT_SEE_THROUGH = -2;
-constexpr int LIGHT_NONE = -1;
-constexpr int LIGHT_BOSS = 3;
-constexpr int LIGHT_NAMED = 2;
-
 // Draw codes of special shapes.
 constexpr int BODY_IN_STOCKS = 382;
 constexpr int BODY_SHIP_EAST = 1092, BODY_SHIP_SOUTH = 1091, BODY_SHIP_WEST = 1093, BODY_SHIP_NORTH = 1090;
@@ -39,7 +34,6 @@ constexpr int BODY_ASLEEP = 1287;
 constexpr int BODY_STONE = 1320261;
 constexpr int BODY_MEDITATING = 322;
 constexpr int MOUNT_COLOUR_STEP = 4096;
-constexpr int HN_UNNAMED_62 = 62;
 
 // The status bits and the health numbers that set them, in bit order.
 constexpr int kStatusBits[][2] = {
@@ -188,7 +182,7 @@ Item seen_body_code(int viewer, Sentient* s, CreatureKind k) {
   }
   if (get_base_code(Item(d)) != BASE_MAP_TILE_ITEM && (has(s, HN_HELD) || has(s, HN_ASLEEP))) d |= BODY_BIT_HELD;
   if (k.player && s->hp <= 0) d = map && map->is_void(s->x, s->y) ? -1 : shared_hex("bcode_dead");
-  if (has(s, HN_UNNAMED_62)) d |= BODY_BIT_HN62;
+  if (has(s, HN_ASCENDANCE)) d |= BODY_BIT_ASCENDANCE;
   return Item(d);
 }
 
