@@ -8,6 +8,7 @@
 #include "actions/square_search.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -35,11 +36,11 @@ bool holds(int id, const Item& item) { return player_inventories[id].get_qty(ite
 Item disarming_kit(int id) {
   for (const item_list_node* n = player_inventories[id].head; n; n = n->next) {
     const Item& it = n->item;
-    if (get_base_code(it) == chest::BASE_TRAP_KIT && get_material(it) == MAT_BLACKROCK &&
+    if (get_base_code(it) == BASE_TRAP_KIT && get_material(it) == MAT_BLACKROCK &&
         (it.code & ITEM_BIT_NODROP) != 0 && !is_in_bank(it))
       return it;
   }
-  const Item plain(chest::BASE_TRAP_KIT);
+  const Item plain(BASE_TRAP_KIT);
   return holds(id, plain) ? plain : Item(0);
 }
 

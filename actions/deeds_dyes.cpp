@@ -8,6 +8,7 @@
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/id_pool.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -33,9 +34,6 @@
 
 namespace {
 
-constexpr int BASE_CONTAINER_LOOK = 1085;
-constexpr int BASE_CHEST_LOOK = 1463;
-constexpr int BASE_MERCHANT_TOKEN = 1303;
 constexpr int MERCHANT_TOKENS = 3;
 // Clan members of this rank and above (and those of no clan) may not place containers in
 // the clan's hall.
@@ -212,7 +210,7 @@ void set_container_look(const ItemUse& use) {
     say(use.id, "Can only be used on a container you own.");
     return;
   }
-  m->code = make_code(BASE_CONTAINER_LOOK, 0, 0, get_tile_num(use.item)).intVal();
+  m->code = make_code(BASE_MAP_TILE_ITEM, 0, 0, get_tile_num(use.item)).intVal();
   say(use.id, "Container avatar set!");
   update_everyones_fov(m, -1, -1, -1);
   use_up_unless_dm(use.id, use.item);

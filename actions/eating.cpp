@@ -6,6 +6,7 @@
 
 #include "actions/item_use_behaviours.h"
 #include "common/data/crops.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int BASE_CORPSE = 266, BASE_MEAT = 1334;
 // Meat whose modifier has either of these bits was cooked.
 constexpr int COOKED_BITS = 0x30;
 // The race that feasts on corpses.

@@ -2,6 +2,7 @@
 // wets and sometimes enhances; either way an empty bottle is left.
 #include "actions/enhancing_potions.h"
 
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int BASE_ENHANCING_POTION = 273, BASE_EMPTY_BOTTLE = 307;
 // A dip by a player who is no dungeon master enhances only when int_rand(10) is below this.
 constexpr int ENHANCING_DRAWS = 3;
 // Kinds whose strength counts five times.
@@ -63,7 +63,7 @@ void enhance(Player& p, const Item& item, const Item& potion) {
 
 bool enhancing_potion_at(int x, int y, int level) {
   const SMap* map = get_loaded_map(level);
-  return map && map->get_item_ptr(x, y) && get_base_code(map->get_item_code(x, y)) == BASE_ENHANCING_POTION;
+  return map && map->get_item_ptr(x, y) && get_base_code(map->get_item_code(x, y)) == BASE_FOUNTAIN;
 }
 
 void dip_into_potion(int slot, const Item& item, int x, int y) {
@@ -85,6 +85,6 @@ void dip_into_potion(int slot, const Item& item, int x, int y) {
   } else {
     enhance(*p, item, potion);
   }
-  map->set_item_code(x, y, make_code(BASE_EMPTY_BOTTLE, get_material(potion), 0, 0));
+  map->set_item_code(x, y, make_code(BASE_DRY_FOUNTAIN, get_material(potion), 0, 0));
   update_everyones_fov(p, -1, -1, -1);
 }

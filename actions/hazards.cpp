@@ -7,9 +7,11 @@
 #include "actions/player_second.h"
 #include "common/config.h"
 #include "common/data/mounts.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/deaths.h"
@@ -29,7 +31,6 @@ constexpr int VOID_DAMAGE = 100000;
 constexpr int SUNLIGHT_SHARE = 33;       // a burning vampire loses 1/33 of his maximum a second
 constexpr int SICK_UNTIL_BELOW = 150;    // hunger under which an overeater feels better
 constexpr int SETTLED_HUNGER = 200;      // an overeater's hunger afterwards: 200 to 399
-constexpr char COLOUR_WARNING = 19;
 
 bool lava_boots(const Player& p) { return get_base_code(wl.get_parent_code(p.boots)) == BASE_LAVA_BOOTS; }
 
@@ -56,7 +57,7 @@ void lava(PlayerSecond& ps, Player& p, int tile) {
 }
 
 void high_seas(PlayerSecond& ps, Player& p, int tile) {
-  if (tile != TILE_HIGH_SEAS) return;
+  if (tile != TILE_DEEP_WATER) return;
   if (p.get_health(HN_PILOT) != 0 || p.get_health(HN_PASSENGER) != 0 || p.get_health(HN_FLYING) != 0) return;
   if (p.get_health(HN_MOUNTED) != 0 && mounts.is_high_seas(p.mount_id)) return;
   damage_from(ps.id, xdy(8, 5), ATTACKER_NONE, "high_seas");

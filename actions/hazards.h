@@ -6,8 +6,6 @@
 // Dungeon masters are spared the hazards and hunger.
 class PlayerSecond;
 
-constexpr int TILE_HIGH_SEAS = 249;
-
 // The hazards, in order; each acts on the values of its moment, so a hazard that kills
 // the player leaves him to no later one.
 void apply_hazards(PlayerSecond& ps);

@@ -6,6 +6,7 @@
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
 #include "common/data/crops.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/program.h"
@@ -16,6 +17,7 @@
 #include "services/world_features.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
+#include "world/levels/cmap.h"
 #include "world/levels/level_edits.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -24,11 +26,6 @@
 
 namespace {
 
-constexpr int TILE_DIRT = 32;
-constexpr int BASE_TILE_ITEM = 366;
-constexpr int BASE_BREWERS_YEAST = 1468;
-// Levels from this number up are instances made for a party; nothing grows there.
-constexpr int FIRST_INSTANCE_LEVEL = 300;
 
 constexpr const char* HOUSING_DISABLED = "Housing disabled on this server!";
 constexpr const char* NOT_YOUR_HOUSE = "M You may only terraform on tiles marked as yours (eg: in your house)!";
@@ -53,9 +50,9 @@ int use_tile_remover(const ItemUse& use) {
     say(use.id, HOUSING_DISABLED);
   } else {
     const int old_tile = tile_at(use);
-    if (old_tile == TILE_DIRT) {
+    if (old_tile == TILE_BLANK) {
       net.sckSend(use.id, "M You cannot get that tile!");
-    } else if (old_tile < 0 || set_and_send_new_tile(use.x, use.y, use.level, TILE_DIRT) != 0) {
+    } else if (old_tile < 0 || set_and_send_new_tile(use.x, use.y, use.level, TILE_BLANK) != 0) {
       net.sckSend(use.id, "M Tile NOT removed!");
     } else {
       net.sckSend(use.id, "M Tile removed!");
@@ -82,7 +79,7 @@ void lay_tile(const ItemUse& use) {
   net.sckSend(use.id, "M Tile set!");
   use_up_unless_dm(use.id, use.item);
   // Tiles are swapped, never lost: what lay there comes back as an item.
-  if (old_tile != TILE_DIRT) give_item(use.id, tile_item_of(old_tile), 1, false);
+  if (old_tile != TILE_BLANK) give_item(use.id, tile_item_of(old_tile), 1, false);
 }
 
 }  // namespace
@@ -102,7 +99,7 @@ int use_seed(const ItemUse& use) {
   if (!p || !map) return USE_TAKES_TURN;
   if (housing_disabled()) {
     say(use.id, HOUSING_DISABLED);
-  } else if (map->get_tile(use.x, use.y) != TILE_DIRT) {
+  } else if (map->get_tile(use.x, use.y) != TILE_BLANK) {
     say(use.id, "Seeds and spores may only be planted in dirt!");
   } else if (crops.has_plant_at(use.x, use.y, use.level)) {
     say(use.id, "There is already something planted here!");

@@ -3,6 +3,7 @@
 
 #include "actions/hiding_identify.h"
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int BASE_RED_FLAG = 378, BASE_BLUE_FLAG = 379;
 
 bool no_tool(const Item& tool) { return tool.code == 0; }
 

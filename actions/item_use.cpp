@@ -5,9 +5,12 @@
 #include <string>
 
 #include "actions/item_use_behaviours.h"
+#include "common/items/base_codes.h"
+#include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "rules/spells.h"
@@ -27,10 +30,6 @@ bool gs_scripted_item_no_turn_bump = false;
 
 namespace {
 
-constexpr size_t MAX_ITEM_TEXT = 1000;
-constexpr int BASE_CORPSE = 266, BASE_MEAT = 1334, BASE_DECK = 257;
-constexpr int BASE_SPELLBOOK = 1295, BASE_PET_SPELL_BOOK = 1462, BASE_DYE = 1461;
-constexpr char COLOUR_SKY_BLUE = 18, COLOUR_GREY = 24;
 
 // "U <item> x y level flag"; false unless all five fields read.
 bool read_request(const std::string& line, std::string& item_text, int& x, int& y, int& level, int& flag) {
@@ -111,12 +110,12 @@ int use_for_quest(const ItemUse& use) {
   } else if (quest.return_to_giver) {
     give_item(use.id, make_kill_token(quest.number), 1, true);
     const std::string first = quest.completion_text.substr(0, quest.completion_text.find("::"));
-    net.sckSend(use.id, "M %c%s", COLOUR_GREY, first.c_str());
-    net.sckSend(use.id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_SKY_BLUE,
+    net.sckSend(use.id, "M %c%s", COLOUR_DEFAULT, first.c_str());
+    net.sckSend(use.id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_QUEST,
                 quest.giver.c_str());
   } else {
     if (!quest.completion_text.empty())
-      net.sckSend(use.id, "M %c%s", COLOUR_SKY_BLUE, quest.completion_text.c_str());
+      net.sckSend(use.id, "M %c%s", COLOUR_QUEST, quest.completion_text.c_str());
     world_features.complete_quest(quest.number, use.id);
   }
   return USE_TAKES_TURN;

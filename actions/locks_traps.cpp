@@ -4,6 +4,7 @@
 
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int BREAK_CHANCE = 20;  // in 100, on every failure of an ordinary tool
 constexpr int CHEST_ROLL = 11;    // a chest is opened or disarmed on skill + 0..10
 constexpr int NEARLY = 10;        // within this of the difficulty the try was close
-constexpr int BASE_HOUSE_KEY = 350, BASE_HOUSE_KEY_OLD = 271;
 
 int lockpicking_skill() { return common_config.get_int("skill_SK_LOCKPICKING"); }
 

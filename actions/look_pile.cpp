@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "actions/pick_up.h"
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -23,11 +25,6 @@
 
 namespace {
 
-constexpr int BASE_COINS = 256;
-constexpr int BASE_CHEST = 264;
-constexpr const char* QUEST_OWNER = "__QUEST__";
-// A defender of this armour class takes the average weapon roll: the look's yardstick.
-constexpr short AVERAGE_ROLL_AC = -999;
 // A weapon's spell adds its damage spread over the blows: 0.2 times the reference weapon
 // speed of the item tables.
 constexpr double SPELL_SHARE = 0.5;
@@ -69,7 +66,7 @@ std::string owner_suffix(const std::string& owner) {
 
 std::string quantity_suffix(const Item& item, int qty, char type) {
   if (qty <= 1) return "";
-  if (get_base_code(item) == BASE_COINS) return sprintf_to_string(" (%d pieces)", qty);
+  if (get_base_code(item) == BASE_GOLD_COINS) return sprintf_to_string(" (%d pieces)", qty);
   return sprintf_to_string(" (%d %s)", qty, type == ITEM_BOOTS || type == ITEM_GLOVES ? "pairs" : "in total");
 }
 
@@ -114,7 +111,7 @@ void describe_item(int id, const PileRecord& r, int n, int x, int y, int level, 
   const std::string owner = owner_suffix(r.owner), qty = quantity_suffix(item, r.qty, type);
   const std::string weapon = !is_unidentified(item) && type == ITEM_WEAPON ? weapon_suffix(looker, item) : "";
   const bool first_book = n == 1 && type == ITEM_BOOK;
-  const bool coins = get_base_code(item) == BASE_COINS;
+  const bool coins = get_base_code(item) == BASE_GOLD_COINS;
   if (wl.is_named(item) && !is_unidentified(item)) {
     net.sckSend(id, "M You see " + name + qty + owner + weapon + ".");
     if (first_book) read_book(id, item);

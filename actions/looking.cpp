@@ -12,9 +12,11 @@
 #include "common/data/tiles.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "services/game_clock.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
@@ -34,11 +36,7 @@ namespace {
 
 constexpr int MODE_ACTIVATE = 2;
 constexpr int PLAYER_MERCHANT_TREASURE = 80;
-constexpr int HOOK_MESSAGE = 1, HOOK_SIGN = 2;
 constexpr int SIGN_WITH_MARK = 1;
-constexpr char LINE_MARK = 31;
-constexpr int HIDDEN_TELEPORTER = 1;
-constexpr int SECONDS_PER_MINUTE = 60;
 
 // The square the looker names, with x wrapped on a continent; false when it lies outside.
 bool square_on_level(const SMap& map, int& x, int y) {
@@ -175,7 +173,7 @@ bool look_at_feature(int id, const SMap& map, int x, int y) {
   const Item item = map.get_feat_itm(x, y);
   switch (typ) {
     case SIGN: {
-      const std::string mark = val == SIGN_WITH_MARK ? std::string(1, LINE_MARK) : "";
+      const std::string mark = val == SIGN_WITH_MARK ? std::string(1, FONT_RUNES) : "";
       net.sckSend(id, "M It says: " + mark + map.get_feat_text(x, y));
       return true;
     }

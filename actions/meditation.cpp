@@ -11,6 +11,7 @@
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/event_types.h"
+#include "common/items/base_codes.h"
 #include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
@@ -23,6 +24,7 @@
 #include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
+#include "world/creatures/sentient.h"
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
@@ -33,11 +35,9 @@ namespace {
 constexpr int DEEP_AFTER = -18;          // open-ended meditation below this is long enough
 constexpr float DEEP_SKILL = 95.0f;
 constexpr float ASCENDANCE_SKILL = 100.0f;
-constexpr int STATUS_ASCENDANCE = 62;
 constexpr int ASCENDANCE_SECONDS = 5;
 constexpr int DEEP_RAGE_GAIN = 3;
 constexpr int RAGE_HELD = 15;
-constexpr int MAX_RAGE = 100;
 constexpr int CRIMINAL_WORN_OFF_ON_SHRINE = 10;
 
 float meditation_skill(const Player& p) { return p.get_skill(common_config.get_int("skill_SK_MEDITATION")); }
@@ -73,8 +73,8 @@ void gain(PlayerSecond& ps, Player& p, float a, bool deep) {
     p.rage = static_cast<short>(std::min<int>(p.rage + DEEP_RAGE_GAIN, std::numeric_limits<short>::max()));
     p.cooloffs[CO_RAGE] = RAGE_HELD;
     if (p.rage >= MAX_RAGE && meditation_skill(p) >= ASCENDANCE_SKILL) {
-      const bool was_off = p.get_health(STATUS_ASCENDANCE) == 0;
-      p.set_health(STATUS_ASCENDANCE, ASCENDANCE_SECONDS);
+      const bool was_off = p.get_health(HN_ASCENDANCE) == 0;
+      p.set_health(HN_ASCENDANCE, ASCENDANCE_SECONDS);
       ps.statuses_changed = true;
       if (was_off) update_everyones_fov(&p, -1, -1, -1);
     }

@@ -10,7 +10,6 @@ class PlayerSecond;
 constexpr int SHRINE_SECONDS = 10;
 constexpr int ALTAR_SECONDS = 5;
 // Boots whose parent item has this base code let their wearer stand on lava unharmed.
-constexpr int BASE_LAVA_BOOTS = 1331;
 constexpr int TILE_ALTAR = 56;
 
 void meditate(PlayerSecond& ps);

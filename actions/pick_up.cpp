@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/program.h"
 #include "common/strings.h"
@@ -34,15 +36,10 @@
 
 namespace {
 
-constexpr int BASE_CHEST = 264;
-constexpr int BASE_STATUE = 1349;
-constexpr uint32_t RED_FLAG = 378, BLUE_FLAG = 379;
 constexpr int WITNESS_RANGE = 3;
 // A list of choices goes out in blocks a little over this long, and stops at this many.
 constexpr size_t CHOICE_BLOCK = 1000;
 constexpr int MAX_CHOICES = 2000;
-constexpr char COLOUR_QUEST = 18, COLOUR_FLAG_STOLEN = 19, COLOUR_FLAG_RETURNED = 20;
-constexpr const char* QUEST_OWNER = "__QUEST__";
 constexpr const char* CANNOT = "You cannot pick that up!";
 
 // The fields of a "g" line.
@@ -55,7 +52,7 @@ bool read_pick_request(const std::string& line, PickRequest& r) {
   return scan.lit('g') && scan.number(r.x) && scan.number(r.y) && scan.number(r.level) && scan.number(r.fourth);
 }
 
-bool is_flag(const Item& item) { return item.code == RED_FLAG || item.code == BLUE_FLAG; }
+bool is_flag(const Item& item) { return item.code == BASE_RED_FLAG || item.code == BASE_BLUE_FLAG; }
 
 bool is_quest_owner(const std::string& owner) { return owner.rfind(QUEST_OWNER, 0) == 0; }
 
@@ -99,7 +96,7 @@ bool handle_flag(int id, Player& p, SMap& map, const PickRequest& r, const Item&
     net.sckSend(id, "M %s", CANNOT);
     return false;
   }
-  const bool red = flag.code == RED_FLAG;
+  const bool red = flag.code == BASE_RED_FLAG;
   const bool own = (red && team == 1) || (!red && team == 2);
   const bool enemy = (red && team == 2) || (!red && team == 1);
   const char* colour = red ? "red" : "blue";

@@ -10,6 +10,7 @@
 #include "actions/regeneration.h"
 #include "common/id_pool.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "rules/queued_casts.h"
 #include "rules/square_moves.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int ANNOUNCED_BELOW = 600;     // a countdown is announced from here on
 constexpr int ANNOUNCE_EVERY = 10;
-constexpr char COLOUR_WARNING = 19;
 constexpr int WOLF_FORM_GAIN = 2, WOLF_FORM_MAX = 60;
 constexpr int SUN_PROTECTION_STILL_SECONDS = 3;
 constexpr int WORLD_TIME_RESENT_AT = 30;  // minute of each game hour

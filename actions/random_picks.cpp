@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"

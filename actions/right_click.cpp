@@ -7,6 +7,7 @@
 #include "actions/pick_up.h"
 #include "actions/squares.h"
 #include "common/data/crops.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -29,13 +30,11 @@
 
 namespace {
 
-constexpr int LEVER_PULLED = 1307, LEVER = 1308;
-constexpr int HOOK_SIGN = 2;
 constexpr float FAR_SWITCH = 9.0f;  // a switch this far from what it switches shows both places
 
 bool is_lever(const Item& item) {
   const int base = get_base_code(item);
-  return base == LEVER_PULLED || base == LEVER;
+  return base == BASE_PULLED_LEVER || base == BASE_LEVER;
 }
 
 // Items a click never picks up.
@@ -84,7 +83,7 @@ void throw_switch(const SMap& map, int x, int y) {
   const bool target_on_level = map.on_map(dx, dy);
   if (target_on_level) reset_trigger(dx, dy, level, -1);
   const Item top = map.get_item_code(x, y);
-  if (is_lever(top)) map_set_item_code(x, y, level, Item(get_base_code(top) == LEVER_PULLED ? LEVER : LEVER_PULLED));
+  if (is_lever(top)) map_set_item_code(x, y, level, Item(get_base_code(top) == BASE_PULLED_LEVER ? BASE_LEVER : BASE_PULLED_LEVER));
   if (!target_on_level) {
     writelog("switch at %d,%d of level %d names %d,%d off the level", x, y, level, dx, dy);
     update_everyones_fov(x, y, level);

@@ -5,6 +5,7 @@
 
 #include "actions/pick_up.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
@@ -46,7 +47,7 @@ void search_square(int id, SMap& map, int x, int y, int level) {
   if (top.intVal() == -1 && found_in_floor(id, map, x, y, level)) return;
   p.recent_squares.expire();
   const int base = top.intVal() == -1 ? 0 : get_base_code(top);
-  if (base == chest::BASE_CORPSE || base == chest::BASE_BARREL) {
+  if (base == BASE_CORPSE || base == BASE_BARREL) {
     chest::loot(id, map, x, y, false);
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int BASE_MARKER = 371;
 constexpr int MARKER_LIFE = 30;  // minutes of game_time an unfound marker lies
 constexpr int MIN_BLUR = 2, MAX_BLUR = 9;
 constexpr int NEAR_MARKER = 2;
@@ -95,7 +95,7 @@ int use_treasure_map(const ItemUse& use) {
   int tx = 0, ty = 0;
   if (!is_cursed(use.item) && land->get_free_rand_xy(tx, ty, false, false) == 0) {
     land->destroy_pile(tx, ty);
-    land->add_item(tx, ty, 1, make_code(BASE_MARKER, 0, 0, grade), true, game_time + MARKER_LIFE, "");
+    land->add_item(tx, ty, 1, make_code(BASE_TREASURE_MARKER, 0, 0, grade), true, game_time + MARKER_LIFE, "");
   } else {
     tx = int_rand(land->width);
     ty = int_rand(land->height);
@@ -121,8 +121,8 @@ int use_shovel(const ItemUse& use) {
     return USE_NO_TURN;
   }
   const Item top = map->get_item_code(use.x, use.y);
-  if (is_cursed(use.item) || top.intVal() == -1 || get_base_code(top) != BASE_MARKER) {
-    if (use.level == continent_level() && map->find_item_code_near(BASE_MARKER, use.x, use.y, NEAR_MARKER) &&
+  if (is_cursed(use.item) || top.intVal() == -1 || get_base_code(top) != BASE_TREASURE_MARKER) {
+    if (use.level == continent_level() && map->find_item_code_near(BASE_TREASURE_MARKER, use.x, use.y, NEAR_MARKER) &&
         int_rand(50) != 0) {
       net.sckSend(use.id, "M You dig for a while and sense that the treasure is close!");
     } else {

@@ -6,6 +6,7 @@
 #include "actions/houses_workshops.h"
 #include "actions/item_use_behaviours.h"
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-constexpr int BASE_CHEST = 264;
-constexpr int BASE_ARTIFACT_SHARD = 1621;
-constexpr int MAT_BLACKROCK = 12;
 // The creatures a failed enchantment may call up.
 constexpr int STRANGE_FAMILY = 10;
 // What find_recipe_by_ingredients answers when a recipe matched but the attempt failed.

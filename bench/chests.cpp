@@ -59,7 +59,7 @@ struct ChestWorld {
   void lay_out_chest() {
     clear_area();
     for (int i = 0; i < kItems; ++i) town->pile_item(kChestX, kChestY, 1, Item(SHORT_SWORD), false, -1, "");
-    town->pile_item(kChestX, kChestY, 1, make_code(chest::BASE, 0, 0, 0), false, -1, "");
+    town->pile_item(kChestX, kChestY, 1, make_code(BASE_CHEST, 0, 0, 0), false, -1, "");
   }
   int count_items_around() const {
     int n = 0;

@@ -3,6 +3,13 @@
 // attack came to, the attack word's kind, how a creature died, the clean-up's flags, the
 // missile kinds and what a bash aims at.
 
+// Attacker ids below 0 stand for damage without a creature; the "D" line carries them.
+constexpr int ATTACKER_NONE = -1;
+constexpr int ATTACKER_DEATH_VISION = -2;
+// Damage from the surroundings (a fall, lava, a cursed item) carries the same id.
+constexpr int ATTACKER_ENVIRONMENT = ATTACKER_DEATH_VISION;
+constexpr int ATTACKER_DROWNING = -3;
+
 // The result of one attack; a critical hit adds 100 to it.
 enum AttackResult {
   ATR_MISS,

@@ -1,7 +1,7 @@
 #include "common/id_pool.h"
 
-IdPool player_ids(0, 5);
-IdPool sentient_ids(100, 30000);
+IdPool player_ids(0, MAX_PLAYERS);
+IdPool sentient_ids(FIRST_SENTIENT_ID, SENTIENT_ID_END);
 
 IdPool::IdPool(int lo_, int hi_) : used(hi_ > lo_ ? hi_ - lo_ : 0, 0), hi(hi_), lo(lo_), next(lo_) {}
 

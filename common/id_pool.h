@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+// Creature ids, as the server gives them out and the wire carries them: 0..4 are the
+// player slots (one per connection), 100..29999 every other creature (monsters, merchants,
+// pets); 5..99 are never given out.
+constexpr int MAX_PLAYERS = 5;
+constexpr int LAST_PLAYER_SLOT = MAX_PLAYERS - 1;
+constexpr int FIRST_SENTIENT_ID = 100;
+constexpr int SENTIENT_ID_END = 30000;
+
 class IdPool {
  public:
   IdPool(int lo, int hi);
@@ -27,5 +35,5 @@ class IdPool {
   int next;
 };
 
-extern IdPool player_ids;    // [0, 5): connection and player slots
-extern IdPool sentient_ids;  // [100, 30000): monsters, merchants and other creatures
+extern IdPool player_ids;    // [0, MAX_PLAYERS): connection and player slots
+extern IdPool sentient_ids;  // [FIRST_SENTIENT_ID, SENTIENT_ID_END): every other creature

@@ -19,13 +19,13 @@
 #include "services/events.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "world/creatures/sentient.h"
 #include "world/view/field_of_view.h"
 
 namespace {
 
 constexpr int SPRAY_SIGHT = 7;
 constexpr double SPRAY_HALF_WIDTH = 33, SPRAY_RAY_STEP = 15, SPRAY_REACH = 5, SPRAY_STEP = 0.5;
-constexpr int IMMUNE_RESISTANCE = 9999;
 constexpr int QUAKE_RADIUS = 4;
 constexpr int ARCANE_DISEASE_TURNS = 15;
 constexpr int QUAKE_CONFUSION_TURNS = 10;

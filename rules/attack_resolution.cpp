@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -26,12 +27,8 @@
 
 namespace {
 
-// The ac of a defender whose blows are taken as the average roll.
-constexpr float AVERAGE_ROLL_AC = -999;
 // The item whose glass kills only for those who have not bought the achievement.
 constexpr int32_t PAY_TO_WIN_ITEM = 0x1000D5CA;
-constexpr int GOLD_COINS = 0x100;
-constexpr int BUFF_EFFECT_CASH4DMG = 39;
 constexpr int CASH4DMG_GOLD_STEP = 100000, CASH4DMG_MAX_BONUS = 10;
 // Criticals against a defender in the "quivering palm" state stop after this many in a row.
 constexpr int MAX_CRIT_STREAK = 3;
@@ -163,8 +160,8 @@ long long adjusted_damage(Sentient* a, Sentient* d, int word, long long damage) 
     const double t = dp->get_skill(common_config.get_int("skill_SK_TACTICS"));
     damage = trunc_to_int(static_cast<double>(damage) - t / 100 * static_cast<double>(damage) * 0.25);
   }
-  if (Player* ap = player_of(a); ap && ap->has_buff_effect(BUFF_EFFECT_CASH4DMG)) {
-    const int gold = get_player_item_qty(ap->id, Item(GOLD_COINS));
+  if (Player* ap = player_of(a); ap && ap->has_buff_effect(BUFF_CASH4DMG)) {
+    const int gold = get_player_item_qty(ap->id, Item(BASE_GOLD_COINS));
     damage += std::min(gold / CASH4DMG_GOLD_STEP, CASH4DMG_MAX_BONUS);
   }
   const bool dm = a->is_dm();

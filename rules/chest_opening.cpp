@@ -3,6 +3,7 @@
 #include "rules/chest_opening.h"
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -16,7 +17,7 @@
 
 namespace chest {
 
-bool is_chest(const Item& item) { return item.intVal() != -1 && get_base_code(item) == BASE; }
+bool is_chest(const Item& item) { return item.intVal() != -1 && get_base_code(item) == BASE_CHEST; }
 
 float difficulty(const Item& c) { return nibble_to_percent(get_to_mod(c)); }
 

@@ -2,18 +2,12 @@
 // Chests: the state a chest keeps in its own code word (which the lockpicks and trap kits
 // change too), opening one and looting it. A spell or an ability may force a chest open as
 // a player's request does, so opening is a rule below the requests.
+#include "common/items/base_codes.h"  // the chest's base code and modifier bits
 #include "common/items/item.h"
 
 class SMap;
 
 namespace chest {
-
-constexpr int BASE = 264;
-// Containers a search loots without any lock or trap.
-constexpr int BASE_CORPSE = 266, BASE_BARREL = 304;
-constexpr int BASE_TRAP_KIT = 321;
-// Modifier bits. A chest whose whole modifier is 0 is permanent: looting puts it back.
-constexpr int MAY_BE_TRAPPED = 1, LOCKED = 2, TRAPPED = 4, TRAP_KNOWN = 8;
 
 bool is_chest(const Item& item);
 // The difficulty, 0 to 100, from the magic-property kind.

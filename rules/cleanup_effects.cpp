@@ -8,8 +8,10 @@
 #include "common/config.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
+#include "common/message_colours.h"
 #include "common/program.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -26,14 +28,13 @@
 #include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/sentient.h"
 #include "world/levels/level_table.h"
 
 namespace {
 
-constexpr char COLOUR_WARNING = 19;
 constexpr int PARRY_SKILL_FLOOR = 70, RIPOSTE_SKILL = 80;
-constexpr int HARP = 0xA3;  // the shield that parries spells with music
-constexpr int PARRY_RAGE = 25, MAX_RAGE = 100;
+constexpr int PARRY_RAGE = 25;
 constexpr int TIPSY_EFFECT = 36;
 constexpr int CRIME_HIT_GOOD = 900, CRIME_HIT_PLAYER = 120, CRIME_KILL = 1800, CRIME_DISEASE = 600;
 constexpr int COUNTER_MOVE_TIMER = 60;  // a player who stood still this long lets his armour strike back
@@ -63,7 +64,8 @@ void AttackCleanup::parry(Player& dp) {
     parried = r < dp.get_skill(ws) - PARRY_SKILL_FLOOR;
   } else if (type_ == ATT_MAGIC) {
     governing = music;
-    parried = get_base_code(dp.shield) == HARP && r < dp.get_skill(music) - PARRY_SKILL_FLOOR;
+    // The banner in the shield hand parries spells with its holder's music.
+    parried = get_base_code(dp.shield) == BASE_WAR_BANNER && r < dp.get_skill(music) - PARRY_SKILL_FLOOR;
   }
   if (!parried) return;
   result_ = ATR_PARRIED;

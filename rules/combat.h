@@ -29,6 +29,10 @@ inline bool attack_met(int result) {
 // world/creatures/health.h) and MT_DODGEABLE.
 constexpr int ATTACK_TYPE_BITS = 3;
 
+// A defender of this armour class takes every blow at the average weapon roll (a look at a
+// weapon measures it against such a yardstick).
+constexpr short AVERAGE_ROLL_AC = -999;
+
 // The combat flags of attack_cleanup are the shared CF_ codes.
 // A counter-attack may not provoke another; a riposte keeps the weapon's effects.
 constexpr int CF_COUNTER = CF_NO_FOV_UPDATE | CF_AUTO_ATTACK | CF_DONT_BUMP_SKILLS | CF_NO_COUNTERS | CF_NO_WEAPON_EFFECTS;

@@ -20,11 +20,11 @@
 #include "services/messages.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/sentient.h"
 #include "world/view/field_of_view.h"
 
 namespace {
 
-constexpr int IMMUNE_RESISTANCE = 9999;
 constexpr int AREA_RADIUS = 4, AREA_SIGHT = 5;
 constexpr int POLYMORPH_MIN_FIELDS = 8;
 constexpr int CHARM_SECONDS = 60;

@@ -14,13 +14,13 @@
 #include "services/events.h"
 #include "services/messages.h"
 #include "services/world_features.h"
+#include "world/creatures/sentient.h"
 #include "world/view/field_of_view.h"
 
 namespace {
 
 constexpr int SPELL_SIGHT = 9;
 constexpr int DRAKE_FORM = 534;
-constexpr int IMMUNE_RESISTANCE = 9999;
 constexpr int SOUL_TRAP_SECONDS = 30;
 constexpr int SCROLL_HEX_TURNS = 2;
 

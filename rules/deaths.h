@@ -8,12 +8,7 @@
 
 // How a death is shown, the death kind of damage_player and of the "D" line: the shared SD_
 // codes.
-// Attacker ids below 0 stand for damage without a creature.
-constexpr int ATTACKER_NONE = -1;
-constexpr int ATTACKER_DEATH_VISION = -2;
-// Damage from the surroundings (a fall, lava, a cursed item) carries the same id.
-constexpr int ATTACKER_ENVIRONMENT = ATTACKER_DEATH_VISION;
-constexpr int ATTACKER_DROWNING = -3;
+// Attacker ids below 0 stand for damage without a creature: common/combat_codes.h.
 
 // Lowers the player's hit points (negative damage counts as 0), reports it with the "D"
 // line and kills him below 1. Ids above 99 are ignored.

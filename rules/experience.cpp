@@ -9,6 +9,7 @@
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/creature_kind.h"
@@ -26,7 +27,6 @@ namespace {
 
 // No creature's experience reaches this: an award that would is dropped whole.
 constexpr int64_t XP_CEILING = 2000000000;
-constexpr char COLOUR_PROGRESS = 18;
 // Party members share what happens within their sight and this many squares more.
 constexpr int PARTY_REACH = 6;
 

@@ -11,6 +11,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr char COLOUR_PET = 21;
 
 bool starts_with(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 

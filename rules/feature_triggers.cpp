@@ -5,9 +5,12 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/id_pool.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/deaths.h"
@@ -33,14 +36,9 @@
 
 namespace {
 
-constexpr char COLOUR_QUEST = 18;
-constexpr char COLOUR_FLAG_CAPTURED = 23;
-constexpr uint32_t RED_FLAG = 378, BLUE_FLAG = 379;
 constexpr int RED_TEAM = 1, BLUE_TEAM = 2;
 constexpr int REACH_A_SQUARE = 2;  // the quest goal of a QUEST_END square
-constexpr int LAST_PLAYER_SLOT = MAX_PLAYERS - 1;
 constexpr int PUBLIC_PORTAL = -1;
-constexpr int HIDDEN_TELEPORTER = 1;  // a teleporter whose item is this code says nothing
 constexpr int MESSAGE_IS_BOOK = 2, MESSAGE_IS_POPUP = 1;
 
 // A copy of the square's feature as this call read it: what the call sets off may change
@@ -66,8 +64,8 @@ void capture_the_flag(int id, const SMap& map, int x, int y) {
   const int base = map.get_feat_val(x, y);
   if (base != RED_TEAM && base != BLUE_TEAM) return;
   const int team = get_ctf_team(id);
-  const uint32_t carried = base == RED_TEAM ? BLUE_FLAG : RED_FLAG;
-  const uint32_t own = base == RED_TEAM ? RED_FLAG : BLUE_FLAG;
+  const uint32_t carried = base == RED_TEAM ? BASE_BLUE_FLAG : BASE_RED_FLAG;
+  const uint32_t own = base == RED_TEAM ? BASE_RED_FLAG : BASE_BLUE_FLAG;
   if (team != base || get_player_item_qty(id, Item(static_cast<int32_t>(carried))) <= 0) return;
   int rx = 0, ry = 0, bx = 0, by = 0;
   if (map.get_xy_for_feature(FEATURE_FLAG, RED_TEAM, rx, ry) != 0 ||

@@ -9,6 +9,7 @@
 #include "common/config.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/utils.h"
 #include "rules/creature_kind.h"
 #include "rules/deaths.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int FULL_HEAL_COOLDOWN_BUFF = 2;
 constexpr int FULL_HEAL_COOLDOWN = 7;
 constexpr int ARENA_WITNESS_RANGE = 15;
-constexpr char COLOUR_ARENA = 18;
 
 // Healing is refused to a team player on a capture-the-flag level.
 bool ctf_refuses_healing(Sentient* caster) {

@@ -7,6 +7,7 @@
 
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/kill_rewards.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr char COLOUR_PROGRESS = 18, COLOUR_DEFAULT = 24;
 
 int held(const Player& p, const Item& item) { return player_inventories[p.id].get_qty(item); }
 

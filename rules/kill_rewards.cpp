@@ -3,8 +3,10 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/creature_kind.h"
@@ -20,10 +22,6 @@
 
 namespace {
 
-constexpr char COLOUR_DEATH = 19, COLOUR_TROPHY = 9;
-constexpr int BASE_NEVER_DROPPED = 0x127;
-constexpr int BASE_SPELLBOOK = 0x50F;
-constexpr int SOUL_GEM = 0x503;
 constexpr int EAR = 0x9127;
 constexpr const char* SERVER_OWNER = "*server*";
 
@@ -47,7 +45,7 @@ bool wanted_spellbook(const Item& book, int killer) {
 void drop_carried(Monster& m, SMap& map, Player* killer, const std::string& owner) {
   const bool lotl_saved = killer && killer->perks[PERK_LOTL] && m.inventory->get_qty(make_saved_token()) > 0;
   for (const item_list_node* n = m.inventory->head; n; n = n->next)
-    if (get_base_code(n->item) != BASE_NEVER_DROPPED)
+    if (get_base_code(n->item) != BASE_TOKEN)
       map.add_item(m.x, m.y, n->quantity, n->item, true, game_time, lotl_saved ? "" : owner);
   m.inventory->clear();
 }
@@ -67,14 +65,14 @@ void drop_treasure(Monster& m, SMap& map, int killer, const std::string& owner) 
 void trap_soul(int monster_id, int killer, const std::string& owner) {
   Monster* m = get_monster_ptr(monster_id);
   if (!m || m->soul_trap_timer == 0 || !in_game_player(killer) ||
-      player_inventories[killer].get_qty(Item(SOUL_GEM)) < 1)
+      player_inventories[killer].get_qty(Item(BASE_SOUL_GEM)) < 1)
     return;
   const Item shard = script_get_soul_shard(m);
   m = get_monster_ptr(monster_id);
   if (!m) return;
   if (SMap* map = get_loaded_map(m->map_level); map && shard.isValid())
     map->add_item(m->x, m->y, 1, shard, true, game_time, owner);
-  remove_item(killer, Item(SOUL_GEM), 1, false);
+  remove_item(killer, Item(BASE_SOUL_GEM), 1, false);
 }
 
 }  // namespace

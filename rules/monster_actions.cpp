@@ -5,6 +5,7 @@
 
 #include "common/config.h"
 #include "common/data/spells.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/utils.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr int MOVED = 1, GONE = 2, IN_PLACE = 3;
 constexpr int WANDER_DRAWS = 40;
 constexpr int REGENERATION_PAUSE = 10;
-constexpr int BASE_TRAP_ITEM = 0x5F7;
-constexpr int CAST_MODE_ONLY_SPELLS = 1;
 constexpr float HEAL_BELOW = 0.5f, HEAL_OWNER_BELOW = 0.75f;
 
 int stepped(Monster& m, int x, int y, bool away) { return move_monster_towards(&m, x, y, away, m.map_level) == 0 ? MOVED : 0; }
@@ -272,7 +271,7 @@ int monster_do_action(Monster* m) {
   result = step_aside(*m, *map, result);
   map = get_loaded_map(m->map_level);
   const MapItem* top = map ? map->get_item_ptr(m->x, m->y) : nullptr;
-  if (top && get_base_code(top->code) == BASE_TRAP_ITEM) {
+  if (top && get_base_code(top->code) == BASE_POWDER_KEG) {
     script_ied(id);
     if (!get_monster_ptr(id)) return GONE;
   }

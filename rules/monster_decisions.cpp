@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int FAMILY_OF_CHESTS = 7;  // mimics cast only one time in three
-constexpr int CAST_MODE_ONLY_SPELLS = 1, CAST_MODE_NO_SPELLS = 2;
 constexpr float CASTING_REACH = 4.5f;
 constexpr int FLEE_MARGIN = 2, RETREAT_MARGIN = 2, MAX_RETREAT_STEPS = 2;
 constexpr int OWNER_MARGIN = 3, KEEP_TARGET_MARGIN = 5;

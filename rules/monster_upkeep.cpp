@@ -7,6 +7,7 @@
 
 #include "common/data/buffs.h"
 #include "common/items/item_data.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/monster_ai.h"
@@ -19,6 +20,7 @@
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
+#include "world/creatures/sentient.h"
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
@@ -28,11 +30,9 @@ namespace {
 constexpr int UPKEEPS_PER_MEAL = 60;  // a pet eats (or not) once a minute
 constexpr int LOW_LOYALTY = 4;
 constexpr int WILD_LOYALTY = 2;
-constexpr char COLOUR_NOTICE = 19;
 // A held creature drawn in the held body: flag bit 26 and base 613.
 constexpr int HELD_BODY_FLAG = 1 << 26;
 constexpr int HELD_BODY = 613;
-constexpr int IMMUNE_TO_MAGIC = 9999;
 constexpr int REGENERATION_EVERY = 3;  // seconds between the regeneration status's gains
 constexpr int TURN_BASED_SLOW_DELAY = 30, SLOW_DELAY = 8;
 constexpr int SPEED_PER_TENTH = 150;
@@ -102,7 +102,7 @@ void apply_health(Monster& m, bool betting_ring, bool& changed) {
     may_regenerate = false;
   }
   const int hurt_over_time = buffs.get(m.my_buffs, BUFF_DoT, max);
-  if (m.get_magic_resistance() < IMMUNE_TO_MAGIC && hurt_over_time > 0) {
+  if (m.get_magic_resistance() < IMMUNE_RESISTANCE && hurt_over_time > 0) {
     if (m.hp > 1) {
       m.hp = lowered(m.hp, hurt_over_time);
       changed = true;

@@ -9,6 +9,7 @@
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/id_pool.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/net/socket.h"
@@ -34,9 +35,7 @@ constexpr int FED = 1000, RAISED_HUNGER_MIN = 500;
 constexpr int RAISED_LOYALTY_MIN = 4;
 constexpr int OBEYS_AT = 2, MAY_IGNORE_BELOW = 4;
 constexpr int MIN_LEASH = 1, MAX_LEASH = 5;
-constexpr int BASE_CORPSE = 0x10A;
 constexpr int ZOMBIE_SECONDS = 30;
-constexpr int PS_WANDERING = 'W';
 
 Player* owner(int slot) { return get_player_ptr(slot, true); }
 

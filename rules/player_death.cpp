@@ -3,9 +3,12 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/data/buffs.h"
 #include "common/encoding.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -19,18 +22,13 @@
 #include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/player.h"
+#include "world/levels/cmap.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
 #include "world/view/view_lines.h"
 
 namespace {
 
-constexpr char COLOUR_DEATH = 19;
-constexpr int BUFF_EFFECT_CASH4DMG = 39;
-constexpr uint32_t GOLD = 0x100;
-constexpr int CORPSE = 0x10A, VAMPIRE_CORPSE = 0x151;
-// Nothing is left lying on this tile.
-constexpr int TILE_NO_REMAINS = 225;
 // Characters of this level or more who die for good are remembered on the scoreboard.
 constexpr int SCOREBOARD_LEVEL = 25;
 
@@ -60,7 +58,7 @@ void abandon_ship(int slot, Player& p) {
 
 bool drops_gold(Player& p, int killer_id) {
   const int level = server_config.get_int("drop_gold_level");
-  if (p.has_buff_effect(BUFF_EFFECT_CASH4DMG) || level == 0 || p.lvl < level) return false;
+  if (p.has_buff_effect(BUFF_CASH4DMG) || level == 0 || p.lvl < level) return false;
   return !is_player_id(killer_id) || p.get_health(HN_CRIMINAL) != 0;
 }
 
@@ -68,20 +66,21 @@ bool drops_gold(Player& p, int killer_id) {
 void leave_remains(int slot, Player& p, int killer_id, bool telefrag) {
   SMap* map = get_loaded_map(p.map_level);
   if (!map || map->is_wet(p.x, p.y) || map->is_arena() || map->feature_is_hook(p.x, p.y) ||
-      map->get_tile(p.x, p.y) == TILE_NO_REMAINS)
+      map->get_tile(p.x, p.y) == TILE_VOID)
     return;
   if (drops_gold(p, killer_id)) {
-    Item cursed(GOLD), visible(GOLD);
+    Item cursed(BASE_GOLD_COINS), visible(BASE_GOLD_COINS);
     set_as_cursed(cursed);
     set_visible_curse(visible);
-    for (const Item& gold : {Item(GOLD), cursed, visible}) {
+    for (const Item& gold : {Item(BASE_GOLD_COINS), cursed, visible}) {
       const int held = player_inventories[slot].get_qty(gold);
       if (held < 1) continue;
       map->add_item(p.x, p.y, held, gold, true, game_time, "");
       remove_item(slot, gold, held, false);
     }
   }
-  if (!telefrag) map->add_item(p.x, p.y, 1, Item(p.is_vampyric() ? VAMPIRE_CORPSE : CORPSE), true, game_time, "");
+  if (!telefrag)
+    map->add_item(p.x, p.y, 1, Item(p.is_vampyric() ? BASE_VAMPIRE_CORPSE : BASE_CORPSE), true, game_time, "");
 }
 
 // Statuses, bonuses, buffs and pending casts end with the life; so do summons and trades.
@@ -172,8 +171,9 @@ void kill_player(int player_id, int killer_id, bool telefrag, const std::string&
   p.rage = 0;
   p.hunger = 500;
   leave_remains(player_id, p, killer_id, telefrag);
-  if (p.has_buff_effect(BUFF_EFFECT_CASH4DMG)) {
-    const int lost = remove_item(player_id, Item(GOLD), player_inventories[player_id].get_qty(Item(GOLD)), false);
+  if (p.has_buff_effect(BUFF_CASH4DMG)) {
+    const Item gold(BASE_GOLD_COINS);
+    const int lost = remove_item(player_id, gold, player_inventories[player_id].get_qty(gold), false);
     writelog("%s died with cash4dmg buff: %d gp lost", p.name.c_str(), lost);
   }
   clear_the_living(player_id, p);

@@ -7,6 +7,7 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
@@ -30,12 +31,9 @@ constexpr int CHARGE_SKILL = 40;
 constexpr int PLAYER_RUSH = 4, MONSTER_RUSH = 3;
 constexpr int CHARGE_HAMSTRING = 4;
 constexpr float CHARGE_MULTIPLIER = 1.1f, FULL_RAGE_MULTIPLIER = 3.0f;
-constexpr int HN_FULL_RAGE = 62;
 constexpr int RAGE_PER_STEP = 5, RAGE_CEILING = 100;
 constexpr int RAGE_COOLOFF_SECONDS = 15;
 constexpr int DEFAULT_BASH_RAND = 200;
-constexpr int BASE_CHEST = 0x108;
-constexpr int CHEST_LOCKED_BIT = 2;
 constexpr int SHATTER_ODDS = 6;
 
 int sign(int v) { return (v > 0) - (v < 0); }
@@ -90,7 +88,7 @@ void strike_at_impact(HeldCreature& caster, const std::string& spell_name, int i
     struck->set_health(HN_HAMSTRUNG, CHARGE_HAMSTRING);
     if (player_of(struck)) sync_health(struck->id);
   }
-  const bool full_rage = c->get_health(HN_FULL_RAGE) != 0;
+  const bool full_rage = c->get_health(HN_ASCENDANCE) != 0;
   HeldCreature t(struck);
   WeaponBlow blow = weapon_blow(caster, t, full_rage ? FULL_RAGE_MULTIPLIER : CHARGE_MULTIPLIER);
   blow_cleanup(caster, t, blow, ABILITY_FLAGS_NO_VIEW);
@@ -169,7 +167,7 @@ DREL_SPELL_ROUTINE(ability_bash) {
   bool failed = false;
   const bool chest = in_reach && is_chest(top);
   if (chest) {
-    if ((get_modifier(top) & CHEST_LOCKED_BIT) == 0) {
+    if ((get_modifier(top) & chest::LOCKED) == 0) {
       tell(p, "M The " + wl.get_name(top) + " is already unlocked.");
       return true;
     }
@@ -177,7 +175,7 @@ DREL_SPELL_ROUTINE(ability_bash) {
       tell(p, "M You manage to force the lock on the chest!");
       map->set_item_code(x, y,
                          make_code(get_base_code(top), get_material(top), get_to_mod(top),
-                                   get_modifier(top) - CHEST_LOCKED_BIT));
+                                   get_modifier(top) - chest::LOCKED));
       int cx = x, cy = y;
       if (SMap* level = chest::level_in_reach(p->id, cx, cy)) chest::open(p->id, *level, cx, cy, p->map_level);
     } else {

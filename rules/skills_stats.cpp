@@ -7,6 +7,7 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr char COLOUR_PROGRESS = 18, COLOUR_WARNING = 19;
 constexpr float DEFAULT_MINIMUM_STAT = 20.0f;
 constexpr float SKILL_MAX = 100.0f;
 constexpr int SKILL_CAP_RACE_ZERO = 75, CLASS_CAP_RACE_ZERO = 25, CLASS_CAP_FIRST_REMORT = 50;

@@ -2,6 +2,7 @@
 // itself once its time has come, while fewer than its maximum remain and no player is
 // near enough to see it appear. New monsters may become bosses, quest targets or phase
 // beasts.
+#include "common/items/base_codes.h"
 #include "rules/spawners.h"
 
 #include <algorithm>
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int BASE_CHEST = 0x108;
 constexpr int MAX_CHEST_QUALITY = 32;
 constexpr int CHEST_RATE_STEP = 120, CHEST_RATE_BASE = 180;
 constexpr int WITNESS_DISTANCE = 7;  // a player this close sees the creature appear

@@ -9,9 +9,11 @@
 #include "common/config.h"
 #include "common/data/mounts.h"
 #include "common/data/tiles.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "rules/combat.h"
@@ -31,11 +33,9 @@
 
 namespace {
 
-constexpr char COLOUR_WARNING = 19;
 constexpr int PLAGUE_TURNS = 120;
 constexpr int HALLUCINATION_TRIES = 5;
 constexpr int HALLUCINATION_ITEM_CODES = 512, HALLUCINATION_MONSTER_CODES = 768;
-constexpr int HALLUCINATION_FALLBACK_ITEM = 0x100;
 // hurt: an attack through the combat rules that neither refreshes views, nor removes the
 // monster, nor brings the attacker out of hiding.
 constexpr int HURT_FLAGS = CF_NO_FOV_UPDATE | CF_DONT_REMOVE_MOB | CF_DONT_MAKE_ATTACKER_VISIBLE;
@@ -118,7 +118,7 @@ int draw_hallucination_code() {
       const int c = int_rand(HALLUCINATION_ITEM_CODES);
       if (wl.is_legit(Item(c)) && tiledata.is_valid_tile(static_cast<unsigned>(c))) return c;
     }
-    return HALLUCINATION_FALLBACK_ITEM;
+    return BASE_GOLD_COINS;
   }
   for (int i = 0; i < HALLUCINATION_TRIES; ++i) {
     const int c = int_rand(HALLUCINATION_MONSTER_CODES);

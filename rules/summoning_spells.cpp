@@ -15,14 +15,13 @@
 #include "services/events.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/sentient.h"
 #include "world/view/field_of_view.h"
 
 namespace {
 
 constexpr int DEFAULT_SUMMON_SECONDS = 60;
 constexpr int DEFAULT_CLONE_SECONDS = 30;
-constexpr int IMMUNE_RESISTANCE = 9999;
-constexpr int FIRST_BASE = 0x200, BASE_END = 0x400;
 constexpr short BOW_RANGE = 4, GUN_RANGE = 53;
 constexpr int CLONE_MANA = 100;
 
@@ -58,7 +57,7 @@ int body_code(Sentient* target) {
 // of its own (a player's form), keeping the body code as its picture.
 Monster* make_clone_body(int id, int code, int x, int y, int level) {
   if (monsters.is_valid_base(code)) return monsters.add(id, code, x, y, level);
-  for (int base = FIRST_BASE; base < BASE_END; ++base) {
+  for (int base = FIRST_MONSTER_CODE; base < MONSTER_CODE_END; ++base) {
     if (!monsters.is_valid_base(base)) continue;
     Monster* m = monsters.add(id, base, x, y, level);
     if (m) m->code = code;

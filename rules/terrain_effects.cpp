@@ -6,6 +6,7 @@
 
 #include "common/data/mounts.h"
 #include "common/id_pool.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr int TILE_CACTUS = 38;
-constexpr int BASE_WATERFALL = 302;
-constexpr int BASE_SWAMP_BOOTS = 306;
 constexpr int BOUNCE_TENTHS = 10;
 constexpr int RELOCATED_SECONDS = 3;
 

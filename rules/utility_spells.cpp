@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/data/spells.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -13,6 +14,7 @@
 #include "services/events.h"
 #include "services/messages.h"
 #include "world/creatures/creature_numbers.h"
+#include "world/creatures/sentient.h"
 #include "world/levels/level_edits.h"
 #include "world/levels/map_feature.h"
 #include "world/view/field_of_view.h"
@@ -21,9 +23,6 @@ namespace {
 
 constexpr int DEFAULT_ARMOUR = 3, DEFAULT_LIGHT = 3, DEFAULT_INVISIBILITY = 20;
 constexpr int REVEAL_RADIUS = 4, REVEAL_SIGHT = 5;
-constexpr int IMMUNE_RESISTANCE = 9999;
-constexpr int BASE_CHEST = 0x108;
-constexpr int CHEST_LOCKED_BIT = 2;
 
 void event_at_caster(Sentient* caster, const std::string& spell_name) {
   spell_event(caster, caster->x, caster->y, EVENT_MAGIC, spell_number(spell_name));
@@ -41,7 +40,7 @@ bool revealable(Sentient* caster, Sentient* s) {
 }
 
 bool is_locked_chest(const Item& item) {
-  return item.intVal() != -1 && get_base_code(item) == BASE_CHEST && (get_modifier(item) & CHEST_LOCKED_BIT) != 0;
+  return item.intVal() != -1 && get_base_code(item) == BASE_CHEST && (get_modifier(item) & chest::LOCKED) != 0;
 }
 
 }  // namespace
@@ -145,7 +144,7 @@ DREL_SPELL_ROUTINE(spell_unlock) {
     }
     tell(p, "M Unlocked!");
     map->set_item_code(
-        x, y, make_code(get_base_code(top), get_material(top), get_to_mod(top), get_modifier(top) - CHEST_LOCKED_BIT));
+        x, y, make_code(get_base_code(top), get_material(top), get_to_mod(top), get_modifier(top) - chest::LOCKED));
   } else {
     const int feature = map->get_feat_typ(x, y);
     if (feature != TRIG_LOCK && feature != TRIG_LOCK_NOPICK) {

@@ -9,6 +9,7 @@
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
+#include "common/message_colours.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "rules/creature_kind.h"
@@ -30,7 +31,6 @@ constexpr float SND_MULTIPLIER = 1.1f;
 constexpr int BACKSTAB_BONUS = 1000;
 constexpr int STUN_TURNS = 5, DISARM_TURNS = 5;
 constexpr int HEADWOUND_TURNS = 7, HAMSTRING_TURNS = 4;
-constexpr char COLOUR_WARNING = 19;
 
 
 // The backstab misses its mark: one draw in eight, and against a player more often the

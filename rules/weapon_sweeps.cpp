@@ -15,6 +15,7 @@
 #include "rules/weapon_blows.h"
 #include "services/events.h"
 #include "services/messages.h"
+#include "world/creatures/sentient.h"
 #include "world/view/field_of_view.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int FLURRY_MAX_TRIES = 30;
 constexpr float FLURRY_FADE = 0.125f;
 constexpr int FLURRY_BLEED_TURNS = 4;
 constexpr int SWEEP_SKILL = 60;
-constexpr int SWEEP_RAGE = 8, MAX_RAGE = 100, RAGE_COOLOFF = 15;
+constexpr int SWEEP_RAGE = 8, RAGE_COOLOFF = 15;
 
 
 // The flurry's further blows strike creatures like the first target: alive, hostile, seen,

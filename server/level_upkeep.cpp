@@ -13,8 +13,6 @@ int unload_cursor = 0;
 
 namespace {
 
-// Instance levels are numbered from here up.
-constexpr int FIRST_INSTANCE_LEVEL = 300;
 // Minutes of game_time without use after which a level or an instance goes.
 constexpr int LEVEL_IDLE_MINUTES = 5;
 constexpr int INSTANCE_IDLE_MINUTES = 10;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/data/buffs.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
 #include "services/messages.h"
@@ -11,15 +12,14 @@
 
 namespace {
 
-// The banner: held in the shield hand, it lends its holder's shareable buffs around him.
-constexpr int BANNER_BASE_CODE = 163;
 constexpr int SHARE_RANGE = 7;
 constexpr int PERMANENT = -1;
 // A lent buff's value names the lender: -2 - slot, for the slots 0-4.
 constexpr int FIRST_LENT_VALUE = -2;
 constexpr int LAST_LENT_VALUE = -2 - (MAX_PLAYERS - 1);
 
-bool holds_banner(const Player& p) { return get_base_code(p.shield) == BANNER_BASE_CODE; }
+// The banner: held in the shield hand, it lends its holder's shareable buffs around him.
+bool holds_banner(const Player& p) { return get_base_code(p.shield) == BASE_WAR_BANNER; }
 
 bool near(const Player& a, const Player& b) {
   return a.map_level == b.map_level && chebyshev_distance(a.x, a.y, b.x, b.y) <= SHARE_RANGE;

@@ -30,12 +30,6 @@
 
 namespace {
 
-// Game minutes of the day at which the moon's work is done.
-constexpr int MIDNIGHT = 0;
-constexpr int DAWN = 360;
-constexpr int FULL_MOON = 4;
-constexpr int NEW_MOON = 0;
-constexpr int64_t SECONDS_PER_MINUTE = 60;
 // One spawner run per this many loaded levels each second (at least one).
 constexpr int LEVELS_PER_SPAWNER_RUN = 60;
 

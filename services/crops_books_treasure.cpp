@@ -8,8 +8,10 @@
 
 #include "common/data/crops.h"
 #include "common/encoding.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -25,8 +27,6 @@
 
 namespace {
 
-constexpr char LINE_END = 31;  // the text window breaks its lines here
-constexpr int BASE_CHEST = 264;
 constexpr int MIN_TREASURE_LEVEL = 1, MAX_TREASURE_LEVEL = 16;  // the kind field holds level - 1
 constexpr int TRAPPED_GRADE = 7, PLAIN_GRADE = 3;
 
@@ -69,7 +69,7 @@ void read_book(int id, const Item& book) {
   std::string text;
   for (const std::string& line : *lines) {
     text += line;
-    text += LINE_END;
+    text += WINDOW_LINE_BREAK;
   }
   std::string line = "q";
   line += deflate(text);

@@ -10,9 +10,6 @@ int64_t curr_tenths = 0;
 int64_t last_timer_second = -1;
 
 namespace {
-constexpr int MINUTES_PER_DAY = 1440;
-constexpr int NOON = 720;
-constexpr int MOON_CYCLE_DAYS = 8;
 }  // namespace
 
 void start_game_clock() {

@@ -9,6 +9,13 @@
 
 #include "common/utils.h"  // curr_s, moon_phase, world_time, game_time
 
+// Minutes of the game day (world_time) at which the clock's work is done, and its length.
+constexpr int MIDNIGHT = 0, DAWN = 360, NOON = 720, MINUTES_PER_DAY = 1440;
+// Days of the moon's cycle (moon_phase).
+constexpr int NEW_MOON = 0, FULL_MOON = 4, MOON_CYCLE_DAYS = 8;
+// Seconds of the server clock in a minute.
+constexpr int SECONDS_PER_MINUTE = 60;
+
 extern int curr_ms;                // milliseconds within the second, 0-999
 extern int64_t curr_tenths;        // tenths of a second since the main loop began
 extern int64_t last_timer_second;  // curr_s at which the once-a-second timers last ran

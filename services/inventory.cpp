@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/id_pool.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr int FIRST_MONSTER_ID = 100;
 // The modifier bit of an avatar scroll that keeps it in the pack rather than applying it.
 constexpr int AVATAR_SCROLL_KEPT = 16;
 
@@ -79,7 +80,7 @@ bool holds_any_form(int id, const Item& scroll) {
 void give_item(int id, const Item& item, int quantity, bool quiet) {
   TraceScope trace("give_item");
   if (get_base_code(item) == 0 || id < 0 || quantity < 1) return;
-  if (id >= FIRST_MONSTER_ID) {
+  if (id >= FIRST_SENTIENT_ID) {
     give_to_monster(id, item, quantity);
     return;
   }
@@ -112,7 +113,7 @@ void give_item(int id, const Item& item, int quantity, bool quiet) {
 
 int remove_item(int id, const Item& item, int quantity, bool quiet) {
   TraceScope trace("remove_item");
-  if (id >= FIRST_MONSTER_ID) {
+  if (id >= FIRST_SENTIENT_ID) {
     Monster* m = get_monster_ptr(id);
     if (!m || !m->inventory) return 0;
     const int held = m->inventory->get_qty(item);
@@ -138,7 +139,7 @@ int remove_item(int id, const Item& item, int quantity, bool quiet) {
 }
 
 void delete_inventory(int id) {
-  if (id >= FIRST_MONSTER_ID) {
+  if (id >= FIRST_SENTIENT_ID) {
     Monster* m = get_monster_ptr(id);
     if (m && m->inventory) m->inventory->clear();
     return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/id_pool.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -21,7 +22,6 @@ namespace {
 
 // A chunk is sent once its text passes this many characters.
 constexpr size_t CHUNK_TEXT = 10000;
-constexpr int FIRST_MONSTER_ID = 100;
 
 void send_chunk(int id, const std::string& text) {
   const std::string stream = deflate(text);
@@ -126,7 +126,7 @@ void rearrange_inventory(int id, const std::string& text) {
   if (split(text, "\t", fields) < 2) return;
   const int target = leading_int(fields[1]);
   ItemList* list = &player_inventories[id];
-  if (target >= FIRST_MONSTER_ID) {
+  if (target >= FIRST_SENTIENT_ID) {
     Monster* m = get_monster_ptr(target);
     if (!m || !m->inventory) return;
     // Only the owner of a container or merchant (or a dungeon master) arranges its goods.

@@ -8,6 +8,7 @@
 
 #include "common/config.h"
 #include "common/field_scanner.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr float LOCAL_MSG_RANGE = 9.0f;
 constexpr float EMOTE_RANGE = 5.0f;
 constexpr float ARENA_NOTICE_RANGE = 15.0f;
-constexpr char COLOUR_ARENA = 18;
 constexpr int JAIL_SECONDS = 180;
 
 bool within(const Sentient& a, const Sentient& b, float range) {

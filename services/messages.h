@@ -7,13 +7,10 @@
 // connection are dropped by the transport.
 #include <string>
 
+#include "common/message_colours.h"  // the colours the senders take
 #include "world/view/view_services.h"  // get_displayed_health_percent
 
 class Sentient;
-
-// Colour characters a message text may begin with.
-constexpr char COLOUR_PARTY = 23;    // emotes and party chat
-constexpr char COLOUR_DEFAULT = 24;  // game messages
 
 // "P", "O" (combat) or "M", a blank and the text.
 void send_message(int id, const std::string& text, bool p, bool o);

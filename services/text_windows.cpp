@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "services/messages.h"
@@ -10,7 +11,6 @@
 namespace {
 
 // The client breaks the window's lines at the unit separator.
-constexpr char LINE_BREAK = 31;
 
 void send_window(int id, const std::string& text) {
   std::string line = "q";
@@ -21,7 +21,7 @@ void send_window(int id, const std::string& text) {
 }  // namespace
 
 void send_announcement(int id, const std::string& text) {
-  send_window(id, replace_all("\n", std::string(1, LINE_BREAK), text));
+  send_window(id, replace_all("\n", std::string(1, WINDOW_LINE_BREAK), text));
 }
 
 void send_multiline_message(int id, const std::string& text) {
@@ -32,5 +32,5 @@ void send_multiline_message(int id, const std::string& text) {
     net.sckSend(id, "M %c%s", COLOUR_DEFAULT, pieces[0].c_str());
     window = &pieces[1];
   }
-  send_window(id, replace_all("\\n", std::string(1, LINE_BREAK), *window));
+  send_window(id, replace_all("\\n", std::string(1, WINDOW_LINE_BREAK), *window));
 }

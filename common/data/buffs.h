@@ -46,7 +46,8 @@ enum BuffType {
   BUFF_FRAGILE_HoT = 35,
   BUFF_75_25 = 36,
   BUFF_LOOT_QUALITY = 37,
-  BUFF_RAGE_GAIN = 38
+  BUFF_RAGE_GAIN = 38,
+  BUFF_CASH4DMG = 39,  // blows hit harder the more gold the attacker holds; no scripts' name
 };
 
 struct BuffDef {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/data/data_file.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/strings.h"

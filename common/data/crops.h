@@ -13,9 +13,6 @@
 #include "common/data/data_file.h"
 #include "common/items/item.h"
 
-constexpr int BASE_SEED = 1409;           // modifier carries the crop id
-constexpr int BASE_PLANT_STAGE0 = 1411;   // a plant at stage 0
-constexpr int BASE_PLANT_STAGE1 = 1412;   // a plant at stage 1
 constexpr int PLANT_RIPE_STAGE = 5;
 constexpr int PLANT_WITHER_DAYS = 420;    // days unwatered before a plant dies
 

@@ -7,6 +7,7 @@
 // where the game orders items it compares them as signed numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ constexpr int SMAT_NV = 144;
 constexpr int SMAT_NVS = 160;
 constexpr int SMAT_NVD = 176;
 constexpr int SMAT_NVI = 192;
+
+// The longest item text a request line may carry in one field.
+constexpr size_t MAX_ITEM_TEXT = 1000;
 
 // Separator of the fields of the compact wire form.
 constexpr char ITEM_COMPACT_SEPARATOR = 0x1B;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr size_t TEXT_FIELD_MAX = FieldScanner::TEXT_FIELD_MAX;
 constexpr size_t CLASS_FIELD_MAX = 107;
 
 bool is_comment(const std::string& line) { return !line.empty() && line[0] == '#'; }
@@ -290,7 +289,7 @@ void load_named(ItemData& store, const std::string& folder) {
     const item_def_struct* parent = store.defs[parent_code & 0xFFF].get();
     if (!parent) continue;
 
-    std::string name = rm_us2(cols[2].substr(0, TEXT_FIELD_MAX));
+    std::string name = rm_us2(cols[2].substr(0, FieldScanner::TEXT_FIELD_MAX));
     auto def = std::make_unique<item_def_struct>(static_cast<int>(code), name, parent->typ);
     def->parent_code = static_cast<int>(parent_code);
     def->named = true;

@@ -11,6 +11,8 @@
 
 #include "common/config.h"
 #include "common/data/spells.h"
+#include "common/items/base_codes.h"
+#include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -40,9 +42,7 @@ constexpr int MISSILE_RANGE = 9, MELEE_RANGE = 1;
 constexpr int QUICK_SHOT_MS = 500;         // a shot at a player aimed for less is a snap shot
 constexpr float POINT_BLANK = 1.8f;        // a shot at a neighbour
 constexpr float POINT_BLANK_MULT = 0.8f;   // ... and the off-hand blow scale the roll
-constexpr int CHEST_BASE = 0x108;          // a chest on a lock square is opened, not bashed
 constexpr int CANNON_REACH = 4, CANNON_DAMAGE = 100;
-constexpr size_t MAX_ITEM_TEXT = 1000;
 
 struct AttackLine {
   char kind = 'n';
@@ -161,7 +161,8 @@ void attack(Packet& pkt, const AttackLine& a, const Item& ammo) {
     cast_instead(pkt.id, "spell_backstab", a);
     return;
   } else if (!target && a.bind == 0 && !wl.is_ranged(p.weapon) && knows(p, "spell_bash") && map &&
-             get_base_code(map->get_item_code(a.x, a.y)) != CHEST_BASE && map->get_feat_typ(a.x, a.y) == TRIG_LOCK) {
+             get_base_code(map->get_item_code(a.x, a.y)) != BASE_CHEST && map->get_feat_typ(a.x, a.y) == TRIG_LOCK) {
+    // A lock square is bashed open, unless a chest stands on it: that one is opened.
     cast_instead(pkt.id, "spell_bash", a);
     return;
   } else {

@@ -1,6 +1,7 @@
 // The line "X kind x y": getting off a mount or out of a ship onto a square (kind 0), or
 // ending a polymorph (kind 9).
 #include "common/data/mounts.h"
+#include "common/event_types.h"
 #include "common/utils.h"
 #include "rules/square_moves.h"
 #include "server/dispatcher.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int KIND_GET_OFF = 0;
 constexpr int KIND_UNPOLYMORPH = 9;
-constexpr int EVENT_SPELL = 1, EVENT_UNPOLYMORPH = 122;
+constexpr int EVENT_UNPOLYMORPH = 122;
 
 // A pilot who leaves hands the helm to the first other player aboard; a ship left empty
 // goes.
@@ -75,7 +76,7 @@ void unpolymorph(Packet& pkt) {
     p.set_health(HN_STONED, p.get_health(HN_REALLY_STONED));
     p.set_health(HN_REALLY_STONED, 0);
   }
-  send_event(p.map_level, pkt.id, p.x, p.y, EVENT_SPELL, EVENT_UNPOLYMORPH, -1, -1);
+  send_event(p.map_level, pkt.id, p.x, p.y, EVENT_MAGIC, EVENT_UNPOLYMORPH, -1, -1);
   p.hp = static_cast<int>(static_cast<float>(p.get_hp_max()) * share);
   sync_all(pkt.id);
   update_everyones_fov(&p, -1, -1, -1);

@@ -7,6 +7,8 @@
 
 #include "actions/deliveries.h"
 #include "common/config.h"
+#include "common/items/base_codes.h"
+#include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -31,10 +33,8 @@
 
 namespace {
 
-constexpr size_t MAX_ITEM_TEXT = 1000;
 constexpr int DROP_COOLOFF = 2;
 constexpr int TILE_RUBBISH_BIN = 83;
-constexpr int BASE_CARD = 0x811, BASE_OWNED_WHEN_DROPPED = 0x5F7, BASE_OWNERLESS_ON_HOOK = 0x80A;
 constexpr int DROP_REACH = 1;
 constexpr const char* NOT_THERE = "You can't drop that there!";
 
@@ -193,7 +193,7 @@ Next DropLine::into_basket(const DropRequest& r) {
 Next DropLine::onto_ground(const DropRequest& r, SMap& map, bool hook) {
   const int base = get_base_code(r.item);
   std::string owner;
-  if (base == BASE_OWNED_WHEN_DROPPED || is_no_drop(r.item) || p_.perks[PERK_LOTL]) owner = p_.name;
+  if (base == BASE_POWDER_KEG || is_no_drop(r.item) || p_.perks[PERK_LOTL]) owner = p_.name;
   if (base == BASE_OWNERLESS_ON_HOOK && hook) owner.clear();
   // What players leave about decays; what staff members or house owners set down stays.
   const bool decays = !p_.dm && !hook;

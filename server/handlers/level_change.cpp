@@ -11,6 +11,7 @@
 #include "common/data/instances.h"
 #include "common/data/mounts.h"
 #include "common/encoding.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr int BASE_BLESSED_CARD = 0x811;
 constexpr int FIRST_DAYLIGHT_HOUR = 6, LAST_DAYLIGHT_HOUR = 20;
 constexpr int MAX_FIXED_TEAM = 9;  // parties 0-9 are the fixed teams of team games
 
@@ -91,7 +91,7 @@ void answer_position(Packet& pkt) {
 void unbless_cards(int id) {
   std::vector<Item> blessed;
   for (const item_list_node* n = player_inventories[id].head; n; n = n->next)
-    if (get_base_code(n->item) == BASE_BLESSED_CARD && is_blessed(n->item)) blessed.push_back(n->item);
+    if (get_base_code(n->item) == BASE_CARD && is_blessed(n->item)) blessed.push_back(n->item);
   for (const Item& card : blessed) {
     Item plain = card;
     remove_blessing(plain);

@@ -4,6 +4,7 @@
 // the square the server holds him on: "m 0 ..." (blocked) or "m -1 ..." (corrected).
 #include "common/config.h"
 #include "common/items/item_data.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/experience.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr float MAX_STEP = 2.0f;  // a step reaches the eight neighbours and no further
 constexpr int PUSH_DRAWS = 10;    // a pushed creature gets at most nine tries
 constexpr int NEWCOMER_XP = 500;  // below this the player is warned when over-burdened
-constexpr char COLOUR_WARNING = 19;
 
 // Coordinates a move line may carry: anything further off is no step of any kind.
 bool plausible_coordinate(int v) { return v >= -MAX_MAP_SIZE && v <= 2 * MAX_MAP_SIZE; }

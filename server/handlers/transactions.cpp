@@ -15,6 +15,8 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
+#include "common/items/base_codes.h"
+#include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -40,12 +42,10 @@
 
 namespace {
 
-constexpr size_t MAX_ITEM_TEXT = 1000;
 // A merchant serves those within this many squares of him.
 constexpr int MERCHANT_REACH = 9;
-const Item GOLD(0x100);
+const Item GOLD(BASE_GOLD_COINS);
 const Item SECOND_CURRENCY(0x1000044F);
-constexpr int BASE_TRAINING = 0x140, BASE_UNTRAINING = 0x144, BASE_SPELL_LEARNING = 0x51D, BASE_LIFE_STONE = 0x179;
 const Item HEALING(0x10B), IDENTIFICATION(0x10C), MERCHANT_TOKEN(0x517);
 constexpr int TRAINING_PRICE_PER_POINT = 250;
 constexpr int MOST_MERCHANT_TOKENS = 3;
@@ -255,7 +255,7 @@ void Transaction::sell() {
     script_player_buy_sell_item(id_, m, sold, q, true);
     if (!(m = merchant())) return;
   }
-  if (get_base_code(t_.item) == BASE_LIFE_STONE) {
+  if (get_base_code(t_.item) == BASE_LIFE_TOKEN) {
     send_message(id_, "Stored res-stones cannot be retrieved! Thanks for trying to cheese the game though!", false, false);
     writelog("CHEESE: Player %s storing res stones", p_.name.c_str());
     return;

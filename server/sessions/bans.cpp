@@ -5,6 +5,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int BAN_FIELDS = 5;
-constexpr char COLOUR_BAN = 19;
 const char* const AUTOBANNER = "THE AUTOBANNER";
 const char* const AUTOMATIC_REASON = "Automatically added to ban file by server";
 

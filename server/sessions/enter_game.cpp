@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "rules/experience.h"
@@ -26,12 +27,7 @@
 
 namespace {
 
-// Parties below this number are the flag game's teams.
-constexpr int FIRST_PLAYER_PARTY = 10;
 constexpr int MAX_PARTY_SIZE = 5;
-constexpr int FULL_MOON = 4;
-constexpr int NIGHT_ENDS = 360;  // game minute
-constexpr char COLOUR_HAPPY_HOUR = 28;
 // The counter of tenths without an action: the player counts as lagging until he acts.
 constexpr int LAG_UNTIL_FIRST_ACTION = 100;
 // The client shows this reference value beside the stat value.
@@ -82,7 +78,7 @@ bool clear_statuses(Player& p) {
   p.set_health(HN_HIDING, 0);
   p.set_health(HN_TRADING, 0);
   bool werewolf = false;
-  if (moon_phase == FULL_MOON && world_time < NIGHT_ENDS)
+  if (moon_phase == FULL_MOON && world_time < DAWN)
     werewolf = p.get_health(HN_LYCANTHROPY) != 0;
   else
     p.set_health(HN_WEREWOLF_FORM, 0);

@@ -28,10 +28,6 @@
 
 namespace {
 
-// Instance levels are numbered from here up.
-constexpr int FIRST_INSTANCE_LEVEL = 300;
-// Parties from this number up are the players' own; below it, the flag game's teams.
-constexpr int FIRST_PLAYER_PARTY = 10;
 
 std::string players_folder() { return get_server_dir_path("splayers", ""); }
 

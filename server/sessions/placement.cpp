@@ -12,7 +12,6 @@ namespace {
 
 // Seconds away after which a player left in a dungeon starts at his bind level.
 constexpr int DEFAULT_RESET_PLAYER_TIME = 600;
-constexpr int FIRST_INSTANCE_LEVEL = 300;
 
 SMap* loaded_or_loads(int n) {
   if (!get_loaded_map(n)) load_map(n, true, -1);

@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/strings.h"
 #include "services/database/connection_handle.h"
 #include "services/database/queries.h"
@@ -16,7 +17,6 @@ std::string happy_hour_sponsor;
 
 namespace {
 
-constexpr char COLOUR_HAPPY_HOUR = 28;
 
 bool is_usable_multiplier(float value) {
   return std::isfinite(value) && value > 0.0f && value <= MAX_HAPPY_HOUR_MULTIPLIER;

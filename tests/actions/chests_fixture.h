@@ -76,7 +76,7 @@ class ChestsTest : public ItemUseTest {
     return usedir(0, sprintf_to_string("U %s %d %d %d 1", item.str().c_str(), x, y, anna().map_level));
   }
 
-  static Item chest_code(int kind, int modifier) { return make_code(chest::BASE, 0, kind, modifier); }
+  static Item chest_code(int kind, int modifier) { return make_code(BASE_CHEST, 0, kind, modifier); }
   int top_modifier(int x, int y) { return get_modifier(yard().get_item_code(x, y)); }
   // The yard's pile at (x, y), top first, each "<item text> x<quantity>".
   std::vector<std::string> yard_pile(int x, int y) {

@@ -215,10 +215,10 @@ TEST_F(ChestsTest, AFloorTrapIsFoundBySkill) {
 TEST_F(ChestsTest, ASearchLootsABarrel) {
   stand(10, CHEST_Y + 1);
   yard().add_item(10, CHEST_Y, 1, Item(GOLD), false, 0, "");
-  yard().add_item(10, CHEST_Y, 1, Item(chest::BASE_BARREL), false, 0, "");
+  yard().add_item(10, CHEST_Y, 1, Item(BASE_BARREL), false, 0, "");
   chest_request(10, CHEST_Y, 0);
   EXPECT_EQ(Lines{"M You found something!"}, messages());
-  EXPECT_EQ((Lines{Item(GOLD).str() + " x1", Item(chest::BASE_BARREL).str() + " x1"}), yard_pile(10, CHEST_Y));
+  EXPECT_EQ((Lines{Item(GOLD).str() + " x1", Item(BASE_BARREL).str() + " x1"}), yard_pile(10, CHEST_Y));
 }
 
 }  // namespace

@@ -278,7 +278,7 @@ TEST_F(DiggingTest, TheShovel) {
   fix_draws({{100, 50}});
   EXPECT_EQ(0, use_at(shovel, x + 1, y));
   EXPECT_EQ(Lines{"M You unearth a chest!"}, messages());
-  EXPECT_EQ(chest::BASE, get_base_code(riverlands().get_item_code(x + 1, y)));
+  EXPECT_EQ(BASE_CHEST, get_base_code(riverlands().get_item_code(x + 1, y)));
   EXPECT_EQ(1, held(shovel)) << "the shovel is not used up";
 }
 
@@ -320,7 +320,7 @@ TEST_F(DiggingTest, ACavernHoldsTheChestAtItsEnd) {
   const int cave = riverlands().get_feat_val(x + 1, y);
   const SMap* made = get_loaded_map(cave);
   ASSERT_NE(nullptr, made) << cave;
-  EXPECT_EQ(chest::BASE, get_base_code(made->get_item_code(made->endx, made->endy)));
+  EXPECT_EQ(BASE_CHEST, get_base_code(made->get_item_code(made->endx, made->endy)));
   levels[static_cast<size_t>(cave)].reset();
   --loaded_level_count;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actions/random_picks.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
 #include "platform/random.h"

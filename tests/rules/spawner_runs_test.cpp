@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "rules/spawners.h"
 #include "tests/rules/monster_fixture.h"
@@ -12,7 +13,6 @@ namespace monstertest {
 namespace {
 
 constexpr int RAT = combattest::RAT;
-constexpr int BASE_CHEST = 0x108;
 
 class SpawnerRuns : public MonsterLife {
  protected:

@@ -15,6 +15,7 @@
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/data/tiles.h"
+#include "common/items/base_codes.h"
 #include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"

@@ -16,6 +16,7 @@
 #include "common/data/spell_functions.h"
 #include "common/data/spells.h"
 #include "common/data/tiles.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 #include "world_fixture.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Health numbers (the indices of a creature's status values), magic types and the ranges
 // of creature ids, shared by every rule that asks a creature about itself.
+#include "common/id_pool.h"  // the ranges of creature ids
 
 // Status values, one signed 16-bit number per health number: 0 absent, a positive value
 // the turns left, -1 until something clears it.
@@ -67,7 +68,9 @@ enum HealthNumber {
   HN_STONED = 59,
   HN_REALLY_STONED = 60,
   HN_MOUNTAINWALK = 61,
-  // 62 is stored, cleared and saved like the others but has no name.
+  // Meditation's ascendance, reached at full rage: a charge hits harder and the player is
+  // drawn glowing. The scripts have no name for it.
+  HN_ASCENDANCE = 62,
 };
 constexpr int MAXHEALTHNUMS = 63;
 
@@ -86,9 +89,4 @@ enum MagicType {
 constexpr int MT_DODGEABLE = 1048576;
 constexpr int NUM_MAGIC_TYPES = 8;
 
-// Creature ids: 0..4 are the player slots, 100..29999 every other creature; 5..99 are
-// never given out.
-constexpr int MAX_PLAYERS = 5;
-constexpr int FIRST_SENTIENT_ID = 100;
-constexpr int SENTIENT_ID_END = 30000;
 inline bool is_player_id(int id) { return id >= 0 && id < FIRST_SENTIENT_ID; }

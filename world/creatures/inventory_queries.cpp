@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/items/base_codes.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"

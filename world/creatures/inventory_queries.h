@@ -11,7 +11,6 @@ struct item_list_node;
 class Monster;
 
 // The card items.
-constexpr int BASE_CARD = 2065;
 
 // A copy of the first item of that base code in the player's inventory that is neither
 // banked nor cursed; the empty item when none, or when id is no slot in use.

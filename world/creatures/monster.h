@@ -49,6 +49,9 @@ constexpr int PS_FOLLOWING = 'f';
 constexpr int PS_HEELING = 'h';
 constexpr int PS_WILD = 'w';
 constexpr int PS_GUARDING = 'g';
+constexpr int PS_WANDERING = 'W';
+// A pet's spell mode (pet_spell_mode, from its pet file): 0 spells and blows alike.
+constexpr int CAST_MODE_ONLY_SPELLS = 1, CAST_MODE_NO_SPELLS = 2;
 
 // Results of Monster::move_dir.
 enum MoveResult {

@@ -1,4 +1,5 @@
 // One step of a monster on its level.
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
 #include "world/creatures/lookups.h"
@@ -8,7 +9,6 @@
 namespace {
 
 // Piles whose top item has this base code are never entered.
-constexpr int BASE_NO_ENTRY = 0x108;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ int Monster::move_dir(int dir, CreatureLevel* level) {
     return MOVE_BLOCKED;
   // Pets do not step on cursed items.
   if (pet && top.intVal() != -1 && is_cursed(top)) return MOVE_BLOCKED;
-  if (get_base_code(top) == BASE_NO_ENTRY) return MOVE_BLOCKED;
+  if (get_base_code(top) == BASE_CHEST) return MOVE_BLOCKED;
   if (level->is_lava(tx, ty) && !flying && !lava_walk && !level->is_lava(x, y)) return MOVE_BLOCKED;
 
   level->remove_sent_data(this);

@@ -79,6 +79,9 @@ enum EquipSlot {
 // The ammunition's slot number; scripts have no constant for it.
 constexpr int AMMO_SLOT = 14;
 
+// Parties below this number are the flag game's teams.
+constexpr int FIRST_PLAYER_PARTY = 10;
+
 constexpr int MAX_BINDS = 60;         // hot keys
 constexpr int MAX_MARKS = 9;          // mark slots
 constexpr int NUM_EQUIPMENT = 14;     // the worn slots: the nine common ones and five more

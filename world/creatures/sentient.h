@@ -15,6 +15,10 @@
 #include "world/creatures/health.h"
 
 constexpr int ALIGN_NEUTRAL = 'n';
+// The most rage a creature holds.
+constexpr int MAX_RAGE = 100;
+// A magic resistance from this up is immunity: spells and harm over time pass it by.
+constexpr int IMMUNE_RESISTANCE = 9999;
 
 class Sentient {
  public:

@@ -23,7 +23,7 @@ constexpr int MAX_MAP_SIZE = 250;
 constexpr int PROGRAM_LEVEL_TOOL = 3;
 
 // Tile codes the level itself tests.
-constexpr int TILE_BLANK = 32;  // fills a new grid; replaces unknown codes read from a file
+constexpr int TILE_BLANK = 32;  // bare dirt: fills a new grid, replaces unknown codes read from a file
 constexpr int TILE_SWAMP = 43;
 constexpr int TILE_FOREST = 64;  // blocks sight unless the looker sees through forest
 constexpr int TILE_MOUNTAIN = 94;

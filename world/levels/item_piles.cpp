@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "common/id_pool.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -11,8 +13,6 @@
 
 namespace {
 
-constexpr int BASE_CHEST = 264;
-constexpr int FIRST_MONSTER_ID = 100;
 
 // The cell itself, then its neighbours clockwise from the north-west.
 constexpr int kEmptyTileOrder[9][2] = {{0, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
@@ -93,7 +93,7 @@ int SMap::add_item_on_empty_tile(int x, int y, int qty, const Item& item, bool n
     const int cx = x + d[0], cy = y + d[1];
     if (!on_map(cx, cy) || piles.at(cx, cy) || !CMap::notblocked(cx, cy, false) || features.at(cx, cy)) continue;
     const int id = sent_id(cx, cy);
-    if (id >= 0 && id < FIRST_MONSTER_ID) continue;
+    if (id >= 0 && id < FIRST_SENTIENT_ID) continue;
     return add_item(cx, cy, qty, item, nosave, time, owner);
   }
   return add_item(x, y, qty, item, nosave, time, owner);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/program.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr size_t MAX_SPAWNER_SCRIPT = 900;
-constexpr int BASE_CHEST = 264;
 constexpr std::string_view NPC_PREFIX = "npc|";
 
 bool fits_short(int v) { return v >= -32768 && v <= 32767; }

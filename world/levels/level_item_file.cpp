@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/program.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
@@ -18,21 +19,6 @@
 #include "world/levels/text_lines.h"
 
 namespace {
-
-// Items the reader drops: ore (it grows again on its own), hidden tokens, the two flags of
-// the flag game, the plain item 294, and in an instance the items of base 256.
-constexpr int BASE_ORE = 370;
-constexpr int BASE_FLAG_A = 378;
-constexpr int BASE_FLAG_B = 379;
-constexpr int PLAIN_DROPPED = 294;
-constexpr int BASE_NOT_IN_INSTANCES = 256;
-// Items the reader turns into others.
-constexpr int BASE_OLD_ITEM = 307, BASE_NEW_ITEM = 273;
-constexpr int BASE_OLD_PAIR_A = 1307, BASE_OLD_PAIR_B = 1308;
-// Written only in single-player mode.
-constexpr int BASE_SINGLE_PLAYER_ONLY = 1333;
-// Never written while items decay.
-constexpr int BASE_NOT_KEPT_WHILE_DECAYING = 266;
 
 // What the reader keeps of a line; false for a line it skips.
 bool read_item_line(std::string_view line, Item& item, int& qty, int& x, int& y, std::string& owner) {
@@ -48,11 +34,14 @@ bool read_item_line(std::string_view line, Item& item, int& qty, int& x, int& y,
 bool keep_loaded_item(Item& item, bool instance) {
   if (!wl.is_legit(item)) return false;
   const int base = get_base_code(item);
-  if (base == BASE_ORE || base == BASE_TOKEN || base == BASE_FLAG_A || base == BASE_FLAG_B) return false;
-  if (item == PLAIN_DROPPED) return false;
-  if (instance && base == BASE_NOT_IN_INSTANCES) return false;
-  if (base == BASE_OLD_ITEM) item = make_code(BASE_NEW_ITEM, get_material(item), 0, 0);
-  if (base == BASE_OLD_PAIR_A || base == BASE_OLD_PAIR_B) item = Item(BASE_OLD_PAIR_B);
+  // Dropped: ore (it grows again on its own), hidden tokens, the two flags of the flag game,
+  // the plain portal, and in an instance gold.
+  if (base == BASE_ORE || base == BASE_TOKEN || base == BASE_RED_FLAG || base == BASE_BLUE_FLAG) return false;
+  if (item == BASE_PORTAL) return false;
+  if (instance && base == BASE_GOLD_COINS) return false;
+  // Turned into others: a dry fountain is full again, a lever stands.
+  if (base == BASE_DRY_FOUNTAIN) item = make_code(BASE_FOUNTAIN, get_material(item), 0, 0);
+  if (base == BASE_PULLED_LEVER || base == BASE_LEVER) item = Item(BASE_LEVER);
   return true;
 }
 
@@ -108,8 +97,9 @@ std::string SMap::items_text() const {
       const bool hook = feature_is_hook(x, y);
       for (const MapItem* p = top; p; p = p->next) {
         const int base = get_base_code(p->code);
-        if (base == BASE_SINGLE_PLAYER_ONLY && !single_player) continue;
-        if (!hook && decaying && (p->nosave || p->time_added != -1 || base == BASE_NOT_KEPT_WHILE_DECAYING))
+        // A pet figurine is written only in single-player mode, a corpse never while items decay.
+        if (base == BASE_PET_FIGURINE && !single_player) continue;
+        if (!hook && decaying && (p->nosave || p->time_added != -1 || base == BASE_CORPSE))
           continue;
         out += "ITEM ";
         append_one_line(out, p->code.str(true));

@@ -10,6 +10,7 @@ class SMap;
 class LevelLife;
 
 constexpr int NUM_STATIC_LEVELS = 300;
+constexpr int FIRST_INSTANCE_LEVEL = NUM_STATIC_LEVELS;  // instances and temporary levels from here up
 
 extern std::vector<std::unique_ptr<SMap>> levels;  // null: not loaded
 extern int num_levels;                             // slots of `levels`

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/id_pool.h"
 #include "common/items/item.h"
 
 enum FeatureType {
@@ -62,9 +63,15 @@ struct MapFeature {
 // A portal a player opened: its item is the plain code of the owner's slot (0 to 4). Such
 // portals close with their levels and are never written to a feature file.
 inline bool is_player_portal(const MapFeature& f) {
-  constexpr int LAST_PLAYER_SLOT = 4;
   return f.typ == TRIG_PORTAL && f.item.intVal() >= 0 && f.item.intVal() <= LAST_PLAYER_SLOT;
 }
+
+// A teleporter whose item is this plain code is hidden: the view does not draw it, a look
+// does not tell it, and it says nothing to whom it takes.
+constexpr int HIDDEN_TELEPORTER = 1;
+// What a hook's value makes of its text: a message to whoever looks, or a sign read from
+// beside it.
+constexpr int HOOK_MESSAGE = 1, HOOK_SIGN = 2;
 
 // The word a feature file line may begin with for each type; the word of the resurrection
 // square holds a blank, so only "T" lines can carry that type.

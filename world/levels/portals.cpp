@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "world/creatures/player.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int BASE_BLOCKS_PORTAL = 102;  // nothing opens on a cell whose top item is this one
 constexpr int TOWN_LANDING_RADIUS = 2;
 constexpr int MIDNIGHT_X = 1, MIDNIGHT_Y = -1;
 

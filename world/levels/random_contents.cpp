@@ -4,19 +4,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
 #include "common/program.h"
 #include "common/utils.h"
+#include "world/creatures/monsters.h"
 #include "world/levels/random_level.h"
 #include "world/levels/smap.h"
 
 namespace {
 
 constexpr int STAIRS_TRIES = 10;
-constexpr int BASE_TREASURE = 273;  // a chest whose contents the item rules draw
-constexpr int BASE_CHEST_FURNITURE = 270;
-constexpr int FIRST_MONSTER_CODE = 512;  // codes below are monster families
 constexpr int SPAWN_RATE_MINUTES = 3;
 constexpr int ITEM_SPAWN_RATE_MINUTES = 5;
 
@@ -114,8 +113,8 @@ void SMap::place_random_contents() {
           add_feat(x, y, SPAWNER, 0, 0, 0, Item(0), "");
         }
       } else {
-        if (wl.get_def(BASE_TREASURE) && (treasures == 0 || int_rand(5) == 0)) {
-          add_item(x, y, 1, Item(BASE_TREASURE), false, 0, "");
+        if (wl.get_def(BASE_FOUNTAIN) && (treasures == 0 || int_rand(5) == 0)) {
+          add_item(x, y, 1, Item(BASE_FOUNTAIN), false, 0, "");
           ++treasures;
         } else if (wl.get_def(BASE_CHEST_FURNITURE)) {
           add_item(x, y, 1, Item(BASE_CHEST_FURNITURE), true, 0, "");

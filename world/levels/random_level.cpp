@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/log.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -34,7 +35,6 @@ constexpr int ROOM_ATTEMPTS_MIN = 15, ROOM_ATTEMPTS_SPREAD = 10;
 constexpr int ROOM_PLACE_TRIES = 100;
 constexpr int ROOM_AREA_LIMIT = 80, ROOM_AREA_MARGIN = 10;
 constexpr int ROOM_GAP = 2;  // free cells kept around a room
-constexpr int BASE_CHEST_FURNITURE = 270;
 
 // Corridors.
 enum Heading { NORTH = 1, EAST, SOUTH, WEST };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
 #include "world/levels/level_table.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr int BASE_ORE = 370;
-constexpr int BASE_HOOK_DECAYS = 1333;  // the one item that decays on a hook
-constexpr int BASE_RIPENING = 307, BASE_RIPE = 273;
 constexpr int TILE_ORE_GROUND = 52;  // grows ore of material 5 under what lies there
 constexpr int ORE_GROUND_MATERIAL = 5;
 
@@ -58,7 +56,7 @@ void SMap::relock_and_decay() {
 
       MapItem* top = piles.at(x, y);
       const bool hook = f && f->typ == FEATURE_HOOK;
-      if (decay_time > 0 && top && !top->furniture && (!hook || get_base_code(top->code) == BASE_HOOK_DECAYS) &&
+      if (decay_time > 0 && top && !top->furniture && (!hook || get_base_code(top->code) == BASE_PET_FIGURINE) &&
           top->time_added > 0 && top->time_added + decay_time < game_time) {
         if (top->owner.empty() || is_no_drop(top->code) || fast_decay) {
           removeitm(x, y, nullptr, nullptr, nullptr);
@@ -70,8 +68,8 @@ void SMap::relock_and_decay() {
         top = piles.at(x, y);
       }
 
-      if (top && get_base_code(top->code) == BASE_RIPENING && int_rand(7) == 1)
-        set_item_code(x, y, make_code(BASE_RIPE, get_material(top->code), 0, 0));
+      if (top && get_base_code(top->code) == BASE_DRY_FOUNTAIN && int_rand(7) == 1)
+        set_item_code(x, y, make_code(BASE_FOUNTAIN, get_material(top->code), 0, 0));
 
       const int tile = tile_grid[x][y];
       if (ore_spawners && (tile == TILE_MOUNTAIN || tile == TILE_FOREST) && int_rand(7) == 1 && !f) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/id_pool.h"
 #include "common/log.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int FIRST_MONSTER_ID = 100;
 constexpr int DEFAULT_COUNT_RADIUS = 2;
 constexpr int SPAWNER_NEAR_RADIUS = 10;
 
@@ -47,7 +47,7 @@ Sentient* SMap::get_sent_at(int x, int y) const { return creature_of(get_sent_id
 
 Monster* SMap::get_mon_ptr(int x, int y) const {
   const int id = get_sent_id_at(x, y);
-  return id >= FIRST_MONSTER_ID ? monsters.get_by_id(id) : nullptr;
+  return id >= FIRST_SENTIENT_ID ? monsters.get_by_id(id) : nullptr;
 }
 
 int SMap::set_sent_data(int x, int y, int id, int code, Sentient* s) {
@@ -60,7 +60,7 @@ int SMap::set_sent_data(int x, int y, int id, int code, Sentient* s) {
     for (const auto& d : kLargeCells)
       if (on_map(x + d[0], y + d[1])) put_sent(x + d[0], y + d[1], s->id);
   }
-  if (id < FIRST_MONSTER_ID)
+  if (id < FIRST_SENTIENT_ID)
     players_here[id] = s;
   else if (is_good_npc(s))
     good_npcs[id] = s;
@@ -70,7 +70,7 @@ int SMap::set_sent_data(int x, int y, int id, int code, Sentient* s) {
 void SMap::remove_sent_data(Sentient* s) {
   if (!s) return;
   // The sets never keep a creature that leaves, wherever its recorded position lies.
-  if (s->id < FIRST_MONSTER_ID)
+  if (s->id < FIRST_SENTIENT_ID)
     players_here.erase(s->id);
   else
     good_npcs.erase(s->id);
@@ -93,7 +93,7 @@ void SMap::clear_sent_at(int x, int y) {
   const int id = sent_id(x, y);
   if (id < 0) return;
   put_sent(x, y, -1);
-  if (id < FIRST_MONSTER_ID)
+  if (id < FIRST_SENTIENT_ID)
     players_here.erase(id);
   else
     good_npcs.erase(id);
@@ -123,7 +123,7 @@ int SMap::count_in_box(int x, int y, int r, F matches) const {
 int SMap::count_mon(int code, int x, int y, int r, bool by_family) const {
   if (r < 0) r = DEFAULT_COUNT_RADIUS;
   return count_in_box(x, y, r, [&](int id) {
-    if (id < FIRST_MONSTER_ID) return false;
+    if (id < FIRST_SENTIENT_ID) return false;
     const Monster* m = monsters.get_by_id(id);
     return m && (m->code == code || (by_family && monsters.in_family(m->code, code)));
   });
@@ -131,7 +131,7 @@ int SMap::count_mon(int code, int x, int y, int r, bool by_family) const {
 
 int SMap::count_mon_from_spawner(int number, int x, int y, bool near) const {
   return count_in_box(x, y, near ? SPAWNER_NEAR_RADIUS : 0, [&](int id) {
-    if (id < FIRST_MONSTER_ID) return false;
+    if (id < FIRST_SENTIENT_ID) return false;
     const Monster* m = monsters.get_by_id(id);
     return m && m->spawner_id == number;
   });

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/data/tiles.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int BASE_ORE = 370;
 constexpr int FREE_RAND_TRIES = 20;
 constexpr int FREE_AREA_TRIES = 50;
 constexpr int FREE_SQUARE_TRIES = 29;

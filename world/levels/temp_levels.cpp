@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/log.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int BLANK_TYPE = -1;
 constexpr int BLANK_SIZE = 10;
 constexpr int DEFAULT_TEMP_MINUTES = 30;
-constexpr int BASE_HOLE = 1285;        // the hole in the ground under the entrance
 constexpr int PORTAL_LOOK = 0x548;     // the item a portal's text shows
 constexpr size_t ROOM_FLOOR_PIECE = 3;  // where the portal's landing tile lies in the tile pairs
 constexpr int MIN_BLANK_SIDE = 5, MAX_BLANK_SIDE = MAX_MAP_SIZE - 1;

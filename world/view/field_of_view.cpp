@@ -8,6 +8,7 @@
 
 #include "common/config.h"
 #include "common/data/crops.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -30,7 +31,6 @@ constexpr int MAX_ENTRIES_PER_LINE = 300;
 constexpr int FIRST_DAY_HOUR = 8, LAST_DAY_HOUR = 19;
 
 // Objects of the view, by the item code the client draws.
-constexpr int OBJ_PORTAL = 294;
 constexpr int OBJ_SECRET_DOOR = 344;
 constexpr int OBJ_LOCK = 290;
 constexpr int OBJ_BARRIER = 291;
@@ -42,12 +42,7 @@ constexpr int LAMP_LIGHT = 5;
 constexpr int PORTAL_PARTY_DYE = 497;
 
 // Items seen otherwise than they are.
-constexpr int BASE_ORE_A = 370, BASE_ORE_B = 371;  // never shown on the ground
-constexpr int BASE_CHEST = 264;
-constexpr int CHEST_OPEN_BIT = 2, CHEST_TRAP_BIT = 4;  // modifier bits
-constexpr int BASE_OPEN_CHEST = 1354, BASE_TRAPPED_CHEST = 1337;
 constexpr int LOOK_UNKNOWN_RUNE = 1116;  // unidentified look shown plainly beside a reader
-constexpr int BASE_RUNE_READER = 1079;
 constexpr int MAX_PILE_COUNT = 127;
 
 bool is_night() {
@@ -139,9 +134,9 @@ bool ViewUpdate::add_creature(int x, int y) {
 
 bool ViewUpdate::add_feature(const MapFeature* f, int x, int y) {
   if (!f) return false;
-  const bool teleporter = f->typ == TRIG_TELE && f->item != 1;
+  const bool teleporter = f->typ == TRIG_TELE && f->item != HIDDEN_TELEPORTER;
   if (!teleporter && f->typ != TRIG_PORTAL) return false;
-  Item shown(OBJ_PORTAL);
+  Item shown(BASE_PORTAL);
   if (!f->text.empty() && f->text[0] == ':') {
     const Item look(f->text.substr(1));
     if (wl.is_legit(look)) shown = Item(look.intVal());
@@ -165,17 +160,17 @@ void ViewUpdate::add_pile_or_secret_door(const MapFeature* f, bool feature_entry
     return;
   }
   const int base = get_base_code(top->code);
-  if (base == BASE_ORE_A || base == BASE_ORE_B || map_.is_furniture(x, y)) return;
+  if (base == BASE_ORE || base == BASE_TREASURE_MARKER || map_.is_furniture(x, y)) return;
   Item shown = top->code;
   const int modifier = get_modifier(shown);
-  if (base == BASE_CHEST && (modifier & CHEST_OPEN_BIT)) shown.setBaseCode(BASE_OPEN_CHEST);
+  if (base == BASE_CHEST && (modifier & chest::LOCKED)) shown.setBaseCode(BASE_OPEN_CHEST);
   int count = std::min(map_.count_pile_items(x, y), MAX_PILE_COUNT);
   if (hallucinating_) {
     shown = Item(get_hallucination_code());
     count = 0;
   } else {
     if (detects_traps_) {
-      if (base == BASE_CHEST && (modifier & CHEST_TRAP_BIT))
+      if (base == BASE_CHEST && (modifier & chest::TRAPPED))
         shown.setBaseCode(BASE_TRAPPED_CHEST);
       else
         show_curse(shown);

@@ -1,12 +1,12 @@
 #include "world/view/pending_lines.h"
 
 #include "common/net/socket.h"
+#include "world/view/view_lines.h"
 
 std::string pending_player_lines[MAX_PLAYERS];
 
 namespace {
 
-constexpr char RECORD_SEPARATOR = 30;
 
 }  // namespace
 

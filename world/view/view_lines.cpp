@@ -7,6 +7,7 @@
 #include "common/data/buffs.h"
 #include "common/data/mounts.h"
 #include "common/encoding.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 #include "world/creatures/lookups.h"
@@ -26,21 +27,13 @@ constexpr int MAX_HEALTH_FIELD = 127;
 // identity line can outgrow one message (the client keeps 99 characters of an item anyway).
 constexpr size_t MAX_NAME_IN_LINE = 1000;
 
-constexpr int LIGHT_SEE_THROUGH = -2;
-constexpr int LIGHT_NONE = -1;
-constexpr int LIGHT_BOSS = 3;
-constexpr int LIGHT_NAMED = 2;
-
 // Draw codes of special shapes.
-constexpr int BODY_CTF_FLAG_A = 378, BODY_CTF_FLAG_B = 379;
 constexpr int BODY_IN_STOCKS = 382;
 constexpr int BODY_SHIP_EAST = 1092, BODY_SHIP_SOUTH = 1091, BODY_SHIP_WEST = 1093, BODY_SHIP_NORTH = 1090;
 constexpr int BODY_ASLEEP = 1287;
 constexpr int BODY_STONE = 1320261;
 constexpr int BODY_MEDITATING = 322;
-constexpr int BASE_NEVER_HELD = 1085;  // never drawn with the held bit
 constexpr int MOUNT_COLOUR_STEP = 4096;
-constexpr int HN_UNNAMED_62 = 62;
 
 // The status bits and the health numbers that set them, in bit order.
 constexpr int kStatusBits[][2] = {
@@ -109,8 +102,8 @@ int ctf_shape(Player& p, const SMap* map) {
   const int team = get_ctf_team(p.id);
   if (team == 0) return 0;
   const ItemList& carried = player_inventories[p.id];
-  if (carried.get_qty(Item(BODY_CTF_FLAG_A)) > 0) return BODY_CTF_FLAG_A;
-  if (carried.get_qty(Item(BODY_CTF_FLAG_B)) > 0) return BODY_CTF_FLAG_B;
+  if (carried.get_qty(Item(BASE_RED_FLAG)) > 0) return BASE_RED_FLAG;
+  if (carried.get_qty(Item(BASE_BLUE_FLAG)) > 0) return BASE_BLUE_FLAG;
   return static_cast<int>(server_config.get_hex(team == 1 ? "bcode_red" : "bcode_blue"));
 }
 
@@ -187,9 +180,9 @@ Item seen_body_code(int viewer, Sentient* s, CreatureKind k) {
                          d == shared_hex("bcode_lycan_vamp");
     if (!special) d = map->get_body_code_for_tile(s->x, s->y, d);
   }
-  if (get_base_code(Item(d)) != BASE_NEVER_HELD && (has(s, HN_HELD) || has(s, HN_ASLEEP))) d |= BODY_BIT_HELD;
+  if (get_base_code(Item(d)) != BASE_MAP_TILE_ITEM && (has(s, HN_HELD) || has(s, HN_ASLEEP))) d |= BODY_BIT_HELD;
   if (k.player && s->hp <= 0) d = map && map->is_void(s->x, s->y) ? -1 : shared_hex("bcode_dead");
-  if (has(s, HN_UNNAMED_62)) d |= BODY_BIT_HN62;
+  if (has(s, HN_ASCENDANCE)) d |= BODY_BIT_ASCENDANCE;
   return Item(d);
 }
 

@@ -18,9 +18,16 @@ class Sentient;
 
 constexpr char RECORD_SEPARATOR = 30;
 
-// Draw-code bits the client reads: the creature is held or asleep; health number 62 is set.
+// The light field of a creature's view state: -2 the client sees through it, -1 none, and
+// the glow of a named monster and of a boss.
+constexpr int LIGHT_SEE_THROUGH = -2;
+constexpr int LIGHT_NONE = -1;
+constexpr int LIGHT_NAMED = 2;
+constexpr int LIGHT_BOSS = 3;
+
+// Draw-code bits the client reads: the creature is held or asleep; it ascends (drawn glowing).
 constexpr int BODY_BIT_HELD = 0x1000000;
-constexpr int BODY_BIT_HN62 = 0x2000000;
+constexpr int BODY_BIT_ASCENDANCE = 0x2000000;
 
 // The one monster a viewer with HN_REALLY_STONED sees in another shape.
 inline constexpr const char* STONED_VISION_MONSTER = "Pink Elephant";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "platform/random.h"
 #include "tests/common/data/game_dir.h"
