@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int BASE_MONEY = 256;
 constexpr int DEFAULT_COLOUR = 16, SKILL_COLOUR = 18;
 constexpr size_t ITEM_TEXT_MAX = 1000;
 
@@ -80,7 +79,7 @@ void receive_item(const std::string& line) {
   if (in.quantity < 1) return;
   if (!inventory.add(in.item, in.quantity, 1)) return;
   const int base = get_base_code(in.item);
-  if (base == BASE_MONEY) {
+  if (base == BASE_GOLD_COINS) {
     display().playerstats(false);
     if (!in.quiet)
       display().msg("You got %d %s.", in.quantity,

@@ -40,7 +40,6 @@ constexpr int DAY_MINUTES = 1440;
 constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
 // Items the side panel's time and place lines need: a clock, a compass, and the map that
 // shows the place on any level.
-constexpr int CLOCK_BASE = 0x13E, COMPASS_BASE = 0x107;
 constexpr int STATUS_WOUNDED_BIT = 8;
 constexpr int PARTICLE_LIFETIME_MS = 500;
 constexpr int TALK_SEPARATOR = 0x1F;
@@ -196,9 +195,9 @@ void Client::run_timers(int64_t now) {
   }
   if (LoopTimers::due(timers.three_seconds, now, 3000)) {
     if (in_game) net.sckSend("+");
-    frames.show_time_line = inventory.get_qty_basecode(CLOCK_BASE) > 0;
-    frames.show_location_line = (cmap.get_vis() != 0 && inventory.get_qty_basecode(COMPASS_BASE) > 0) ||
-                                inventory.get_qty(make_code(COMPASS_BASE, 0, MP_MISC, 5)) > 0;
+    frames.show_time_line = inventory.get_qty_basecode(BASE_POCKET_WATCH) > 0;
+    frames.show_location_line = (cmap.get_vis() != 0 && inventory.get_qty_basecode(BASE_SEXTANT) > 0) ||
+                                inventory.get_qty(make_code(BASE_SEXTANT, 0, MP_MISC, 5)) > 0;
   }
   if (!turn_based && LoopTimers::due(timers.one_second, now, 1000)) {
     me.decrement_buffs();

@@ -28,9 +28,8 @@ namespace {
 // farther off the client asks where it stands instead.
 constexpr float RESYNC_DISTANCE = 4.0f;
 constexpr int MAX_MOVE_TOKEN = 98;
-// Objects: a barrier that always blocks, and two that let a player pass what blocks.
-constexpr int BARRIER = 0x123;
-constexpr int PASSAGE_BASES[] = {344, 1353};
+// Objects that let a player pass what blocks.
+constexpr int PASSAGE_BASES[] = {BASE_HIDDEN_DOOR, BASE_IRON_GATE};
 // Tiles a ship sails on.
 constexpr int SHALLOW_SEA = 126;
 // The hot sand that shimmers at midday, where to look for it and how often.
@@ -76,7 +75,7 @@ bool occupant_blocks(const PassInput& p) {
   if (p.being_id >= 100 && p.being_alignment != 's') return true;
   if (p.being_id >= 0 && p.being_id < 100 && !(sharing_player && !no_share)) return true;
   const Item object = object_item_at(p.target_x, p.target_y);
-  if (object == BARRIER) return true;
+  if (object == BASE_HEAVY_CRATE) return true;
   if (wl.get_type(object) == ITEM_FURNISHING && me.get_health(HN_FLYING) == 0)
     return sharing_player ? no_share : true;
   return false;

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr int BASE_SPELL_ITEMS[] = {286, 1295, 1309, 1462};
-constexpr int BASE_DYED = 1112;
-constexpr int BASE_TINTED = 1461;
-constexpr int BASE_CARD = 2065;
-constexpr uint32_t PLAIN_PARENT = 0x45C;
 // Sees through hidden curses.
 constexpr int HN_CURSE_SIGHT = 50;
 
@@ -32,14 +27,14 @@ int nibble_colour(uint32_t bits, int red_shift) {
 
 int Display::get_item_colour(const Item& item) {
   const int base = get_base_code(item);
-  if (std::find(std::begin(BASE_SPELL_ITEMS), std::end(BASE_SPELL_ITEMS), base) != std::end(BASE_SPELL_ITEMS)) {
+  if (carries_spell(base)) {
     return get_school_colour(get_modifier(item));
   }
-  if (base == BASE_DYED && item.ext != 0) {
+  if (base == BASE_AVATAR_SCROLL && item.ext != 0) {
     if (item.ext & (1u << 14)) return makecol(128, 240, 128);
     if (item.ext & (1u << 15)) return makecol(128, 128, 240);
     if (item.ext & 0xFFFu) return nibble_colour(item.ext & 0xFFFu, 8);
-  } else if (base == BASE_TINTED) {
+  } else if (base == BASE_DYE) {
     return nibble_colour(item.code, 20);
   }
   if (is_cursed(item) && (me.get_health(HN_CURSE_SIGHT) != 0 || !curse_is_hidden(item))) return col_red;
@@ -48,7 +43,7 @@ int Display::get_item_colour(const Item& item) {
   if (wl.is_lesser_artifact(item)) return col_yellow_green;
   if (wl.is_artifact(item)) return col_gold;
   if (is_quest_item(item)) return col_sky_blue;
-  if (wl.get_parent_code(item).code == PLAIN_PARENT) return col_periwinkle;
+  if (wl.get_parent_code(item).code == static_cast<uint32_t>(BASE_DUSTY_URN)) return col_periwinkle;
   if (base == BASE_CARD) return makecol(200, 164, 109);
   if (wl.is_named(item)) return col_purple;
   if (wl.is_enchanted(item)) return col_green;

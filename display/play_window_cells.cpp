@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int TILE_MIRROR = 191, TILE_MIRROR_REFLECTING = 248;
-constexpr int BASE_MAP_TILE_ITEM = 1085;
 constexpr int TARGET_RINGS = 4;
 constexpr int GREY_VEIL_OPACITY = 200;
 constexpr int BRIGHT_ENOUGH_TO_TARGET = 5;

@@ -21,7 +21,6 @@ constexpr int TRANSLUCENT_OPACITY = 120;
 // The red flash: each channel moves towards (255, 9, 9) by 150 of 255.
 constexpr int FLASH_LEVEL = 150, FLASH_R = 255, FLASH_G = 9, FLASH_B = 9;
 constexpr int TILE_BACKGROUND = 126, TILE_DEEP_WATER_PIC = 249, TILE_LAVA_PIC = 220;
-constexpr int BASE_MAP_TILE_ITEM = 1085, BASE_STATUE = 1349;
 
 // The two body lights: a glowing body's black pixels take a violet light; a plain body's
 // stay black (no light at all, which is also the cheaper drawing).

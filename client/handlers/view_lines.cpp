@@ -32,7 +32,6 @@ namespace {
 constexpr char RECORD_SEPARATOR = 30;
 constexpr size_t ITEM_TEXT_KEPT = 99;
 constexpr int LAST_PLAYER_ID = 99;
-constexpr int32_t SHIMMER_CODE = 0x50D;
 
 // The blank-separated words of a record, at most ten (a view line holds hundreds of
 // records: no allocation per record).
@@ -174,7 +173,7 @@ int process_fov_data(const std::string& line, ItemList& list) {
     if (add_view_record(record, list, ts)) ++added;
   }
   if (play_state.shimmer_x >= 0) {
-    list.add_object(-1, 'i', Item(SHIMMER_CODE), play_state.shimmer_x, play_state.shimmer_y, -1, 0, 'n', false, 0, 0);
+    list.add_object(-1, 'i', Item(BASE_AMBIENT_MARKER), play_state.shimmer_x, play_state.shimmer_y, -1, 0, 'n', false, 0, 0);
     ++added;
   }
   if (tracing_active()) ts.log("rest=[%s]", loggable(rest).c_str());
