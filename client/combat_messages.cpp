@@ -18,6 +18,7 @@
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/encoding.h"
+#include "common/id_pool.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
 #include "common/strings.h"
@@ -39,7 +40,6 @@ constexpr int SOUND_SWORD = 0, SOUND_MISS = 1, SOUND_MALE_PAIN = 4, SOUND_MALE_D
 constexpr int EVENT_MELEE_HIT = 2, EVENT_SUPER_SPLAT = 10, EVENT_CRITICAL = 25, EVENT_NUMBER = 28;
 constexpr int FLAG_UNDEAD = 0x20, FLAG_CRITICAL = 0x10, FLAG_SUPER_SPLAT = 0x08;
 constexpr int ATTACKER_DROWNING = -3;
-constexpr int PLAYER_IDS = 100;  // ids 0..99 are players
 constexpr int LUNGE_FRAMES = 10;
 constexpr int JAWS_FORM = 0x249;
 constexpr int64_t COUNTED_INTERVAL_MS = 1000;
@@ -321,7 +321,7 @@ void report_damage(const DamageLine& d, const std::string& attacker) {
     pain_or_death_sound(false);
     return;
   }
-  if (d.attacker >= 0 && d.attacker < PLAYER_IDS && show_combat_messages) {
+  if (d.attacker >= 0 && d.attacker < FIRST_SENTIENT_ID && show_combat_messages) {
     if (d.attack_type != 0)
       display().msg("Spell damage from %s absorbed!", attacker.c_str());
     else if (me.get_health(HN_STONE_FORM) != 0)

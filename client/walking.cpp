@@ -16,6 +16,7 @@
 #include "client/start_flags.h"
 #include "client/ui.h"
 #include "common/config.h"
+#include "common/id_pool.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -72,8 +73,8 @@ bool terrain_blocks(int x, int y) {
 bool occupant_blocks(const PassInput& p) {
   const bool no_share = client_config.get_int("no_share") != 0;
   const bool sharing_player = p.being_id >= 0 && p.being_alignment == 'p';
-  if (p.being_id >= 100 && p.being_alignment != 's') return true;
-  if (p.being_id >= 0 && p.being_id < 100 && !(sharing_player && !no_share)) return true;
+  if (p.being_id >= FIRST_SENTIENT_ID && p.being_alignment != 's') return true;
+  if (p.being_id >= 0 && p.being_id < FIRST_SENTIENT_ID && !(sharing_player && !no_share)) return true;
   const Item object = object_item_at(p.target_x, p.target_y);
   if (object == BASE_HEAVY_CRATE) return true;
   if (wl.get_type(object) == ITEM_FURNISHING && me.get_health(HN_FLYING) == 0)

@@ -14,6 +14,7 @@
 #include "client/registry/timed_effects.h"
 #include "common/config.h"
 #include "common/data/tiles.h"
+#include "common/id_pool.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
@@ -30,7 +31,6 @@ constexpr int THREAT_OPACITY = 90;
 constexpr int STATUS_GLOWING = 62;
 constexpr uint32_t GLOW_BIT = 0x2000000u;
 constexpr int POISONED_LOOK = 0x200;
-constexpr int FIRST_NON_PLAYER_ID = 100;
 constexpr int OWN_CELL_ID = -1;
 constexpr int MAX_LARGE = 64;
 
@@ -127,7 +127,7 @@ void name_and_bars(Display& d, FrameGrids& g, int cx, int cy, int id, bool own) 
   }
   if (!marks.empty()) name += "<" + marks + ">";
   int colour = d.col_red;
-  if (align == 'n' || me.hp <= 0 || id < FIRST_NON_PLAYER_ID) colour = d.col_white;
+  if (align == 'n' || me.hp <= 0 || id < FIRST_SENTIENT_ID) colour = d.col_white;
   else if (align == 'g' || align == 's' || align == 'p') colour = d.col_sky_blue;
   else if (marked) colour = d.col_orange;
   if (!d.names_font) return;

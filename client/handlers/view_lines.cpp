@@ -20,6 +20,7 @@
 #include "common/config.h"
 #include "common/encoding.h"
 #include "common/field_scanner.h"
+#include "common/id_pool.h"
 #include "common/log.h"
 #include "common/net/frame.h"
 #include "common/net/socket.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr char RECORD_SEPARATOR = 30;
 constexpr size_t ITEM_TEXT_KEPT = 99;
-constexpr int LAST_PLAYER_ID = 99;
 
 // The blank-separated words of a record, at most ten (a view line holds hundreds of
 // records: no allocation per record).
@@ -73,7 +73,7 @@ bool add_view_record(std::string_view record, ItemList& list, TraceScope& ts) {
     ts.log("id=%d code=%s x=%d y=%d light=%d hea=%d align=%c large=%d", r.id, r.item.str().c_str(), r.x, r.y, r.light,
            r.health, r.alignment, r.large ? 1 : 0);
   list.add_object(r.id, 'i', r.item, r.x, r.y, r.light, r.health, r.alignment, r.large, r.status_bits, r.facing);
-  if (r.id >= 0 && r.id <= LAST_PLAYER_ID && party::find(r.id) >= 0) {
+  if (r.id >= 0 && r.id < FIRST_SENTIENT_ID && party::find(r.id) >= 0) {
     party_member m;
     m.id = r.id;
     m.name = ids::get_name(r.id);
