@@ -18,6 +18,7 @@
 #include "display/frame_steps.h"
 #include "platform/clock.h"
 #include "world/creatures/health.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ constexpr int TARGET_PARTY = 3;
 constexpr int PARTY_TARGET_REACH = 7;
 constexpr char TARGET_KIND = 84;
 constexpr int STONE_STATUE_CODE = 1320261, MEDITATION_BODY = 322;
-constexpr int STATUS_GLOWING = 62;
-constexpr uint32_t GLOW_BIT = 0x2000000u;
 
 // When the current meditation began on the client's clock; -1 while none is shown.
 int64_t meditation_start_ms = -1;
@@ -81,7 +80,7 @@ void draw_meditation(Display& d, const frame::BarValues& bars) {
     }
   }
   int code = me.get_health(HN_STONE_FORM) ? STONE_STATUE_CODE : MEDITATION_BODY;
-  if (me.get_health(STATUS_GLOWING)) code = static_cast<int>(static_cast<uint32_t>(code) | GLOW_BIT);
+  if (me.get_health(HN_ASCENDANCE)) code = static_cast<int>(static_cast<uint32_t>(code) | static_cast<uint32_t>(BODY_BIT_ASCENDANCE));
   d.draw_map_item(r, r, Item(code), 0, 1, 0, false, false, 0);
 
   const int x0 = r * 32, y0 = r * 32;

@@ -24,12 +24,11 @@
 #include "display/translucent.h"
 #include "platform/clock.h"
 #include "world/creatures/health.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
 constexpr int THREAT_OPACITY = 90;
-constexpr int STATUS_GLOWING = 62;
-constexpr uint32_t GLOW_BIT = 0x2000000u;
 constexpr int POISONED_LOOK = 0x200;
 constexpr int OWN_CELL_ID = -1;
 constexpr int MAX_LARGE = 64;
@@ -207,7 +206,7 @@ void draw_own_sprite(Display& d) {
   if (body != common_config.get_hex("bcode_hexed") && body != common_config.get_hex("bcode_lycan") &&
       !combat_cooloff_running() && !me.get_health(HN_POLYMORPHED))
     body = static_cast<uint32_t>(cmap.get_body_code_for_tile(me.x, me.y, static_cast<int>(body)));
-  if (me.get_health(STATUS_GLOWING)) body |= GLOW_BIT;
+  if (me.get_health(HN_ASCENDANCE)) body |= static_cast<uint32_t>(BODY_BIT_ASCENDANCE);
   const unsigned base = body & 0xFFFu;
   const int frames = tiledata.is_valid_tile(base) ? tiledata.tiles[base].anims : 0;
   if (frames > 1 && d.anim_tick == 1) d.own_frame = me.get_health(HN_HELD) ? 0 : int_rand(frames);

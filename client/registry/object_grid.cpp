@@ -11,12 +11,12 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/utils.h"
+#include "world/view/view_lines.h"
 
 ObjectGrid objgrid;
 
 namespace {
 
-constexpr int LIGHT_SEE_THROUGH = -2;
 constexpr int LOS_RANGE = 9;
 constexpr uint32_t MODIFIER_CREATURE_BIT = 0x10;
 
