@@ -16,8 +16,10 @@
 #include "client/registry/timed_effects.h"
 #include "client/sound.h"
 #include "client/ui.h"
+#include "common/combat_codes.h"
 #include "common/config.h"
 #include "common/encoding.h"
+#include "common/event_types.h"
 #include "common/id_pool.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
@@ -37,9 +39,6 @@ constexpr int SOUND_SWORD = 0, SOUND_MISS = 1, SOUND_MALE_PAIN = 4, SOUND_MALE_D
               SOUND_FEMALE_PAIN = 7, SOUND_FEMALE_DEATH = 8, SOUND_ARROW_HIT = 11, SOUND_BOW_KILL = 12,
               SOUND_CLAWS_HIT = 15, SOUND_WEREWOLF_PAIN = 16, SOUND_WEREWOLF_DEATH = 17, SOUND_ZAP = 31;
 
-constexpr int EVENT_MELEE_HIT = 2, EVENT_SUPER_SPLAT = 10, EVENT_CRITICAL = 25, EVENT_NUMBER = 28;
-constexpr int FLAG_UNDEAD = 0x20, FLAG_CRITICAL = 0x10, FLAG_SUPER_SPLAT = 0x08;
-constexpr int ATTACKER_DROWNING = -3;
 constexpr int LUNGE_FRAMES = 10;
 constexpr int JAWS_FORM = 0x249;
 constexpr int64_t COUNTED_INTERVAL_MS = 1000;
@@ -75,13 +74,13 @@ void own_event(int type) {
 }
 
 void target_event(int x, int y, int flags, int damage) {
-  const int type = (flags & FLAG_SUPER_SPLAT) ? EVENT_SUPER_SPLAT : (flags & FLAG_CRITICAL) ? EVENT_CRITICAL : EVENT_MELEE_HIT;
+  const int type = (flags & SHOWN_SUPER_SPLAT) ? EVENT_HIT2 : (flags & SHOWN_CRITICAL) ? EVENT_CRITICAL : EVENT_HIT;
   handle_event(sprintf_to_string("E %d %d %d %d %d -1 -1 %d", me.id, x, y, type, damage, static_cast<int>(me.map_level)));
 }
 
 void floating_number(int x, int y, int damage) {
   if (!splat_numbers()) return;
-  handle_event(sprintf_to_string("E %d %d %d %d %d -1 -1 %d", me.id, x, y, EVENT_NUMBER, damage,
+  handle_event(sprintf_to_string("E %d %d %d %d %d -1 -1 %d", me.id, x, y, EVENT_DAMAGE_NUMBER, damage,
                                  static_cast<int>(me.map_level)));
 }
 
@@ -196,9 +195,9 @@ void report_attack(const AttackLine& a, const Item& weapon, const std::string& n
       }
       if (show_combat_messages) {
         if (a.result == 1)
-          display().msg("Attack with %s: %s %s!  (%d damage)", name.c_str(), (a.flags & FLAG_UNDEAD) ? "destroyed" : "killed",
+          display().msg("Attack with %s: %s %s!  (%d damage)", name.c_str(), (a.flags & SHOWN_UNDEAD) ? "destroyed" : "killed",
                         target.c_str(), a.damage);
-        else if (a.flags & FLAG_CRITICAL)
+        else if (a.flags & SHOWN_CRITICAL)
           display().msg("Attack with %s: Critical hit! (%d damage)", name.c_str(), a.damage);
         else
           display().msg("Attack with %s: hit %s! (%d damage)", name.c_str(), target.c_str(), a.damage);
@@ -256,7 +255,7 @@ namespace {
 struct DamageLine {
   int damage = 0, attacker = 0, miss = 0;
   std::string attacker_name;
-  int hit_kind = 0, attack_type = 0;
+  int hit_kind = 0, attack_type = 0;  // hit_kind: how the blow landed, a SplatKind
   std::string status;
   int facing = 0;
 };
@@ -296,7 +295,7 @@ void mark_attacker(int attacker) {
     marker->created_ms = platform::now_ms();
     return;
   }
-  handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", attacker, -1, -1, EVENT_ATTACKER, 0, me.x, me.y,
+  handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", attacker, -1, -1, EVENT_THREAT, 0, me.x, me.y,
                                  static_cast<int>(me.map_level)));
 }
 
@@ -312,7 +311,7 @@ void pain_or_death_sound(bool death) {
 void report_damage(const DamageLine& d, const std::string& attacker) {
   if (d.damage != 0) {
     if (d.attacker >= 0 && show_combat_messages)
-      display().msg("%sit by %s! (%d damage)", d.hit_kind == 3 ? "Critical h" : "H", attacker.c_str(), d.damage);
+      display().msg("%sit by %s! (%d damage)", d.hit_kind == SD_CRITICAL ? "Critical h" : "H", attacker.c_str(), d.damage);
     else if (d.attacker == ATTACKER_DROWNING)
       display().msg("You are drowning!");
     else if (show_combat_messages)
@@ -333,7 +332,7 @@ void report_damage(const DamageLine& d, const std::string& attacker) {
 }
 
 void report_death(const DamageLine& d, const std::string& attacker) {
-  if (d.hit_kind == 2) {
+  if (d.hit_kind == SD_TELEFRAG) {
     display().msg("You have been telefragged by %s!", attacker.c_str());
   } else {
     if (d.attacker == ATTACKER_DROWNING)
@@ -355,8 +354,8 @@ int make_and_display_dmg_msg(const std::string& line) {
   const int fields = read_damage_line(line, d);
   if (fields < 4) return 0;
   if (d.damage > 0) g_dtpst = saturating_add(g_dtpst, d.damage);
-  if (d.damage != 0 && d.hit_kind != 2 && fields > 4) {
-    own_event(d.hit_kind == 1 ? EVENT_SUPER_SPLAT : d.hit_kind == 3 ? EVENT_CRITICAL : EVENT_MELEE_HIT);
+  if (d.damage != 0 && d.hit_kind != SD_TELEFRAG && fields > 4) {
+    own_event(d.hit_kind == SD_SUPERSPLAT ? EVENT_HIT2 : d.hit_kind == SD_CRITICAL ? EVENT_CRITICAL : EVENT_HIT);
     floating_number(me.x, me.y, d.damage);
   }
   if (d.attacker >= 0 || d.miss != 0) {

@@ -19,6 +19,7 @@
 #include "client/world_messages.h"
 #include "common/config.h"
 #include "common/encoding.h"
+#include "common/event_types.h"
 #include "common/field_scanner.h"
 #include "common/id_pool.h"
 #include "common/log.h"
@@ -127,7 +128,7 @@ bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
   node->item = code;
   node->status_bits = status;
   node->facing = facing;
-  if (step != 0) handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", id, x, y, 0, 0, 0, 0, level));
+  if (step != 0) handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", id, x, y, EVENT_STEP, 0, 0, 0, level));
   if (party::set_position(id, x, y, level) && display().map_view_open()) display().draw_map_overview(false);
   return true;
 }

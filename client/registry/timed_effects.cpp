@@ -80,7 +80,7 @@ int add_event(int owner, int x, int y, int level, int target_x, int target_y, in
 
 int event_lifetime_ms(const MapEvent& e) {
   if (e.type < 0 || e.type >= NUM_EVENT_TYPES) return 0;
-  if (e.type == EVENT_SPELL && spells.is_valid_id(e.subtype)) {
+  if (e.type == EVENT_MAGIC && spells.is_valid_id(e.subtype)) {
     switch (spells.rows[static_cast<size_t>(e.subtype)].effect_nr) {
       case 35: return 5000;
       case 40: case 41: case 43: return 10000;
@@ -93,7 +93,7 @@ int event_lifetime_ms(const MapEvent& e) {
 
 MapEvent* find_event_type27(int owner) {
   for (MapEvent& e : events)
-    if (e.type == EVENT_ATTACKER && e.owner == owner) return &e;
+    if (e.type == EVENT_THREAT && e.owner == owner) return &e;
   return nullptr;
 }
 
@@ -111,7 +111,7 @@ int deteriorate() {
   int quakes_ended = 0;
   for (auto it = events.begin(); it != events.end();) {
     const int64_t elapsed = now - it->created_ms;
-    if (it->type == EVENT_ANIMATION_A || it->type == EVENT_ANIMATION_B)
+    if (it->type == EVENT_PORTAL_UP || it->type == EVENT_PORTAL_DOWN)
       it->subtype = static_cast<int>(std::min<int64_t>(elapsed / ANIMATION_FRAME_MS, INT32_MAX));
     if (it->type == EVENT_EXPLOSION) it->subtype = static_cast<int>(std::min<int64_t>(elapsed / EXPLOSION_FRAME_MS, INT32_MAX));
     if (elapsed <= event_lifetime_ms(*it)) {
@@ -123,7 +123,7 @@ int deteriorate() {
       ts.log("deleting event owner=%d x=%d y=%d type=%d t=%lld", it->owner, it->x, it->y, it->type,
              static_cast<long long>(elapsed));
     }
-    if (it->type == EVENT_QUAKE || it->type == EVENT_EARTHQUAKE) ++quakes_ended;
+    if (it->type == EVENT_QUAKE1 || it->type == EVENT_QUAKE2) ++quakes_ended;
     it = events.erase(it);
   }
   return quakes_ended;
