@@ -12,11 +12,9 @@
 #include "common/strings.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
+#include "world/creatures/health.h"
 
 namespace {
-
-// Sees through hidden curses.
-constexpr int HN_CURSE_SIGHT = 50;
 
 int nibble_colour(uint32_t bits, int red_shift) {
   return makecol(static_cast<int>((bits >> red_shift) & 15) * 16, static_cast<int>((bits >> (red_shift - 4)) & 15) * 16,
@@ -37,7 +35,8 @@ int Display::get_item_colour(const Item& item) {
   } else if (base == BASE_DYE) {
     return nibble_colour(item.code, 20);
   }
-  if (is_cursed(item) && (me.get_health(HN_CURSE_SIGHT) != 0 || !curse_is_hidden(item))) return col_red;
+  // Trap detection sees through hidden curses as well.
+  if (is_cursed(item) && (me.get_health(HN_DETECT_TRAPS) != 0 || !curse_is_hidden(item))) return col_red;
   if (is_unidentified(item)) return col_orange;
   if (is_blessed(item)) return col_pale_violet;
   if (wl.is_lesser_artifact(item)) return col_yellow_green;

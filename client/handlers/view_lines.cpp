@@ -28,10 +28,10 @@
 #include "common/strings.h"
 #include "platform/clock.h"
 #include "world/levels/line_scan.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
-constexpr char RECORD_SEPARATOR = 30;
 constexpr size_t ITEM_TEXT_KEPT = 99;
 
 // The blank-separated words of a record, at most ten (a view line holds hundreds of
