@@ -31,8 +31,6 @@ constexpr float RESYNC_DISTANCE = 4.0f;
 constexpr int MAX_MOVE_TOKEN = 98;
 // Objects that let a player pass what blocks.
 constexpr int PASSAGE_BASES[] = {BASE_HIDDEN_DOOR, BASE_IRON_GATE};
-// Tiles a ship sails on.
-constexpr int SHALLOW_SEA = 126;
 // The hot sand that shimmers at midday, where to look for it and how often.
 constexpr int TILE_HOT_SAND = 45;
 constexpr int SHIMMER_FIRST_HOUR = 10, SHIMMER_LAST_HOUR = 15;
@@ -151,7 +149,7 @@ void steer_ship(int dir) {
     step_in_direction(facing, x, y);
     if (cmap.type == CONTINENT) cmap.wrap_x(x);
     const int tile = cmap.get_tile(x, y);
-    if (tile == SHALLOW_SEA || tile == TILE_DEEP_WATER)
+    if (tile == TILE_SEA || tile == TILE_DEEP_WATER)
       request_move(x, y, facing);
     else
       say_blocked();
