@@ -20,13 +20,13 @@
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "world/levels/line_scan.h"
 
 namespace {
 
-constexpr int DEFAULT_COLOUR = 16, SKILL_COLOUR = 18;
 constexpr size_t ITEM_TEXT_MAX = 1000;
 
 // "<item> <quantity> <quiet>" after the letter.
@@ -91,11 +91,11 @@ void receive_item(const std::string& line) {
     const int colour = display().item_colour_code(in.item);
     const std::string name = wl.get_full_name(in.item);
     if (in.quantity == 1)
-      display().msg("%c%s%c added to your inventory.", colour, name.c_str(), DEFAULT_COLOUR);
+      display().msg("%c%s%c added to your inventory.", colour, name.c_str(), COLOUR_WHITE);
     else if (wl.get_type(in.item) == ITEM_TORSO)
-      display().msg("%c%s%c added to inventory (%d pieces).", colour, name.c_str(), DEFAULT_COLOUR, in.quantity);
+      display().msg("%c%s%c added to inventory (%d pieces).", colour, name.c_str(), COLOUR_WHITE, in.quantity);
     else
-      display().msg("%c%s%c added to inventory (%d in total).", colour, name.c_str(), DEFAULT_COLOUR, in.quantity);
+      display().msg("%c%s%c added to inventory (%d in total).", colour, name.c_str(), COLOUR_WHITE, in.quantity);
   }
   display().playerstats(false);
 }
@@ -203,7 +203,7 @@ void handle_skill_value(const std::string& line) {
   const float old = known ? me.skills[skill] : 0.0f;
   if (known) me.skills[skill] = value;
   if (std::floor(value) > std::floor(old) || value < old)
-    display().msg("%cYour skill in %s is now %d.", SKILL_COLOUR, sc.get_skillname(known ? skill : 0).c_str(),
+    display().msg("%cYour skill in %s is now %d.", COLOUR_PROGRESS, sc.get_skillname(known ? skill : 0).c_str(),
                   static_cast<int>(value));
   display().playerstats(false);
 }

@@ -42,7 +42,6 @@ constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
 // shows the place on any level.
 constexpr int STATUS_WOUNDED_BIT = 8;
 constexpr int PARTICLE_LIFETIME_MS = 500;
-constexpr int TALK_SEPARATOR = 0x1F;
 
 // The list modes, whose side list follows the pointer.
 bool list_mode(int mode) {
@@ -170,7 +169,7 @@ void Client::choose_cursor() {
       d.msg("Bye!");
       dispatch.talk_keywords.clear();
     } else {
-      net.sckSend("T%c%d%c%s", TALK_SEPARATOR, dispatch.talk_partner_id, TALK_SEPARATOR, keyword.c_str());
+      net.sckSend("T%c%d%c%s", UNIT_SEPARATOR, dispatch.talk_partner_id, UNIT_SEPARATOR, keyword.c_str());
     }
   } else if (kind == CURSOR_ACTION && c.tile == TILE_LOOKABLE) {
     request_look(cell_x, cell_y, 0);

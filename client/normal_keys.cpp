@@ -22,12 +22,12 @@
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/data/spells.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "platform/clock.h"
 
 namespace {
 
-constexpr int COLOUR_HELP = 9;
 constexpr int KEY_CHAR_ESC = 27;
 
 bool only(bool held, const PassInput& p, bool shift, bool ctrl, bool alt) {
@@ -104,7 +104,7 @@ void panel_keys(const PassInput& p, int scancode, int character) {
   if (keymap.is_bound(KA_MAP, scancode)) view_map();
   if (character == KEY_CHAR_ESC) {
     if (!in.repeat_use && !in.repeat_cast && !in.repeat_make)
-      d.msg("Help: %c%s", COLOUR_HELP, "Press F12 for menu.");
+      d.msg("Help: %c%s", COLOUR_YELLOW_GREEN, "Press F12 for menu.");
     in.stop_repeating();
   }
   if (character == ' ' && g.space_ready) {
