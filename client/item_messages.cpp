@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr size_t ITEM_TEXT_MAX = 1000;
-
 // "<item> <quantity> <quiet>" after the letter.
 struct ItemLine {
   Item item;
@@ -38,7 +36,7 @@ struct ItemLine {
 
 bool read_item_line(char letter, const std::string& line, ItemLine& out) {
   LineScan s(line);
-  if (!(s.lit(letter) && s.word(out.text, ITEM_TEXT_MAX) && s.number(out.quantity) && s.number(out.quiet))) return false;
+  if (!(s.lit(letter) && s.word(out.text, MAX_ITEM_TEXT) && s.number(out.quantity) && s.number(out.quiet))) return false;
   out.item = Item(out.text);
   return true;
 }
@@ -163,7 +161,7 @@ void handle_buy_list_entries(const std::string& line) {
     LineScan s(std::string_view(text).substr(at, end - at));
     std::string item;
     int quantity = 0, price = 0;
-    if (s.word(item, ITEM_TEXT_MAX) && s.number(quantity) && s.number(price)) {
+    if (s.word(item, MAX_ITEM_TEXT) && s.number(quantity) && s.number(price)) {
       // A stock of -1 is unlimited; a list node holds it as it stands.
       if (item_list_node* n = selection_list.add(Item(item), 1, price, true)) n->quantity = quantity;
     }
@@ -174,7 +172,7 @@ void handle_buy_list_entries(const std::string& line) {
 void handle_crafting_entry(const std::string& line) {
   LineScan s(line);
   std::string item;
-  if (!s.lit('c') || !s.word(item, ITEM_TEXT_MAX)) return;
+  if (!s.lit('c') || !s.word(item, MAX_ITEM_TEXT)) return;
   if (item == "0") {
     selection_list.clear();
     display().msg("What would you like to make?");

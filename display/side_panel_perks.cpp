@@ -9,10 +9,9 @@
 #include "common/items/item_queries.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
+#include "display/side_panel.h"
 
 namespace {
-
-constexpr int PAGE_LINES = 44;
 
 const char* const PERK_NAMES[] = {"Lycanthropy immunity", "Dual wield", "Block", "Heavy armour affinity",
                                   "No 2H melee weapons", "Living off the land", "Leeching attacks", "Rage -> MR",
@@ -54,9 +53,9 @@ std::vector<std::pair<int, int>> sigil_properties(const Item& sigil) {
 }  // namespace
 
 std::vector<Display::PanelLine> Display::perks_page_lines() {
-  std::vector<PanelLine> lines(PAGE_LINES, PanelLine{"", col_white});
+  std::vector<PanelLine> lines(PANEL_PAGE_LINES, PanelLine{"", col_white});
   auto put = [&](int line, const std::string& text, int colour) {
-    if (line >= 0 && line < PAGE_LINES) lines[static_cast<size_t>(line)] = {text, colour};
+    if (line >= 0 && line < PANEL_PAGE_LINES) lines[static_cast<size_t>(line)] = {text, colour};
   };
   put(0, "Perks ... ", col_white);
   int n = 0;
