@@ -34,11 +34,6 @@ AttackFigures attack_figures;
 
 namespace {
 
-// Sound kinds of Sound::play that the fights use.
-constexpr int SOUND_SWORD = 0, SOUND_MISS = 1, SOUND_MALE_PAIN = 4, SOUND_MALE_DEATH = 5, SOUND_GIBS = 6,
-              SOUND_FEMALE_PAIN = 7, SOUND_FEMALE_DEATH = 8, SOUND_ARROW_HIT = 11, SOUND_BOW_KILL = 12,
-              SOUND_CLAWS_HIT = 15, SOUND_WEREWOLF_PAIN = 16, SOUND_WEREWOLF_DEATH = 17, SOUND_ZAP = 31;
-
 constexpr int LUNGE_FRAMES = 10;
 constexpr int JAWS_FORM = 0x249;
 constexpr int64_t COUNTED_INTERVAL_MS = 1000;
@@ -164,7 +159,7 @@ void attack_sound(const AttackLine& a, const Item& weapon, bool killed) {
     return;
   }
   if (!killed) {
-    sound.play(wl.get_weapon_damage_type(weapon) == 'e' ? SOUND_ZAP : SOUND_SWORD);
+    sound.play(wl.get_weapon_damage_type(weapon) == 'e' ? SOUND_ZAP : SOUND_WEAPON_HIT);
     return;
   }
   switch (a.target_kind) {
@@ -328,7 +323,7 @@ void report_damage(const DamageLine& d, const std::string& attacker) {
     else
       display().msg("%s attacks and misses!", attacker.c_str());
   }
-  if (d.attack_type == 0) sound.play(me.get_health(HN_STONE_FORM) != 0 ? SOUND_SWORD : SOUND_MISS);
+  if (d.attack_type == 0) sound.play(me.get_health(HN_STONE_FORM) != 0 ? SOUND_WEAPON_HIT : SOUND_MISS);
 }
 
 void report_death(const DamageLine& d, const std::string& attacker) {

@@ -18,11 +18,6 @@
 
 namespace {
 
-// Sound kinds of Sound::play for the event types.
-constexpr int SOUND_SWORD = 0, SOUND_MISS = 1, SOUND_STEPS = 2, SOUND_MALE_DEATH = 5, SOUND_FEMALE_DEATH = 8,
-              SOUND_QUAKE = 9, SOUND_ARROW_SHOT = 10, SOUND_FIREBALL = 14, SOUND_WEREWOLF_DEATH = 17,
-              SOUND_MUSKET = 18, SOUND_TELEPORT = 19, SOUND_TELEFRAG = 20, SOUND_BLOCK = 21, SOUND_PARRY = 22,
-              SOUND_STEAL = 23, SOUND_THUNDERCLAP = 27, SOUND_LASER = 28, SOUND_TRAP = 29, SOUND_EXPLOSION = 30;
 constexpr int NO_SOUND = -1;
 
 constexpr int MISSILE_SIGHT = 9;
@@ -57,15 +52,15 @@ struct EventSound {
 
 EventSound event_sound(const EventLine& e) {
   switch (e.type) {
-    case EVENT_STEP: return {SOUND_STEPS, true};
+    case EVENT_STEP: return {SOUND_STEP, true};
     case EVENT_HIT:
     case EVENT_HIT2:
     case EVENT_CRITICAL:
       if (e.subtype == 2) return {};
-      return {SOUND_SWORD, e.subtype != 1};
+      return {SOUND_WEAPON_HIT, e.subtype != 1};
     case EVENT_MISS: return {SOUND_MISS, false, true};
     case EVENT_QUAKE1:
-    case EVENT_QUAKE2: return {SOUND_QUAKE, false, true};
+    case EVENT_QUAKE2: return {SOUND_EARTHQUAKE, false, true};
     case EVENT_MISSLE: return e.subtype == MISSLE_FIREBALL ? EventSound{SOUND_FIREBALL, false, true} : EventSound{};
     case EVENT_TRAP: return {SOUND_TRAP};
     case EVENT_GUN: return {SOUND_MUSKET, true};

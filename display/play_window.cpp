@@ -10,6 +10,7 @@
 #include "client/object_lists.h"
 #include "client/registry/object_grid.h"
 #include "client/registry/party.h"
+#include "client/targeting.h"
 #include "common/config.h"
 #include "common/log.h"
 #include "common/utils.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-constexpr int TARGET_PARTY = 3;
-constexpr int PARTY_TARGET_REACH = 7;
-constexpr char TARGET_KIND = 84;
 constexpr int STONE_STATUE_CODE = 1320261, MEDITATION_BODY = 322;
 
 // When the current meditation began on the client's clock; -1 while none is shown.
@@ -114,8 +112,8 @@ void draw_target_marker(Display& d) {
   if (!d.crosshair_on || !d.target_set || input_state.current_target_id < 0 || me.hp <= 0) return;
   BITMAP* marker = nullptr;
   switch (client_settings.target_type) {
-    case 0: marker = d.crosshair_white_bmp; break;
-    case 1: marker = d.crosshair_blue_bmp; break;
+    case TARGET_ALL: marker = d.crosshair_white_bmp; break;
+    case TARGET_GOOD: marker = d.crosshair_blue_bmp; break;
     default: marker = d.crosshair_gold_bmp; break;
   }
   if (!marker) return;

@@ -7,6 +7,7 @@
 #include "client/input_state.h"
 #include "client/local_player.h"
 #include "client/registry/object_grid.h"
+#include "client/targeting.h"
 #include "common/config.h"
 #include "common/data/tiles.h"
 #include "common/id_pool.h"
@@ -23,7 +24,6 @@ constexpr int TILE_MIRROR = 191, TILE_MIRROR_REFLECTING = 248;
 constexpr int TARGET_RINGS = 4;
 constexpr int GREY_VEIL_OPACITY = 200;
 constexpr int BRIGHT_ENOUGH_TO_TARGET = 5;
-constexpr char TARGET_KIND = 84;
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
@@ -37,9 +37,9 @@ bool blocks_sight(int tile, const Item& object) {
 bool qualifies(int id, int align) {
   const bool player = id < FIRST_SENTIENT_ID;
   switch (client_settings.target_type) {
-    case 0: return true;
-    case 1: return player || align != 'e';
-    case 2: return player ? me.can_pvp() : (align != 'g' && align != 's' && align != 'p');
+    case TARGET_ALL: return true;
+    case TARGET_GOOD: return player || align != 'e';
+    case TARGET_EVIL: return player ? me.can_pvp() : (align != 'g' && align != 's' && align != 'p');
     default: return false;
   }
 }

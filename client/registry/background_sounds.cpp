@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int SOUND_CLOCK = 24, SOUND_WATERFALL = 25, SOUND_FOUNTAIN = 26;
 constexpr float QUIETEST = 0.1f;
 constexpr double SEAM_DISTANCE = 20;
 
