@@ -173,7 +173,7 @@ void attack_sound(const AttackLine& a, const Item& weapon, bool killed) {
 void report_attack(const AttackLine& a, const Item& weapon, const std::string& name, const std::string& target) {
   const bool ranged = wl.is_ranged(weapon);
   switch (a.result) {
-    case 0:
+    case ATR_MISS:
       if (a.kind == 2) break;
       if (a.kind == 0) {
         if (!ranged) sound.play(SOUND_MISS);
@@ -182,14 +182,14 @@ void report_attack(const AttackLine& a, const Item& weapon, const std::string& n
         display().msg("Attack with %s: no effect!", name.c_str());
       }
       break;
-    case 1:
-    case 2:
+    case ATR_KILL:
+    case ATR_HIT:
       if (a.kind == 0) {
         target_event(a.x, a.y, a.flags, a.damage);
-        attack_sound(a, weapon, a.result == 1);
+        attack_sound(a, weapon, a.result == ATR_KILL);
       }
       if (show_combat_messages) {
-        if (a.result == 1)
+        if (a.result == ATR_KILL)
           display().msg("Attack with %s: %s %s!  (%d damage)", name.c_str(), (a.flags & SHOWN_UNDEAD) ? "destroyed" : "killed",
                         target.c_str(), a.damage);
         else if (a.flags & SHOWN_CRITICAL)
@@ -199,18 +199,18 @@ void report_attack(const AttackLine& a, const Item& weapon, const std::string& n
       }
       floating_number(a.x, a.y, a.damage);
       break;
-    case 3:
+    case ATR_NOTHING:
       if (a.kind == 0 && !ranged && show_combat_messages) display().msg("Attack with %s: %s", name.c_str(), "Nothing there!");
       break;
-    case 5:
+    case ATR_INVALID:
       if (show_combat_messages) display().msg("Invalid monster!!!");
       break;
-    case 13:
-    case 14:
+    case ATR_BLOCKED:
+    case ATR_PARRIED:
       if (show_combat_messages)
-        display().msg("Attack with %s: %s %s!", name.c_str(), a.result == 13 ? "blocked by" : "parried by", target.c_str());
+        display().msg("Attack with %s: %s %s!", name.c_str(), a.result == ATR_BLOCKED ? "blocked by" : "parried by", target.c_str());
       break;
-    case 17:
+    case ATR_DODGED:
       if (show_combat_messages) display().msg("Attack with %s: dodged by %s!", name.c_str(), target.c_str());
       break;
     default:
@@ -218,7 +218,9 @@ void report_attack(const AttackLine& a, const Item& weapon, const std::string& n
   }
 }
 
-bool lunges(int result) { return result == 1 || result == 2 || result == 13 || result == 14 || result == 17; }
+bool lunges(int result) {
+  return result == ATR_KILL || result == ATR_HIT || result == ATR_BLOCKED || result == ATR_PARRIED || result == ATR_DODGED;
+}
 
 // A being in view takes what a line says of it, and the grid follows.
 void update_being(int id, int health, bool with_health, const std::string& status, int facing, bool with_facing) {
