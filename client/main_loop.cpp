@@ -30,6 +30,7 @@
 #include "common/utils.h"
 #include "platform/clock.h"
 #include "world/creatures/health.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ constexpr int DAY_MINUTES = 1440;
 constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
 // Items the side panel's time and place lines need: a clock, a compass, and the map that
 // shows the place on any level.
-constexpr int STATUS_WOUNDED_BIT = 8;
 constexpr int PARTICLE_LIFETIME_MS = 500;
 
 // The list modes, whose side list follows the pointer.
@@ -56,7 +56,7 @@ bool one_in(int n) { return int_rand(n) == 0; }
 
 // The drip of a wounded being in view, seen from the player's cell.
 void drip_from_being(const BeingView& being, void*) {
-  if ((being.status_bits & STATUS_WOUNDED_BIT) == 0 || !one_in(3)) return;
+  if ((being.status_bits & STATUS_BIT_WOUNDED) == 0 || !one_in(3)) return;
   if (!cmap.can_see_with_LOS(me.x, me.y, being.x, being.y, 7, false)) return;
   const float off_x = being.large ? 1.0f : 0.5f, off_y = being.large ? 1.5f : 0.5f;
   add_particle(static_cast<float>(being.x) + off_x, static_cast<float>(being.y) + off_y, me.map_level, 1,

@@ -10,6 +10,7 @@
 #include "client/local_player.h"
 #include "client/registry/timed_effects.h"
 #include "client/utilities.h"
+#include "common/combat_codes.h"
 #include "common/data/spells.h"
 #include "common/event_types.h"
 #include "display/allegro_api.h"
@@ -184,15 +185,15 @@ void draw_missiles(Display& d) {
     const int px = static_cast<int>(x), py = static_cast<int>(y);
     int sx = -1, sy = 0;
     switch (m.subtype) {
-      case 0: sx = 32 * angle_to_dir(m.direction), sy = 32; break;
-      case 1: sx = 192, sy = 302; break;
-      case 2: sx = 32 * angle_to_dir(m.direction), sy = 270; break;
-      case 3: sx = 0, sy = 302; break;
-      case 4:
+      case MISSLE_AMMO: sx = 32 * angle_to_dir(m.direction), sy = 32; break;
+      case MISSLE_BOULDER: sx = 192, sy = 302; break;
+      case MISSLE_FIREBALL: sx = 32 * angle_to_dir(m.direction), sy = 270; break;
+      case MISSLE_BULLET: sx = 0, sy = 302; break;
+      case MISSLE_LASER:
         do_line(d.play_bmp, px + 16, py + 16, static_cast<int>(x + 16 + 32 * std::cos(m.direction)),
                 static_cast<int>(y + 16 + 32 * std::sin(m.direction)), makecol(255, 0, 0), effect_pens::plus);
         break;
-      case 5: sx = 32 * ((m.frame % 16) / 4), sy = 238; break;
+      case MISSLE_AXE: sx = 32 * ((m.frame % 16) / 4), sy = 238; break;
       default: break;
     }
     if (sx >= 0 && d.special_bmp) masked_blit(d.special_bmp, d.play_bmp, sx, sy, px, py, 32, 32);

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int THREAT_OPACITY = 90;
-constexpr int POISONED_LOOK = 0x200;
 constexpr int OWN_CELL_ID = -1;
 constexpr int MAX_LARGE = 64;
 
@@ -60,7 +59,7 @@ int darkened(int colour, int level) {
 
 int bar_colour(const Display& d, int flags, int align) {
   if (me.hp <= 0) return d.col_grey;
-  if (flags & POISONED_LOOK) return d.col_green;
+  if (flags & STATUS_BIT_POISONED) return d.col_green;
   switch (align) {
     case 'e': return d.col_red;
     case 'f': return d.col_violet;

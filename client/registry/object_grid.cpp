@@ -22,6 +22,7 @@ constexpr uint32_t MODIFIER_CREATURE_BIT = 0x10;
 
 // The indicator characters of the status bits, in bit order.
 constexpr char FLAG_CHARS[] = "?ZH-!DqVmPBoz";
+static_assert(1 << (sizeof(FLAG_CHARS) - 2) == STATUS_BIT_DISEASED, "one character per status bit");
 
 bool is_empty(const GridCell& c) { return c.item.code == EMPTY_CELL_CODE; }
 

@@ -5,6 +5,7 @@
 
 #include "client/object_registry.h"
 #include "client/utilities.h"
+#include "common/combat_codes.h"
 #include "common/data/spells.h"
 #include "common/log.h"
 #include "common/utils.h"
@@ -28,7 +29,6 @@ constexpr int LIFETIME_MS[NUM_EVENT_TYPES] = {300, 600,  150,  300, 1000, 5000, 
 
 constexpr int ANIMATION_FRAME_MS = 500, EXPLOSION_FRAME_MS = 100;
 constexpr float MISSILE_CELLS_PER_MS = 0.02f;
-constexpr int MISSILE_ANIMATED_SUBTYPE = 5;
 
 constexpr float DOWNWARDS = 1.5707964f, UPWARDS = 4.712389f, FULL_TURN = 6.2831853f;
 constexpr float PARTICLE_SPEED = 0.002f;
@@ -153,7 +153,7 @@ bool move_missiles(int dt) {
     m.x += std::cos(m.direction) * step;
     m.y += std::sin(m.direction) * step;
     m.covered += step;
-    if (m.subtype == MISSILE_ANIMATED_SUBTYPE) ++m.frame;
+    if (m.subtype == MISSLE_AXE) ++m.frame;
     if (tracing_active()) {
       TraceScope ts("move missiles", false);
       ts.log("missle %.1f %.1f dt=%d tdist=%.1f cdist=%.1f", static_cast<double>(m.x), static_cast<double>(m.y), dt,
