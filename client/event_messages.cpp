@@ -15,12 +15,11 @@
 #include "common/event_types.h"
 #include "common/log.h"
 #include "world/levels/line_scan.h"
+#include "world/view/field_of_view.h"
 
 namespace {
 
 constexpr int NO_SOUND = -1;
-
-constexpr int MISSILE_SIGHT = 9;
 
 // Cells are 16-bit numbers; anything beyond is no cell and would overflow the shifts.
 bool on_short_grid(int v) { return v >= -32768 && v <= 32767; }
@@ -103,7 +102,7 @@ void sound_of(const EventLine& e, float volume) {
 void start_missile(const EventLine& e) {
   // Of the player's own missiles only a fireball's event is drawn.
   if (e.owner == me.id && e.subtype != MISSLE_FIREBALL) return;
-  if (cmap.can_see_with_LOS(me.x, me.y, e.x, e.y, MISSILE_SIGHT, false))
+  if (cmap.can_see_with_LOS(me.x, me.y, e.x, e.y, VIEW_RADIUS, false))
     add_missile(e.x, e.y, e.target_x, e.target_y, e.subtype);
 }
 

@@ -11,13 +11,13 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/utils.h"
+#include "world/view/field_of_view.h"
 #include "world/view/view_lines.h"
 
 ObjectGrid objgrid;
 
 namespace {
 
-constexpr int LOS_RANGE = 9;
 constexpr uint32_t MODIFIER_CREATURE_BIT = 0x10;
 
 // The indicator characters of the status bits, in bit order.
@@ -176,7 +176,7 @@ void copy_obj_list() {
     c.is_static = 0;
     int& light = objgrid.light[i];
     light = 0;
-    if (in_game && cmap.can_see_with_LOS(me.x, me.y, x, n->y, LOS_RANGE, false)) {
+    if (in_game && cmap.can_see_with_LOS(me.x, me.y, x, n->y, VIEW_RADIUS, false)) {
       if (n->light > 0)
         light = n->light;
       else if (n->light == LIGHT_SEE_THROUGH)
