@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int STONE_STATUE_CODE = 1320261, MEDITATION_BODY = 322;
-
 // When the current meditation began on the client's clock; -1 while none is shown.
 int64_t meditation_start_ms = -1;
 
@@ -77,7 +75,7 @@ void draw_meditation(Display& d, const frame::BarValues& bars) {
       }
     }
   }
-  int code = me.get_health(HN_STONE_FORM) ? STONE_STATUE_CODE : MEDITATION_BODY;
+  int code = me.get_health(HN_STONE_FORM) ? BODY_STONE : BODY_MEDITATING;
   if (me.get_health(HN_ASCENDANCE)) code = static_cast<int>(static_cast<uint32_t>(code) | static_cast<uint32_t>(BODY_BIT_ASCENDANCE));
   d.draw_map_item(r, r, Item(code), 0, 1, 0, false, false, 0);
 

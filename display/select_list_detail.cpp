@@ -25,8 +25,6 @@ namespace {
 
 // The merchants' teaching goods, whose detail is the spell or skill they teach.
 constexpr int SPELL_DESCRIPTIONS[] = {BASE_TRAINING, BASE_SPELL_LEARNING, BASE_UNTRAINING};
-constexpr int LAST_PROPERTY_KIND = 14;
-constexpr int SPELL_KIND = 8;
 
 bool one_of(int base, const int* first, const int* last) { return std::find(first, last, base) != last; }
 bool spell_description(int base) {
@@ -71,15 +69,15 @@ void class_lines(const Display& disp, Lines& out, int& side, const Item& item, i
 void property_lines(Lines& out, const Item& h, int colour) {
   const item_def_struct* def = wl.get_def(h);
   const char type = wl.get_type(h);
-  for (int kind = 1; kind <= LAST_PROPERTY_KIND; ++kind) {
+  for (int kind = MP_WEAPON_BONUS; kind <= MP_INFLICT_STATUS; ++kind) {
     std::vector<int> values;
-    if (kind == 8 || kind == 12 || kind == 14) {
+    if (kind == MP_ENCHANTED || kind == MP_HEALTH_STATUS || kind == MP_INFLICT_STATUS) {
       if (def) {
         for (size_t i = 0; i + 1 < def->effect_kinds.size(); i += 2)
           if (def->effect_kinds[i] == kind) values.push_back(def->effect_kinds[i + 1]);
       }
       if (get_to_mod(h) == kind) values.push_back(get_modifier(h));
-      if (kind == SPELL_KIND)
+      if (kind == MP_ENCHANTED)
         for (int& v : values) v = ItemData::convert_ench_spell(v);
     } else {
       int v = 0;

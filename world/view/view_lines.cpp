@@ -31,8 +31,6 @@ constexpr size_t MAX_NAME_IN_LINE = 1000;
 constexpr int BODY_IN_STOCKS = 382;
 constexpr int BODY_SHIP_EAST = 1092, BODY_SHIP_SOUTH = 1091, BODY_SHIP_WEST = 1093, BODY_SHIP_NORTH = 1090;
 constexpr int BODY_ASLEEP = 1287;
-constexpr int BODY_STONE = 1320261;
-constexpr int BODY_MEDITATING = 322;
 constexpr int MOUNT_COLOUR_STEP = 4096;
 
 // The status bits and the health numbers that set them, in bit order.

@@ -28,6 +28,10 @@ constexpr int LIGHT_BOSS = 3;
 // Draw-code bits the client reads: the creature is held or asleep; it ascends (drawn glowing).
 constexpr int BODY_BIT_HELD = 0x1000000;
 constexpr int BODY_BIT_ASCENDANCE = 0x2000000;
+// The draw codes of a creature in stone form and of one meditating; the client draws its
+// own player so while it meditates.
+constexpr int BODY_STONE = 1320261;
+constexpr int BODY_MEDITATING = 322;
 
 // The one monster a viewer with HN_REALLY_STONED sees in another shape.
 inline constexpr const char* STONED_VISION_MONSTER = "Pink Elephant";
