@@ -77,7 +77,7 @@ void add_busy_effects() {
   spells.rows.assign(20, spell_struct());
   for (int n = 0; n < 20; ++n) {
     spells.rows[static_cast<size_t>(n)].effect_nr = effects[n];
-    add_event(-1, PX - 6 + n % 12, PY - 5 + n / 2, me.map_level, PX + 3, PY - 2, EVENT_SPELL, n);
+    add_event(-1, PX - 6 + n % 12, PY - 5 + n / 2, me.map_level, PX + 3, PY - 2, EVENT_MAGIC, n);
   }
   for (int n = 0; n < 500; ++n)
     add_particle(static_cast<float>(PX - 7 + (n % 29) * 0.5), static_cast<float>(PY - 7 + (n / 29) * 0.8),

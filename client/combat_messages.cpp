@@ -16,8 +16,11 @@
 #include "client/registry/timed_effects.h"
 #include "client/sound.h"
 #include "client/ui.h"
+#include "common/combat_codes.h"
 #include "common/config.h"
 #include "common/encoding.h"
+#include "common/event_types.h"
+#include "common/id_pool.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
 #include "common/strings.h"
@@ -31,15 +34,6 @@ AttackFigures attack_figures;
 
 namespace {
 
-// Sound kinds of Sound::play that the fights use.
-constexpr int SOUND_SWORD = 0, SOUND_MISS = 1, SOUND_MALE_PAIN = 4, SOUND_MALE_DEATH = 5, SOUND_GIBS = 6,
-              SOUND_FEMALE_PAIN = 7, SOUND_FEMALE_DEATH = 8, SOUND_ARROW_HIT = 11, SOUND_BOW_KILL = 12,
-              SOUND_CLAWS_HIT = 15, SOUND_WEREWOLF_PAIN = 16, SOUND_WEREWOLF_DEATH = 17, SOUND_ZAP = 31;
-
-constexpr int EVENT_MELEE_HIT = 2, EVENT_SUPER_SPLAT = 10, EVENT_CRITICAL = 25, EVENT_NUMBER = 28;
-constexpr int FLAG_UNDEAD = 0x20, FLAG_CRITICAL = 0x10, FLAG_SUPER_SPLAT = 0x08;
-constexpr int ATTACKER_DROWNING = -3;
-constexpr int PLAYER_IDS = 100;  // ids 0..99 are players
 constexpr int LUNGE_FRAMES = 10;
 constexpr int JAWS_FORM = 0x249;
 constexpr int64_t COUNTED_INTERVAL_MS = 1000;
@@ -75,13 +69,13 @@ void own_event(int type) {
 }
 
 void target_event(int x, int y, int flags, int damage) {
-  const int type = (flags & FLAG_SUPER_SPLAT) ? EVENT_SUPER_SPLAT : (flags & FLAG_CRITICAL) ? EVENT_CRITICAL : EVENT_MELEE_HIT;
+  const int type = (flags & SHOWN_SUPER_SPLAT) ? EVENT_HIT2 : (flags & SHOWN_CRITICAL) ? EVENT_CRITICAL : EVENT_HIT;
   handle_event(sprintf_to_string("E %d %d %d %d %d -1 -1 %d", me.id, x, y, type, damage, static_cast<int>(me.map_level)));
 }
 
 void floating_number(int x, int y, int damage) {
   if (!splat_numbers()) return;
-  handle_event(sprintf_to_string("E %d %d %d %d %d -1 -1 %d", me.id, x, y, EVENT_NUMBER, damage,
+  handle_event(sprintf_to_string("E %d %d %d %d %d -1 -1 %d", me.id, x, y, EVENT_DAMAGE_NUMBER, damage,
                                  static_cast<int>(me.map_level)));
 }
 
@@ -165,7 +159,7 @@ void attack_sound(const AttackLine& a, const Item& weapon, bool killed) {
     return;
   }
   if (!killed) {
-    sound.play(wl.get_weapon_damage_type(weapon) == 'e' ? SOUND_ZAP : SOUND_SWORD);
+    sound.play(wl.get_weapon_damage_type(weapon) == 'e' ? SOUND_ZAP : SOUND_WEAPON_HIT);
     return;
   }
   switch (a.target_kind) {
@@ -179,7 +173,7 @@ void attack_sound(const AttackLine& a, const Item& weapon, bool killed) {
 void report_attack(const AttackLine& a, const Item& weapon, const std::string& name, const std::string& target) {
   const bool ranged = wl.is_ranged(weapon);
   switch (a.result) {
-    case 0:
+    case ATR_MISS:
       if (a.kind == 2) break;
       if (a.kind == 0) {
         if (!ranged) sound.play(SOUND_MISS);
@@ -188,35 +182,35 @@ void report_attack(const AttackLine& a, const Item& weapon, const std::string& n
         display().msg("Attack with %s: no effect!", name.c_str());
       }
       break;
-    case 1:
-    case 2:
+    case ATR_KILL:
+    case ATR_HIT:
       if (a.kind == 0) {
         target_event(a.x, a.y, a.flags, a.damage);
-        attack_sound(a, weapon, a.result == 1);
+        attack_sound(a, weapon, a.result == ATR_KILL);
       }
       if (show_combat_messages) {
-        if (a.result == 1)
-          display().msg("Attack with %s: %s %s!  (%d damage)", name.c_str(), (a.flags & FLAG_UNDEAD) ? "destroyed" : "killed",
+        if (a.result == ATR_KILL)
+          display().msg("Attack with %s: %s %s!  (%d damage)", name.c_str(), (a.flags & SHOWN_UNDEAD) ? "destroyed" : "killed",
                         target.c_str(), a.damage);
-        else if (a.flags & FLAG_CRITICAL)
+        else if (a.flags & SHOWN_CRITICAL)
           display().msg("Attack with %s: Critical hit! (%d damage)", name.c_str(), a.damage);
         else
           display().msg("Attack with %s: hit %s! (%d damage)", name.c_str(), target.c_str(), a.damage);
       }
       floating_number(a.x, a.y, a.damage);
       break;
-    case 3:
+    case ATR_NOTHING:
       if (a.kind == 0 && !ranged && show_combat_messages) display().msg("Attack with %s: %s", name.c_str(), "Nothing there!");
       break;
-    case 5:
+    case ATR_INVALID:
       if (show_combat_messages) display().msg("Invalid monster!!!");
       break;
-    case 13:
-    case 14:
+    case ATR_BLOCKED:
+    case ATR_PARRIED:
       if (show_combat_messages)
-        display().msg("Attack with %s: %s %s!", name.c_str(), a.result == 13 ? "blocked by" : "parried by", target.c_str());
+        display().msg("Attack with %s: %s %s!", name.c_str(), a.result == ATR_BLOCKED ? "blocked by" : "parried by", target.c_str());
       break;
-    case 17:
+    case ATR_DODGED:
       if (show_combat_messages) display().msg("Attack with %s: dodged by %s!", name.c_str(), target.c_str());
       break;
     default:
@@ -224,7 +218,9 @@ void report_attack(const AttackLine& a, const Item& weapon, const std::string& n
   }
 }
 
-bool lunges(int result) { return result == 1 || result == 2 || result == 13 || result == 14 || result == 17; }
+bool lunges(int result) {
+  return result == ATR_KILL || result == ATR_HIT || result == ATR_BLOCKED || result == ATR_PARRIED || result == ATR_DODGED;
+}
 
 // A being in view takes what a line says of it, and the grid follows.
 void update_being(int id, int health, bool with_health, const std::string& status, int facing, bool with_facing) {
@@ -256,7 +252,7 @@ namespace {
 struct DamageLine {
   int damage = 0, attacker = 0, miss = 0;
   std::string attacker_name;
-  int hit_kind = 0, attack_type = 0;
+  int hit_kind = 0, attack_type = 0;  // hit_kind: how the blow landed, a SplatKind
   std::string status;
   int facing = 0;
 };
@@ -296,7 +292,7 @@ void mark_attacker(int attacker) {
     marker->created_ms = platform::now_ms();
     return;
   }
-  handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", attacker, -1, -1, EVENT_ATTACKER, 0, me.x, me.y,
+  handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", attacker, -1, -1, EVENT_THREAT, 0, me.x, me.y,
                                  static_cast<int>(me.map_level)));
 }
 
@@ -312,7 +308,7 @@ void pain_or_death_sound(bool death) {
 void report_damage(const DamageLine& d, const std::string& attacker) {
   if (d.damage != 0) {
     if (d.attacker >= 0 && show_combat_messages)
-      display().msg("%sit by %s! (%d damage)", d.hit_kind == 3 ? "Critical h" : "H", attacker.c_str(), d.damage);
+      display().msg("%sit by %s! (%d damage)", d.hit_kind == SD_CRITICAL ? "Critical h" : "H", attacker.c_str(), d.damage);
     else if (d.attacker == ATTACKER_DROWNING)
       display().msg("You are drowning!");
     else if (show_combat_messages)
@@ -321,7 +317,7 @@ void report_damage(const DamageLine& d, const std::string& attacker) {
     pain_or_death_sound(false);
     return;
   }
-  if (d.attacker >= 0 && d.attacker < PLAYER_IDS && show_combat_messages) {
+  if (d.attacker >= 0 && d.attacker < FIRST_SENTIENT_ID && show_combat_messages) {
     if (d.attack_type != 0)
       display().msg("Spell damage from %s absorbed!", attacker.c_str());
     else if (me.get_health(HN_STONE_FORM) != 0)
@@ -329,11 +325,11 @@ void report_damage(const DamageLine& d, const std::string& attacker) {
     else
       display().msg("%s attacks and misses!", attacker.c_str());
   }
-  if (d.attack_type == 0) sound.play(me.get_health(HN_STONE_FORM) != 0 ? SOUND_SWORD : SOUND_MISS);
+  if (d.attack_type == 0) sound.play(me.get_health(HN_STONE_FORM) != 0 ? SOUND_WEAPON_HIT : SOUND_MISS);
 }
 
 void report_death(const DamageLine& d, const std::string& attacker) {
-  if (d.hit_kind == 2) {
+  if (d.hit_kind == SD_TELEFRAG) {
     display().msg("You have been telefragged by %s!", attacker.c_str());
   } else {
     if (d.attacker == ATTACKER_DROWNING)
@@ -355,8 +351,8 @@ int make_and_display_dmg_msg(const std::string& line) {
   const int fields = read_damage_line(line, d);
   if (fields < 4) return 0;
   if (d.damage > 0) g_dtpst = saturating_add(g_dtpst, d.damage);
-  if (d.damage != 0 && d.hit_kind != 2 && fields > 4) {
-    own_event(d.hit_kind == 1 ? EVENT_SUPER_SPLAT : d.hit_kind == 3 ? EVENT_CRITICAL : EVENT_MELEE_HIT);
+  if (d.damage != 0 && d.hit_kind != SD_TELEFRAG && fields > 4) {
+    own_event(d.hit_kind == SD_SUPERSPLAT ? EVENT_HIT2 : d.hit_kind == SD_CRITICAL ? EVENT_CRITICAL : EVENT_HIT);
     floating_number(me.x, me.y, d.damage);
   }
   if (d.attacker >= 0 || d.miss != 0) {

@@ -59,7 +59,7 @@ class ConsoleDisplay : public DisplayOps {
   void clear_mouse_wheel() override {}
 
  private:
-  std::vector<uint8_t> memory_ = std::vector<uint8_t>(250 * 250, 0);
+  std::vector<uint8_t> memory_ = std::vector<uint8_t>(MAP_MEMORY_BYTES, 0);
 };
 
 // The core's own set, made on first use (anything may ask first).

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int ATTACK_CURSOR = 11;  // pointer shapes from here on aim a blow
-constexpr int HOTBAR_BUTTONS = 8;
 
 bool has_ranged_weapon() { return wl.is_ranged(me.weapon); }
 

@@ -10,6 +10,7 @@
 #include "client/intro_drawing.h"
 #include "common/items/item.h"
 #include "common/strings.h"
+#include "world/levels/cmap.h"
 
 class ItemList;
 
@@ -91,9 +92,11 @@ class DisplayOps {
   virtual bool map_view_open() { return false; }
   virtual void set_map_view(bool open) { (void)open; }
   virtual void draw_map_overview(bool full) { (void)full; }
-  // The explored-area grid: 250 x 250 bytes, cell (x, y) at x * 250 + y. The client
-  // saves and restores it per level; rebuild_minimap fills it from the current level
-  // (the whole level revealed), clear_map_memory zeroes it.
+  // The explored-area grid: one byte per cell of the largest level (world/levels/cmap.h:
+  // MAX_MAP_SIZE squared), cell (x, y) at x * MAX_MAP_SIZE + y. The client saves and
+  // restores it per level; rebuild_minimap fills it from the current level (the whole level
+  // revealed), clear_map_memory zeroes it.
+  static constexpr size_t MAP_MEMORY_BYTES = static_cast<size_t>(MAX_MAP_SIZE) * MAX_MAP_SIZE;
   virtual uint8_t* map_memory() = 0;
   virtual void rebuild_minimap() {}
   // Cells the play window shows from the player's cell to its edge (sounds fade with it).

@@ -11,20 +11,15 @@
 #include "client/registry/timed_effects.h"
 #include "client/sound.h"
 #include "client/ui.h"
+#include "common/combat_codes.h"
+#include "common/event_types.h"
 #include "common/log.h"
 #include "world/levels/line_scan.h"
+#include "world/view/field_of_view.h"
 
 namespace {
 
-// Sound kinds of Sound::play for the event types.
-constexpr int SOUND_SWORD = 0, SOUND_MISS = 1, SOUND_STEPS = 2, SOUND_MALE_DEATH = 5, SOUND_FEMALE_DEATH = 8,
-              SOUND_QUAKE = 9, SOUND_ARROW_SHOT = 10, SOUND_FIREBALL = 14, SOUND_WEREWOLF_DEATH = 17,
-              SOUND_MUSKET = 18, SOUND_TELEPORT = 19, SOUND_TELEFRAG = 20, SOUND_BLOCK = 21, SOUND_PARRY = 22,
-              SOUND_STEAL = 23, SOUND_THUNDERCLAP = 27, SOUND_LASER = 28, SOUND_TRAP = 29, SOUND_EXPLOSION = 30;
 constexpr int NO_SOUND = -1;
-
-constexpr int EVENT_MISSILE = 6, FIREBALL_MISSILE = 2, OWN_MISSILE_SHOWN = 2;
-constexpr int MISSILE_SIGHT = 9;
 
 // Cells are 16-bit numbers; anything beyond is no cell and would overflow the shifts.
 bool on_short_grid(int v) { return v >= -32768 && v <= 32767; }
@@ -56,31 +51,31 @@ struct EventSound {
 
 EventSound event_sound(const EventLine& e) {
   switch (e.type) {
-    case 0: return {SOUND_STEPS, true};
-    case 2:
-    case 10:
-    case 25:
+    case EVENT_STEP: return {SOUND_STEP, true};
+    case EVENT_HIT:
+    case EVENT_HIT2:
+    case EVENT_CRITICAL:
       if (e.subtype == 2) return {};
-      return {SOUND_SWORD, e.subtype != 1};
-    case 3: return {SOUND_MISS, false, true};
-    case 4:
-    case 5: return {SOUND_QUAKE, false, true};
-    case 6: return e.subtype == FIREBALL_MISSILE ? EventSound{SOUND_FIREBALL, false, true} : EventSound{};
-    case 7: return {SOUND_TRAP};
-    case 8: return {SOUND_MUSKET, true};
-    case 9: return {SOUND_LASER, true};
-    case 12: return {SOUND_TELEPORT};
-    case 13: return {SOUND_TELEFRAG};
-    case 14: return {SOUND_FEMALE_DEATH, true};
-    case 15: return {SOUND_MALE_DEATH, true};
-    case 16: return {SOUND_WEREWOLF_DEATH, true};
-    case 17: return {SOUND_BLOCK};
-    case 18:
-    case 19: return {SOUND_PARRY};
-    case 22: return {SOUND_STEAL};
-    case 23: return {SOUND_ARROW_SHOT, true};
-    case 24: return {SOUND_THUNDERCLAP};
-    case 26: return {SOUND_EXPLOSION};
+      return {SOUND_WEAPON_HIT, e.subtype != 1};
+    case EVENT_MISS: return {SOUND_MISS, false, true};
+    case EVENT_QUAKE1:
+    case EVENT_QUAKE2: return {SOUND_EARTHQUAKE, false, true};
+    case EVENT_MISSLE: return e.subtype == MISSLE_FIREBALL ? EventSound{SOUND_FIREBALL, false, true} : EventSound{};
+    case EVENT_TRAP: return {SOUND_TRAP};
+    case EVENT_GUN: return {SOUND_MUSKET, true};
+    case EVENT_LASER: return {SOUND_LASER, true};
+    case EVENT_TELE: return {SOUND_TELEPORT};
+    case EVENT_TELEFRAG: return {SOUND_TELEFRAG};
+    case EVENT_FDEATH: return {SOUND_FEMALE_DEATH, true};
+    case EVENT_MDEATH: return {SOUND_MALE_DEATH, true};
+    case EVENT_WDEATH: return {SOUND_WEREWOLF_DEATH, true};
+    case EVENT_BLOCKED: return {SOUND_BLOCK};
+    case EVENT_PARRIED:
+    case EVENT_RIPOSTE: return {SOUND_PARRY};
+    case EVENT_STEAL: return {SOUND_STEAL};
+    case EVENT_SHOOT: return {SOUND_ARROW_SHOT, true};
+    case EVENT_THUNDERCLAP: return {SOUND_THUNDERCLAP};
+    case EVENT_EXPLOSION: return {SOUND_EXPLOSION};
     default: return {};
   }
 }
@@ -94,19 +89,20 @@ float event_volume(const EventLine& e) {
 void sound_of(const EventLine& e, float volume) {
   const bool audible = volume > 0;
   const bool own = e.owner == me.id;
-  if (e.type == EVENT_SPELL) {
+  if (e.type == EVENT_MAGIC) {
     if (audible) sound.play_spell_scaled(e.subtype, volume);
     return;
   }
   const EventSound s = event_sound(e);
   if (s.kind == NO_SOUND || (s.others_only && own) || (!audible && !s.always)) return;
   sound.play_scaled(s.kind, volume);
-  if (e.type == EVENT_EARTHQUAKE && audible) display().msg("EARTHQUAKE!");
+  if (e.type == EVENT_QUAKE2 && audible) display().msg("EARTHQUAKE!");
 }
 
 void start_missile(const EventLine& e) {
-  if (e.owner == me.id && e.subtype != OWN_MISSILE_SHOWN) return;
-  if (cmap.can_see_with_LOS(me.x, me.y, e.x, e.y, MISSILE_SIGHT, false))
+  // Of the player's own missiles only a fireball's event is drawn.
+  if (e.owner == me.id && e.subtype != MISSLE_FIREBALL) return;
+  if (cmap.can_see_with_LOS(me.x, me.y, e.x, e.y, VIEW_RADIUS, false))
     add_missile(e.x, e.y, e.target_x, e.target_y, e.subtype);
 }
 
@@ -129,7 +125,7 @@ void handle_event(const std::string& line) {
   }
   if (cmap.type == CONTINENT) nearest_copy(e);
   add_event(e.owner, e.x, e.y, e.level, e.target_x, e.target_y, e.type, e.subtype);
-  if (e.type == EVENT_MISSILE) start_missile(e);
+  if (e.type == EVENT_MISSLE) start_missile(e);
   sound_of(e, event_volume(e));
 }
 
@@ -140,5 +136,5 @@ void handle_cancel_event(const std::string& line) {
         s.number(subtype)))
     return;
   cancel_event(level, target_x, target_y, type, subtype);
-  if (type == EVENT_SPELL) sound.stop_spell_sound(subtype);
+  if (type == EVENT_MAGIC) sound.stop_spell_sound(subtype);
 }

@@ -7,6 +7,8 @@
 #include "common/items/item.h"
 
 constexpr int FIRST_FKEY_SLOT = 10, LAST_FKEY_SLOT = 17;
+// The hotbar has a button for each of these slots, F1..F8.
+constexpr int HOTBAR_BUTTONS = LAST_FKEY_SLOT - FIRST_FKEY_SLOT + 1;
 constexpr int SLOT_SHIFT = 10, SLOT_ALT = 11, SLOT_CTRL_SHIFT = 12, SLOT_SHIFT_ALT = 13, SLOT_CTRL_ALT = 14;
 constexpr int SLOT_CTRL_SHIFT_ALT = 15, SLOT_RIGHT_BUTTON = 16, SLOT_CTRL_RIGHT_BUTTON = 17;
 

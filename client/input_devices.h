@@ -2,17 +2,12 @@
 // The keyboard and the mouse as the client core reads them. The display subsystem
 // implements both on the graphics library; tests script them.
 //
-// A key is the graphics library's scancode times 256 plus its character.
+// A key is the graphics library's scancode (scan:: in client/keys.h) times 256 plus its
+// character.
 #include <string>
 
 #include "client/keys.h"
 
-constexpr int SCANCODE_ESC = 59;
-// The library's scancodes of the keys the intro's forms read.
-constexpr int SCANCODE_2_PAD = 39, SCANCODE_4_PAD = 41, SCANCODE_6_PAD = 43, SCANCODE_8_PAD = 45;
-constexpr int SCANCODE_BACKSPACE = 63, SCANCODE_TAB = 64, SCANCODE_ENTER = 67, SCANCODE_SPACE = 75;
-constexpr int SCANCODE_LEFT = 82, SCANCODE_RIGHT = 83, SCANCODE_UP = 84, SCANCODE_DOWN = 85;
-constexpr int SCANCODE_ENTER_PAD = 91;
 inline int key_char(int key) { return key & 0xff; }
 inline int key_scancode(int key) { return key >> 8; }
 

@@ -169,7 +169,7 @@ int Intro::menu_state(const IntroArt& art, int key) {
     if (buttons_.click) clicked = entry;
   }
   const int ch = key_char(key), code = key_scancode(key);
-  const bool choose = key && (code == SCANCODE_ENTER || code == SCANCODE_ENTER_PAD || ch == ' ');
+  const bool choose = key && (code == scan::ENTER || code == scan::ENTER_PAD || ch == ' ');
   const int last = menu_entries();
   if (standard_title && (ch == 'r' || ch == 'R' || (choose && intro_menu_choice == 3))) {
     intro_state = INTRO_TITLE;
@@ -183,11 +183,11 @@ int Intro::menu_state(const IntroArt& art, int key) {
     intro_state = INTRO_CREATE;
     return -2;
   }
-  if ((key && code == SCANCODE_ESC) || ch == 'q' || ch == 'Q' || (choose && intro_menu_choice == last) ||
+  if ((key && code == scan::ESC) || ch == 'q' || ch == 'Q' || (choose && intro_menu_choice == last) ||
       clicked == last)
     return INTRO_QUIT;
-  if (code == SCANCODE_UP || code == SCANCODE_8_PAD) intro_menu_choice = std::max(1, intro_menu_choice - 1);
-  if (code == SCANCODE_DOWN || code == SCANCODE_2_PAD || code == SCANCODE_TAB)
+  if (code == scan::UP || code == scan::PAD_8) intro_menu_choice = std::max(1, intro_menu_choice - 1);
+  if (code == scan::DOWN || code == scan::PAD_2 || code == scan::TAB)
     intro_menu_choice = std::min(last, intro_menu_choice + 1);
   return -2;
 }

@@ -20,19 +20,19 @@ enum class KeyKind { TEXT, BACKSPACE, ENTER, ESC, LEFT, RIGHT, UP, DOWN, OTHER }
 
 KeyKind kind_of(int key) {
   switch (key_scancode(key)) {
-    case SCANCODE_ESC: return KeyKind::ESC;
-    case SCANCODE_BACKSPACE: return KeyKind::BACKSPACE;
-    case SCANCODE_ENTER:
-    case SCANCODE_ENTER_PAD: return KeyKind::ENTER;
-    case SCANCODE_LEFT:
-    case SCANCODE_4_PAD: return KeyKind::LEFT;
-    case SCANCODE_RIGHT:
-    case SCANCODE_6_PAD: return KeyKind::RIGHT;
-    case SCANCODE_UP:
-    case SCANCODE_8_PAD: return KeyKind::UP;
-    case SCANCODE_DOWN:
-    case SCANCODE_2_PAD:
-    case SCANCODE_TAB: return KeyKind::DOWN;
+    case scan::ESC: return KeyKind::ESC;
+    case scan::BACKSPACE: return KeyKind::BACKSPACE;
+    case scan::ENTER:
+    case scan::ENTER_PAD: return KeyKind::ENTER;
+    case scan::LEFT:
+    case scan::PAD_4: return KeyKind::LEFT;
+    case scan::RIGHT:
+    case scan::PAD_6: return KeyKind::RIGHT;
+    case scan::UP:
+    case scan::PAD_8: return KeyKind::UP;
+    case scan::DOWN:
+    case scan::PAD_2:
+    case scan::TAB: return KeyKind::DOWN;
     default: break;
   }
   const int c = key_char(key);

@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int BASE_CODES = 4096;
-constexpr int BASE_UNSOLD = 1333;
-constexpr int BASE_CARD = 0x811;
 constexpr int MAX_CIRCLE = 10;
 
 bool carried(const Item& item) { return !is_in_bank(item); }
@@ -95,7 +92,7 @@ int construct_trade_list(ItemList& list, char kind, int from_stock, int containe
   TraceScope ts("construct_trade_list");
   list.clear();
   if (from_stock) {
-    for (int base = 0; base < BASE_CODES; ++base) {
+    for (int base = 0; base < ITEM_DEF_COUNT; ++base) {
       const Item item(base);
       if (wl.get_def(item) == nullptr || wl.get_merch(item) != kind || wl.get_price(item) <= 0) continue;
       add_with_quantity(list, item, kind == 'h' ? 1 : -1, wl.get_buy_price(item));
@@ -106,7 +103,7 @@ int construct_trade_list(ItemList& list, char kind, int from_stock, int containe
   if (kind == 'h') return 0;
   for (item_list_node* n = inventory.head; n; n = n->next) {
     const Item& item = n->item;
-    if (!carried(item) || get_base_code(item) == BASE_UNSOLD || is_hidden(item)) continue;
+    if (!carried(item) || get_base_code(item) == BASE_PET_FIGURINE || is_hidden(item)) continue;
     if (kind != 'B' && is_no_drop(item)) continue;
     if (count_readied(item) > 0 && inventory.get_qty(item) < 2) continue;
     if (!sold_here(item, kind)) continue;

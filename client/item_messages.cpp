@@ -20,15 +20,12 @@
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "world/levels/line_scan.h"
 
 namespace {
-
-constexpr int BASE_MONEY = 256;
-constexpr int DEFAULT_COLOUR = 16, SKILL_COLOUR = 18;
-constexpr size_t ITEM_TEXT_MAX = 1000;
 
 // "<item> <quantity> <quiet>" after the letter.
 struct ItemLine {
@@ -39,7 +36,7 @@ struct ItemLine {
 
 bool read_item_line(char letter, const std::string& line, ItemLine& out) {
   LineScan s(line);
-  if (!(s.lit(letter) && s.word(out.text, ITEM_TEXT_MAX) && s.number(out.quantity) && s.number(out.quiet))) return false;
+  if (!(s.lit(letter) && s.word(out.text, MAX_ITEM_TEXT) && s.number(out.quantity) && s.number(out.quiet))) return false;
   out.item = Item(out.text);
   return true;
 }
@@ -80,7 +77,7 @@ void receive_item(const std::string& line) {
   if (in.quantity < 1) return;
   if (!inventory.add(in.item, in.quantity, 1)) return;
   const int base = get_base_code(in.item);
-  if (base == BASE_MONEY) {
+  if (base == BASE_GOLD_COINS) {
     display().playerstats(false);
     if (!in.quiet)
       display().msg("You got %d %s.", in.quantity,
@@ -92,11 +89,11 @@ void receive_item(const std::string& line) {
     const int colour = display().item_colour_code(in.item);
     const std::string name = wl.get_full_name(in.item);
     if (in.quantity == 1)
-      display().msg("%c%s%c added to your inventory.", colour, name.c_str(), DEFAULT_COLOUR);
+      display().msg("%c%s%c added to your inventory.", colour, name.c_str(), COLOUR_WHITE);
     else if (wl.get_type(in.item) == ITEM_TORSO)
-      display().msg("%c%s%c added to inventory (%d pieces).", colour, name.c_str(), DEFAULT_COLOUR, in.quantity);
+      display().msg("%c%s%c added to inventory (%d pieces).", colour, name.c_str(), COLOUR_WHITE, in.quantity);
     else
-      display().msg("%c%s%c added to inventory (%d in total).", colour, name.c_str(), DEFAULT_COLOUR, in.quantity);
+      display().msg("%c%s%c added to inventory (%d in total).", colour, name.c_str(), COLOUR_WHITE, in.quantity);
   }
   display().playerstats(false);
 }
@@ -164,7 +161,7 @@ void handle_buy_list_entries(const std::string& line) {
     LineScan s(std::string_view(text).substr(at, end - at));
     std::string item;
     int quantity = 0, price = 0;
-    if (s.word(item, ITEM_TEXT_MAX) && s.number(quantity) && s.number(price)) {
+    if (s.word(item, MAX_ITEM_TEXT) && s.number(quantity) && s.number(price)) {
       // A stock of -1 is unlimited; a list node holds it as it stands.
       if (item_list_node* n = selection_list.add(Item(item), 1, price, true)) n->quantity = quantity;
     }
@@ -175,7 +172,7 @@ void handle_buy_list_entries(const std::string& line) {
 void handle_crafting_entry(const std::string& line) {
   LineScan s(line);
   std::string item;
-  if (!s.lit('c') || !s.word(item, ITEM_TEXT_MAX)) return;
+  if (!s.lit('c') || !s.word(item, MAX_ITEM_TEXT)) return;
   if (item == "0") {
     selection_list.clear();
     display().msg("What would you like to make?");
@@ -204,7 +201,7 @@ void handle_skill_value(const std::string& line) {
   const float old = known ? me.skills[skill] : 0.0f;
   if (known) me.skills[skill] = value;
   if (std::floor(value) > std::floor(old) || value < old)
-    display().msg("%cYour skill in %s is now %d.", SKILL_COLOUR, sc.get_skillname(known ? skill : 0).c_str(),
+    display().msg("%cYour skill in %s is now %d.", COLOUR_PROGRESS, sc.get_skillname(known ? skill : 0).c_str(),
                   static_cast<int>(value));
   display().playerstats(false);
 }

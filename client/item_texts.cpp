@@ -1,6 +1,7 @@
 #include "client/item_texts.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
@@ -8,17 +9,16 @@
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/strings.h"
+#include "world/creatures/health.h"
 
 namespace {
-
-constexpr int LAST_HEALTH_NAME = 62;
 
 const char* const PROPERTY_NAMES[MP_LAST] = {
     "ordinary ", "AS/Damage ", "intelligence ", "strength ", "dexterity ", "vigour ", "nightvision ", "defense ",
     "",          "leech mana ", "magic resistance ", "",        "",        "",        "",       "",
 };
 
-const char* const HEALTH_NAMES[LAST_HEALTH_NAME + 1] = {
+const char* const HEALTH_NAMES[] = {
     "poison",        "sleep",           "blindness",     "charm",            "paralysis",    "confusion",
     "invisibility",  "polymorph",       "meditation",    "disease",          "floatation",   "hexation",
     "hallucination", "hiding",          "criminal",      "peering",          "bad breath",   "asphyxiation",
@@ -31,6 +31,7 @@ const char* const HEALTH_NAMES[LAST_HEALTH_NAME + 1] = {
     "infravision",   "tipsyness",       "sun protection", "transparency",    "death warding", "greening",
     "browning",      "mountainwalking", "empowered",
 };
+static_assert(std::size(HEALTH_NAMES) == MAXHEALTHNUMS, "one name for each health number");
 
 // "+3", "-2": the sign, then the magnitude.
 std::string signed_value(int value) {
@@ -42,7 +43,7 @@ std::string signed_value(int value) {
 
 const char* property_name(int kind) { return kind >= 0 && kind < MP_LAST ? PROPERTY_NAMES[kind] : ""; }
 
-const char* health_number_name(int hn) { return hn >= 0 && hn <= LAST_HEALTH_NAME ? HEALTH_NAMES[hn] : ""; }
+const char* health_number_name(int hn) { return hn >= 0 && hn < MAXHEALTHNUMS ? HEALTH_NAMES[hn] : ""; }
 
 std::string magic_property_text(int kind, int value, char type_letter) {
   if (kind == MP_WEAPON_BONUS && type_letter == ITEM_SHIELD) return sprintf_to_string("%s%s", "AS ", signed_value(value).c_str());

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int KEY_ENTER = make_key(scan::ENTER, '\r');
 constexpr int KEY_TAB = make_key(scan::TAB, '\t');
-constexpr int HOTBAR_BUTTONS = 8;
 
 bool menu_mode(int mode) { return mode >= MENU && mode <= BOXCOLOURS; }
 

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int TARGET_TYPES = 4;  // all, good, evil, party members
-
 struct Keys {
   const PassInput& p;
   int scancode;
@@ -91,7 +89,7 @@ void crosshair_key(const Keys& k) {
     int& type = client_settings.target_type;
     type = type < 0 ? 0 : (type + 1) % TARGET_TYPES;
     static const char* const kinds[] = {"all", "good", "evil"};
-    if (type == 3)
+    if (type == TARGET_PARTY)
       d.msg("Targeting party members.");
     else
       d.msg("Targeting %s creatures.", kinds[type]);

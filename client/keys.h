@@ -26,6 +26,9 @@ constexpr int MAX = 127;  // scancodes are below this
 // A key code from its scancode and character.
 constexpr int make_key(int scancode, int character) { return scancode << 8 | (character & 0xff); }
 
+// The characters the library gives with these keys.
+constexpr int CHAR_BACKSPACE = 8, CHAR_TAB = 9, CHAR_ENTER = 13, CHAR_ESC = 27;
+
 // The bits of the library's modifier flags.
 constexpr int SHIFT_FLAG = 1, CTRL_FLAG = 2, ALT_FLAG = 4;
 

@@ -236,7 +236,7 @@ int connect(const LoginRequest& request) {
       display().msg("Press q to quit now or any other key to try again.");
       keyboard().clear_buffer();
       const int key = wait_for_key();
-      if (key_char(key) == 'q' || key_scancode(key) == SCANCODE_ESC) return 1;
+      if (key_char(key) == 'q' || key_scancode(key) == scan::ESC) return 1;
       announced = false;
       continue;
     }

@@ -30,6 +30,7 @@
 #include "common/utils.h"
 #include "platform/clock.h"
 #include "world/creatures/health.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ constexpr int DAY_MINUTES = 1440;
 constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
 // Items the side panel's time and place lines need: a clock, a compass, and the map that
 // shows the place on any level.
-constexpr int CLOCK_BASE = 0x13E, COMPASS_BASE = 0x107;
-constexpr int STATUS_WOUNDED_BIT = 8;
 constexpr int PARTICLE_LIFETIME_MS = 500;
-constexpr int TALK_SEPARATOR = 0x1F;
 
 // The list modes, whose side list follows the pointer.
 bool list_mode(int mode) {
@@ -58,7 +56,7 @@ bool one_in(int n) { return int_rand(n) == 0; }
 
 // The drip of a wounded being in view, seen from the player's cell.
 void drip_from_being(const BeingView& being, void*) {
-  if ((being.status_bits & STATUS_WOUNDED_BIT) == 0 || !one_in(3)) return;
+  if ((being.status_bits & STATUS_BIT_WOUNDED) == 0 || !one_in(3)) return;
   if (!cmap.can_see_with_LOS(me.x, me.y, being.x, being.y, 7, false)) return;
   const float off_x = being.large ? 1.0f : 0.5f, off_y = being.large ? 1.5f : 0.5f;
   add_particle(static_cast<float>(being.x) + off_x, static_cast<float>(being.y) + off_y, me.map_level, 1,
@@ -171,7 +169,7 @@ void Client::choose_cursor() {
       d.msg("Bye!");
       dispatch.talk_keywords.clear();
     } else {
-      net.sckSend("T%c%d%c%s", TALK_SEPARATOR, dispatch.talk_partner_id, TALK_SEPARATOR, keyword.c_str());
+      net.sckSend("T%c%d%c%s", UNIT_SEPARATOR, dispatch.talk_partner_id, UNIT_SEPARATOR, keyword.c_str());
     }
   } else if (kind == CURSOR_ACTION && c.tile == TILE_LOOKABLE) {
     request_look(cell_x, cell_y, 0);
@@ -196,9 +194,9 @@ void Client::run_timers(int64_t now) {
   }
   if (LoopTimers::due(timers.three_seconds, now, 3000)) {
     if (in_game) net.sckSend("+");
-    frames.show_time_line = inventory.get_qty_basecode(CLOCK_BASE) > 0;
-    frames.show_location_line = (cmap.get_vis() != 0 && inventory.get_qty_basecode(COMPASS_BASE) > 0) ||
-                                inventory.get_qty(make_code(COMPASS_BASE, 0, MP_MISC, 5)) > 0;
+    frames.show_time_line = inventory.get_qty_basecode(BASE_POCKET_WATCH) > 0;
+    frames.show_location_line = (cmap.get_vis() != 0 && inventory.get_qty_basecode(BASE_SEXTANT) > 0) ||
+                                inventory.get_qty(make_code(BASE_SEXTANT, 0, MP_MISC, 5)) > 0;
   }
   if (!turn_based && LoopTimers::due(timers.one_second, now, 1000)) {
     me.decrement_buffs();

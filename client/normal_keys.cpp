@@ -13,6 +13,7 @@
 #include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/keymap.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/normal_input.h"
 #include "client/object_lists.h"
@@ -22,13 +23,11 @@
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/data/spells.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "platform/clock.h"
 
 namespace {
-
-constexpr int COLOUR_HELP = 9;
-constexpr int KEY_CHAR_ESC = 27;
 
 bool only(bool held, const PassInput& p, bool shift, bool ctrl, bool alt) {
   return held && p.shift == shift && p.ctrl == ctrl && p.alt == alt;
@@ -102,9 +101,9 @@ void panel_keys(const PassInput& p, int scancode, int character) {
     }
   }
   if (keymap.is_bound(KA_MAP, scancode)) view_map();
-  if (character == KEY_CHAR_ESC) {
+  if (character == CHAR_ESC) {
     if (!in.repeat_use && !in.repeat_cast && !in.repeat_make)
-      d.msg("Help: %c%s", COLOUR_HELP, "Press F12 for menu.");
+      d.msg("Help: %c%s", COLOUR_YELLOW_GREEN, "Press F12 for menu.");
     in.stop_repeating();
   }
   if (character == ' ' && g.space_ready) {

@@ -1,7 +1,9 @@
 #include "client/pacing.h"
 
+#include "world/levels/cmap.h"
+
 namespace {
-constexpr int TILE_MUD = 43, TILE_RUBBLE = 44, TILE_SAND = 47, TILE_FOREST = 64, TILE_DEEP_WATER = 249;
+constexpr int TILE_RUBBLE = 44, TILE_SAND = 47;
 constexpr int FRAMES_PER_SECOND = 35;
 constexpr int SCROLL_FRAME_EXTRA = 10;
 }  // namespace
@@ -13,7 +15,7 @@ int move_delay_on_tile(int base_delay, int tile, bool exempt, bool piloting) {
     case TILE_SAND:
     case TILE_RUBBLE: factor = 1.5; break;
     case TILE_FOREST:
-    case TILE_MUD: factor = 2.0; break;
+    case TILE_SWAMP: factor = 2.0; break;
     case TILE_DEEP_WATER: factor = piloting ? 1.0 : 2.5; break;
     default: break;
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "client/interface_mode.h"
+#include "common/id_pool.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool plain_pointer_mode(int mode) {
 bool attackable(const CursorContext& c) {
   if (!c.being_there || c.blind) return false;
   if (c.being_alignment == 'p' || c.being_alignment == 's') return false;
-  if (c.being_alignment == 'g' && c.being_id >= 100 && !c.dungeon_master) return false;
+  if (c.being_alignment == 'g' && c.being_id >= FIRST_SENTIENT_ID && !c.dungeon_master) return false;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "client/sound.h"
 #include "client/targeting.h"
 #include "client/ui.h"
+#include "common/combat_codes.h"
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int NO_AMMO_DELAY_MS = 200;
 constexpr int WEAPONS_WITH_SAMPLES = 80;  // base codes below this may have a sample of their own
-constexpr int MISSILE_ENERGY = 4, MISSILE_BULLET = 3, MISSILE_ARROW = 0;
 
 // The ammunition a shot uses: the ammo slot's when it is of the weapon's kind and still
 // carried, else the weapon's kind itself; the empty item for a weapon without any.
@@ -36,9 +36,9 @@ Item ammunition_for(const Item& weapon) {
 
 int missile_subtype(const Item& weapon) {
   switch (wl.get_weapon_damage_type(weapon)) {
-    case WD_ENERGY: return MISSILE_ENERGY;
-    case WD_GUN: return MISSILE_BULLET;
-    default: return MISSILE_ARROW;
+    case WD_ENERGY: return MISSLE_LASER;
+    case WD_GUN: return MISSLE_BULLET;
+    default: return MISSLE_AMMO;
   }
 }
 

@@ -16,11 +16,6 @@
 #include "common/utils.h"
 #include "platform/clock.h"
 
-namespace {
-
-constexpr int MONEY = 0x100;
-
-}  // namespace
 
 int64_t ms_since_last_move() { return platform::now_ms() - client.gates.last_move_time; }
 
@@ -64,7 +59,7 @@ void send_trade_list(int partner_id, int amount, bool bank, const Item&) {
 
 void send_stats_report() {
   net.sckSend("x %d %d %d %d %d %d %d", static_cast<int>(me.get_float_str()), static_cast<int>(me.get_float_dex()),
-              static_cast<int>(me.get_float_intel()), 0, inventory.get_qty(Item(MONEY)), cmap.get_vis(),
+              static_cast<int>(me.get_float_intel()), 0, inventory.get_qty(Item(BASE_GOLD_COINS)), cmap.get_vis(),
               cmap.get_level());
 }
 

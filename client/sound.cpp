@@ -8,6 +8,7 @@
 #include "common/data/mounts.h"
 #include "common/data/spells.h"
 #include "common/log.h"
+#include "platform/audio/mp3_stream.h"
 #include "platform/directory.h"
 #include "platform/random.h"
 #include "platform/textfile.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int CENTRE_PAN = 127;
 constexpr int MUSIC_PAN = 128;
-constexpr int NORMAL_SPEED = 1000;
 // Spells whose exclusive sounds one exclusive sound stops.
 constexpr int EXCLUSIVE_SPELLS = 256;
 
@@ -42,35 +42,35 @@ struct KindSound {
 
 KindSound kind_sound(int kind) {
   switch (kind) {
-    case 0: return {0, 3};
-    case 1: return {3, 1};
-    case 2: return {4, 4};
+    case SOUND_WEAPON_HIT: return {0, 3};
+    case SOUND_MISS: return {3, 1};
+    case SOUND_STEP: return {4, 4};
     case 3: return {8, 1};
-    case 4: return {9, 3};
-    case 5: return {12, 1};
-    case 6: return {13, 4, 100, true};
-    case 7: return {17, 3, 100, true};
-    case 8: return {20, 1, 100, true};
-    case 9: return {21, 1};
-    case 10: return {22, 1};
-    case 11: return {23, 1};
-    case 12: return {16, 1};
-    case 13: return {24, 3};
-    case 14: return {27, 1};
-    case 15: return {28, 3, 150};  // with the scratch at half volume (play_kind)
-    case 16: return {33, 1, 100, true};
-    case 17: return {32, 1, 100, true};
-    case 18: return {34, 1};
-    case 19: return {35, 2, 150};
-    case 20: return {37, 1};
-    case 21: return {38, 1};
-    case 22: return {39, 1};
-    case 23: return {40, 1};
-    case 24: return {41, 1, 100, false, true};
-    case 25: return {42, 1, 100, false, true};
-    case 26: return {43, 1, 100, false, true};
+    case SOUND_MALE_PAIN: return {9, 3};
+    case SOUND_MALE_DEATH: return {12, 1};
+    case SOUND_GIBS: return {13, 4, 100, true};
+    case SOUND_FEMALE_PAIN: return {17, 3, 100, true};
+    case SOUND_FEMALE_DEATH: return {20, 1, 100, true};
+    case SOUND_EARTHQUAKE: return {21, 1};
+    case SOUND_ARROW_SHOT: return {22, 1};
+    case SOUND_ARROW_HIT: return {23, 1};
+    case SOUND_BOW_KILL: return {16, 1};
+    case SOUND_QUACK: return {24, 3};
+    case SOUND_FIREBALL: return {27, 1};
+    case SOUND_CLAWS_HIT: return {28, 3, 150};  // with the scratch at half volume (play_kind)
+    case SOUND_WEREWOLF_PAIN: return {33, 1, 100, true};
+    case SOUND_WEREWOLF_DEATH: return {32, 1, 100, true};
+    case SOUND_MUSKET: return {34, 1};
+    case SOUND_TELEPORT: return {35, 2, 150};
+    case SOUND_TELEFRAG: return {37, 1};
+    case SOUND_BLOCK: return {38, 1};
+    case SOUND_PARRY: return {39, 1};
+    case SOUND_STEAL: return {40, 1};
+    case SOUND_CLOCK: return {41, 1, 100, false, true};
+    case SOUND_WATERFALL: return {42, 1, 100, false, true};
+    case SOUND_FOUNTAIN: return {43, 1, 100, false, true};
     default:
-      if (kind >= 27 && kind <= 32) return {44 + (kind - 27), 1};
+      if (kind >= SOUND_THUNDERCLAP && kind <= 32) return {44 + (kind - SOUND_THUNDERCLAP), 1};
       return {};
   }
 }
@@ -78,10 +78,10 @@ KindSound kind_sound(int kind) {
 // The slot of a background kind, -1 for the others.
 int background_slot(int kind) {
   switch (kind) {
-    case 9: return 21;
-    case 24: return 41;
-    case 25: return 42;
-    case 26: return 43;
+    case SOUND_EARTHQUAKE: return 21;
+    case SOUND_CLOCK: return 41;
+    case SOUND_WATERFALL: return 42;
+    case SOUND_FOUNTAIN: return 43;
     default: return -1;
   }
 }
@@ -185,7 +185,7 @@ void Sound::play(int kind) { play_kind(kind, get_volume()); }
 void Sound::play_scaled(int kind, float factor) { play_kind(kind, scaled(get_volume(), factor)); }
 
 void Sound::play_slot(int slot, int volume, bool loop) {
-  driver_.play(slots_[static_cast<size_t>(slot)], std::clamp(volume, 0, 255), CENTRE_PAN, NORMAL_SPEED, loop);
+  driver_.play(slots_[static_cast<size_t>(slot)], std::clamp(volume, 0, 255), CENTRE_PAN, platform::NORMAL_SPEED, loop);
 }
 
 void Sound::play_kind(int kind, int volume) {
@@ -203,7 +203,7 @@ void Sound::play_kind_sample(int kind, int volume) {
     return;
   }
   play_slot(slot, volume * k.scale_percent / 100, k.looping);
-  if (kind == 15) play_slot(31, volume / 2, false);
+  if (kind == SOUND_CLAWS_HIT) play_slot(31, volume / 2, false);
 }
 
 void Sound::play_spell_sound(int spell, int volume) {
@@ -216,7 +216,7 @@ void Sound::play_spell_sound(int spell, int volume) {
   }
   for (auto it = named_.rbegin(); it != named_.rend(); ++it) {
     if (it->spell == spell && it->sample.loaded()) {
-      driver_.play(it->sample, std::clamp(volume, 0, 255), CENTRE_PAN, NORMAL_SPEED, false);
+      driver_.play(it->sample, std::clamp(volume, 0, 255), CENTRE_PAN, platform::NORMAL_SPEED, false);
       return;
     }
   }
@@ -242,7 +242,7 @@ void Sound::set_kind_volume(int kind, float factor) {
   if (!installed) return;
   const int slot = background_slot(kind);
   if (slot < 0) return;
-  driver_.adjust(slots_[static_cast<size_t>(slot)], scaled(get_volume(), factor), CENTRE_PAN, NORMAL_SPEED, true);
+  driver_.adjust(slots_[static_cast<size_t>(slot)], scaled(get_volume(), factor), CENTRE_PAN, platform::NORMAL_SPEED, true);
 }
 
 void Sound::stop_background() {
@@ -256,7 +256,7 @@ void Sound::stop_background() {
 void Sound::apply_volumes() {
   if (!installed) return;
   driver_.set_volume(255, get_music_volume());
-  if (music_kind == MUSIC_MP3) driver_.adjust_mp3(get_music_volume(), MUSIC_PAN, NORMAL_SPEED, true);
+  if (music_kind == MUSIC_MP3) driver_.adjust_mp3(get_music_volume(), MUSIC_PAN, platform::NORMAL_SPEED, true);
   if (background_kind != -1) set_kind_volume(background_kind, background_factor);
 }
 
@@ -266,7 +266,7 @@ bool Sound::start_mp3(const std::string& file) {
   std::optional<std::string> bytes = platform::read_binary_file(file, MP3_MAX_BYTES);
   if (!bytes) return false;
   std::vector<unsigned char> data(bytes->begin(), bytes->end());
-  if (!driver_.play_mp3(file, std::move(data), MP3_BUFFER_BYTES, get_music_volume(), MUSIC_PAN, NORMAL_SPEED, true))
+  if (!driver_.play_mp3(file, std::move(data), MP3_BUFFER_BYTES, get_music_volume(), MUSIC_PAN, platform::NORMAL_SPEED, true))
     return false;
   music_kind = MUSIC_MP3;
   current_track = file;

@@ -12,16 +12,20 @@
 
 constexpr int SOUND_SLOTS = 50;
 constexpr int SOUND_CAST_SLOT = 8;
-// Event kinds of Sound::play that are named elsewhere.
-constexpr int SOUND_WEAPON_HIT = 0;
-constexpr int SOUND_STEP = 2;
-constexpr int SOUND_EARTHQUAKE = 9;
-constexpr int SOUND_ARROW_SHOT = 10;
-constexpr int SOUND_QUACK = 13;
-constexpr int SOUND_FIREBALL = 14;
-constexpr int SOUND_MUSKET = 18;
-constexpr int SOUND_NOT_ENOUGH = 23;
-constexpr int SOUND_LASER = 28;
+// The sound kinds of Sound::play, each one or a few of the fixed samples (sound.cpp: the
+// kind's slots); the kinds nobody plays by name are left out.
+constexpr int SOUND_WEAPON_HIT = 0, SOUND_MISS = 1, SOUND_STEP = 2;
+constexpr int SOUND_MALE_PAIN = 4, SOUND_MALE_DEATH = 5, SOUND_GIBS = 6, SOUND_FEMALE_PAIN = 7, SOUND_FEMALE_DEATH = 8;
+constexpr int SOUND_EARTHQUAKE = 9, SOUND_ARROW_SHOT = 10, SOUND_ARROW_HIT = 11, SOUND_BOW_KILL = 12;
+constexpr int SOUND_QUACK = 13, SOUND_FIREBALL = 14;
+constexpr int SOUND_CLAWS_HIT = 15;  // with the scratch sample at half volume
+constexpr int SOUND_WEREWOLF_PAIN = 16, SOUND_WEREWOLF_DEATH = 17, SOUND_MUSKET = 18;
+constexpr int SOUND_TELEPORT = 19, SOUND_TELEFRAG = 20, SOUND_BLOCK = 21, SOUND_PARRY = 22, SOUND_STEAL = 23;
+// A cast refused for want of mana plays the steal sound.
+constexpr int SOUND_NOT_ENOUGH = SOUND_STEAL;
+// The looping background sounds of things near the player.
+constexpr int SOUND_CLOCK = 24, SOUND_WATERFALL = 25, SOUND_FOUNTAIN = 26;
+constexpr int SOUND_THUNDERCLAP = 27, SOUND_LASER = 28, SOUND_TRAP = 29, SOUND_EXPLOSION = 30, SOUND_ZAP = 31;
 // The music tracks: -1 the intro, 0..9 the levels' tracks.
 constexpr int MUSIC_INTRO = -1, MUSIC_LAST_TRACK = 9;
 // An MP3 is read whole into memory, cut at this size.

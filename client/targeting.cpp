@@ -10,9 +10,6 @@
 
 namespace {
 
-// A party member out of sight stays a target this close, in both directions.
-constexpr int PARTY_REACH = 7;
-
 void set_target(int id, int x, int y) {
   input_state.current_target_id = id;
   input_state.target_x = x;
@@ -33,7 +30,7 @@ bool target_party_member(int id, bool same_level) {
   int x = 0, y = 0, level = 0;
   if (id < 0 || !party_member_position(id, x, y, level)) return false;
   if (same_level && level != me.map_level) return false;
-  if (std::abs(x - me.x) > PARTY_REACH || std::abs(y - me.y) > PARTY_REACH) return false;
+  if (std::abs(x - me.x) > PARTY_TARGET_REACH || std::abs(y - me.y) > PARTY_TARGET_REACH) return false;
   set_target(id, x, y);
   return true;
 }

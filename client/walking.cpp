@@ -16,6 +16,7 @@
 #include "client/start_flags.h"
 #include "client/ui.h"
 #include "common/config.h"
+#include "common/id_pool.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -28,11 +29,8 @@ namespace {
 // farther off the client asks where it stands instead.
 constexpr float RESYNC_DISTANCE = 4.0f;
 constexpr int MAX_MOVE_TOKEN = 98;
-// Objects: a barrier that always blocks, and two that let a player pass what blocks.
-constexpr int BARRIER = 0x123;
-constexpr int PASSAGE_BASES[] = {344, 1353};
-// Tiles a ship sails on.
-constexpr int SHALLOW_SEA = 126;
+// Objects that let a player pass what blocks.
+constexpr int PASSAGE_BASES[] = {BASE_HIDDEN_DOOR, BASE_IRON_GATE};
 // The hot sand that shimmers at midday, where to look for it and how often.
 constexpr int TILE_HOT_SAND = 45;
 constexpr int SHIMMER_FIRST_HOUR = 10, SHIMMER_LAST_HOUR = 15;
@@ -73,10 +71,10 @@ bool terrain_blocks(int x, int y) {
 bool occupant_blocks(const PassInput& p) {
   const bool no_share = client_config.get_int("no_share") != 0;
   const bool sharing_player = p.being_id >= 0 && p.being_alignment == 'p';
-  if (p.being_id >= 100 && p.being_alignment != 's') return true;
-  if (p.being_id >= 0 && p.being_id < 100 && !(sharing_player && !no_share)) return true;
+  if (p.being_id >= FIRST_SENTIENT_ID && p.being_alignment != 's') return true;
+  if (p.being_id >= 0 && p.being_id < FIRST_SENTIENT_ID && !(sharing_player && !no_share)) return true;
   const Item object = object_item_at(p.target_x, p.target_y);
-  if (object == BARRIER) return true;
+  if (object == BASE_HEAVY_CRATE) return true;
   if (wl.get_type(object) == ITEM_FURNISHING && me.get_health(HN_FLYING) == 0)
     return sharing_player ? no_share : true;
   return false;
@@ -151,7 +149,7 @@ void steer_ship(int dir) {
     step_in_direction(facing, x, y);
     if (cmap.type == CONTINENT) cmap.wrap_x(x);
     const int tile = cmap.get_tile(x, y);
-    if (tile == SHALLOW_SEA || tile == TILE_DEEP_WATER)
+    if (tile == TILE_SEA || tile == TILE_DEEP_WATER)
       request_move(x, y, facing);
     else
       say_blocked();

@@ -52,6 +52,10 @@ enum CombatFlag {
   CF_NO_WEAPON_EFFECTS = 512
 };
 
+// The bits of the attack report's ("A") shown word: the blow split its target, was a
+// critical hit, destroyed an undead.
+constexpr int SHOWN_SUPER_SPLAT = 8, SHOWN_CRITICAL = 16, SHOWN_UNDEAD = 32;
+
 // What flies in a missile event.
 enum MissileKind { MISSLE_AMMO, MISSLE_BOULDER, MISSLE_FIREBALL, MISSLE_BULLET, MISSLE_LASER, MISSLE_AXE };
 

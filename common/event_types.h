@@ -32,3 +32,5 @@ enum EventType {
   EVENT_THREAT,
   EVENT_DAMAGE_NUMBER
 };
+// How many kinds there are; a line with another number is no event.
+constexpr int NUM_EVENT_TYPES = EVENT_DAMAGE_NUMBER + 1;

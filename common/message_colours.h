@@ -3,6 +3,7 @@
 // often as its first byte, which colour the rest of the line in the client's message log.
 // They are bytes of the wire, so server and client must read them alike: the palette is
 // the client's, and the server picks a colour for each kind of message from it.
+#include <cstdint>
 
 // The client's palette, by the colour it draws (9 to 12 and 16 to 29; 22 also opens a
 // keyword and 29 closes one).
@@ -11,10 +12,18 @@ constexpr char COLOUR_WHITE = 16, COLOUR_LIGHT_YELLOW = 17, COLOUR_SKY_BLUE = 18
 constexpr char COLOUR_ORANGE = 20, COLOUR_LIGHT_GREEN = 21, COLOUR_LILAC = 22, COLOUR_TEAL = 23;
 constexpr char COLOUR_GREY = 24, COLOUR_CORAL = 25, COLOUR_LIME = 26, COLOUR_GOLD = 27, COLOUR_PURPLE = 28;
 constexpr char COLOUR_GREEN = 29;
-// Not a colour: the rest of the text is written in runes.
+// A keyword, which the player may click in the log, opens with lilac and usually closes
+// with green; any other colour closes it too.
+constexpr char KEYWORD_OPEN = COLOUR_LILAC, KEYWORD_CLOSE = COLOUR_GREEN;
+// Not colours: the rest of the text is written in runes, or again in the plain font.
 constexpr char FONT_RUNES = 31;
+constexpr char FONT_PLAIN = 30;
 // In a text window's text (the same byte): where the window breaks its line.
 constexpr char WINDOW_LINE_BREAK = 31;
+
+constexpr bool is_colour_code(uint8_t c) {
+  return (c >= COLOUR_YELLOW_GREEN && c <= COLOUR_LIGHT_GREY) || (c >= COLOUR_WHITE && c <= COLOUR_GREEN);
+}
 
 // What the server colours with them.
 constexpr char COLOUR_DEFAULT = COLOUR_GREY;           // game messages

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/client_settings.h"
+#include "common/message_colours.h"
 #include "common/strings.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int LINE_WIDTH = 25;
 constexpr int PAGE_LINES = 20, SPREAD_LINES = 40;
-constexpr char FORCED_BREAK = 31;
 
 // Cuts the book's lines in order, numbering them as the pages show them: a blank line that
 // would open a page is dropped without using up its number, so no page starts blank.
@@ -33,7 +33,7 @@ std::string Display::book_take_line(std::string& rest, int width) {
   rest = trim2(rest);
   std::string line = rest.substr(0, static_cast<size_t>(std::max(0, width)));
   bool forced = false;
-  if (const size_t brk = line.find(FORCED_BREAK); brk != std::string::npos) {
+  if (const size_t brk = line.find(WINDOW_LINE_BREAK); brk != std::string::npos) {
     line.resize(brk);
     forced = true;
   } else if (static_cast<int>(line.size()) == width) {

@@ -16,11 +16,8 @@
 
 namespace {
 
-constexpr int CARD_BASE_CODE = 2065;
 constexpr int CARD_SPACING = 90;
 constexpr int MAX_HAND = 1000;
-// The item shown for a card whose record names none.
-constexpr int CARD_FALLBACK_ITEM = 286;
 
 struct CardSize {
   int w, h, tx, pic_w, pic_h, name_w, rules_h;
@@ -67,7 +64,8 @@ void Display::draw_card(const std::string& name, BITMAP* dest, int x, int y, boo
     stretch_blit(found->second, dest, 0, 0, found->second->w, found->second->h, pic_x, pic_y, s.pic_w, s.pic_h);
   } else {
     rectfill(dest, pic_x, pic_y, pic_x + s.pic_w - 1, pic_y + s.pic_h - 1, col_black);
-    const Item icon(card->code != 0 ? card->code : CARD_FALLBACK_ITEM);
+    // A card whose record names no item shows a spell scroll.
+    const Item icon(card->code != 0 ? card->code : BASE_SPELL_SCROLL);
     if (big)
       draw_item_icon(icon, dest, x + 53, y + 31, true);
     else
@@ -100,7 +98,7 @@ void Display::draw_card_hand(BITMAP* dest) {
   // Quantities come from the server: the hand is held to a count no screen can show.
   int count = 0;
   for (const item_list_node* n = inventory.head; n; n = n->next)
-    if (get_base_code(n->item) == CARD_BASE_CODE && is_blessed(n->item) && !is_in_bank(n->item))
+    if (get_base_code(n->item) == BASE_CARD && is_blessed(n->item) && !is_in_bank(n->item))
       count = std::min(MAX_HAND, count + std::clamp(n->quantity, 0, MAX_HAND));
 
   hovered_card = Item();
@@ -111,7 +109,7 @@ void Display::draw_card_hand(BITMAP* dest) {
   int hovered_x = 0;
   int dealt = 0;
   for (const item_list_node* n = inventory.head; n && dealt < count; n = n->next) {
-    if (get_base_code(n->item) != CARD_BASE_CODE || !is_blessed(n->item) || is_in_bank(n->item)) continue;
+    if (get_base_code(n->item) != BASE_CARD || !is_blessed(n->item) || is_in_bank(n->item)) continue;
     const std::string name = wl.get_name(n->item);
     for (int unit = 0; unit < n->quantity && dealt < count; ++unit, ++dealt, x += CARD_SPACING) {
       if (mx >= x && mx <= x + 87 && my >= top && my <= view_h - 14) {

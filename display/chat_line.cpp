@@ -12,6 +12,7 @@
 #include "client/keys.h"
 #include "client/options.h"
 #include "client/ui.h"
+#include "common/net/frame.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "display/mode_handlers.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr size_t MAX_HISTORY = 50;
 constexpr size_t MAX_LINE = 200;
-constexpr char FIELD_SEPARATOR = 31;
 const char* const TALK_PROMPT = "Your interest? ";
 const char* const CHAT_PROMPT = "Say: ";
 
@@ -47,7 +47,7 @@ void enter_line(bool npc) {
     if (!npc && text[0] == '#')
       do_client_command(text);
     else if (npc && !bye)
-      net.sckSend("T%c%d%c%s", FIELD_SEPARATOR, dispatch.talk_partner_id, FIELD_SEPARATOR, text.c_str());
+      net.sckSend("T%c%d%c%s", UNIT_SEPARATOR, dispatch.talk_partner_id, UNIT_SEPARATOR, text.c_str());
     else if (!npc)
       net.sckSend("T %s", text.c_str());
   }

@@ -2,6 +2,7 @@
 // of the graphics library.
 #include "display/display.h"
 
+#include "client/hotkeys.h"
 #include "display/allegro_api.h"
 #include "display/bitmap_slot.h"
 #include "display/overview_picture.h"
@@ -9,13 +10,6 @@
 Display d;
 int cell_px = 32;
 int view_radius = 10;
-
-namespace {
-
-constexpr int HOTBAR_BUTTONS = 8;
-
-
-}  // namespace
 
 Display::Display() {
   cell_px = 32;
@@ -27,7 +21,7 @@ Display::Display() {
     b.w = b.h = 34;
     b.x = i * 44;
     b.y = 100;
-    b.index = i + 10;
+    b.index = FIRST_FKEY_SLOT + i;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "common/strings.h"
 #include "display/item_node.h"
 #include "display/widgets.h"
+#include "world/levels/cmap.h"
 
 struct BITMAP;
 struct FONT;
@@ -24,9 +25,12 @@ struct item_list_node;
 constexpr int MSG_LOG_LINES = 100;
 constexpr int CURSOR_SPRITES = 19;
 constexpr int LIST_ROWS = 50;
-constexpr int VISITED_SIDE = 250;
+constexpr int VISITED_SIDE = MAX_MAP_SIZE;  // the explored-area grid: one byte per cell
 // The side panel's picture, and the panel as wide again with the large panel.
 constexpr int STATBOX_W = 232, STATBOX_H = 449;
+// The effect kinds (Display::draw_effect) of the two lightning bolts, which also light the
+// play window while they last.
+constexpr int EFFECT_LIGHTNING_A = 12, EFFECT_LIGHTNING_B = 13;
 
 // The light a sprite gives its black pixels: none, a colour (its on flag set for the fixed
 // colours of strong sources), or the sparkle of enchanted things (black pixels throw sparks).

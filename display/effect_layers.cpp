@@ -10,7 +10,9 @@
 #include "client/local_player.h"
 #include "client/registry/timed_effects.h"
 #include "client/utilities.h"
+#include "common/combat_codes.h"
 #include "common/data/spells.h"
+#include "common/event_types.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
 #include "display/effect_pens.h"
@@ -21,8 +23,7 @@ namespace {
 
 // Sprites of the events and missiles stand on the special sheet, 32 x 32 each.
 constexpr int SIGHT_RANGE = 7;
-constexpr int EVENT_SPARKLE_TYPES[] = {2, 14, 15, 16, 19};
-constexpr int EVENT_HIT = 10, EVENT_SWIRL = 25, EVENT_STORM_QUAKE = 24, EVENT_NUMBER = 28;
+constexpr int EVENT_SPARKLE_TYPES[] = {EVENT_HIT, EVENT_FDEATH, EVENT_MDEATH, EVENT_WDEATH, EVENT_RIPOSTE};
 
 bool sees(int x, int y) { return cmap.can_see_with_LOS(me.x, me.y, x, y, SIGHT_RANGE, false); }
 
@@ -106,21 +107,21 @@ void EventLayer::draw_one(const MapEvent& e, int cx, int cy, int wx, int wy) {
     return;
   }
   switch (e.type) {
-    case EVENT_SPELL: spell(e, cx, cy, wx, wy); break;
-    case EVENT_QUAKE:
-    case EVENT_EARTHQUAKE:
+    case EVENT_MAGIC: spell(e, cx, cy, wx, wy); break;
+    case EVENT_QUAKE1:
+    case EVENT_QUAKE2:
       if (!d_.dont_show_quake) quake();
       break;
-    case EVENT_STORM_QUAKE: quake(); break;
-    case EVENT_HIT: sprite_if_seen(e, cx, cy, 96, 302); break;
-    case EVENT_ANIMATION_A:
+    case EVENT_THUNDERCLAP: quake(); break;
+    case EVENT_HIT2: sprite_if_seen(e, cx, cy, 96, 302); break;
+    case EVENT_PORTAL_UP:
       if (v >= 0 && v < 4) sprite_if_seen(e, cx, cy, 32 * v, 334);
       break;
-    case EVENT_ANIMATION_B:
+    case EVENT_PORTAL_DOWN:
       // The frames run backwards; frame 3 would lie left of the sheet and draws nothing.
       if (v >= 0 && v < 3) sprite_if_seen(e, cx, cy, 32 * (2 - v), 334);
       break;
-    case EVENT_SWIRL: sprite_if_seen(e, cx, cy, 128, 302); break;
+    case EVENT_CRITICAL: sprite_if_seen(e, cx, cy, 128, 302); break;
     case EVENT_EXPLOSION: explosion(e, cx, cy); break;
     default: break;
   }
@@ -168,7 +169,7 @@ void draw_particles(Display& d) {
 void draw_numbers(Display& d) {
   FONT* font = Display::text_font(d.default_font);
   for (const MapEvent& e : events) {
-    if (e.type != EVENT_NUMBER || e.level != me.map_level) continue;
+    if (e.type != EVENT_DAMAGE_NUMBER || e.level != me.map_level) continue;
     const int cx = window_x(e.x), cy = window_y(e.y);
     if (!FrameGrids::in_view(cx, cy)) continue;
     textout_centre_ex(d.play_bmp, font, std::to_string(e.subtype).c_str(), cx * 32 + 16,
@@ -184,15 +185,15 @@ void draw_missiles(Display& d) {
     const int px = static_cast<int>(x), py = static_cast<int>(y);
     int sx = -1, sy = 0;
     switch (m.subtype) {
-      case 0: sx = 32 * angle_to_dir(m.direction), sy = 32; break;
-      case 1: sx = 192, sy = 302; break;
-      case 2: sx = 32 * angle_to_dir(m.direction), sy = 270; break;
-      case 3: sx = 0, sy = 302; break;
-      case 4:
+      case MISSLE_AMMO: sx = 32 * angle_to_dir(m.direction), sy = 32; break;
+      case MISSLE_BOULDER: sx = 192, sy = 302; break;
+      case MISSLE_FIREBALL: sx = 32 * angle_to_dir(m.direction), sy = 270; break;
+      case MISSLE_BULLET: sx = 0, sy = 302; break;
+      case MISSLE_LASER:
         do_line(d.play_bmp, px + 16, py + 16, static_cast<int>(x + 16 + 32 * std::cos(m.direction)),
                 static_cast<int>(y + 16 + 32 * std::sin(m.direction)), makecol(255, 0, 0), effect_pens::plus);
         break;
-      case 5: sx = 32 * ((m.frame % 16) / 4), sy = 238; break;
+      case MISSLE_AXE: sx = 32 * ((m.frame % 16) / 4), sy = 238; break;
       default: break;
     }
     if (sx >= 0 && d.special_bmp) masked_blit(d.special_bmp, d.play_bmp, sx, sy, px, py, 32, 32);

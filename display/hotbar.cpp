@@ -9,6 +9,7 @@
 
 #include "client/client.h"
 #include "client/client_settings.h"
+#include "client/hotkeys.h"
 #include "client/local_player.h"
 #include "client/ui.h"
 #include "common/data/spells.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int FIRST_SLOT = 10, LAST_SLOT = 17;
 constexpr int VEIL_OPACITY = 120;
 constexpr int SPELL_GLOSS_OPACITY = 150;
 constexpr int SPELL_GLOSS_X = 196, SPELL_GLOSS_Y = 0, SPELL_GLOSS_SIZE = 32;
@@ -29,7 +29,7 @@ constexpr int LABEL_ROWS = 4, LABEL_CHARS = 4, LABEL_ROW_PX = 8;
 // The mouse must rest this long before a slot's caption shows.
 constexpr int64_t CAPTION_REST_MS = 500;
 
-bool hotkey_slot(int index) { return index >= FIRST_SLOT && index <= LAST_SLOT; }
+bool hotkey_slot(int index) { return index >= FIRST_FKEY_SLOT && index <= LAST_FKEY_SLOT; }
 
 // The spell a slot holds, or -1: a number of the table whose name is neither empty nor
 // "invalid" (what Spells::get_spell_str answers for none). The bound number is the spell
@@ -129,7 +129,7 @@ void release_hotbar_faces() {
 const char* hotkey_modifier_caption(int index) {
   static const char* const captions[] = {"SHIFT",      "ALT",            "CTRL+SHIFT", "SHIFT+ALT",
                                          "CTRL+ALT",   "CTRL+SHIFT+ALT", "RMB",        "CTRL+RMB"};
-  return hotkey_slot(index) ? captions[index - FIRST_SLOT] : "";
+  return hotkey_slot(index) ? captions[index - FIRST_FKEY_SLOT] : "";
 }
 
 bool Button::is_mouse_over(int mx, int my) const {

@@ -13,11 +13,11 @@
 #include "common/data/skills_classes.h"
 #include "common/data/tiles.h"
 
-static_assert(SCANCODE_ESC == KEY_ESC && SCANCODE_2_PAD == KEY_2_PAD && SCANCODE_4_PAD == KEY_4_PAD &&
-              SCANCODE_6_PAD == KEY_6_PAD && SCANCODE_8_PAD == KEY_8_PAD && SCANCODE_BACKSPACE == KEY_BACKSPACE &&
-              SCANCODE_TAB == KEY_TAB && SCANCODE_ENTER == KEY_ENTER && SCANCODE_SPACE == KEY_SPACE &&
-              SCANCODE_LEFT == KEY_LEFT && SCANCODE_RIGHT == KEY_RIGHT && SCANCODE_UP == KEY_UP &&
-              SCANCODE_DOWN == KEY_DOWN && SCANCODE_ENTER_PAD == KEY_ENTER_PAD,
+static_assert(scan::ESC == KEY_ESC && scan::PAD_2 == KEY_2_PAD && scan::PAD_4 == KEY_4_PAD &&
+              scan::PAD_6 == KEY_6_PAD && scan::PAD_8 == KEY_8_PAD && scan::BACKSPACE == KEY_BACKSPACE &&
+              scan::TAB == KEY_TAB && scan::ENTER == KEY_ENTER && scan::SPACE == KEY_SPACE &&
+              scan::LEFT == KEY_LEFT && scan::RIGHT == KEY_RIGHT && scan::UP == KEY_UP &&
+              scan::DOWN == KEY_DOWN && scan::ENTER_PAD == KEY_ENTER_PAD,
               "the key header's scancodes are the library's");
 
 namespace {

@@ -12,16 +12,9 @@
 #include "common/strings.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
+#include "world/creatures/health.h"
 
 namespace {
-
-constexpr int BASE_SPELL_ITEMS[] = {286, 1295, 1309, 1462};
-constexpr int BASE_DYED = 1112;
-constexpr int BASE_TINTED = 1461;
-constexpr int BASE_CARD = 2065;
-constexpr uint32_t PLAIN_PARENT = 0x45C;
-// Sees through hidden curses.
-constexpr int HN_CURSE_SIGHT = 50;
 
 int nibble_colour(uint32_t bits, int red_shift) {
   return makecol(static_cast<int>((bits >> red_shift) & 15) * 16, static_cast<int>((bits >> (red_shift - 4)) & 15) * 16,
@@ -32,23 +25,24 @@ int nibble_colour(uint32_t bits, int red_shift) {
 
 int Display::get_item_colour(const Item& item) {
   const int base = get_base_code(item);
-  if (std::find(std::begin(BASE_SPELL_ITEMS), std::end(BASE_SPELL_ITEMS), base) != std::end(BASE_SPELL_ITEMS)) {
+  if (carries_spell(base)) {
     return get_school_colour(get_modifier(item));
   }
-  if (base == BASE_DYED && item.ext != 0) {
+  if (base == BASE_AVATAR_SCROLL && item.ext != 0) {
     if (item.ext & (1u << 14)) return makecol(128, 240, 128);
     if (item.ext & (1u << 15)) return makecol(128, 128, 240);
     if (item.ext & 0xFFFu) return nibble_colour(item.ext & 0xFFFu, 8);
-  } else if (base == BASE_TINTED) {
+  } else if (base == BASE_DYE) {
     return nibble_colour(item.code, 20);
   }
-  if (is_cursed(item) && (me.get_health(HN_CURSE_SIGHT) != 0 || !curse_is_hidden(item))) return col_red;
+  // Trap detection sees through hidden curses as well.
+  if (is_cursed(item) && (me.get_health(HN_DETECT_TRAPS) != 0 || !curse_is_hidden(item))) return col_red;
   if (is_unidentified(item)) return col_orange;
   if (is_blessed(item)) return col_pale_violet;
   if (wl.is_lesser_artifact(item)) return col_yellow_green;
   if (wl.is_artifact(item)) return col_gold;
   if (is_quest_item(item)) return col_sky_blue;
-  if (wl.get_parent_code(item).code == PLAIN_PARENT) return col_periwinkle;
+  if (wl.get_parent_code(item).code == static_cast<uint32_t>(BASE_DUSTY_URN)) return col_periwinkle;
   if (base == BASE_CARD) return makecol(200, 164, 109);
   if (wl.is_named(item)) return col_purple;
   if (wl.is_enchanted(item)) return col_green;

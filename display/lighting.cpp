@@ -9,6 +9,7 @@
 #include "client/registry/object_grid.h"
 #include "client/registry/timed_effects.h"
 #include "common/config.h"
+#include "common/event_types.h"
 #include "common/data/spells.h"
 #include "common/utils.h"
 #include "display/allegro_api.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int DIM_LIGHT = 50, FULL_LIGHT = 255, LIT_ABOVE = 30, BRIGHT_FROM = 200;
-constexpr int EVENT_LIGHTING_SPELL_A = 12, EVENT_LIGHTING_SPELL_B = 13;
 
 // The old model's masks for strengths 2, 3 and 4 (the masks are symmetric).
 constexpr uint8_t MASK5[5][5] = {
@@ -160,9 +160,9 @@ void light_sources(FrameGrids& g, bool old_model) {
 bool lighting_event() {
   for (const MapEvent& e : events) {
     if (e.type == EVENT_EXPLOSION) return true;
-    if (e.type == EVENT_SPELL) {
+    if (e.type == EVENT_MAGIC) {
       const int effect = spells.get_effect_nr(e.subtype);
-      if (effect == EVENT_LIGHTING_SPELL_A || effect == EVENT_LIGHTING_SPELL_B) return true;
+      if (effect == EFFECT_LIGHTNING_A || effect == EFFECT_LIGHTNING_B) return true;
     }
   }
   return false;

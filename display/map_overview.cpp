@@ -22,7 +22,6 @@ namespace {
 
 constexpr int BLOCK = 4;
 constexpr int FIRST_PLAIN_TILE = 132, LAST_PLAIN_TILE = 143;  // shown in the default colour
-constexpr int DEFAULT_TILE = 126;
 constexpr float PHASE_STEP = 0.2f;
 
 BITMAP* overview_bmp = nullptr;
@@ -73,7 +72,7 @@ void Display::draw_map_overview(bool rebuild) {
     if (!overview_bmp) return;
     clear_to_color(overview_bmp, col_black);
     AverageColours averages(*this);
-    const int default_colour = averages.of_picture(map_tile_gfx[DEFAULT_TILE], false);
+    const int default_colour = averages.of_picture(map_tile_gfx[TILE_SEA], false);
     const int far_gold = makecol(127, 111, 0);
     for (int x = 0; x < level_w; ++x) {
       for (int y = 0; y < level_h; ++y) {

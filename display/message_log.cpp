@@ -7,11 +7,11 @@
 #include <cstdarg>
 
 #include "client/client_settings.h"
+#include "common/message_colours.h"
 #include "common/strings.h"
 #include "display/allegro_api.h"
 #include "display/client_view.h"
 #include "display/display.h"
-#include "display/message_codes.h"
 #include "display/translucent.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 // What a wrapped message carries onto its next line. A wrapped message completes within
 // one call of msg, so this lives only while one runs.
 struct Carried {
-  uint8_t colour = CODE_YELLOW_GREEN;
+  uint8_t colour = COLOUR_YELLOW_GREEN;
   bool runes = false;
 };
 Carried carried;
@@ -48,11 +48,11 @@ void Display::msg(const char* format, ...) {
   for (;;) {
     std::string line;
     if (msg_wrapping == 0) {
-      line.push_back(static_cast<char>(CODE_WHITE));
+      line.push_back(COLOUR_WHITE);
       carried.runes = false;
     } else {
       line.push_back(static_cast<char>(carried.colour));
-      if (carried.runes) line.push_back(static_cast<char>(CODE_RUNES_FONT));
+      if (carried.runes) line.push_back(FONT_RUNES);
     }
     line += text;
     msg_wrapping = 0;
@@ -75,8 +75,8 @@ void Display::msg(const char* format, ...) {
           break;
         }
       for (char c : line) {
-        if (c == CODE_RUNES_FONT) carried.runes = true;
-        if (c == CODE_MSG_FONT) carried.runes = false;
+        if (c == FONT_RUNES) carried.runes = true;
+        if (c == FONT_PLAIN) carried.runes = false;
       }
     }
     if (line.size() > width) line.resize(width);
@@ -155,7 +155,7 @@ void Display::draw_coloured_text(BITMAP* bitmap, const std::string& text, int x,
       bracket_open = false;
     }
 
-    if (c == CODE_KEYWORD) {
+    if (c == KEYWORD_OPEN) {
       colour = col_lilac;
       keyword_open = true;
       keyword_x = drawn_w + x - 4;
@@ -166,10 +166,10 @@ void Display::draw_coloured_text(BITMAP* bitmap, const std::string& text, int x,
         add_keyword_hotspot(keyword_x, y, keyword_w, line_h, text.substr(i - std::min(keyword_len, i), keyword_len));
         keyword_open = false;
       }
-    } else if (c == CODE_MSG_FONT) {
+    } else if (c == FONT_PLAIN) {
       current = measure;
       runes = false;
-    } else if (c == CODE_RUNES_FONT) {
+    } else if (c == FONT_RUNES) {
       current = text_font(runes_font);
       runes = true;
     } else {
@@ -186,32 +186,32 @@ void Display::draw_coloured_text(BITMAP* bitmap, const std::string& text, int x,
 
 int Display::code_colour(uint8_t code) const {
   switch (code) {
-    case CODE_YELLOW_GREEN: return col_yellow_green;
-    case CODE_PALE_VIOLET: return col_pale_violet;
-    case CODE_PERIWINKLE: return col_periwinkle;
-    case CODE_LIGHT_GREY: return col_light_grey;
-    case CODE_WHITE: return col_white;
-    case 17: return col_light_yellow;
-    case 18: return col_sky_blue;
-    case 19: return col_red;
-    case 20: return col_orange;
-    case 21: return col_light_green;
-    case CODE_KEYWORD: return col_lilac;
-    case 23: return col_teal;
-    case 24: return col_grey;
-    case 25: return col_coral;
-    case 26: return col_lime;
-    case 27: return col_gold;
-    case 28: return col_purple;
-    case CODE_KEYWORD_END: return col_green;
+    case COLOUR_YELLOW_GREEN: return col_yellow_green;
+    case COLOUR_PALE_VIOLET: return col_pale_violet;
+    case COLOUR_PERIWINKLE: return col_periwinkle;
+    case COLOUR_LIGHT_GREY: return col_light_grey;
+    case COLOUR_WHITE: return col_white;
+    case COLOUR_LIGHT_YELLOW: return col_light_yellow;
+    case COLOUR_SKY_BLUE: return col_sky_blue;
+    case COLOUR_RED: return col_red;
+    case COLOUR_ORANGE: return col_orange;
+    case COLOUR_LIGHT_GREEN: return col_light_green;
+    case COLOUR_LILAC: return col_lilac;
+    case COLOUR_TEAL: return col_teal;
+    case COLOUR_GREY: return col_grey;
+    case COLOUR_CORAL: return col_coral;
+    case COLOUR_LIME: return col_lime;
+    case COLOUR_GOLD: return col_gold;
+    case COLOUR_PURPLE: return col_purple;
+    case COLOUR_GREEN: return col_green;
     default: return col_white;
   }
 }
 
 int Display::colour_code_of(int colour) const {
-  for (int code = CODE_YELLOW_GREEN; code <= CODE_KEYWORD_END; ++code)
+  for (int code = COLOUR_YELLOW_GREEN; code <= COLOUR_GREEN; ++code)
     if (is_colour_code(static_cast<uint8_t>(code)) && code_colour(static_cast<uint8_t>(code)) == colour) return code;
-  return CODE_WHITE;
+  return COLOUR_WHITE;
 }
 
 void Display::add_hotspot(int x, int y, int w, int h, const std::string& label) {
@@ -259,7 +259,7 @@ std::string Display::get_last_msg() const {
 }
 
 std::string Display::line_speaker(const std::string& line) {
-  if (line.empty() || static_cast<uint8_t>(line[0]) != CODE_WHITE) return "";
+  if (line.empty() || static_cast<uint8_t>(line[0]) != COLOUR_WHITE) return "";
   const size_t colon = line.find(':');
   if (colon == std::string::npos) return "";
   return line.substr(1, colon - 1);

@@ -4,10 +4,6 @@
 #include "client/input_state.h"
 #include "client/keys.h"
 
-namespace {
-constexpr int CHAR_ESC = 27;
-}
-
 bool key_is_esc() { return input_state.key_scancode == scan::ESC || input_state.key_character == CHAR_ESC; }
 bool key_is_enter() { return input_state.key_scancode == scan::ENTER; }
 bool key_is_space() { return input_state.key_scancode == scan::SPACE || input_state.key_character == ' '; }

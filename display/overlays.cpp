@@ -17,13 +17,6 @@
 #include "display/display.h"
 #include "platform/clock.h"
 
-namespace {
-
-constexpr int TILE_ITEM = 366;    // carries a map-tile number
-constexpr int SCROLL_BODY = 1112;  // carries a body's appearance value
-
-}  // namespace
-
 void Display::fps_overlay(BITMAP* bitmap) {
   if (!bitmap || npc_talk_shown()) return;
   FONT* const f = text_font(names_font);
@@ -83,10 +76,10 @@ void Display::draw_item_icon(const Item& item, BITMAP* bitmap, int x, int y, boo
   if (!bitmap || !play_bmp) return;
   rectfill(play_bmp, 0, 0, cell_px, cell_px, col_black);
   switch (get_base_code(item)) {
-    case TILE_ITEM:
+    case BASE_TILE_ITEM:
       draw_map_tile(0, 0, get_tile_num(item), 0, 1);
       break;
-    case SCROLL_BODY: {
+    case BASE_AVATAR_SCROLL: {
       const int32_t body = static_cast<int32_t>(get_avatar_from_scroll(item));
       draw_map_item(0, 0, Item(body), 0, 1, 0, false, false, 0);
       draw_held_overlay(0, 0, body >> 28, 0, false, 0, false, false);

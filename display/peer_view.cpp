@@ -8,11 +8,6 @@
 #include "display/allegro_api.h"
 #include "display/display.h"
 
-namespace {
-
-constexpr int MAP_TILE_ITEM = 1085;  // an item that shows a map tile
-
-}  // namespace
 
 void Display::draw_peer_view() {
   if (!play_bmp) return;
@@ -27,7 +22,7 @@ void Display::draw_peer_view() {
       const int t = cmap.same_region(px, py, x, y) ? cmap.get_tile(x, y) : cmap.get_tile(0, 0);
       draw_map_tile(c, w, t, 0, s);
       const Item item = objgrid.get_item(x, y);
-      if (get_base_code(item) != MAP_TILE_ITEM) continue;
+      if (get_base_code(item) != BASE_MAP_TILE_ITEM) continue;
       const unsigned code = static_cast<unsigned>(get_modifier(item));
       if (code < NUM_MAP_TILES) draw_tile(c, w, tiledata.map_tiles[code].gfx_tile, 0, s, false, false, 0, no_light, false, 0);
     }

@@ -10,6 +10,7 @@
 #include "client/object_lists.h"
 #include "client/registry/object_grid.h"
 #include "client/registry/party.h"
+#include "client/targeting.h"
 #include "common/config.h"
 #include "common/log.h"
 #include "common/utils.h"
@@ -18,15 +19,9 @@
 #include "display/frame_steps.h"
 #include "platform/clock.h"
 #include "world/creatures/health.h"
+#include "world/view/view_lines.h"
 
 namespace {
-
-constexpr int TARGET_PARTY = 3;
-constexpr int PARTY_TARGET_REACH = 7;
-constexpr char TARGET_KIND = 84;
-constexpr int STONE_STATUE_CODE = 1320261, MEDITATION_BODY = 322;
-constexpr int STATUS_GLOWING = 62;
-constexpr uint32_t GLOW_BIT = 0x2000000u;
 
 // When the current meditation began on the client's clock; -1 while none is shown.
 int64_t meditation_start_ms = -1;
@@ -80,8 +75,8 @@ void draw_meditation(Display& d, const frame::BarValues& bars) {
       }
     }
   }
-  int code = me.get_health(HN_STONE_FORM) ? STONE_STATUE_CODE : MEDITATION_BODY;
-  if (me.get_health(STATUS_GLOWING)) code = static_cast<int>(static_cast<uint32_t>(code) | GLOW_BIT);
+  int code = me.get_health(HN_STONE_FORM) ? BODY_STONE : BODY_MEDITATING;
+  if (me.get_health(HN_ASCENDANCE)) code = static_cast<int>(static_cast<uint32_t>(code) | static_cast<uint32_t>(BODY_BIT_ASCENDANCE));
   d.draw_map_item(r, r, Item(code), 0, 1, 0, false, false, 0);
 
   const int x0 = r * 32, y0 = r * 32;
@@ -115,8 +110,8 @@ void draw_target_marker(Display& d) {
   if (!d.crosshair_on || !d.target_set || input_state.current_target_id < 0 || me.hp <= 0) return;
   BITMAP* marker = nullptr;
   switch (client_settings.target_type) {
-    case 0: marker = d.crosshair_white_bmp; break;
-    case 1: marker = d.crosshair_blue_bmp; break;
+    case TARGET_ALL: marker = d.crosshair_white_bmp; break;
+    case TARGET_GOOD: marker = d.crosshair_blue_bmp; break;
     default: marker = d.crosshair_gold_bmp; break;
   }
   if (!marker) return;

@@ -14,6 +14,7 @@
 #include "client/registry/timed_effects.h"
 #include "common/config.h"
 #include "common/data/tiles.h"
+#include "common/id_pool.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
@@ -23,14 +24,11 @@
 #include "display/translucent.h"
 #include "platform/clock.h"
 #include "world/creatures/health.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
 constexpr int THREAT_OPACITY = 90;
-constexpr int STATUS_GLOWING = 62;
-constexpr uint32_t GLOW_BIT = 0x2000000u;
-constexpr int POISONED_LOOK = 0x200;
-constexpr int FIRST_NON_PLAYER_ID = 100;
 constexpr int OWN_CELL_ID = -1;
 constexpr int MAX_LARGE = 64;
 
@@ -61,7 +59,7 @@ int darkened(int colour, int level) {
 
 int bar_colour(const Display& d, int flags, int align) {
   if (me.hp <= 0) return d.col_grey;
-  if (flags & POISONED_LOOK) return d.col_green;
+  if (flags & STATUS_BIT_POISONED) return d.col_green;
   switch (align) {
     case 'e': return d.col_red;
     case 'f': return d.col_violet;
@@ -127,7 +125,7 @@ void name_and_bars(Display& d, FrameGrids& g, int cx, int cy, int id, bool own) 
   }
   if (!marks.empty()) name += "<" + marks + ">";
   int colour = d.col_red;
-  if (align == 'n' || me.hp <= 0 || id < FIRST_NON_PLAYER_ID) colour = d.col_white;
+  if (align == 'n' || me.hp <= 0 || id < FIRST_SENTIENT_ID) colour = d.col_white;
   else if (align == 'g' || align == 's' || align == 'p') colour = d.col_sky_blue;
   else if (marked) colour = d.col_orange;
   if (!d.names_font) return;
@@ -207,7 +205,7 @@ void draw_own_sprite(Display& d) {
   if (body != common_config.get_hex("bcode_hexed") && body != common_config.get_hex("bcode_lycan") &&
       !combat_cooloff_running() && !me.get_health(HN_POLYMORPHED))
     body = static_cast<uint32_t>(cmap.get_body_code_for_tile(me.x, me.y, static_cast<int>(body)));
-  if (me.get_health(STATUS_GLOWING)) body |= GLOW_BIT;
+  if (me.get_health(HN_ASCENDANCE)) body |= static_cast<uint32_t>(BODY_BIT_ASCENDANCE);
   const unsigned base = body & 0xFFFu;
   const int frames = tiledata.is_valid_tile(base) ? tiledata.tiles[base].anims : 0;
   if (frames > 1 && d.anim_tick == 1) d.own_frame = me.get_health(HN_HELD) ? 0 : int_rand(frames);

@@ -7,8 +7,10 @@
 #include "client/input_state.h"
 #include "client/local_player.h"
 #include "client/registry/object_grid.h"
+#include "client/targeting.h"
 #include "common/config.h"
 #include "common/data/tiles.h"
+#include "common/id_pool.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
@@ -19,12 +21,9 @@
 namespace {
 
 constexpr int TILE_MIRROR = 191, TILE_MIRROR_REFLECTING = 248;
-constexpr int BASE_MAP_TILE_ITEM = 1085;
 constexpr int TARGET_RINGS = 4;
 constexpr int GREY_VEIL_OPACITY = 200;
 constexpr int BRIGHT_ENOUGH_TO_TARGET = 5;
-constexpr char TARGET_KIND = 84;
-constexpr int FIRST_NON_PLAYER_ID = 100;
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
@@ -36,11 +35,11 @@ bool blocks_sight(int tile, const Item& object) {
 
 // Whether the being in this cell may be targeted under the player's target type.
 bool qualifies(int id, int align) {
-  const bool player = id < FIRST_NON_PLAYER_ID;
+  const bool player = id < FIRST_SENTIENT_ID;
   switch (client_settings.target_type) {
-    case 0: return true;
-    case 1: return player || align != 'e';
-    case 2: return player ? me.can_pvp() : (align != 'g' && align != 's' && align != 'p');
+    case TARGET_ALL: return true;
+    case TARGET_GOOD: return player || align != 'e';
+    case TARGET_EVIL: return player ? me.can_pvp() : (align != 'g' && align != 's' && align != 'p');
     default: return false;
   }
 }
@@ -74,7 +73,7 @@ struct CellWalk {
     if (!objects || being.id < 0 || ring > TARGET_RINGS) return;
     const bool bright = g.daylit || (d.old_lighting ? g.shadow[cx][cy] != 0 : g.light[cx][cy] > BRIGHT_ENOUGH_TO_TARGET);
     if (!bright || !qualifies(being.id, being.align)) return;
-    if (!objects->has_id(being.id) && (being.health > 0 || being.id >= FIRST_NON_PLAYER_ID))
+    if (!objects->has_id(being.id) && (being.health > 0 || being.id >= FIRST_SENTIENT_ID))
       objects->add_object_default(being.id, TARGET_KIND, g.cells[cx][cy].object, x, y, 0);
     if (being.id == input_state.current_target_id) {
       input_state.target_x = x;

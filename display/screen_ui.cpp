@@ -26,6 +26,7 @@ void ScreenDisplay::reset_pages() {
 void ScreenDisplay::free_title() { d.free_title(); }
 void ScreenDisplay::clear_map_memory() { d.clear_map_memory(); }
 // The client saves and restores the grid the play window fills.
+static_assert(sizeof(d.visited) == DisplayOps::MAP_MEMORY_BYTES, "the explored-area grid is the client's map memory");
 uint8_t* ScreenDisplay::map_memory() { return d.visited; }
 void ScreenDisplay::rebuild_minimap() { d.rebuild_minimap(); }
 void ScreenDisplay::draw_map_overview(bool full) { d.draw_map_overview(full); }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int KEY_ESCAPE_CHAR = 27, KEY_BACKSPACE_CHAR = 8, KEY_ENTER_CHAR = 13, KEY_TAB_CHAR = 9;
 constexpr int PAGE_STEP = 10;
 
 struct Filter {
@@ -60,7 +59,7 @@ int steps_of(int k, const ItemList& list) {
 
 bool search_character(int c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '+' ||
-         c == '_' || c == '$' || c == KEY_BACKSPACE_CHAR;
+         c == '_' || c == '$' || c == CHAR_BACKSPACE;
 }
 
 bool chosen(const Item& item) { return item.code != 0xFFFFFFFFu; }
@@ -95,7 +94,7 @@ Item Display::select_item(ItemList& list, int key, int mode) {
     search_started = true;
   }
   if (!search_started) {
-    if (c == KEY_ESCAPE_CHAR && !list_search.empty()) {
+    if (c == CHAR_ESC && !list_search.empty()) {
       list_search.clear();
       if (inv_search) {
         curr_display = 0;
@@ -108,7 +107,7 @@ Item Display::select_item(ItemList& list, int key, int mode) {
       return Item(-2);
     }
     if (!list_search.empty() && search_character(c)) {
-      if (c == KEY_BACKSPACE_CHAR) {
+      if (c == CHAR_BACKSPACE) {
         if (list_search.size() > 1) list_search.pop_back();
       } else if (c == '_') {
         list_search += ' ';
@@ -119,7 +118,7 @@ Item Display::select_item(ItemList& list, int key, int mode) {
       list_cursor = first_visible_node(list);
       draw_select_list(list, mode, nullptr);
     }
-    if (c == KEY_ESCAPE_CHAR) {
+    if (c == CHAR_ESC) {
       curr_display = 0;
       return Item(-1);
     }
@@ -200,8 +199,8 @@ Item Display::select_item(ItemList& list, int key, int mode) {
       redraw();
       return Item(-2);
     }
-    if (c == KEY_ENTER_CHAR || c == ' ') return pick(Item(-1));
-  } else if (c == KEY_TAB_CHAR || c == KEY_ENTER_CHAR || (c == ' ' && !searching) || (c == '=' && mode == SELECT_BUY)) {
+    if (c == CHAR_ENTER || c == ' ') return pick(Item(-1));
+  } else if (c == CHAR_TAB || c == CHAR_ENTER || (c == ' ' && !searching) || (c == '=' && mode == SELECT_BUY)) {
     return pick(Item(-2));
   }
   redraw();

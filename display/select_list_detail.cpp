@@ -23,23 +23,14 @@
 
 namespace {
 
-constexpr int BASE_TILE_ITEM = 0x16E;
-constexpr int BASE_NO_PROPERTIES = 0x5B5;
-constexpr int BASE_CURSE_SHOWN_ALWAYS = 0x51D;
-constexpr int BASE_CARD = 2065;
-constexpr int BASE_PLAIN_SPELL_CARRIER = 1462;
-constexpr int SPELL_CARRIERS[] = {286, 1295, 1309, BASE_PLAIN_SPELL_CARRIER};
-constexpr int SPELL_DESCRIPTIONS[] = {320, 1309, 324};
-constexpr uint32_t PLAIN_COIN = 0x100;
-constexpr int LAST_PROPERTY_KIND = 14;
-constexpr int SPELL_KIND = 8;
+// The merchants' teaching goods, whose detail is the spell or skill they teach.
+constexpr int SPELL_DESCRIPTIONS[] = {BASE_TRAINING, BASE_SPELL_LEARNING, BASE_UNTRAINING};
 
 bool one_of(int base, const int* first, const int* last) { return std::find(first, last, base) != last; }
-bool spell_carrier(int base) { return one_of(base, std::begin(SPELL_CARRIERS), std::end(SPELL_CARRIERS)); }
 bool spell_description(int base) {
   return one_of(base, std::begin(SPELL_DESCRIPTIONS), std::end(SPELL_DESCRIPTIONS));
 }
-bool is_artifact_base(int base) { return base >= 0x600 && base <= 0x7FF; }
+bool is_artifact_base(int base) { return base >= ARTIFACT_FIRST && base <= ARTIFACT_LAST; }
 
 // Lines are numbered from the one under the list's last row.
 struct Lines {
@@ -78,15 +69,15 @@ void class_lines(const Display& disp, Lines& out, int& side, const Item& item, i
 void property_lines(Lines& out, const Item& h, int colour) {
   const item_def_struct* def = wl.get_def(h);
   const char type = wl.get_type(h);
-  for (int kind = 1; kind <= LAST_PROPERTY_KIND; ++kind) {
+  for (int kind = MP_WEAPON_BONUS; kind <= MP_INFLICT_STATUS; ++kind) {
     std::vector<int> values;
-    if (kind == 8 || kind == 12 || kind == 14) {
+    if (kind == MP_ENCHANTED || kind == MP_HEALTH_STATUS || kind == MP_INFLICT_STATUS) {
       if (def) {
         for (size_t i = 0; i + 1 < def->effect_kinds.size(); i += 2)
           if (def->effect_kinds[i] == kind) values.push_back(def->effect_kinds[i + 1]);
       }
       if (get_to_mod(h) == kind) values.push_back(get_modifier(h));
-      if (kind == SPELL_KIND)
+      if (kind == MP_ENCHANTED)
         for (int& v : values) v = ItemData::convert_ench_spell(v);
     } else {
       int v = 0;
@@ -186,13 +177,13 @@ Display::ListDetail Display::list_detail(ItemList& list, const item_list_node& n
   }
   if (base == BASE_TILE_ITEM) {
     out.add(wl.make_tile_name(h), sec);
-  } else if (base != BASE_NO_PROPERTIES) {
+  } else if (base != BASE_DYE) {
     if (!identified)
       out.add("unidentified", sec);
     else if (wl.is_enchanted(h))
       property_lines(out, h, sec);
   }
-  if (!curse_is_hidden(h) && is_cursed(h) && base != BASE_CURSE_SHOWN_ALWAYS)
+  if (!curse_is_hidden(h) && is_cursed(h) && base != BASE_SPELL_LEARNING)
     out.add("cursed", sec);
   else if (is_blessed(h) && identified)
     out.add("blessed", sec);
@@ -201,10 +192,10 @@ Display::ListDetail Display::list_detail(ItemList& list, const item_list_node& n
   else if (is_no_drop(h))
     out.add("Soulbound", sec);
 
-  const int spell = spell_carrier(base) ? get_modifier(h) : -1;
-  if (spell_carrier(base)) {
+  const int spell = carries_spell(base) ? get_modifier(h) : -1;
+  if (carries_spell(base)) {
     out.add(spells.get_full_spell_name(spell, true), sec);
-    if (base == BASE_PLAIN_SPELL_CARRIER) return detail;
+    if (base == BASE_PET_SPELL_BOOK) return detail;
     if (spells.get_skill(spell) != -1) out.add("school:  " + sc.get_skillname(spells.get_skill(spell)), sec);
   }
 
@@ -221,7 +212,7 @@ Display::ListDetail Display::list_detail(ItemList& list, const item_list_node& n
     if (!class_rules_off) class_lines(*this, out, side, h, spell);
   }
   const Item& currency = dispatch.trade_currency;
-  const bool plain_coin = currency.code == PLAIN_COIN;
+  const bool plain_coin = currency.code == static_cast<uint32_t>(BASE_GOLD_COINS);
   if (statbox_mode == SELECT_BUY) {
     if (plain_coin) {
       std::string unit = common_config.get("currency");

@@ -7,6 +7,12 @@
 
 class Player;
 
+// A page of the side panel's lists (skills, spells, perks) has this many lines. The spells
+// page gives two to its heading; who knows more spells than the rest holds gets a second
+// spells page.
+constexpr int PANEL_PAGE_LINES = 44;
+constexpr int SPELLS_ON_FIRST_PAGE = PANEL_PAGE_LINES - 2;
+
 // The sheet's status letters of the player's current statuses, in health-number order.
 std::string status_letters_of(Player& player);
 

@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int PAGE_LINES = 44;
 constexpr int FIRST_LISTED = 2, LAST_LISTED = 41;
-constexpr int SPELLS_ON_FIRST_PAGE = 42;
 
 // Armour skills are listed only when the server scales armour with them.
 bool skill_listed(int skill) {
@@ -40,7 +38,7 @@ void draw_lines(BITMAP* bitmap, FONT* font, const std::vector<Display::PanelLine
 }  // namespace
 
 std::vector<Display::PanelLine> Display::skills_page_lines() {
-  std::vector<PanelLine> lines(PAGE_LINES, PanelLine{"", col_white});
+  std::vector<PanelLine> lines(PANEL_PAGE_LINES, PanelLine{"", col_white});
   lines[0].text = "Skills ... ";
   lines[1].text = sprintf_to_string("%27c", '%');
   std::vector<bool> listed(static_cast<size_t>(std::max(0, sc.max_skills())), false);
@@ -106,7 +104,7 @@ std::vector<Display::PanelLine> Display::spells_page_lines(bool more) {
   lines.push_back({"Spells & Abilities ...", col_white});
   lines.push_back({casting ? "                     lvl  %" : "                        lvl", col_white});
   const std::vector<int> order = known_spells_in_page_order();
-  for (size_t i = more ? SPELLS_ON_FIRST_PAGE : 0; i < order.size() && lines.size() < PAGE_LINES; ++i) {
+  for (size_t i = more ? SPELLS_ON_FIRST_PAGE : 0; i < order.size() && lines.size() < PANEL_PAGE_LINES; ++i) {
     const int id = order[i];
     const std::string name = spells.get_full_spell_name(id, true);
     std::string text;

@@ -21,9 +21,7 @@ constexpr char STATUS_LETTERS[] = {
     'P', 'Z', 'B', 'C', 'H', '?', 'I', 'd', 'M', 'z', 0,   'X', '@', 'h', 'c', 'v', 'b', '!', 'o', 'L', 'W',
     'V', 'x', 's', 'r', 'R', 0,   'G', 0,   'S', 't', 'p', 'D', '-', 'q', 0,   '+', 0,   0,   0,   0,   0,
     0,   0,   0,   0,   'f', 'T', 'f', 'm', 0,   0,   '*', 'a', 'i', 0,   0,   0,   '*', 0,   'g', 'w', 0};
-static_assert(sizeof(STATUS_LETTERS) == 63);
-
-constexpr int KNOWN_SPELLS_ON_ONE_PAGE = 42;
+static_assert(sizeof(STATUS_LETTERS) == MAXHEALTHNUMS);
 
 }  // namespace
 
@@ -81,7 +79,7 @@ void Display::blit_statbox(BITMAP* dest) {
 }
 
 void Display::cycle_statbox_page(bool backwards) {
-  const bool many_spells = me.get_num_spells() > KNOWN_SPELLS_ON_ONE_PAGE;
+  const bool many_spells = me.get_num_spells() > SPELLS_ON_FIRST_PAGE;
   const bool old_skills = client_config.is_true("old_style_skills");
   if (!backwards) {
     statbox_page = statbox_page + 1 >= 8 ? 0 : statbox_page + 1;

@@ -9,10 +9,9 @@
 #include "common/items/item_queries.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
+#include "display/side_panel.h"
 
 namespace {
-
-constexpr int PAGE_LINES = 44;
 
 const char* const PERK_NAMES[] = {"Lycanthropy immunity", "Dual wield", "Block", "Heavy armour affinity",
                                   "No 2H melee weapons", "Living off the land", "Leeching attacks", "Rage -> MR",
@@ -30,21 +29,19 @@ const EquipmentRow EQUIPMENT[] = {
     {&Player::gloves, 24, 0},   {&Player::belt, 24, 16},  {&Player::trousers, 0, 16}, {&Player::boots, 24, 8},
     {&Player::ring1, 0, 8},     {&Player::ring2, 0, 8},   {&Player::amulet, 8, 8}, {&Player::ammo, 0, 24}};
 
-constexpr int LAST_SIGIL_PROPERTY = 15;
-
 // An artifact's properties are its definition's (kind, value) pairs; another sigil's are
 // the magic-property kinds it reports.
 std::vector<std::pair<int, int>> sigil_properties(const Item& sigil) {
   std::vector<std::pair<int, int>> out;
   const int base = get_base_code(sigil);
-  if (base >= 0x600 && base <= 0x7FF) {
+  if (base >= ARTIFACT_FIRST && base <= ARTIFACT_LAST) {
     if (const item_def_struct* def = wl.get_def(sigil)) {
       for (size_t i = 0; i + 1 < def->effect_kinds.size(); i += 2)
         out.emplace_back(def->effect_kinds[i], def->effect_kinds[i + 1]);
     }
     return out;
   }
-  for (int kind = 1; kind <= LAST_SIGIL_PROPERTY; ++kind) {
+  for (int kind = MP_WEAPON_BONUS; kind < MP_LAST; ++kind) {
     int value = 0;
     if (wl.get_effect(sigil, kind, &value)) out.emplace_back(kind, value);
   }
@@ -54,9 +51,9 @@ std::vector<std::pair<int, int>> sigil_properties(const Item& sigil) {
 }  // namespace
 
 std::vector<Display::PanelLine> Display::perks_page_lines() {
-  std::vector<PanelLine> lines(PAGE_LINES, PanelLine{"", col_white});
+  std::vector<PanelLine> lines(PANEL_PAGE_LINES, PanelLine{"", col_white});
   auto put = [&](int line, const std::string& text, int colour) {
-    if (line >= 0 && line < PAGE_LINES) lines[static_cast<size_t>(line)] = {text, colour};
+    if (line >= 0 && line < PANEL_PAGE_LINES) lines[static_cast<size_t>(line)] = {text, colour};
   };
   put(0, "Perks ... ", col_white);
   int n = 0;

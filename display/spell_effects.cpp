@@ -187,8 +187,8 @@ void EffectPainter::draw(int kind) {
     case 39: cross(2, 10); break;
     case 10: sprite(cx_, cy_, 32, 302); break;
     case 11: sprite(cx_, cy_, 160, 302); break;
-    case 12: d_.draw_bolts(cx_, cy_, tx_, ty_, 0); break;
-    case 13: d_.draw_bolts(cx_, cy_, tx_, ty_, 1); break;
+    case EFFECT_LIGHTNING_A: d_.draw_bolts(cx_, cy_, tx_, ty_, 0); break;
+    case EFFECT_LIGHTNING_B: d_.draw_bolts(cx_, cy_, tx_, ty_, 1); break;
     case 32: d_.draw_bolts(cx_, cy_, tx_, ty_, 2); break;
     case 14: flash(); break;
     case 15: row_and_column(2); break;

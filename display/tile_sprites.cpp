@@ -9,6 +9,7 @@
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
+#include "world/levels/cmap.h"
 #include "display/allegro_api.h"
 #include "display/display.h"
 #include "display/sprite_pixels.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr int TRANSLUCENT_OPACITY = 120;
 // The red flash: each channel moves towards (255, 9, 9) by 150 of 255.
 constexpr int FLASH_LEVEL = 150, FLASH_R = 255, FLASH_G = 9, FLASH_B = 9;
-constexpr int TILE_BACKGROUND = 126, TILE_DEEP_WATER_PIC = 249, TILE_LAVA_PIC = 220;
-constexpr int BASE_MAP_TILE_ITEM = 1085, BASE_STATUE = 1349;
 
 // The two body lights: a glowing body's black pixels take a violet light; a plain body's
 // stay black (no light at all, which is also the cheaper drawing).
@@ -177,7 +176,7 @@ void Display::draw_tile(int cx, int cy, int picture, int kind, int scale, bool t
 }
 
 void Display::draw_map_tile(int cx, int cy, int code, int kind, int scale) {
-  if (!tiledata.is_valid_map_tile(static_cast<unsigned>(code))) code = TILE_BACKGROUND;
+  if (!tiledata.is_valid_map_tile(static_cast<unsigned>(code))) code = TILE_SEA;
   const int terrain = tiledata.map_tiles[static_cast<size_t>(code)].blocking;
   const LightColour no_light;
   if (terrain == TERRAIN_BLOCKING_SHORE || terrain == TERRAIN_WALKABLE_SHORE) {
@@ -195,9 +194,9 @@ void Display::draw_map_tile(int cx, int cy, int code, int kind, int scale) {
       draw_map_tile(cx, cy, under, kind, scale);
   }
   int picture = map_tile_gfx[code];
-  if (code == TILE_BACKGROUND) picture = bg_tile;
-  else if (code == TILE_DEEP_WATER_PIC) picture = bg_tile + 4;
-  else if (code == TILE_LAVA_PIC) picture = bg_tile + 8;
+  if (code == TILE_SEA) picture = bg_tile;
+  else if (code == TILE_DEEP_WATER) picture = bg_tile + 4;
+  else if (code == TILE_LAVA) picture = bg_tile + 8;
   draw_tile(cx, cy, picture, kind, scale, false, false, 0, no_light, false, 0);
 }
 
@@ -213,7 +212,7 @@ void Display::draw_map_item(int cx, int cy, const Item& item, int kind, int scal
   int picture = -1;
   if (base == BASE_MAP_TILE_ITEM) {
     const int tile = get_tile_num(item);
-    picture = tile == TILE_BACKGROUND ? bg_tile
+    picture = tile == TILE_SEA ? bg_tile
               : tiledata.is_valid_map_tile(static_cast<unsigned>(tile)) ? map_tile_gfx[tile]
                                                                           : -1;
   } else if (base == BASE_STATUE) {

@@ -36,9 +36,6 @@
 
 namespace {
 
-constexpr int BASE_MONEY = 0x100;
-constexpr int BASE_TRAINING = 320, BASE_UNTRAINING = 324, BASE_SPELL_LEARNING = 1309;
-constexpr int CODE_HEALING = 267, CODE_IDENTIFICATION = 268;
 // The list's key that puts its cursor back on the first entry (and answers -1 when the
 // list has nothing left).
 constexpr int DOLLAR_KEY = make_key(0, '$');
@@ -81,7 +78,7 @@ bool list_exhausted(int select_mode) {
 // `available` (a negative number: no limit).
 int pick_quantity(const Item& item, int available, bool tab_takes_all) {
   int q = 1;
-  if (get_base_code(item) == BASE_MONEY)
+  if (get_base_code(item) == BASE_GOLD_COINS)
     q = 1000;
   else if (wl.get_usability(item) == 'a')
     q = 100;
@@ -179,7 +176,7 @@ bool spell_refused(int spell) {
 // Services and lessons the server hands over itself: they never enter the inventory here.
 bool delivered_by_server(const Item& item) {
   const int base = get_base_code(item);
-  return item == Item(CODE_HEALING) || item == Item(CODE_IDENTIFICATION) || base == BASE_TRAINING ||
+  return item == Item(BASE_HEALING) || item == Item(BASE_IDENTIFICATION) || base == BASE_TRAINING ||
          base == BASE_UNTRAINING || base == BASE_SPELL_LEARNING;
 }
 
@@ -292,7 +289,7 @@ void sell(const Item& item, int select_mode) {
   } else {
     const int64_t amount = std::min<int64_t>(static_cast<int64_t>(wl.get_sell_price(item)) * q, INT_MAX);
     const std::string paid =
-        dispatch.trade_currency == Item(BASE_MONEY) ? " for " + std::to_string(amount) + " gp" : std::string();
+        dispatch.trade_currency == Item(BASE_GOLD_COINS) ? " for " + std::to_string(amount) + " gp" : std::string();
     out.msg("You sold the %s (x%d)%s!", name.c_str(), q, paid.c_str());
     inventory.add(dispatch.trade_currency, static_cast<int>(amount), 1);
     dispatch.trade_balance += amount;

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int SHOWN_UNDEAD = 32, SHOWN_CRITICAL = 16, SHOWN_SUPER_SPLAT = 8;
 constexpr int MONSTER_LASER_RANGE = 0x40;
 
 void tell(Player* p, const std::string& text) {

@@ -7,11 +7,11 @@
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/strings.h"
 
 namespace {
 
-constexpr char HELP_COLOUR = 9;
 // The reply list keeps the most recent whisperers; older ones drop off its front.
 constexpr size_t MAX_WHISPER_SENDERS = 50;
 
@@ -66,5 +66,5 @@ void handle_whisper(const std::string& line) {
 
 void handle_help(const std::string& line) {
   if (client_config.is_true("disable_help_messages")) return;
-  display().msg("Help: %c%s", HELP_COLOUR, replace_all("\\n", " ", after_two(line)).c_str());
+  display().msg("Help: %c%s", COLOUR_YELLOW_GREEN, replace_all("\\n", " ", after_two(line)).c_str());
 }

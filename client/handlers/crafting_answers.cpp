@@ -10,19 +10,18 @@
 #include "client/interface_state.h"
 #include "client/object_lists.h"
 #include "client/ui.h"
+#include "common/items/item.h"
 #include "common/strings.h"
 #include "world/levels/line_scan.h"
 
 namespace {
-
-constexpr size_t ITEM_TEXT_MAX = 1000;
 
 // "Cm %d %s" or "Ci %d %s": false unless both fields are there.
 bool read_count_and_tool(const std::string& text, const char* head) {
   LineScan scan(text);
   int count = 0;
   std::string tool;
-  if (!scan.lit(head) || !scan.number(count) || !scan.word(tool, ITEM_TEXT_MAX)) return false;
+  if (!scan.lit(head) || !scan.number(count) || !scan.word(tool, MAX_ITEM_TEXT)) return false;
   dispatch.craft_count = count;
   dispatch.craft_tool = Item(tool);
   return true;

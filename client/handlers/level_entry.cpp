@@ -18,13 +18,12 @@
 #include "client/world_messages.h"
 #include "common/encoding.h"
 #include "common/log.h"
+#include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/net/transfer.h"
 #include "world/levels/line_scan.h"
 
 namespace {
-
-constexpr char HELP_COLOUR = 9;
 
 // "K transfer map level x y checksum reset ring", as far as it reads.
 struct LevelLine {
@@ -104,7 +103,7 @@ void after_entry() {
   display().playerstats(false);
   sound.play_music(cmap.music, false);
   if (!in_game && me.xp == 0)
-    display().msg("Help: %c%s", HELP_COLOUR, "You can go back through these messages with the page-up and page-down keys.");
+    display().msg("Help: %c%s", COLOUR_YELLOW_GREEN, "You can go back through these messages with the page-up and page-down keys.");
   level_ready = true;
   in_game = true;
   ids::clear_mobs();

@@ -1,5 +1,5 @@
 // The explored-area memory: which cells of a level the player has seen, kept per
-// character and level between visits. The file holds "ZZZ:::" and the 250 x 250 bytes
+// character and level between visits. The file holds "ZZZ:::" and the grid's bytes
 // compressed; an older form holds the bytes as they are.
 #include <algorithm>
 #include <cctype>
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr size_t MEMORY_BYTES = 250 * 250;
 constexpr std::string_view COMPRESSED_MARK = "ZZZ:::";
 
 }  // namespace
@@ -35,7 +34,7 @@ std::string map_memory_file_name() {
 void save_map_memory() {
   TraceScope ts("save map memory", false);
   if (cmap.level < 0) return;
-  const std::string packed = deflate(std::string_view(reinterpret_cast<const char*>(display().map_memory()), MEMORY_BYTES));
+  const std::string packed = deflate(std::string_view(reinterpret_cast<const char*>(display().map_memory()), DisplayOps::MAP_MEMORY_BYTES));
   if (packed.empty()) return;
   const std::string path = map_memory_file_name();
   if (!platform::make_directories("cmaps") || !platform::write_file_atomically(path, std::string(COMPRESSED_MARK) + packed))
@@ -45,11 +44,11 @@ void save_map_memory() {
 void load_map_memory() {
   TraceScope ts("load map memory", false);
   uint8_t* grid = display().map_memory();
-  std::memset(grid, 0, MEMORY_BYTES);
+  std::memset(grid, 0, DisplayOps::MAP_MEMORY_BYTES);
   const std::optional<std::string> bytes = platform::read_binary_file(map_memory_file_name());
   if (!bytes) return;
   std::string cells = *bytes;
   if (std::string_view(cells).substr(0, COMPRESSED_MARK.size()) == COMPRESSED_MARK)
     cells = inflate(cells.substr(COMPRESSED_MARK.size()));
-  std::memcpy(grid, cells.data(), std::min(cells.size(), MEMORY_BYTES));
+  std::memcpy(grid, cells.data(), std::min(cells.size(), DisplayOps::MAP_MEMORY_BYTES));
 }

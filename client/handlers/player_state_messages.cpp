@@ -14,12 +14,11 @@
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/field_scanner.h"
+#include "common/message_colours.h"
 #include "common/utils.h"
 #include "world/levels/line_scan.h"
 
 namespace {
-
-constexpr char LEVEL_UP_COLOUR = 18;
 
 // A real that is a number (sent by a broken server, infinity would poison the rules).
 bool finite_real(FieldScanner& scan, float& out) {
@@ -71,7 +70,7 @@ void handle_level_gained(const std::string& line) {
   input_state.level_up_notice = true;
   const long long total = static_cast<long long>(input_state.level_up_points) + points;
   input_state.level_up_points = static_cast<int>(total > INT_MAX ? INT_MAX : total < INT_MIN ? INT_MIN : total);
-  display().msg("%cYou have gained a level! Hit ALT+F2 to level up and increase your stats!", LEVEL_UP_COLOUR);
+  display().msg("%cYou have gained a level! Hit ALT+F2 to level up and increase your stats!", COLOUR_PROGRESS);
   display().playerstats(false);
 }
 

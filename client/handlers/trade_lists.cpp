@@ -10,11 +10,10 @@
 #include "client/item_messages.h"
 #include "client/object_lists.h"
 #include "client/ui.h"
+#include "common/items/item.h"
 #include "world/levels/line_scan.h"
 
 namespace {
-
-constexpr size_t ITEM_TEXT_MAX = 1000;
 
 // The fields of the three lines: kind, partner, currency, container flag and for 'U' a
 // fifth number.
@@ -36,7 +35,7 @@ TradeFields read_trade_fields(const std::string& line, char letter) {
   f.read = 1;
   if (!scan.number(f.partner)) return f;
   f.read = 2;
-  if (!scan.word(f.currency, ITEM_TEXT_MAX)) return f;
+  if (!scan.word(f.currency, MAX_ITEM_TEXT)) return f;
   f.read = 3;
   if (!scan.number(f.container)) return f;
   f.read = 4;

@@ -19,20 +19,20 @@
 #include "client/world_messages.h"
 #include "common/config.h"
 #include "common/encoding.h"
+#include "common/event_types.h"
 #include "common/field_scanner.h"
+#include "common/id_pool.h"
 #include "common/log.h"
 #include "common/net/frame.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "platform/clock.h"
 #include "world/levels/line_scan.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
-constexpr char RECORD_SEPARATOR = 30;
 constexpr size_t ITEM_TEXT_KEPT = 99;
-constexpr int LAST_PLAYER_ID = 99;
-constexpr int32_t SHIMMER_CODE = 0x50D;
 
 // The blank-separated words of a record, at most ten (a view line holds hundreds of
 // records: no allocation per record).
@@ -74,7 +74,7 @@ bool add_view_record(std::string_view record, ItemList& list, TraceScope& ts) {
     ts.log("id=%d code=%s x=%d y=%d light=%d hea=%d align=%c large=%d", r.id, r.item.str().c_str(), r.x, r.y, r.light,
            r.health, r.alignment, r.large ? 1 : 0);
   list.add_object(r.id, 'i', r.item, r.x, r.y, r.light, r.health, r.alignment, r.large, r.status_bits, r.facing);
-  if (r.id >= 0 && r.id <= LAST_PLAYER_ID && party::find(r.id) >= 0) {
+  if (r.id >= 0 && r.id < FIRST_SENTIENT_ID && party::find(r.id) >= 0) {
     party_member m;
     m.id = r.id;
     m.name = ids::get_name(r.id);
@@ -128,7 +128,7 @@ bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
   node->item = code;
   node->status_bits = status;
   node->facing = facing;
-  if (step != 0) handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", id, x, y, 0, 0, 0, 0, level));
+  if (step != 0) handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", id, x, y, EVENT_STEP, 0, 0, 0, level));
   if (party::set_position(id, x, y, level) && display().map_view_open()) display().draw_map_overview(false);
   return true;
 }
@@ -174,7 +174,7 @@ int process_fov_data(const std::string& line, ItemList& list) {
     if (add_view_record(record, list, ts)) ++added;
   }
   if (play_state.shimmer_x >= 0) {
-    list.add_object(-1, 'i', Item(SHIMMER_CODE), play_state.shimmer_x, play_state.shimmer_y, -1, 0, 'n', false, 0, 0);
+    list.add_object(-1, 'i', Item(BASE_AMBIENT_MARKER), play_state.shimmer_x, play_state.shimmer_y, -1, 0, 'n', false, 0, 0);
     ++added;
   }
   if (tracing_active()) ts.log("rest=[%s]", loggable(rest).c_str());

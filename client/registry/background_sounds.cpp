@@ -10,14 +10,12 @@
 
 namespace {
 
-constexpr int BASE_CLOCK = 259, BASE_FOUNTAIN = 273, BASE_WATERFALL = 302;
-constexpr int SOUND_CLOCK = 24, SOUND_WATERFALL = 25, SOUND_FOUNTAIN = 26;
 constexpr float QUIETEST = 0.1f;
 constexpr double SEAM_DISTANCE = 20;
 
 int sound_of(const Item& item) {
   switch (get_base_code(item)) {
-    case BASE_CLOCK: return SOUND_CLOCK;
+    case BASE_GRANDFATHER_CLOCK: return SOUND_CLOCK;
     case BASE_FOUNTAIN: return SOUND_FOUNTAIN;
     case BASE_WATERFALL: return SOUND_WATERFALL;
     default: return -1;

@@ -6,14 +6,11 @@
 #include "client/registry/object_grid.h"
 #include "client/registry/party.h"
 
-namespace {
-constexpr int32_t LOCKED_DOOR = 0x122;
-}
 
 Item object_item_at(int x, int y) { return objgrid.get_item(x, y); }
 
 bool locked_door_at(int x, int y) {
-  return objlist.has_code_at(x, y, LOCKED_DOOR) || (objgrid.is_static_at(x, y) && objgrid.get_item(x, y) == Item(LOCKED_DOOR));
+  return objlist.has_code_at(x, y, BASE_LOCKED_DOOR) || (objgrid.is_static_at(x, y) && objgrid.get_item(x, y) == Item(BASE_LOCKED_DOOR));
 }
 
 bool item_object_at(int x, int y) { return objlist.is_item_at(x, y); }

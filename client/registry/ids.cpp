@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int FIRST_MONSTER_ID = 100;
-
 std::map<int, id_entry>& registry() {
   static std::map<int, id_entry> entries;
   return entries;
@@ -22,7 +20,7 @@ namespace ids {
 
 void set(int id, const std::string& name, int alignment, const std::string& first_hand_item,
          const std::string& second_hand_item) {
-  if (id < 0 || id >= ID_LIMIT) {
+  if (id < 0 || id >= SENTIENT_ID_END) {
     writelog("identity of being %d refused: no such id", id);
     return;
   }
@@ -63,7 +61,7 @@ Item get_right_hand(int id) {
 
 void clear_mobs() {
   std::map<int, id_entry>& all = registry();
-  all.erase(all.lower_bound(FIRST_MONSTER_ID), all.end());
+  all.erase(all.lower_bound(FIRST_SENTIENT_ID), all.end());
   if (!tracing_active()) return;
   TraceScope ts("clear mobs");
   for (const auto& [id, e] : all) ts.log("still got %d->%s", id, e.name.c_str());

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "common/id_pool.h"
 #include "common/items/item.h"
 
 struct id_entry {
@@ -16,12 +17,9 @@ struct id_entry {
 
 namespace ids {
 
-// The ids the server gives (players 0..4, other beings from 100); others are refused, so
-// no peer can grow the registry without bound.
-constexpr int ID_LIMIT = 30000;
-
-// Stores (or overwrites) a being: the first hand item goes to the left hand, the second to
-// the right.
+// Stores (or overwrites) a being. Only the ids the server gives (below SENTIENT_ID_END) are
+// taken, so no peer can grow the registry without bound. The first hand item goes to the
+// left hand, the second to the right.
 void set(int id, const std::string& name, int alignment, const std::string& first_hand_item,
          const std::string& second_hand_item);
 void erase(int id);
@@ -30,7 +28,7 @@ std::string get_name(int id);
 std::string get_suffix(int id);
 Item get_left_hand(int id);
 Item get_right_hand(int id);
-// Forgets every being that is not a player (ids from 100 up).
+// Forgets every being that is not a player (ids from FIRST_SENTIENT_ID up).
 void clear_mobs();
 void clear();
 const std::map<int, id_entry>& entries();

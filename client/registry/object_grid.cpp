@@ -11,17 +11,18 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/utils.h"
+#include "world/view/field_of_view.h"
+#include "world/view/view_lines.h"
 
 ObjectGrid objgrid;
 
 namespace {
 
-constexpr int LIGHT_SEE_THROUGH = -2;
-constexpr int LOS_RANGE = 9;
 constexpr uint32_t MODIFIER_CREATURE_BIT = 0x10;
 
 // The indicator characters of the status bits, in bit order.
 constexpr char FLAG_CHARS[] = "?ZH-!DqVmPBoz";
+static_assert(1 << (sizeof(FLAG_CHARS) - 2) == STATUS_BIT_DISEASED, "one character per status bit");
 
 bool is_empty(const GridCell& c) { return c.item.code == EMPTY_CELL_CODE; }
 
@@ -175,7 +176,7 @@ void copy_obj_list() {
     c.is_static = 0;
     int& light = objgrid.light[i];
     light = 0;
-    if (in_game && cmap.can_see_with_LOS(me.x, me.y, x, n->y, LOS_RANGE, false)) {
+    if (in_game && cmap.can_see_with_LOS(me.x, me.y, x, n->y, VIEW_RADIUS, false)) {
       if (n->light > 0)
         light = n->light;
       else if (n->light == LIGHT_SEE_THROUGH)

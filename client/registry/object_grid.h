@@ -1,5 +1,5 @@
 #pragma once
-// The visible-area grid: one cell per map cell of the current level (at most 250 x 250),
+// The visible-area grid: one cell per map cell of the current level (at most MAX_MAP_SIZE square),
 // holding what lies or stands there as the last view update told it, and a light value per
 // cell. It is rebuilt from the level's static items and the objects in view (`objlist`)
 // after every view update; the display draws it cell by cell.
@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "common/items/item.h"
+#include "world/levels/cmap.h"
 
-constexpr int GRID_SIZE = 250;
+constexpr int GRID_SIZE = MAX_MAP_SIZE;
 constexpr int GRID_CELLS = GRID_SIZE * GRID_SIZE;
 constexpr uint32_t EMPTY_CELL_CODE = 0xFFFFFFFFu;
 

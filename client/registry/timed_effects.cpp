@@ -5,6 +5,7 @@
 
 #include "client/object_registry.h"
 #include "client/utilities.h"
+#include "common/combat_codes.h"
 #include "common/data/spells.h"
 #include "common/log.h"
 #include "common/utils.h"
@@ -28,7 +29,6 @@ constexpr int LIFETIME_MS[NUM_EVENT_TYPES] = {300, 600,  150,  300, 1000, 5000, 
 
 constexpr int ANIMATION_FRAME_MS = 500, EXPLOSION_FRAME_MS = 100;
 constexpr float MISSILE_CELLS_PER_MS = 0.02f;
-constexpr int MISSILE_ANIMATED_SUBTYPE = 5;
 
 constexpr float DOWNWARDS = 1.5707964f, UPWARDS = 4.712389f, FULL_TURN = 6.2831853f;
 constexpr float PARTICLE_SPEED = 0.002f;
@@ -80,7 +80,7 @@ int add_event(int owner, int x, int y, int level, int target_x, int target_y, in
 
 int event_lifetime_ms(const MapEvent& e) {
   if (e.type < 0 || e.type >= NUM_EVENT_TYPES) return 0;
-  if (e.type == EVENT_SPELL && spells.is_valid_id(e.subtype)) {
+  if (e.type == EVENT_MAGIC && spells.is_valid_id(e.subtype)) {
     switch (spells.rows[static_cast<size_t>(e.subtype)].effect_nr) {
       case 35: return 5000;
       case 40: case 41: case 43: return 10000;
@@ -93,7 +93,7 @@ int event_lifetime_ms(const MapEvent& e) {
 
 MapEvent* find_event_type27(int owner) {
   for (MapEvent& e : events)
-    if (e.type == EVENT_ATTACKER && e.owner == owner) return &e;
+    if (e.type == EVENT_THREAT && e.owner == owner) return &e;
   return nullptr;
 }
 
@@ -111,7 +111,7 @@ int deteriorate() {
   int quakes_ended = 0;
   for (auto it = events.begin(); it != events.end();) {
     const int64_t elapsed = now - it->created_ms;
-    if (it->type == EVENT_ANIMATION_A || it->type == EVENT_ANIMATION_B)
+    if (it->type == EVENT_PORTAL_UP || it->type == EVENT_PORTAL_DOWN)
       it->subtype = static_cast<int>(std::min<int64_t>(elapsed / ANIMATION_FRAME_MS, INT32_MAX));
     if (it->type == EVENT_EXPLOSION) it->subtype = static_cast<int>(std::min<int64_t>(elapsed / EXPLOSION_FRAME_MS, INT32_MAX));
     if (elapsed <= event_lifetime_ms(*it)) {
@@ -123,7 +123,7 @@ int deteriorate() {
       ts.log("deleting event owner=%d x=%d y=%d type=%d t=%lld", it->owner, it->x, it->y, it->type,
              static_cast<long long>(elapsed));
     }
-    if (it->type == EVENT_QUAKE || it->type == EVENT_EARTHQUAKE) ++quakes_ended;
+    if (it->type == EVENT_QUAKE1 || it->type == EVENT_QUAKE2) ++quakes_ended;
     it = events.erase(it);
   }
   return quakes_ended;
@@ -153,7 +153,7 @@ bool move_missiles(int dt) {
     m.x += std::cos(m.direction) * step;
     m.y += std::sin(m.direction) * step;
     m.covered += step;
-    if (m.subtype == MISSILE_ANIMATED_SUBTYPE) ++m.frame;
+    if (m.subtype == MISSLE_AXE) ++m.frame;
     if (tracing_active()) {
       TraceScope ts("move missiles", false);
       ts.log("missle %.1f %.1f dt=%d tdist=%.1f cdist=%.1f", static_cast<double>(m.x), static_cast<double>(m.y), dt,

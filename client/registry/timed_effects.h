@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "common/event_types.h"
+
 struct MapEvent {
   int owner = -1;
   int64_t created_ms = 0;
@@ -40,14 +42,6 @@ struct Particle {
 extern std::deque<MapEvent> events;
 extern std::deque<Missile> missiles;
 extern std::deque<Particle> particles;
-
-// Event types the lists treat apart.
-constexpr int EVENT_SPELL = 1;
-constexpr int EVENT_QUAKE = 4, EVENT_EARTHQUAKE = 5;
-constexpr int EVENT_ANIMATION_A = 20, EVENT_ANIMATION_B = 21;
-constexpr int EVENT_EXPLOSION = 26;
-constexpr int EVENT_ATTACKER = 27;
-constexpr int NUM_EVENT_TYPES = 29;
 
 // A new event, stamped now. Returns 0.
 int add_event(int owner, int x, int y, int level, int target_x, int target_y, int type, int subtype);

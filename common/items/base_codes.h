@@ -1,13 +1,18 @@
 #pragma once
 // Item base codes: the low 12 bits of an item's code word, each an index into the item
 // definitions the data files give (dat/misc.txt, dat/other.txt, dat/food.txt,
-// dat/wearable.txt: the first column, in hexadecimal). The rules test a few of them by
-// number; every such number is named here once, after what the item is, and the place
-// that tests it says why. Both programs read the same definitions.
-//
-// BASE_TOKEN, BASE_LIFE_TOKEN, BASE_AVATAR_SCROLL, BASE_BLUEPRINT and BASE_TREASURE_MAP
-// are defined in item_queries.h, whose inline tests read them; it comes with this header.
-#include "common/items/item_queries.h"
+// dat/wearable.txt: the first column, in hexadecimal). Both programs read the same
+// definitions and test a few of them by number; every such number is named here once,
+// after what the item is, and the place that tests it says why.
+
+// Hidden marker items (0x127) and the life token (0x179) that saves its bearer once.
+constexpr int BASE_TOKEN = 295;
+constexpr int BASE_LIFE_TOKEN = 377;
+// The avatar scroll (0x458): its ext word carries the body it gives.
+constexpr int BASE_AVATAR_SCROLL = 1112;
+// A blueprint (0x5D6), whose modifier names what it makes; a treasure map (0x174).
+constexpr int BASE_BLUEPRINT = 1494;
+constexpr int BASE_TREASURE_MAP = 372;
 
 // Money: gold coins (0x100) are the currency of every merchant that names none.
 constexpr int BASE_GOLD_COINS = 256;
@@ -51,6 +56,15 @@ constexpr int BASE_TREASURE_MARKER = 371;
 constexpr int BASE_HOLE = 1285;
 constexpr int BASE_BLOCKS_PORTAL = 102;
 constexpr int BASE_WATERFALL = 302;
+// Doors and barriers: a locked door (0x122), the heavy crate (0x123) that always blocks,
+// and the hidden door (0x158) and iron gate (0x549) through which a player may pass what
+// blocks him.
+constexpr int BASE_LOCKED_DOOR = 0x122;
+constexpr int BASE_HEAVY_CRATE = 0x123;
+constexpr int BASE_HIDDEN_DOOR = 0x158;
+constexpr int BASE_IRON_GATE = 0x549;
+// The marker (0x50D) the client places where hot sand shimmers at midday.
+constexpr int BASE_AMBIENT_MARKER = 0x50D;
 
 // Things on a square: the plain portal (0x126) the view draws for a portal, and the
 // pulled and the standing lever (0x51B, 0x51C) a right-click turns.
@@ -66,6 +80,14 @@ constexpr int BASE_TILE_ITEM = 366;
 constexpr int BASE_STATUE = 1349;
 constexpr int BASE_RUNE_READER = 1079;
 
+// What a player carries to be told things: the pocket watch (0x13E) tells the time, the
+// sextant (0x107) where he is; a grandfather clock (0x103) ticks near him.
+constexpr int BASE_POCKET_WATCH = 0x13E;
+constexpr int BASE_SEXTANT = 0x107;
+constexpr int BASE_GRANDFATHER_CLOCK = 259;
+// The dusty urn (0x45C): the client colours the items whose definition names it as parent.
+constexpr int BASE_DUSTY_URN = 0x45C;
+
 // The flags of the flag game (0x17A red, 0x17B blue).
 constexpr int BASE_RED_FLAG = 378;
 constexpr int BASE_BLUE_FLAG = 379;
@@ -80,16 +102,21 @@ constexpr int BASE_WAR_BANNER = 163;
 constexpr int BASE_SWAMP_BOOTS = 306;
 constexpr int BASE_LAVA_BOOTS = 1331;
 
-// Merchants' goods: skill training (0x140) and untraining (0x144), spell learning
-// (0x51D), the merchant token (0x517).
+// Merchants' goods: the healing (0x10B) and identification (0x10C) services, skill
+// training (0x140) and untraining (0x144), spell learning (0x51D), the merchant token
+// (0x517).
+constexpr int BASE_HEALING = 0x10B;
+constexpr int BASE_IDENTIFICATION = 0x10C;
 constexpr int BASE_TRAINING = 0x140;
 constexpr int BASE_UNTRAINING = 0x144;
 constexpr int BASE_SPELL_LEARNING = 0x51D;
 constexpr int BASE_MERCHANT_TOKEN = 1303;
 
-// Used: the spellbook (0x50F) and the pet's spell book (0x5B6), a dye (0x5B5), the soul
-// gem (0x503) that traps a kill's soul, the artifact shard (0x655), the house keys (0x15E,
+// Used: the spell scroll (0x11E), the spellbook (0x50F) and the pet's spell book (0x5B6),
+// whose modifier is a spell, as is a spell-learning scroll's; a dye (0x5B5), the soul gem
+// (0x503) that traps a kill's soul, the artifact shard (0x655), the house keys (0x15E,
 // and the old one 0x10F).
+constexpr int BASE_SPELL_SCROLL = 0x11E;
 constexpr int BASE_SPELLBOOK = 1295;
 constexpr int BASE_PET_SPELL_BOOK = 1462;
 constexpr int BASE_DYE = 1461;

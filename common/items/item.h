@@ -46,7 +46,7 @@ constexpr int SMAT_NVS = 160;
 constexpr int SMAT_NVD = 176;
 constexpr int SMAT_NVI = 192;
 
-// The longest item text a request line may carry in one field.
+// The longest item text a line may carry in one field, read by either program.
 constexpr size_t MAX_ITEM_TEXT = 1000;
 
 // Separator of the fields of the compact wire form.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/items/base_codes.h"
 #include "common/items/item.h"
 
 struct item_list_node {
@@ -85,8 +86,8 @@ class ItemList {
   bool has_id(int id) const { return find_id(id) != nullptr; }
   // The first node on the cell is a view object (kind 'i').
   bool is_item_at(int x, int y) const;
-  // Some node on the cell holds exactly the plain code (a locked door is 0x122).
-  bool has_code_at(int x, int y, int32_t code = 0x122) const;
+  // Some node on the cell holds exactly the plain code (by default a locked door).
+  bool has_code_at(int x, int y, int32_t code = BASE_LOCKED_DOOR) const;
   // The object at a cell: the first one there with an id, else the last without; a cell
   // with none may be covered by a large object whose top-left cell is to the left, up-left
   // or up. With `fallback` only large objects count.

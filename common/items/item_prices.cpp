@@ -11,8 +11,6 @@
 
 namespace {
 
-bool carries_spell(int base) { return base == 286 || base == 1295 || base == 1309 || base == 1462; }
-
 // Artifacts are priced through the items that carry their effects; the data files
 // could make such a chain loop back on itself, so it is followed only this deep.
 constexpr int MAX_ARTIFACT_DEPTH = 8;

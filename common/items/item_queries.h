@@ -4,14 +4,10 @@
 
 #include <cstdint>
 
+#include "common/items/base_codes.h"
 #include "common/items/item.h"
 
-// Special base codes whose bits carry something other than material and magic.
-constexpr int BASE_TOKEN = 295;  // hidden marker items
-constexpr int BASE_LIFE_TOKEN = 377;
-constexpr int BASE_AVATAR_SCROLL = 1112;
-constexpr int BASE_BLUEPRINT = 1494;
-constexpr int BASE_TREASURE_MAP = 372;
+// The artifacts' base codes, the lesser ones from LESSER_ARTIFACT_FIRST on.
 constexpr int ARTIFACT_FIRST = 0x600;
 constexpr int ARTIFACT_LAST = 0x7FF;
 constexpr int LESSER_ARTIFACT_FIRST = 0x700;
@@ -27,7 +23,13 @@ inline int get_base_code(const Item& item) { return static_cast<int>(item.code &
 
 // Bases whose modifier is 8 bits wide (bits 20-27); they are never cursed.
 inline bool has_wide_modifier(int base) {
-  return base == 286 || base == 295 || base == 1085 || base == 1295 || base == 1309 || base == 1494;
+  return base == BASE_SPELL_SCROLL || base == BASE_TOKEN || base == BASE_MAP_TILE_ITEM || base == BASE_SPELLBOOK ||
+         base == BASE_SPELL_LEARNING || base == BASE_BLUEPRINT;
+}
+// Bases whose modifier is a spell: it prices the item, names its school and colours it.
+inline bool carries_spell(int base) {
+  return base == BASE_SPELL_SCROLL || base == BASE_SPELLBOOK || base == BASE_SPELL_LEARNING ||
+         base == BASE_PET_SPELL_BOOK;
 }
 
 // 8-bit material: ext bits 0-3 above code bits 12-15; an artifact of material

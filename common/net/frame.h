@@ -14,6 +14,9 @@ constexpr char PKT_EOT = 0x04;
 constexpr char PKT_BATCH_SEPARATOR = 0x05;
 constexpr char PKT_ACK = 0x06;
 constexpr char PKT_NAK = 0x15;
+// Inside a body: between the fields of a talk request ("T", the id of the creature spoken
+// to, what is said), which may hold blanks.
+constexpr char UNIT_SEPARATOR = 31;
 
 constexpr int FRAME_HEADER_LEN = 6;   // SOH, four digits, STX
 constexpr int FRAME_OVERHEAD = 7;     // header and EOT

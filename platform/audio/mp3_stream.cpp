@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr int NORMAL_SPEED = 1000;
 constexpr int BYTES_PER_SAMPLE = 2;
 
 int frequency_at(int rate, int speed) {

@@ -13,6 +13,10 @@ struct mpg123_handle_struct;
 
 namespace platform {
 
+// Speeds are given in thousandths of the normal rate, as the graphics library's samples
+// take them: this is the normal rate.
+constexpr int NORMAL_SPEED = 1000;
+
 class Mp3Stream {
  public:
   // Null when the bytes hold nothing the decoder can read as MP3.

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "common/combat_codes.h"
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/items/base_codes.h"
@@ -100,7 +101,7 @@ bool knows(Player& p, const std::string& setting) {
 // The shot flies, and its ammunition leaves the quiver for the target to drop later.
 void show_missile(Player& p, const AttackLine& a, const Item& ammo, int target_id) {
   const char damage_type = wl.get_weapon_damage_type(p.weapon);
-  const int kind = damage_type == WD_GUN ? 3 : damage_type == WD_ENERGY ? 4 : 0;
+  const int kind = damage_type == WD_GUN ? MISSLE_BULLET : damage_type == WD_ENERGY ? MISSLE_LASER : MISSLE_AMMO;
   send_event(p.map_level, p.id, p.x, p.y, EVENT_MISSLE, kind, a.x, a.y);
   if (!wl.get_ammo_type(p.weapon).isValid()) return;
   if (get_player_item_qty(p.id, ammo) > 0) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/net/frame.h"
 #include "common/strings.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
@@ -14,8 +15,6 @@
 #include "world/levels/line_scan.h"
 
 namespace {
-
-constexpr char UNIT_SEPARATOR = 31;
 
 // The text from the third character on (after the letter and its blank).
 std::string said_text(const std::string& line) { return strip_control_bytes(line.size() > 2 ? line.substr(2) : ""); }

@@ -200,7 +200,7 @@ class DamageLines : public CombatLines {
   }
   int markers() const {
     int n = 0;
-    for (const MapEvent& e : events) n += e.type == EVENT_ATTACKER ? 1 : 0;
+    for (const MapEvent& e : events) n += e.type == EVENT_THREAT ? 1 : 0;
     return n;
   }
 };

@@ -27,7 +27,7 @@ int text_key(char c) {
   if (c >= '0' && c <= '9') return ((c - '0' + 27) << 8) | c;
   return (((c | 0x20) - 'a' + 1) << 8) | c;
 }
-constexpr int KEY_ENTER = SCANCODE_ENTER << 8 | '\r';
+constexpr int KEY_ENTER = scan::ENTER << 8 | '\r';
 
 // The form takes letters and digits only, so the test's own account has a password of
 // no other characters.

@@ -23,12 +23,12 @@ int letter(char c) {
 }
 int digit(char c) { return ((c - '0' + 27) << 8) | c; }
 int text_key(char c) { return c >= '0' && c <= '9' ? digit(c) : letter(c); }
-constexpr int KEY_ENTER = SCANCODE_ENTER << 8 | '\r';
+constexpr int KEY_ENTER = scan::ENTER << 8 | '\r';
 constexpr int KEY_ESC = ScriptedInput::KEY_ESC;
-constexpr int KEY_RIGHT = SCANCODE_RIGHT << 8;
-constexpr int KEY_LEFT = SCANCODE_LEFT << 8;
-constexpr int KEY_DOWN = SCANCODE_DOWN << 8;
-constexpr int KEY_UP = SCANCODE_UP << 8;
+constexpr int KEY_RIGHT = scan::RIGHT << 8;
+constexpr int KEY_LEFT = scan::LEFT << 8;
+constexpr int KEY_DOWN = scan::DOWN << 8;
+constexpr int KEY_UP = scan::UP << 8;
 
 race_struct make_race(const std::string& name, bool selectable, std::vector<int16_t> classes) {
   race_struct r;

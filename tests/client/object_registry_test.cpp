@@ -78,7 +78,7 @@ TEST_F(Registry, IdsHoldTheHandsAndAnswerNeutrallyForStrangers) {
   ids::erase(120);
   EXPECT_EQ("", ids::get_name(120));
   // Ids no server gives are not kept: a peer cannot grow the registry without bound.
-  ids::set(ids::ID_LIMIT, "Far", 'e', "0", "0");
+  ids::set(SENTIENT_ID_END, "Far", 'e', "0", "0");
   ids::set(-5, "Neg", 'e', "0", "0");
   EXPECT_TRUE(ids::entries().empty());
 }

@@ -19,7 +19,7 @@ class ScriptedInput : public Keyboard, public Mouse {
   // Keys as the library reports them: the scancode times 256 plus the character.
   static constexpr int KEY_Q = (17 << 8) | 'q';
   static constexpr int KEY_SHIFT_Q = (17 << 8) | 'Q';
-  static constexpr int KEY_ESC = (SCANCODE_ESC << 8) | 27;
+  static constexpr int KEY_ESC = (scan::ESC << 8) | 27;
   static constexpr int KEY_SPACE = (75 << 8) | ' ';
 
   using Condition = std::function<bool()>;

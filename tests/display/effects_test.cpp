@@ -267,7 +267,7 @@ TEST_F(Effects, SpellEffectsFadeByTheirEffectNumber) {
   for (const Case& c : cases) {
     clear_timed_effects();
     platform::set_fake_clock(T0);
-    event(x, y, EVENT_SPELL, c.spell, tx, ty);
+    event(x, y, EVENT_MAGIC, c.spell, tx, ty);
     platform::set_fake_clock(T0 + c.elapsed);
     clear_background();
     EXPECT_FALSE(dd().draw_effect_layers());
@@ -277,8 +277,8 @@ TEST_F(Effects, SpellEffectsFadeByTheirEffectNumber) {
 }
 
 TEST_F(Effects, QuakesShakeOnceAFrame) {
-  event(PLAYER_X, PLAYER_Y, EVENT_QUAKE, 0);
-  event(PLAYER_X + 1, PLAYER_Y, EVENT_EARTHQUAKE, 0);
+  event(PLAYER_X, PLAYER_Y, EVENT_QUAKE1, 0);
+  event(PLAYER_X + 1, PLAYER_Y, EVENT_QUAKE2, 0);
   dd().quake_phase = 0;
   EXPECT_TRUE(dd().draw_effect_layers());
   EXPECT_EQ(dd().quake_phase, 1);
@@ -335,7 +335,7 @@ TEST_F(Effects, EventsAimedIntoTheViewAndOldLightingShadows) {
   spells.rows[1].effect_nr = 30;
   // An event beyond the view whose target lies inside is still drawn (its target is seen).
   const int far_x = PLAYER_X + view_radius + 3;
-  event(far_x, PLAYER_Y, EVENT_SPELL, 1, PLAYER_X + 3, PLAYER_Y);
+  event(far_x, PLAYER_Y, EVENT_MAGIC, 1, PLAYER_X + 3, PLAYER_Y);
   dd().draw_effect_layers();
   EXPECT_EQ(rgb_at(dd().play_bmp, wx(PLAYER_X + 3) * 32 + 16, wy(PLAYER_Y) * 32 + 4), tinted(4)) << "the target's tint";
 

@@ -147,7 +147,7 @@ TEST_F(Lighting, AnExplosionOrALightingSpellSuspendsTheDarkness) {
   frame();
   EXPECT_EQ(at_map(PLAYER_X + 9, PLAYER_Y), rgb(picture_colour(FLOOR_PIC))) << "no darkness this frame";
   clear_timed_effects();
-  add_event(-1, 0, 0, 0, -1, -1, EVENT_SPELL, 0);
+  add_event(-1, 0, 0, 0, -1, -1, EVENT_MAGIC, 0);
   EXPECT_FALSE(frame::lighting_event()) << "a spell without a lighting effect";
 }
 

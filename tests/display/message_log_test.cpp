@@ -6,7 +6,7 @@
 #include "client/dispatch_state.h"
 #include "client/registry/ids.h"
 #include "display/allegro_api.h"
-#include "display/message_codes.h"
+#include "common/message_colours.h"
 #include "tests/display/display_fixture.h"
 #include "tests/display/interface_mode_switch.h"
 

@@ -393,7 +393,7 @@ TEST_F(Views, APartialFrameRecordsButDrawsNoTerrain) {
 TEST_F(Views, BeingsThatAttackedAreMarkedRed) {
   put_being(PLAYER_X + 2, PLAYER_Y, 120, 'e', 80);
   put_being(PLAYER_X - 2, PLAYER_Y, 121, 'e', 80);
-  add_event(120, PLAYER_X + 2, PLAYER_Y, 0, -1, -1, EVENT_ATTACKER, 0);
+  add_event(120, PLAYER_X + 2, PLAYER_Y, 0, -1, -1, EVENT_THREAT, 0);
   dd().show_threat = true;
   // The being's picture would cover the mark: beings without a picture show it.
   tiledata.tiles[BODY].gfx_tile = UNDEFINED_TILE_GFX;

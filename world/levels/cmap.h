@@ -22,9 +22,12 @@ constexpr int MAX_MAP_SIZE = 250;
 // levels and keeps spawner marks as features.
 constexpr int PROGRAM_LEVEL_TOOL = 3;
 
-// Tile codes the level itself tests.
+// Tile codes tested by number, by the level itself and by the client (dat/mtiles.txt gives
+// them all).
 constexpr int TILE_BLANK = 32;  // bare dirt: fills a new grid, replaces unknown codes read from a file
 constexpr int TILE_SWAMP = 43;
+// The sea: ships sail it and the client draws it where a tile is unknown.
+constexpr int TILE_SEA = 126;
 constexpr int TILE_FOREST = 64;  // blocks sight unless the looker sees through forest
 constexpr int TILE_MOUNTAIN = 94;
 constexpr int TILE_LAVA = 220;

@@ -31,7 +31,6 @@ constexpr int MAX_ENTRIES_PER_LINE = 300;
 constexpr int FIRST_DAY_HOUR = 8, LAST_DAY_HOUR = 19;
 
 // Objects of the view, by the item code the client draws.
-constexpr int OBJ_SECRET_DOOR = 344;
 constexpr int OBJ_LOCK = 290;
 constexpr int OBJ_BARRIER = 291;
 constexpr int OBJ_TRAP = 1336;
@@ -156,7 +155,7 @@ bool ViewUpdate::add_feature(const MapFeature* f, int x, int y) {
 void ViewUpdate::add_pile_or_secret_door(const MapFeature* f, bool feature_entry, int x, int y) {
   const MapItem* top = feature_entry ? nullptr : map_.piles.at(x, y);
   if (!top) {
-    if (f && f->typ == FEATURE_SECRET_DOOR && f->val == 0) add_object(Item(OBJ_SECRET_DOOR), x, y);
+    if (f && f->typ == FEATURE_SECRET_DOOR && f->val == 0) add_object(Item(BASE_HIDDEN_DOOR), x, y);
     return;
   }
   const int base = get_base_code(top->code);

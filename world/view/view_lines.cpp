@@ -31,16 +31,14 @@ constexpr size_t MAX_NAME_IN_LINE = 1000;
 constexpr int BODY_IN_STOCKS = 382;
 constexpr int BODY_SHIP_EAST = 1092, BODY_SHIP_SOUTH = 1091, BODY_SHIP_WEST = 1093, BODY_SHIP_NORTH = 1090;
 constexpr int BODY_ASLEEP = 1287;
-constexpr int BODY_STONE = 1320261;
-constexpr int BODY_MEDITATING = 322;
 constexpr int MOUNT_COLOUR_STEP = 4096;
 
 // The status bits and the health numbers that set them, in bit order.
 constexpr int kStatusBits[][2] = {
-    {1, HN_CONFUSED}, {2, HN_ASLEEP},     {4, HN_HELD},         {16, HN_CHOKING},   {32, HN_DISARMED},
-    {64, HN_QP},      {128, HN_CLEAVED},  {256, HN_MR_CLEAVED}, {512, HN_POISONED}, {1024, HN_BLIND},
-    {2048, HN_SLOWED}, {4096, HN_DISEASED}};
-constexpr int STATUS_WOUNDED = 8;
+    {STATUS_BIT_CONFUSED, HN_CONFUSED}, {STATUS_BIT_ASLEEP, HN_ASLEEP},     {STATUS_BIT_HELD, HN_HELD},
+    {STATUS_BIT_CHOKING, HN_CHOKING},   {STATUS_BIT_DISARMED, HN_DISARMED}, {STATUS_BIT_QP, HN_QP},
+    {STATUS_BIT_CLEAVED, HN_CLEAVED},   {STATUS_BIT_MR_CLEAVED, HN_MR_CLEAVED}, {STATUS_BIT_POISONED, HN_POISONED},
+    {STATUS_BIT_BLIND, HN_BLIND},       {STATUS_BIT_SLOWED, HN_SLOWED},     {STATUS_BIT_DISEASED, HN_DISEASED}};
 
 // The creature as the player record or monster it is; both null for anything else.
 struct CreatureKind {
@@ -196,7 +194,7 @@ int get_sent_status_bits(Sentient* s) {
   // Without buffs there is no damage over time (and the maximum it is measured on need not
   // be worked out).
   if (has(s, HN_WOUNDED) || (!s->my_buffs.empty() && buffs.get(s->my_buffs, BUFF_DoT, s->get_hp_max()) != 0))
-    bits |= STATUS_WOUNDED;
+    bits |= STATUS_BIT_WOUNDED;
   return bits;
 }
 

@@ -28,12 +28,23 @@ constexpr int LIGHT_BOSS = 3;
 // Draw-code bits the client reads: the creature is held or asleep; it ascends (drawn glowing).
 constexpr int BODY_BIT_HELD = 0x1000000;
 constexpr int BODY_BIT_ASCENDANCE = 0x2000000;
+// The draw codes of a creature in stone form and of one meditating; the client draws its
+// own player so while it meditates.
+constexpr int BODY_STONE = 1320261;
+constexpr int BODY_MEDITATING = 322;
 
 // The one monster a viewer with HN_REALLY_STONED sees in another shape.
 inline constexpr const char* STONED_VISION_MONSTER = "Pink Elephant";
 constexpr int STONED_VISION_CODE = 0x8FFE28D;
 
-// The 13 status bits of a creature's view state; 0 for none.
+// The 13 status bits of a creature's view state, each a health number but wounded, which
+// damage over time sets too.
+constexpr int STATUS_BIT_CONFUSED = 1, STATUS_BIT_ASLEEP = 2, STATUS_BIT_HELD = 4, STATUS_BIT_WOUNDED = 8;
+constexpr int STATUS_BIT_CHOKING = 16, STATUS_BIT_DISARMED = 32, STATUS_BIT_QP = 64, STATUS_BIT_CLEAVED = 128;
+constexpr int STATUS_BIT_MR_CLEAVED = 256, STATUS_BIT_POISONED = 512, STATUS_BIT_BLIND = 1024;
+constexpr int STATUS_BIT_SLOWED = 2048, STATUS_BIT_DISEASED = 4096;
+
+// The status bits of a creature; 0 for none.
 int get_sent_status_bits(Sentient* s);
 // The draw code under which the player in slot `viewer` sees the creature of that id.
 Item get_seen_body_code(int viewer, int id);
