@@ -27,7 +27,6 @@
 #include "server/database/connection.h"
 #include "server/level_seams.h"
 #include "server/script_host.h"
-#include "server/server_seams.h"
 #include "server/view_seams.h"
 #include "services/game_clock.h"
 #include "services/server_flags.h"
@@ -206,8 +205,9 @@ int start_up_world() {
   log_banner();
   platform::seed_random(static_cast<uint32_t>(std::time(nullptr)));
   if (!load_data_tables()) return 1;
+  // The server's own calls (services/server_calls.h) are in place before main already:
+  // server_seams_at_start.cpp, which every program linking the server compiles.
   install_view_services();
-  install_server_calls();
   vars.set_file_name(get_server_dir_path("etc", "vars.txt"));
   vars.load();
   if (!create_script_state()) return 1;
