@@ -99,8 +99,6 @@ void strike_at_impact(HeldCreature& caster, const std::string& spell_name, int i
     explosion(c->id, ix, iy, c->map_level, 1, (c->get_dex() + c->get_str()) / 4, 2);
 }
 
-bool is_chest(const Item& item) { return item.intVal() != -1 && get_base_code(item) == BASE_CHEST; }
-
 }  // namespace
 
 DREL_SPELL_ROUTINE(ability_charge) {
@@ -165,7 +163,7 @@ DREL_SPELL_ROUTINE(ability_bash) {
   const bool in_reach = map->on_map(x, y) && chebyshev_distance(p->x, p->y, x, y) <= 1;
   const Item top = in_reach ? map->get_item_code(x, y) : Item();
   bool failed = false;
-  const bool chest = in_reach && is_chest(top);
+  const bool chest = in_reach && chest::is_chest(top);
   if (chest) {
     if ((get_modifier(top) & chest::LOCKED) == 0) {
       tell(p, "M The " + wl.get_name(top) + " is already unlocked.");
@@ -173,9 +171,7 @@ DREL_SPELL_ROUTINE(ability_bash) {
     }
     if (forced) {
       tell(p, "M You manage to force the lock on the chest!");
-      map->set_item_code(x, y,
-                         make_code(get_base_code(top), get_material(top), get_to_mod(top),
-                                   get_modifier(top) - chest::LOCKED));
+      map->set_item_code(x, y, chest::with_modifier(top, get_modifier(top) - chest::LOCKED));
       int cx = x, cy = y;
       if (SMap* level = chest::level_in_reach(p->id, cx, cy)) chest::open(p->id, *level, cx, cy, p->map_level);
     } else {
