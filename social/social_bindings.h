@@ -1,0 +1,3 @@
+#pragma once
+// Included by the generated server bindings (server/social_api.pkg): the social features
+// the scripts reach.
