@@ -3,6 +3,7 @@
 #include "rules/status_effects.h"
 #include "services/house_squares.h"
 #include "services/world_features.h"
+#include "social/brewing.h"
 #include "world/view/view_services.h"
 
 namespace {
@@ -19,4 +20,5 @@ void install_view_services() {
   view_services.ship_hull_percent = ship_hull_percent_of;
   view_services.hallucination_code = draw_hallucination_code;
   view_services.can_use_house_item = player_may_use_house_square;
+  view_services.has_keg_at = [](int x, int y, int level) { return brewing.has_keg_at(x, y, level); };
 }

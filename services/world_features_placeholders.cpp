@@ -9,7 +9,6 @@ namespace {
 
 void load_crafting() {}
 void load_conversations() {}
-void load_kegs() {}
 int load_cron_jobs() { return 0; }
 int load_merchants(int) { return 0; }
 int load_player_merchants(int) { return 0; }
@@ -23,8 +22,6 @@ void load_clans() {}
 void set_ctf_team_party(int, int) {}
 
 void run_due_cron_jobs(char) {}
-void age_kegs() {}
-int save_kegs() { return 0; }
 int save_player_merchants() { return 0; }
 void check_player_merchant_subscriptions() {}
 void dump_player_merchants_to_db() {}
@@ -90,16 +87,11 @@ void plyr_buy_itm(int, int) {}
 void plyr_sell_itm(int) {}
 void leave_party(int) {}
 
-// No quests, teams, ships or kegs exist yet.
+// No quests, teams or ships exist yet.
 bool find_quest_goal(int, QuestSquareGoal&) { return false; }
 void add_ctf_point(int) {}
 void ctf_scoreboard(int) {}
 void set_ship_position(int, int, int, int) {}
-bool find_keg(int, int, int, KegState&) { return false; }
-
-// No kegs exist yet: none is made and none serves.
-bool add_keg(const std::string&, int, int, int, int) { return false; }
-bool serve_from_keg(int, int, int, Item&) { return false; }
 // No clans exist yet: nobody is a member and nobody leads.
 int clan_member_rank(const std::string&, const std::string&) { return NOT_A_CLAN_MEMBER; }
 bool clan_is_led_by(const std::string&, const std::string&) { return false; }
@@ -116,7 +108,6 @@ bool item_suits_recipe(int, const Item&, int, int, int) { return true; }
 constinit WorldFeatures world_features{
     .load_crafting = load_crafting,
     .load_conversations = load_conversations,
-    .load_kegs = load_kegs,
     .load_cron_jobs = load_cron_jobs,
     .load_merchants = load_merchants,
     .load_player_merchants = load_player_merchants,
@@ -124,8 +115,6 @@ constinit WorldFeatures world_features{
     .quest_record_size = quest_record_size,
     .load_clans = load_clans,
     .run_due_cron_jobs = run_due_cron_jobs,
-    .age_kegs = age_kegs,
-    .save_kegs = save_kegs,
     .save_player_merchants = save_player_merchants,
     .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
     .dump_player_merchants_to_db = dump_player_merchants_to_db,
@@ -169,9 +158,6 @@ constinit WorldFeatures world_features{
     .find_recipe_by_ingredients = find_recipe_by_ingredients,
     .find_recipe = find_recipe,
     .item_suits_recipe = item_suits_recipe,
-    .find_keg = find_keg,
-    .add_keg = add_keg,
-    .serve_from_keg = serve_from_keg,
     .set_ctf_team_party = set_ctf_team_party,
     .drop_ctf_flags = drop_ctf_flags,
     .add_ctf_point = add_ctf_point,

@@ -95,6 +95,10 @@ constexpr int BASE_BLUE_FLAG = 379;
 // Food.
 constexpr int BASE_MEAT = 1334;
 constexpr int BASE_BREWERS_YEAST = 1468;
+// What a ready keg serves, by the keg's drink kind 1 to 3.
+constexpr int BASE_MUG_OF_BEER = 1460;
+constexpr int BASE_PINT_OF_ALE = 1458;
+constexpr int BASE_CUP_OF_MEAD = 1459;
 
 // Worn: the banner (0xA3) held in the shield hand; boots that walk through swamp (0x132)
 // and over lava (0x533).

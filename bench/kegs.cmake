@@ -1,0 +1,1 @@
+drel_bench(kegs DEPS drel_social)
