@@ -61,9 +61,14 @@ TEST_F(KegsOnTheRealServer, BrewedKegSurvivesARestartAndServesAfterSevenDawns) {
 
   std::deque<std::string> got = answers({"U 1005bb 25 18 4 1"});
   EXPECT_TRUE(holds(got, "M Beer keg created. Now you just have to wait for it to ferment.")) << ::testing::PrintToString(got);
+  // One keg and one yeast of the two are used up.
+  EXPECT_TRUE(holds(got, "J 1005bb 1 0")) << ::testing::PrintToString(got);
+  EXPECT_TRUE(holds(got, "J 5bc 1 0")) << ::testing::PrintToString(got);
   EXPECT_EQ("M You see a mug of beer keg. Days left before being drinkable=7", look());
-  EXPECT_EQ((std::vector<std::string>{"M The beer in this keg is still fermenting.", "M There is already a keg here."}),
-            said({"U 426 25 18 4 1", "U 1005bb 25 18 4 1"}));
+  // The mug and the second keg and yeast are kept.
+  got = answers({"U 426 25 18 4 1", "U 1005bb 25 18 4 1"});
+  EXPECT_EQ((std::deque<std::string>{"M The beer in this keg is still fermenting.", "M There is already a keg here."}),
+            got);
 
   // Stopped and started again, the keg is still there.
   keeper.reset();
