@@ -18,7 +18,6 @@ void put_quest_npcs_on_level(int) {}
 int find_quest_by_target_id(int) { return -1; }
 void load_basic_npcs(int) {}
 void add_quest_items_to_level(int, int) {}
-void load_clans() {}
 void set_ctf_team_party(int, int) {}
 
 void run_due_cron_jobs(char) {}
@@ -27,12 +26,10 @@ void check_player_merchant_subscriptions() {}
 void dump_player_merchants_to_db() {}
 void check_pmerchbuyreq_table() {}
 
-bool clan_is_unratified(const std::string&) { return false; }
 void get_ship_health(int, int& hull, int& percent) {
   hull = 0;
   percent = 0;
 }
-std::string clan_name_of_member(const std::string&) { return ""; }
 
 bool get_ship_by_id(int, int&, int&, int&) { return false; }
 bool find_ship_by_owner_name(const std::string&) { return false; }
@@ -92,9 +89,6 @@ bool find_quest_goal(int, QuestSquareGoal&) { return false; }
 void add_ctf_point(int) {}
 void ctf_scoreboard(int) {}
 void set_ship_position(int, int, int, int) {}
-// No clans exist yet: nobody is a member and nobody leads.
-int clan_member_rank(const std::string&, const std::string&) { return NOT_A_CLAN_MEMBER; }
-bool clan_is_led_by(const std::string&, const std::string&) { return false; }
 int count_player_merchants_named(const std::string&) { return 0; }
 // No crafting recipes exist yet: nothing matches.
 Item find_recipe_by_ingredients(int, int, const Item&, const std::vector<Item>&, const std::vector<int>&) {
@@ -113,7 +107,6 @@ constinit WorldFeatures world_features{
     .load_player_merchants = load_player_merchants,
     .load_quests = load_quests,
     .quest_record_size = quest_record_size,
-    .load_clans = load_clans,
     .run_due_cron_jobs = run_due_cron_jobs,
     .save_player_merchants = save_player_merchants,
     .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
@@ -134,10 +127,6 @@ constinit WorldFeatures world_features{
     .find_quest_target_name = find_quest_target_name,
     .find_use_quest = find_use_quest,
     .find_quest_goal = find_quest_goal,
-    .clan_is_unratified = clan_is_unratified,
-    .clan_name_of_member = clan_name_of_member,
-    .clan_member_rank = clan_member_rank,
-    .clan_is_led_by = clan_is_led_by,
     .count_party_members = count_party_members,
     .party_member_left = party_member_left,
     .send_party_info = send_party_info,

@@ -1,3 +1,4 @@
 #pragma once
 // Included by the generated server bindings (server/social_api.pkg): the social features
 // the scripts reach.
+#include "social/clans.h"

@@ -1,8 +1,10 @@
 #include "social/social_features.h"
 
 #include "social/brewing.h"
+#include "social/clans.h"
 
 // Each feature's entries; a feature not built yet keeps the seam's placeholders.
 void install_social_features() {
   install_kegs();
+  install_clans();
 }

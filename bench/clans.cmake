@@ -1,0 +1,1 @@
+drel_bench(clans DEPS drel_social)

@@ -1,0 +1,35 @@
+// Login, the view lines and chat ask for a character's clan tag: a member of the last of
+// 1,000 clans of 20 members each against a member of the first.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "social/clans.h"
+
+namespace {
+
+constexpr int CLANS = 1000, MEMBERS = 20;
+
+Clans& many_clans() {
+  static Clans list = [] {
+    Clans c;
+    for (int n = 0; n < CLANS; ++n) {
+      const std::string tag = "C" + std::to_string(n);
+      c.create_clan("m" + std::to_string(n) + "_0", tag, tag);
+      // Members are added in memory only: the clans stay unratified, so nothing is written.
+      Clan& clan = const_cast<Clan&>(c.list().back());
+      for (int m = 1; m < MEMBERS; ++m) clan.members.push_back({"m" + std::to_string(n) + "_" + std::to_string(m), 2});
+    }
+    return c;
+  }();
+  return list;
+}
+
+void clan_of_member(benchmark::State& state) {
+  Clans& c = many_clans();
+  const std::string name = "m" + std::to_string(state.range(0)) + "_" + std::to_string(MEMBERS - 1);
+  for (auto _ : state) benchmark::DoNotOptimize(c.get_clan_name(name));
+}
+BENCHMARK(clan_of_member)->Arg(0)->Arg(CLANS - 1);
+
+}  // namespace
