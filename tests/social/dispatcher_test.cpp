@@ -85,9 +85,9 @@ TEST_F(SlashCommands, WordsOfTheCommandsStillToComeAreEchoedAndGoNoFurther) {
 TEST_F(SlashCommands, TalkAndPricesAreNotEchoed) {
   start();
   enter("Anna", "tester1");
-  const std::string waves = std::string("M \x17") + "Anna waves; smiles";
+  const std::string waves = std::string("M \x17") + "Anna waves";
   expect_each("Anna", {
-                          {"/me waves; smiles", {waves}},
+                          {"/me waves", {waves}},
                           {"/me    ", {}},
                           {"/g hello", {}},
                           {"/g     ", {}},

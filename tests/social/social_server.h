@@ -61,7 +61,8 @@ class SocialServer : public ::testing::Test {
     client->send("+");
     TestClient& ref = *client;
     clients_[character] = std::move(client);
-    talk::heard(ref, character);
+    // Everyone has heard of him (and he of himself) before the test speaks.
+    for (auto& [name, other] : clients_) talk::heard(*other, name);
     return ref;
   }
 
