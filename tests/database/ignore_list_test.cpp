@@ -22,23 +22,25 @@ class IgnoreList : public ServerWithDatabase {
     ServerWithDatabase::SetUp();
     spit(server.path("sdat/dms.txt"), "testdm\n");
     add_account("o'neil", "oneil-pw");
+    server.remove_spawners();
     ASSERT_TRUE(server.start_listening()) << server.log();
   }
   TestClient& join(const std::string& character, const std::string& account, const std::string& password) {
     TestClient& c = clients_[character];
     EXPECT_TRUE(enter(c, new_warrior(account, password, character)));
-    talk::heard(c, character);
+    for (auto& [name, other] : clients_) talk::heard(other, name);
     return c;
   }
   Lines type(const std::string& character, const std::string& text) {
-    return talk::without_marks(talk::say(clients_[character], character, "T " + text));
+    return talk::replies(talk::say(clients_[character], character, "T " + text));
   }
   Lines heard(const std::string& character) {
-    return talk::without_marks(talk::heard(clients_[character], character));
+    return talk::replies(talk::heard(clients_[character], character));
   }
-  void quit(const std::string& character) {
+  // The player of the account quits; back once the server has removed him.
+  void quit(const std::string& character, const std::string& account) {
     clients_[character].send("q");
-    EXPECT_TRUE(server.wait_for_log(character + " (id=")) << server.log();
+    EXPECT_TRUE(server.wait_for_log("ac=" + account + ", lvl=1) quit/removed.")) << server.log();
   }
   static Rows ignored_rows() {
     return test_mariadb().rows("select igNote, igIgnorer, igCharName, igAcctName from ignorePlayer order by igNr");
@@ -76,7 +78,7 @@ TEST_F(IgnoreList, IgnoringAnAccountKeepsItsWhispersAwayUntilUnignored) {
   EXPECT_EQ((Lines{std::string("W Dora \x16") + "hi"}), heard("Anna"));
 
   // Another character of Bert's account is ignored with it.
-  quit("Bert");
+  quit("Bert", "tester2");
   join("Bertie", "tester2", "tester2-pw");
   EXPECT_EQ((Lines{"M /ignore Bertie", "M Bertie's account is already on your ignore list."}),
             type("Anna", "/ignore Bertie"));

@@ -47,6 +47,7 @@ class SocialServer : public ::testing::Test {
   }
   void start(bool super_user_listed = true) {
     prepare(super_user_listed);
+    server_.remove_spawners();
     ASSERT_TRUE(server_.start_listening()) << server_.log();
   }
 
@@ -66,14 +67,13 @@ class SocialServer : public ::testing::Test {
     return ref;
   }
 
-  // The chat line the player types ("T " and the text), and what it brought him, the
-  // marks of the players near left out.
+  // The chat line the player types ("T " and the text), and the replies it brought him.
   talk::Lines type(const std::string& character, const std::string& text) {
-    return talk::without_marks(talk::say(*clients_.at(character), character, "T " + text));
+    return talk::replies(talk::say(*clients_.at(character), character, "T " + text));
   }
-  // What the player received since his last line.
+  // The replies the player received since his last line.
   talk::Lines heard(const std::string& character) {
-    return talk::without_marks(talk::heard(*clients_.at(character), character));
+    return talk::replies(talk::heard(*clients_.at(character), character));
   }
 
   ServerHarness server_;

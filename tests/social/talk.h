@@ -27,25 +27,20 @@ inline Lines say(TestClient& client, const std::string& name, const std::string&
 // What the client received since the last call (another player's lines among it).
 inline Lines heard(TestClient& client, const std::string& name) { return say(client, name, ""); }
 
-// The lines without the marks of the players near, whose emotes everyone near receives.
-inline Lines without_marks(const Lines& lines) {
+// The replies among the lines: messages, whispers and the dungeon-master mode's lines
+// ("M", "W", "d"), without the marks of the players near (whose emotes everyone near
+// receives) and the notices of players joining and leaving (grey, colour 24); the view
+// and the other players' state lines left out.
+inline Lines replies(const Lines& lines) {
   Lines out;
-  for (const std::string& l : lines)
-    if (l.rfind("M \x17", 0) != 0 || l.find(" mark") == std::string::npos) out.push_back(l);
+  for (const std::string& l : lines) {
+    const bool reply = l.rfind("M ", 0) == 0 || l.rfind("W", 0) == 0 || l.rfind("d ", 0) == 0;
+    const bool mark = l.rfind("M \x17", 0) == 0 && l.find(" mark") != std::string::npos;
+    const bool notice = l.rfind("M \x18", 0) == 0;
+    if (reply && !mark && !notice) out.push_back(l);
+  }
   return out;
 }
 
-inline bool has(const Lines& lines, const std::string& line) {
-  for (const std::string& l : lines)
-    if (l == line) return true;
-  return false;
-}
-// The lines that begin with one of the heads; the marks of other players left out.
-inline Lines starting(const Lines& lines, const std::string& head) {
-  Lines out;
-  for (const std::string& l : lines)
-    if (l.rfind(head, 0) == 0) out.push_back(l);
-  return out;
-}
 
 }  // namespace talk
