@@ -54,10 +54,7 @@ TEST_F(IgnoreList, IgnoringAnAccountKeepsItsWhispersAwayUntilUnignored) {
   join("Bert", "tester2", "tester2-pw");
   join("Cara", "o'neil", "oneil-pw");
   join("Dora", "testdm", "testdm-pw");
-  const struct {
-    const char* text;
-    Lines expected;
-  } steps[] = {
+  const talk::Step steps[] = {
       {"/ignore", {"M /ignore ", "M There is no one on your ignore list."}},
       {"/ignore Nobody", {"M /ignore Nobody", "M Player not found (they must be logged in)!"}},
       {"/ignore Bert", {"M /ignore Bert", "M Done: Bert (and all their alts) added to your ignore list."}},
@@ -94,10 +91,7 @@ TEST_F(IgnoreList, IgnoringAnAccountKeepsItsWhispersAwayUntilUnignored) {
             type("Bertie", "/msg Anna hi"));
   EXPECT_EQ((Lines{std::string("W Bertie \x16") + "hi"}), heard("Anna"));
 
-  const struct {
-    const char* text;
-    Lines expected;
-  } unignores[] = {
+  const talk::Step unignores[] = {
       {"/unignore Bert", {"M /unignore Bert", "M Bert is not on your ignore list."}},
       {"/unignore", {"M /unignore ", "M Usage: /unignore <playername>"}},
       {"/unignore B-rt", {"M /unignore B-rt", "M Invalid player name!"}},

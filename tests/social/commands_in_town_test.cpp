@@ -57,7 +57,8 @@ class CommandsInTown : public SessionTest {
 };
 
 // The roll line the roller got ("M /roll " first), checked for its form and its number's
-// range; "" when it has neither.
+// range; "" when it has neither. (The number itself is not foretold from the seed: every
+// line the server sends, the echo first, draws its key from the same stream.)
 std::string roll_line(const Lines& got, const std::string& name) {
   const std::string head = std::string("M \x12") + name + " rolls a ";
   if (got.size() != 2 || got[0] != "M /roll " || got[1].rfind(head, 0) != 0 || got[1].back() != '.') return "";

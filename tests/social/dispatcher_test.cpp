@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/social/social_server.h"
 
@@ -12,17 +11,7 @@ namespace {
 
 using talk::Lines;
 
-struct Case {
-  const char* text;  // after "T "
-  Lines expected;
-};
-
-class SlashCommands : public SocialServer {
- protected:
-  void expect_each(const std::string& character, const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(c.expected, type(character, c.text)) << c.text;
-  }
-};
+class SlashCommands : public SocialServer {};
 
 TEST_F(SlashCommands, ALineOfSeveralCommandsRunsEachAndChatLinesAreNeverSplit) {
   start();

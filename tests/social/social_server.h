@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/common/temp_dir.h"
 #include "tests/server/server_harness.h"
@@ -70,6 +71,10 @@ class SocialServer : public ::testing::Test {
   // The chat line the player types ("T " and the text), and the replies it brought him.
   talk::Lines type(const std::string& character, const std::string& text) {
     return talk::replies(talk::say(*clients_.at(character), character, "T " + text));
+  }
+  // Each line of the table from the player, with the replies it should bring.
+  void expect_each(const std::string& character, const std::vector<talk::Step>& steps) {
+    for (const talk::Step& s : steps) EXPECT_EQ(s.expected, type(character, s.text)) << s.text;
   }
   // The replies the player received since his last line.
   talk::Lines heard(const std::string& character) {

@@ -11,6 +11,12 @@ namespace talk {
 
 using Lines = std::deque<std::string>;
 
+// A line a player types and the replies he should get, for tables of cases.
+struct Step {
+  const char* text;
+  Lines expected;
+};
+
 // The emote mark's echo, as the player himself receives it (colour 23, his name, the mark).
 inline std::string mark_echo(const std::string& name, const std::string& mark) { return "M \x17" + name + " " + mark; }
 

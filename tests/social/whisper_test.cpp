@@ -17,17 +17,13 @@ TEST_F(Whispers, RefusalsAndDeliveryAndTheChatLog) {
   start();
   enter("Anna", "tester1");
   enter("Bert", "tester2");
-  const struct {
-    const char* text;
-    Lines to_sender;
-  } refused[] = {
-      {"/msg", {"M /msg ", "M Invalid player!"}},
-      {"/msg Bert", {"M /msg Bert", "M Empty message not sent!"}},
-      {"/msg Bert ", {"M /msg Bert", "M Empty message not sent!"}},
-      {"/whisper Nobody hi", {"M /whisper Nobody hi", "M Recipient not found!"}},
-      {"/msg bert hi", {"M /msg bert hi", "M Recipient not found!"}},
-  };
-  for (const auto& r : refused) EXPECT_EQ(r.to_sender, type("Anna", r.text)) << r.text;
+  expect_each("Anna", {
+                          {"/msg", {"M /msg ", "M Invalid player!"}},
+                          {"/msg Bert", {"M /msg Bert", "M Empty message not sent!"}},
+                          {"/msg Bert ", {"M /msg Bert", "M Empty message not sent!"}},
+                          {"/whisper Nobody hi", {"M /whisper Nobody hi", "M Recipient not found!"}},
+                          {"/msg bert hi", {"M /msg bert hi", "M Recipient not found!"}},
+                      });
   EXPECT_EQ(Lines{}, heard("Bert"));
 
   EXPECT_EQ((Lines{"M /msg Bert hi there", "M Message sent to Bert!", "W1Anna (whisper): hi there"}),
