@@ -1,8 +1,10 @@
 #include "social/social_features.h"
 
 #include "social/brewing.h"
+#include "social/install_commands.h"
 
 // Each feature's entries; a feature not built yet keeps the seam's placeholders.
 void install_social_features() {
+  install_commands();
   install_kegs();
 }
