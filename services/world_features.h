@@ -92,7 +92,8 @@ struct WorldFeatures {
   void (*check_pmerchbuyreq_table)();  // goods bought outside the game
 
   // --- commands, chat and conversations ---
-  // The slash-command dispatcher.
+  // The slash-command dispatcher (the text after the "/"). No placeholder: the commands
+  // put it here before main in every program that links the server.
   void (*do_command)(int slot, const std::string& text);
   // A chat line of a kind ('L' local) to the players near (target 0) or to the creature of
   // that id.

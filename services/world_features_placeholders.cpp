@@ -71,7 +71,6 @@ void send_current_party_info_to_new_member(int) {}
 // No letters are kept yet.
 void check_mail(int) {}
 
-void do_command(int, const std::string&) {}
 void chat(int, const std::string&, char, int) {}
 void srvtalk(const std::string&, int) {}
 void make_item(int, const std::string&) {}
@@ -112,7 +111,7 @@ constinit WorldFeatures world_features{
     .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
     .dump_player_merchants_to_db = dump_player_merchants_to_db,
     .check_pmerchbuyreq_table = check_pmerchbuyreq_table,
-    .do_command = do_command,
+    .do_command = nullptr,  // social/ installs the dispatcher before main
     .chat = chat,
     .srvtalk = srvtalk,
     .send_npc_reply = send_npc_reply,

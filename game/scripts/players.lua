@@ -1,14 +1,20 @@
 -- Hooks of a player's life: logging in, commands, titles, achievements and chat.
 --
 -- The server reports every call of these hooks that finds no function, so each is defined
--- here. None has any work to do in this world yet: each does what the server does when the
--- hook fails, that is nothing, or the empty answer.
+-- here. Apart from the "ping" command, none has any work to do in this world yet: each
+-- does what the server does when the hook fails, that is nothing, or the empty answer.
 
 -- A dungeon master's "test" command: nothing to test.
 function test_lua(id, text) end
 
--- A command word the server does not know: no scripted commands.
-function player_script(id, text) end
+-- A command word the server does not know, with its arguments. "ping" answers with what it
+-- was given, so that a player (or a test) can see that typed commands reach the scripts;
+-- no other command is scripted.
+function player_script(id, text)
+  if string.sub(text, 1, 4) == "ping" then
+    send_message(id, "pong [" .. text .. "]")
+  end
+end
 
 -- A character was made, loaded, or has entered the world: nothing to add.
 function new_player(id) end

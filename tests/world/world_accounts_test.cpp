@@ -47,7 +47,7 @@ TEST_F(WorldFolder, PasswordFileHoldsTheDemoAndTheTestAccounts) {
   std::vector<std::string> bad;
   const auto accounts = read_passwords(bad);
   EXPECT_EQ(std::vector<std::string>{}, bad);
-  for (const char* name : {"demo", "tester1", "tester2", "tester3", "tester4", "tester5", "testbanned"})
+  for (const char* name : {"demo", "tester1", "tester2", "tester3", "tester4", "tester5", "testgm", "testdm", "testbanned"})
     EXPECT_TRUE(accounts.count(name)) << name;
 }
 

@@ -150,4 +150,26 @@ TEST_F(WorldHooks, TheTownPutsTheHerbSellerAtHerStall) {
   EXPECT_EQ("0", lua_.eval("#placed"));
 }
 
+// The one scripted command: "ping" answers with the text it was given; nothing else does.
+TEST_F(WorldHooks, PlayerScriptAnswersPingOnly) {
+  ASSERT_EQ("", lua_.run("sent = {} function send_message(id, text) sent[#sent + 1] = id .. ':' .. text end"));
+  const struct {
+    const char* text;
+    const char* sent;
+  } cases[] = {
+      {"ping a", "3:pong [ping a]"},
+      {"ping ", "3:pong [ping ]"},
+      {"pingpong", "3:pong [pingpong]"},
+      {"WHO ", ""},
+      {"pin g", ""},
+      {" ping", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    lua_.run("sent = {}");
+    EXPECT_EQ("", lua_.run("player_script(3, '" + std::string(c.text) + "')")) << c.text;
+    EXPECT_EQ(c.sent, lua_.eval("table.concat(sent, ';')")) << c.text;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,1 @@
+drel_bench(commands DEPS drel_server)

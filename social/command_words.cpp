@@ -1,0 +1,137 @@
+#include "social/command_words.h"
+
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
+#include "social/commands_builtin.h"
+#include "social/commands_channels.h"
+#include "social/commands_ignore.h"
+#include "social/commands_placeholders.h"
+#include "social/commands_roll.h"
+#include "social/commands_whisper.h"
+
+namespace {
+
+constexpr const char* NAME_SLOT = "name<slot>";
+
+// One command a line, its synonyms beside it. The family of each word is in the comment of
+// its handler's header; later = its family is not built yet.
+constexpr CommandHandler later = command_not_built_yet;
+constexpr CommandWord WORDS[] = {
+    {"who", later}, {"w", later}, {"wc", later},
+    {"sudo", command_sudo},
+    {"bind", later},
+    {"titles", later},
+    {"settitle", later},
+    {"customtitle", later},
+    {"cq", later}, {"aq", later}, {"q", later},
+    {"eggs", later},
+    {"invite", later}, {"inv", later},
+    {"accept", later},
+    {"leave", later},
+    {"remove", later},
+    {"list", later},
+    {"me", command_me},
+    {"g", command_global_chat},
+    {"p", command_party_chat},
+    {"c", command_clan_chat},
+    {"t", command_trade_chat},
+    {"pvp", later},
+    {"msg", command_whisper}, {"whisper", command_whisper},
+    {"global", command_global},
+    {"tradechan", command_tradechan},
+    {"trade", later},
+    {"taccept", later},
+    {"tcancel", later},
+    {"dotrade", later},
+    {"withdraw", later},
+    {"sp", later},
+    {"setprice", later},
+    {"rearrange", later}, {"sort", later},
+    {"merchname", later}, {"chestname", later},
+    {"merchremove", later},
+    {"removecontainer", later},
+    {"movecontainer", later},
+    {"trimskill", later},
+    {"listskills", later},
+    {"myskills", later},
+    {"limitskill", later},
+    {"transferskill", later},
+    {"limitstat", later},
+    {"petname", later},
+    {"pettransfer", later}, {"transferpet", later},
+    {"dissolveclan", later},
+    {"claninvite", later},
+    {"join", later},
+    {"expelmember", later},
+    {"leaveclan", later},
+    {"listclanmembers", later}, {"lcm", later},
+    {"abdicate", later},
+    {"setclanname", later},
+    {"setclantag", later},
+    {"createclan", later}, {"newclan", later}, {"makeclan", later},
+    {"setrank", later},
+    {"ignore", command_ignore},
+    {"unignore", command_unignore},
+    {"remort", later},
+    {"crimtime", later},
+    {"roll", command_roll},
+    {"res", later},
+    {"buffs", later},
+    {"sign", later}, {"setsign", later},
+    {"ears", later},
+    {"killtargets", later},
+    {"respec", later},
+    {"respec2", later},
+    {"lotl", later},
+    {"arms", later}, {"weapons", later},
+    {"autopickup", later}, {"ap", later},
+    {"glowtoggle", later}, {"toggleglow", later},
+    {NAME_SLOT, later},
+    {"name", later},
+    {"delete", later},
+    {"perks", later},
+    {"sendcoins", later},
+    {"race", later},
+    {"script", command_script}, {"s", command_script},
+    {"setlock", later},
+    {"setdm", command_setdm},
+    {"swap", later},
+};
+constexpr size_t NONE = std::size(WORDS);
+
+// "name" and at least one more character.
+bool is_name_slot_word(const std::string& cmd) { return cmd.size() > 4 && cmd.compare(0, 4, "name") == 0; }
+
+struct Lookup {
+  Lookup() {
+    for (size_t i = 0; i < std::size(WORDS); ++i) {
+      if (std::string_view(WORDS[i].word) == NAME_SLOT)
+        name_slot = i;
+      else
+        first_of.emplace(WORDS[i].word, i);  // an earlier entry of the same word stays
+    }
+  }
+  std::unordered_map<std::string_view, size_t> first_of;
+  size_t name_slot = NONE;
+};
+
+const Lookup& lookup() {
+  static const Lookup table;
+  return table;
+}
+
+}  // namespace
+
+const CommandWord* command_words_begin() { return std::begin(WORDS); }
+const CommandWord* command_words_end() { return std::end(WORDS); }
+
+CommandHandler find_command(const std::string& cmd) {
+  const Lookup& table = lookup();
+  size_t found = NONE;
+  if (auto it = table.first_of.find(cmd); it != table.first_of.end()) found = it->second;
+  // The prefix rule stands at its own place in the order, like every other test.
+  if (is_name_slot_word(cmd) && table.name_slot < found) found = table.name_slot;
+  return found == NONE ? nullptr : WORDS[found].handler;
+}

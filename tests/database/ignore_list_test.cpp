@@ -1,0 +1,116 @@
+// The ignore list through the real server and the database: the commands that fill and
+// empty it (by account: every character of an ignored account is ignored), its rows in
+// ignorePlayer, and the whispers it turns away (but not a dungeon master's).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/common/temp_dir.h"
+#include "tests/database/server_with_database.h"
+#include "tests/social/talk.h"
+
+namespace {
+
+using talk::Lines;
+using Rows = std::vector<std::vector<std::string>>;
+
+class IgnoreList : public ServerWithDatabase {
+ protected:
+  void SetUp() override {
+    ServerWithDatabase::SetUp();
+    spit(server.path("sdat/dms.txt"), "testdm\n");
+    add_account("o'neil", "oneil-pw");
+    server.remove_spawners();
+    ASSERT_TRUE(server.start_listening()) << server.log();
+  }
+  TestClient& join(const std::string& character, const std::string& account, const std::string& password) {
+    TestClient& c = clients_[character];
+    EXPECT_TRUE(enter(c, new_warrior(account, password, character)));
+    for (auto& [name, other] : clients_) talk::heard(other, name);
+    return c;
+  }
+  Lines type(const std::string& character, const std::string& text) {
+    return talk::replies(talk::say(clients_[character], character, "T " + text));
+  }
+  Lines heard(const std::string& character) {
+    return talk::replies(talk::heard(clients_[character], character));
+  }
+  // The player of the account quits; back once the server has removed him.
+  void quit(const std::string& character, const std::string& account) {
+    clients_[character].send("q");
+    EXPECT_TRUE(server.wait_for_log("ac=" + account + ", lvl=1) quit/removed.")) << server.log();
+  }
+  static Rows ignored_rows() {
+    return test_mariadb().rows("select igNote, igIgnorer, igCharName, igAcctName from ignorePlayer order by igNr");
+  }
+
+  std::map<std::string, TestClient> clients_;
+};
+
+TEST_F(IgnoreList, IgnoringAnAccountKeepsItsWhispersAwayUntilUnignored) {
+  join("Anna", "tester1", "tester1-pw");
+  join("Bert", "tester2", "tester2-pw");
+  join("Cara", "o'neil", "oneil-pw");
+  join("Dora", "testdm", "testdm-pw");
+  const talk::Step steps[] = {
+      {"/ignore", {"M /ignore ", "M There is no one on your ignore list."}},
+      {"/ignore Nobody", {"M /ignore Nobody", "M Player not found (they must be logged in)!"}},
+      {"/ignore Bert", {"M /ignore Bert", "M Done: Bert (and all their alts) added to your ignore list."}},
+      {"/ignore Cara", {"M /ignore Cara", "M Done: Cara (and all their alts) added to your ignore list."}},
+      {"/ignore Dora", {"M /ignore Dora", "M Done: Dora (and all their alts) added to your ignore list."}},
+      {"/ignore Bert", {"M /ignore Bert", "M Bert's account is already on your ignore list."}},
+      {"/ignore", {"M /ignore ", "M Currently ignoring:", "M Bert", "M Cara", "M Dora"}},
+  };
+  for (const auto& s : steps) EXPECT_EQ(s.expected, type("Anna", s.text)) << s.text;
+  EXPECT_EQ((Rows{{"", "tester1", "Bert", "tester2"}, {"", "tester1", "Cara", "o'neil"}, {"", "tester1", "Dora", "testdm"}}),
+            ignored_rows());
+
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Anna has you on ignore!"}), type("Bert", "/msg Anna hi"));
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Anna has you on ignore!"}), type("Cara", "/msg Anna hi"));
+  EXPECT_EQ(Lines{}, heard("Anna"));
+  // A dungeon master is heard all the same.
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Message sent to Anna!", "W1Dora (whisper): hi"}), type("Dora", "/msg Anna hi"));
+  EXPECT_EQ((Lines{std::string("W Dora \x16") + "hi"}), heard("Anna"));
+
+  // Another character of Bert's account is ignored with it.
+  quit("Bert", "tester2");
+  join("Bertie", "tester2", "tester2-pw");
+  EXPECT_EQ((Lines{"M /ignore Bertie", "M Bertie's account is already on your ignore list."}),
+            type("Anna", "/ignore Bertie"));
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Anna has you on ignore!"}), type("Bertie", "/msg Anna hi"));
+
+  // A row naming Bertie too (another server may have written it): unignoring either name
+  // takes the whole account off the list.
+  ASSERT_TRUE(test_mariadb().exec(
+      "insert into ignorePlayer (igIgnorer, igCharName, igAcctName) values ('tester1', 'Bertie', 'tester2')"));
+  EXPECT_EQ((Lines{"M /unignore Bertie", "M Done."}), type("Anna", "/unignore Bertie"));
+  EXPECT_EQ("0", test_mariadb().value("select count(*) from ignorePlayer where igAcctName = 'tester2'"));
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Message sent to Anna!", "W1Bertie (whisper): hi"}),
+            type("Bertie", "/msg Anna hi"));
+  EXPECT_EQ((Lines{std::string("W Bertie \x16") + "hi"}), heard("Anna"));
+
+  const talk::Step unignores[] = {
+      {"/unignore Bert", {"M /unignore Bert", "M Bert is not on your ignore list."}},
+      {"/unignore", {"M /unignore ", "M Usage: /unignore <playername>"}},
+      {"/unignore B-rt", {"M /unignore B-rt", "M Invalid player name!"}},
+      {"/unignore Cara", {"M /unignore Cara", "M Done."}},
+  };
+  for (const auto& u : unignores) EXPECT_EQ(u.expected, type("Anna", u.text)) << u.text;
+  EXPECT_EQ((Rows{{"", "tester1", "Dora", "testdm"}}), ignored_rows());
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Message sent to Anna!", "W1Cara (whisper): hi"}), type("Cara", "/msg Anna hi"));
+  EXPECT_EQ(0, log_count("Database error")) << server.log();
+}
+
+// The list read at login holds the account, so a whisper is refused at once after it.
+TEST_F(IgnoreList, TheListReadAtLoginRefusesWhispers) {
+  ASSERT_TRUE(test_mariadb().exec(
+      "insert into ignorePlayer (igIgnorer, igCharName, igAcctName) values ('tester1', 'Olaf', 'tester2')"));
+  join("Anna", "tester1", "tester1-pw");
+  join("Bert", "tester2", "tester2-pw");
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Anna has you on ignore!"}), type("Bert", "/msg Anna hi"));
+  EXPECT_EQ((Lines{"M /ignore ", "M Currently ignoring:", "M Olaf"}), type("Anna", "/ignore"));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The table of command words: every word of the player commands in the dispatcher's order,
+// with the item-naming prefix rule at its place; nothing else matches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/strings.h"
+#include "social/command_words.h"
+
+namespace {
+
+// The order of the tests, synonyms joined by "|".
+constexpr const char* ORDER =
+    "who|w|wc, sudo, bind, titles, settitle, customtitle, cq|aq|q, eggs, invite|inv, accept, leave, remove, list, me, "
+    "g, p, c, t, pvp, msg|whisper, global, tradechan, trade, taccept, tcancel, dotrade, withdraw, sp, setprice, "
+    "rearrange|sort, merchname|chestname, merchremove, removecontainer, movecontainer, trimskill, listskills, "
+    "myskills, limitskill, transferskill, limitstat, petname, pettransfer|transferpet, dissolveclan, claninvite, "
+    "join, expelmember, leaveclan, listclanmembers|lcm, abdicate, setclanname, setclantag, "
+    "createclan|newclan|makeclan, setrank, ignore, unignore, remort, crimtime, roll, res, buffs, sign|setsign, ears, "
+    "killtargets, respec, respec2, lotl, arms|weapons, autopickup|ap, glowtoggle|toggleglow, name<slot>, name, "
+    "delete, perks, sendcoins, race, script|s, setlock, setdm, swap";
+
+std::vector<std::string> ordered_words() {
+  std::vector<std::string> commands, words;
+  split(ORDER, ", ", commands);
+  for (const std::string& command : commands) {
+    std::vector<std::string> synonyms;
+    split(command, "|", synonyms);
+    words.insert(words.end(), synonyms.begin(), synonyms.end());
+  }
+  return words;
+}
+
+TEST(CommandWords, TheTableHoldsEveryWordInTheOrder) {
+  std::vector<std::string> table;
+  for (const CommandWord* w = command_words_begin(); w != command_words_end(); ++w) {
+    table.push_back(w->word);
+    EXPECT_NE(nullptr, w->handler) << w->word;
+  }
+  EXPECT_EQ(ordered_words(), table);
+}
+
+TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
+  for (const CommandWord* w = command_words_begin(); w != command_words_end(); ++w)
+    if (std::string(w->word) != "name<slot>") EXPECT_EQ(w->handler, find_command(w->word)) << w->word;
+  // The item-naming prefix: "name" and at least one character more.
+  for (const char* word : {"name1", "namering", "namex"}) EXPECT_NE(nullptr, find_command(word)) << word;
+  for (const char* word : {"WHO", "Who", "nam", "ping", "rolls", " roll", "roll ", "", "sudo2", "setdm1", "script2"})
+    EXPECT_EQ(nullptr, find_command(word)) << "[" << word << "]";
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The slash-command dispatcher through the real server: lines of several commands, the
+// echo, the words no command knows (to the script hook), the words of the families not
+// built yet (the echo alone), the talk words that are not echoed, "sudo" and "setdm".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/social/social_server.h"
+
+namespace {
+
+using talk::Lines;
+
+class SlashCommands : public SocialServer {};
+
+TEST_F(SlashCommands, ALineOfSeveralCommandsRunsEachAndChatLinesAreNeverSplit) {
+  start();
+  enter("Anna", "tester1");
+  // The roll is random: only its form is checked here.
+  const Lines both = type("Anna", "/roll;/global");
+  ASSERT_EQ(4u, both.size()) << testing::PrintToString(both);
+  EXPECT_EQ("M /roll ", both[0]);
+  EXPECT_EQ(0u, both[1].rfind("M \x12" "Anna rolls a ", 0)) << both[1];
+  EXPECT_EQ((Lines{"M /global ", "M Global chat is on."}), Lines(both.begin() + 2, both.end()));
+  expect_each("Anna", {
+                          // "g" begins the line: one command, whose arguments match no switch word.
+                          {"/global 1;roll", {"M /global 1;roll", "M Global chat is on."}},
+                          {"/global 0", {"M /global 0", "M Global chat is off."}},
+                          {"/global 1;roll", {"M /global 1;roll", "M Global chat is off."}},
+                          {"/global maybe", {"M /global maybe", "M Global chat is off."}},
+                          {"/global on", {"M /global on", "M Global chat is on."}},
+                          // Empty fields are skipped, a field's own "/" dropped.
+                          {"/ ; ;global", {"M /global ", "M Global chat is on."}},
+                          // "t" begins the line: not split either.
+                          {"/tradechan off;roll", {"M /tradechan off;roll", "M Trade channel is on."}},
+                          {"/;", {}},
+                          {"/", {}},
+                          {"/   ", {}},
+                          // Chat keeps its semicolons: nothing is run after them.
+                          {"/g hello;roll", {}},
+                          {"/t selling;roll", {}},
+                      });
+}
+
+TEST_F(SlashCommands, WordsNoCommandKnowsGoToTheScriptHookWithTheirArguments) {
+  start();
+  enter("Anna", "tester1");
+  enter("Gina", "testgm");
+  expect_each("Anna", {
+                          {"/WHO", {"M /WHO ", "M hook [WHO ]"}},
+                          {"/dance wildly", {"M /dance wildly", "M hook [dance wildly]"}},
+                          // The bundled hook answers "ping", with or without "script".
+                          {"/script ping a", {"M /script ping a", "M pong [ping a]", "M hook [ping a]"}},
+                          {"/s ping a", {"M /s ping a", "M pong [ping a]", "M hook [ping a]"}},
+                          {"/ping a", {"M /ping a", "M pong [ping a]", "M hook [ping a]"}},
+                          {"/script", {"M /script ", "M hook []"}},
+                      });
+  // A game master's unknown word goes to the hook all the same.
+  EXPECT_EQ((Lines{"M /WHO ", "M hook [WHO ]"}), type("Gina", "/WHO"));
+}
+
+TEST_F(SlashCommands, WordsOfTheCommandsStillToComeAreEchoedAndGoNoFurther) {
+  start();
+  enter("Anna", "tester1");
+  enter("Dora", "testdm");
+  for (const char* text : {"/who", "/w", "/invite Bert", "/claninvite Bert", "/buffs", "/namering Shiny",
+                           "/name Shiny", "/swap", "/setlock 1", "/lcm"}) {
+    const std::string line = std::string("M ") + text + (std::string(text).find(' ') == std::string::npos ? " " : "");
+    EXPECT_EQ(Lines{line}, type("Anna", text)) << text;
+    EXPECT_EQ(Lines{line}, type("Dora", text)) << text << " (from a dungeon master)";
+  }
+}
+
+TEST_F(SlashCommands, TalkAndPricesAreNotEchoed) {
+  start();
+  enter("Anna", "tester1");
+  const std::string waves = std::string("M \x17") + "Anna waves";
+  expect_each("Anna", {
+                          {"/me waves", {waves}},
+                          {"/me    ", {}},
+                          {"/g hello", {}},
+                          {"/g     ", {}},
+                          {"/p hello", {}},
+                          {"/c hello", {}},
+                          {"/t hello", {}},
+                          {"/sp 5", {}},
+                      });
+}
+
+TEST_F(SlashCommands, SetdmTakesThePasswordOrTheListAndIsLogged) {
+  server_.set_setting("dm_passwd", "test-dm-secret");
+  start();
+  enter("Anna", "tester1");
+  enter("Dora", "testdm");
+  expect_each("Anna", {
+                          {"/setdm 1 wrong", {"M /setdm 1 wrong"}},
+                          {"/setdm 1", {"M /setdm 1"}},
+                          {"/state", {"M /state ", "M dm=false"}},
+                          {"/setdm 1 test-dm-secret", {"M /setdm 1 test-dm-secret", "M DM on!", "d 1"}},
+                          {"/state", {"M /state ", "M dm=true"}},
+                          {"/setdm 0", {"M /setdm 0", "M DM off!", "d 0"}},
+                          {"/state", {"M /state ", "M dm=false"}},
+                          {"/setdm 2", {"M /setdm 2", "M usage: setdm 1/0 passwd"}},
+                          {"/setdm", {"M /setdm ", "M usage: setdm 1/0 passwd"}},
+                          {"/setdm on", {"M /setdm on", "M usage: setdm 1/0 passwd"}},
+                      });
+  EXPECT_TRUE(server_.wait_for_log("Anna su'd to DM")) << server_.log();
+  // The dungeon master of the list logged in as one; he needs no password.
+  expect_each("Dora", {
+                          {"/setdm 0", {"M /setdm 0", "M DM off!", "d 0"}},
+                          {"/setdm 1", {"M /setdm 1", "M DM on!", "d 1"}},
+                      });
+  EXPECT_TRUE(server_.wait_for_log("Dora su'd to DM")) << server_.log();
+  EXPECT_EQ(std::string::npos, server_.log().find("test-dm-secret"));
+}
+
+TEST_F(SlashCommands, WithoutAPasswordSetOnlyTheListAdmits) {
+  server_.remove_setting("dm_passwd");
+  start();
+  enter("Anna", "tester1");
+  enter("Dora", "testdm");
+  EXPECT_EQ((Lines{"M /setdm 1"}), type("Anna", "/setdm 1"));
+  EXPECT_EQ((Lines{"M /state ", "M dm=false"}), type("Anna", "/state"));
+  EXPECT_EQ((Lines{"M /setdm 0", "M DM off!", "d 0"}), type("Dora", "/setdm 0"));
+  EXPECT_EQ((Lines{"M /setdm 1", "M DM on!", "d 1"}), type("Dora", "/setdm 1"));
+  EXPECT_EQ(std::string::npos, server_.log().find("Anna su'd to DM"));
+}
+
+TEST_F(SlashCommands, SudoRunsTheLineAsADungeonMasterForTheListedSuperUserOnly) {
+  start(true);
+  enter("Quin", SUPER_USER);
+  enter("Anna", "tester1");
+  expect_each("Quin", {
+                          {"/state", {"M /state ", "M dm=true"}},  // listed: a dungeon master from the login
+                          {"/setdm 0", {"M /setdm 0", "M DM off!", "d 0"}},
+                          {"/sudo state", {"M /sudo state", "M /state ", "M dm=true"}},
+                          {"/state", {"M /state ", "M dm=false"}},
+                          {"/sudo sudo state", {"M /sudo sudo state", "M /sudo state", "M /state ", "M dm=true"}},
+                          {"/state", {"M /state ", "M dm=false"}},
+                          // A flag he had before stays.
+                          {"/setdm 1", {"M /setdm 1", "M DM on!", "d 1"}},
+                          {"/sudo state", {"M /sudo state", "M /state ", "M dm=true"}},
+                          {"/state", {"M /state ", "M dm=true"}},
+                      });
+  // Any other account: the first echo only.
+  EXPECT_EQ((Lines{"M /sudo state"}), type("Anna", "/sudo state"));
+  EXPECT_EQ((Lines{"M /state ", "M dm=false"}), type("Anna", "/state"));
+}
+
+TEST_F(SlashCommands, SudoFromTheSuperUserNotOnTheListDoesNothing) {
+  start(false);
+  enter("Quin", SUPER_USER);
+  EXPECT_EQ((Lines{"M /sudo state"}), type("Quin", "/sudo state"));
+  EXPECT_EQ((Lines{"M /state ", "M dm=false"}), type("Quin", "/state"));
+}
+
+}  // namespace
