@@ -6,6 +6,7 @@
 
 #include "social/commands_builtin.h"
 #include "social/commands_channels.h"
+#include "social/commands_clans.h"
 #include "social/commands_ignore.h"
 #include "social/commands_placeholders.h"
 #include "social/commands_roll.h"
@@ -61,17 +62,17 @@ constexpr CommandWord WORDS[] = {
     {"limitstat", later},
     {"petname", later},
     {"pettransfer", later}, {"transferpet", later},
-    {"dissolveclan", later},
-    {"claninvite", later},
-    {"join", later},
-    {"expelmember", later},
-    {"leaveclan", later},
-    {"listclanmembers", later}, {"lcm", later},
-    {"abdicate", later},
-    {"setclanname", later},
-    {"setclantag", later},
-    {"createclan", later}, {"newclan", later}, {"makeclan", later},
-    {"setrank", later},
+    {"dissolveclan", command_dissolve_clan},
+    {"claninvite", command_clan_invite},
+    {"join", command_join_clan},
+    {"expelmember", command_expel_member},
+    {"leaveclan", command_leave_clan},
+    {"listclanmembers", command_list_clan_members}, {"lcm", command_list_clan_members},
+    {"abdicate", command_abdicate},
+    {"setclanname", command_set_clan_name},
+    {"setclantag", command_set_clan_tag},
+    {"createclan", command_create_clan}, {"newclan", command_create_clan}, {"makeclan", command_create_clan},
+    {"setrank", command_set_rank},
     {"ignore", command_ignore},
     {"unignore", command_unignore},
     {"remort", later},

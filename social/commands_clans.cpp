@@ -1,0 +1,264 @@
+#include "social/commands_clans.h"
+
+#include <string>
+
+#include "common/id_pool.h"
+#include "common/log.h"
+#include "common/message_colours.h"
+#include "common/net/socket.h"
+#include "common/strings.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/world_features.h"
+#include "social/clans.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+// Seconds a clan invitation waits for "join".
+constexpr int CLAN_INVITE_SECONDS = 60;
+constexpr std::size_t CLAN_NAME_MAX = 25;
+
+void say(int slot, const char* text) { net.sckSend(slot, "M %s", text); }
+
+// The first slot whose player is in the game under exactly this name; -1 when none.
+int in_game_slot_of(const std::string& name) {
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot)
+    if (const Player* p = in_game_player(slot); p && p->name == name) return slot;
+  return -1;
+}
+
+// Every in-game player of the clan tag but `except` (-1: all) gets the line.
+void tell_clan(const std::string& tag, int except, const std::string& line) {
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot)
+    if (const Player* p = in_game_player(slot); p && slot != except && !tag.empty() && p->clan == tag)
+      net.sckSend(slot, line);
+}
+
+// The player's clan tag changes, and the others see him again with it.
+void set_clan_tag(int slot, const std::string& tag) {
+  if (Player* p = in_game_player(slot)) {
+    p->clan = tag;
+    send_player_joined(slot, false);
+  }
+}
+
+}  // namespace
+
+void command_create_clan(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const std::string tag = next_word(ctx);
+  if (!p->clan.empty()) {
+    say(ctx.id, "Leave your current clan before making a new one!");
+  } else if (tag.empty()) {
+    say(ctx.id, "usage: makeclan clan-tag");
+    say(ctx.id,
+        "The clan-tag (eg WoWz, SPAM) should stand for something and is max 4 characters long. You can set the full "
+        "clan name at a later time.");
+  } else if (tag.size() > CLAN_TAG_MAX) {
+    say(ctx.id, "Clan-tag 4 must be characters maximum!");
+  } else if (!is_alphanumeric(tag)) {
+    say(ctx.id, "Clan-tag must be alpha numeric characters only!");
+  } else if (clans.create_clan(p->name, tag, tag) != 0) {
+    say(ctx.id, "Clan creation failed - make sure the clan tag is unique!");
+  } else {
+    say(ctx.id,
+        "Clan creation successful! You should now invite some people to join, as your clan will not be saved until "
+        "there are at least 3 members (including yourself).");
+    set_clan_tag(ctx.id, tag);
+    writelog("New clan \"%s\" created (but not ratified) by %s", tag.c_str(), p->name.c_str());
+  }
+}
+
+void command_clan_invite(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const std::string name = next_word(ctx);
+  if (clans.get_member_rank(p->name, "") > CLAN_OFFICER) {
+    say(ctx.id, "Only clan leaders and officers may invite new members!");
+    return;
+  }
+  if (name.empty()) {
+    say(ctx.id, "usage: claninvite playername");
+    return;
+  }
+  const int target = in_game_slot_of(name);
+  if (target < 0) {
+    say(ctx.id, "Player not found!");
+  } else if (target == ctx.id) {
+    say(ctx.id, "You cannot invite yourself into your own clan!");
+  } else if (!clans.get_clan_name(name).empty()) {
+    net.sckSend(ctx.id,
+                "M %s is already a member of a clan. They must leave that clan before you can invite them to join "
+                "yours.",
+                name.c_str());
+  } else if (player_table[target].clan_invite_from >= 0) {
+    net.sckSend(ctx.id, "M %s already has a clan invitation (which should expire shortly).", name.c_str());
+  } else {
+    Player& invited = player_table[target];
+    invited.clan_invite_from = ctx.id;
+    invited.cooloffs[CO_CLAN_INVITE] = CLAN_INVITE_SECONDS;
+    net.sckSend(ctx.id, "M You have invited %s to join your clan!", name.c_str());
+    net.sckSend(target, "M %s has invited you to join the %s clan. Type %c/join %cto join.", p->name.c_str(),
+                clans.get_clan_name(p->name).c_str(), COLOUR_LIGHT_GREEN, COLOUR_WHITE);
+  }
+}
+
+void command_join_clan(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (p->clan_invite_from < 0) {
+    say(ctx.id, "You don't have an invitation to join a clan (or it has expired).");
+    return;
+  }
+  const Player* inviter = in_game_player(p->clan_invite_from);
+  if (!inviter) return;
+  const bool was_unratified = clans.is_unratified(clans.get_clan_name(inviter->name));
+  if (clans.invite_member(inviter->name, p->name) != 0) {
+    say(ctx.id, "There was a problem adding you to the clan!");
+    return;
+  }
+  const std::string tag = clans.get_clan_name(p->name);
+  net.sckSend(ctx.id, "M You have joined the %s clan!", tag.c_str());
+  p->clan = tag;
+  if (was_unratified && !clans.is_unratified(tag)) {
+    clans.refresh_members(ctx.id);
+    writelog("New clan \"%s\" ratified.", tag.c_str());
+  }
+  send_player_joined(ctx.id, false);
+  tell_clan(tag, ctx.id, "M " + p->name + " has joined the " + tag + " clan!");
+}
+
+void command_expel_member(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const std::string member = next_word(ctx);
+  const std::string tag = clans.get_clan_name(member);
+  if (clans.expel_member(p->name, member) != 0) {
+    say(ctx.id, "Failed to expel clan member!");
+    return;
+  }
+  const int expelled = in_game_slot_of(member);
+  if (expelled >= 0) {
+    net.sckSend(expelled, "M You have been removed from the %s clan!", tag.c_str());
+    set_clan_tag(expelled, "");
+  }
+  tell_clan(tag, expelled, "M " + member + " has been removed from the " + tag + " clan!");
+}
+
+void command_leave_clan(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (clans.leave(p->name) != 0) {
+    say(ctx.id, "Failed to leave clan! Either you are the leader of a clan or are not in a clan.");
+    return;
+  }
+  const std::string tag = p->clan;
+  net.sckSend(ctx.id, "M You have left the %s clan!", tag.c_str());
+  set_clan_tag(ctx.id, "");
+  tell_clan(tag, ctx.id, "M " + p->name + " has left the " + tag + " clan!");
+}
+
+void command_list_clan_members(CommandContext& ctx) { clans.list_members(ctx.id); }
+
+void command_abdicate(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const std::string heir = next_word(ctx);
+  if (!clans.is_clan_leader(p->name)) {
+    say(ctx.id, "You are not a leader of a clan!");
+  } else if (heir.empty()) {
+    say(ctx.id, "usage: abdicate new-leader");
+    say(ctx.id, "The new leader must be a member of the clan.");
+  } else if (heir == p->name || clans.change_leader(p->clan, p->name, heir) != 0) {
+    net.sckSend(ctx.id, "M Abdication failed: is %s a member of the clan?", heir.c_str());
+  } else {
+    say(ctx.id, "Abdication successful - you are no longer the leader of the clan.");
+    const int to = in_game_slot_of(heir);
+    if (to >= 0)
+      net.sckSend(to, "M %s has abdicated and now you are the new leader of %s!", p->name.c_str(),
+                  clans.get_full_clan_name(heir).c_str());
+  }
+}
+
+void command_set_clan_name(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (!clans.is_clan_leader(p->name)) {
+    say(ctx.id, "You are not a leader of a clan!");
+  } else if (ctx.args.empty()) {
+    say(ctx.id, "usage: setclanname new-full-clan-name");
+  } else if (ctx.args.size() > CLAN_NAME_MAX) {
+    say(ctx.id, "Full clan names must be 25 characters maximum!");
+  } else if (clans.set_full_name(p->clan, p->name, ctx.args) != 0) {
+    say(ctx.id, "Clan name change failed!");
+  } else {
+    say(ctx.id, "Clan name change ok. (Look at yourself to check the new name.)");
+  }
+}
+
+void command_set_clan_tag(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const std::string tag = next_word(ctx);
+  if (!clans.is_clan_leader(p->name)) {
+    say(ctx.id, "You are not a leader of a clan!");
+  } else if (tag.empty()) {
+    say(ctx.id, "usage: setclantag new-clan-tag");
+  } else if (tag.size() > CLAN_TAG_MAX) {
+    say(ctx.id, "Clan-tags must be 4 characters maximum!");
+  } else if (!is_alphanumeric(tag)) {
+    say(ctx.id, "Clan-tag must be alpha numeric characters only!");
+  } else {
+    const std::string old_tag = p->clan;
+    if (clans.rename_tag(p->name, tag) != 0) {
+      send_message(ctx.id, "Clan-tag change failed ... tag is probably already in use!", false, false);
+      return;
+    }
+    send_message(ctx.id, "Clan-tag change successful!", false, false);
+    for (int slot = 0; slot < MAX_PLAYERS; ++slot)
+      if (const Player* member = in_game_player(slot); member && !old_tag.empty() && member->clan == old_tag)
+        set_clan_tag(slot, tag);
+  }
+}
+
+void command_set_rank(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const std::string member = next_word(ctx);
+  const int rank = next_int(ctx, 0);
+  const int own = clans.get_member_rank(p->name, "");
+  if (own != CLAN_LEADER && own != CLAN_OFFICER) {
+    say(ctx.id, "You are not a leader or officer of a clan!");
+  } else if (member.empty() || rank < CLAN_OFFICER) {
+    say(ctx.id, "usage: setrank member rank[2+]");
+    say(ctx.id,
+        "Consult manual for details on ranks, but 2 is the highest that can be set, and use 5 for no permissions.");
+  } else if (clans.set_member_rank(p->name, member, rank)) {
+    say(ctx.id, "Set rank failed.");
+  } else {
+    net.sckSend(ctx.id, "M Set rank successful: %s's new rank is %d.", member.c_str(), rank);
+  }
+}
+
+void command_dissolve_clan(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (!clans.is_leader_of(p->name, p->clan)) {
+    say(ctx.id, "You must be the leader of a clan to dissolve it!");
+    return;
+  }
+  if (next_word(ctx) != "DISSOLVE") {
+    say(ctx.id, "If you really want to dissolve the clan, type:");
+    say(ctx.id, "/dissolveclan DISSOLVE");
+    return;
+  }
+  const std::string tag = p->clan;
+  const std::string name = p->name;
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot)
+    if (const Player* member = in_game_player(slot); member && member->clan == tag) set_clan_tag(slot, "");
+  writelog("%s dissolved clan %s", name.c_str(), tag.c_str());
+  clans.dissolve(name);
+  say(ctx.id, "Clan dissolved successfully.");
+}
