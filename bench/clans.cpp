@@ -15,10 +15,10 @@ Clans& many_clans() {
     Clans c;
     for (int n = 0; n < CLANS; ++n) {
       const std::string tag = "C" + std::to_string(n);
-      c.create_clan("m" + std::to_string(n) + "_0", tag, tag);
-      // Members are added in memory only: the clans stay unratified, so nothing is written.
-      Clan& clan = const_cast<Clan&>(c.list().back());
+      Clan clan;
+      clan.create("m" + std::to_string(n) + "_0", tag, tag);
       for (int m = 1; m < MEMBERS; ++m) clan.members.push_back({"m" + std::to_string(n) + "_" + std::to_string(m), 2});
+      c.add(std::move(clan));
     }
     return c;
   }();

@@ -158,6 +158,7 @@ void Clan::delete_file() const {
 std::string Clans::list_path() { return get_server_dir_path("etc", "clans.txt"); }
 
 int Clans::load() {
+  const MarkStale mark{*this};
   FILE* f = std::fopen(list_path().c_str(), "r");
   if (!f) return 1;
   clans_.clear();
@@ -171,7 +172,7 @@ int Clans::load() {
     Clan clan;
     const int rc = clan.load(tag);
     if (rc == 0) {
-      clans_.push_back(std::move(clan));
+      add(std::move(clan));
     } else if (rc == 2) {
       writelog("clan [%s] not loaded - not enough members", tag.c_str());
       clan.delete_file();
@@ -197,6 +198,7 @@ int Clans::save() {
 }
 
 int Clans::create_clan(const std::string& founder, const std::string& tag, const std::string& full_name) {
+  const MarkStale mark{*this};
   if (!Clan::valid_tag(tag)) return 1;
   for (const Clan& c : clans_)
     if (!c.deleted && (c.tag == tag || c.full_name == full_name)) return 1;
@@ -207,6 +209,7 @@ int Clans::create_clan(const std::string& founder, const std::string& tag, const
 }
 
 int Clans::invite_member(const std::string& inviter, const std::string& name) {
+  const MarkStale mark{*this};
   if (name.empty() || find_clan_of(name) >= 0) return 1;
   for (Clan& c : clans_) {
     if (c.deleted || c.get_rank(inviter) > CLAN_OFFICER) continue;
@@ -219,11 +222,13 @@ int Clans::invite_member(const std::string& inviter, const std::string& name) {
 }
 
 int Clans::leave(const std::string& name) {
+  const MarkStale mark{*this};
   const int index = find_clan_of(name);
   return index < 0 ? 1 : clans_[static_cast<std::size_t>(index)].remove_member(name);
 }
 
 int Clans::expel_member(const std::string& actor, const std::string& name) {
+  const MarkStale mark{*this};
   if (name.empty()) return 1;
   for (Clan& c : clans_)
     if (!c.deleted && c.get_rank(actor) <= CLAN_OFFICER) return c.remove_member(name);
@@ -231,6 +236,7 @@ int Clans::expel_member(const std::string& actor, const std::string& name) {
 }
 
 int Clans::change_leader(const std::string& tag, const std::string& leader, const std::string& new_leader) {
+  const MarkStale mark{*this};
   Clan* c = led_by(leader, tag);
   if (!c || !c->set_leader(new_leader)) return 1;
   return c->save();
@@ -244,6 +250,7 @@ int Clans::set_full_name(const std::string& tag, const std::string& leader, cons
 }
 
 int Clans::rename_tag(const std::string& leader, const std::string& new_tag) {
+  const MarkStale mark{*this};
   if (!Clan::valid_tag(new_tag)) return 1;
   for (const Clan& c : clans_)
     if (c.tag == new_tag) return 2;
@@ -274,6 +281,7 @@ bool Clans::set_member_rank(const std::string& actor, const std::string& member,
 }
 
 int Clans::dissolve(const std::string& leader) {
+  const MarkStale mark{*this};
   for (auto it = clans_.begin(); it != clans_.end(); ++it) {
     if (it->deleted || !it->is_leader(leader)) continue;
     it->delete_file();
@@ -332,9 +340,25 @@ int Clans::get_member_rank(const std::string& name, const std::string& tag) cons
 
 int Clans::find_clan_of(const std::string& name) const {
   if (name.empty()) return -1;
-  for (std::size_t i = 0; i < clans_.size(); ++i)
-    if (!clans_[i].deleted && clans_[i].has_member(name)) return static_cast<int>(i);
-  return -1;
+  if (clan_of_stale_) {
+    clan_of_.clear();
+    for (std::size_t i = 0; i < clans_.size(); ++i)
+      if (!clans_[i].deleted)
+        for (const ClanMember& m : clans_[i].members) clan_of_.emplace(m.name, static_cast<int>(i));
+    clan_of_stale_ = false;
+  }
+  const auto it = clan_of_.find(name);
+  return it == clan_of_.end() ? -1 : it->second;
+}
+
+void Clans::add(Clan clan) {
+  clans_.push_back(std::move(clan));
+  const MarkStale mark{*this};
+}
+
+void Clans::clear() {
+  clans_.clear();
+  const MarkStale mark{*this};
 }
 
 void Clans::list_members(int slot) const {

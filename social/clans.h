@@ -6,6 +6,7 @@
 // The operations change the list and its files and report success (0, or false for
 // set_member_rank) or failure; the clan commands tell the players.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ClanMember {
@@ -90,7 +91,9 @@ class Clans {
   void refresh_members(int slot) const;
 
   const std::vector<Clan>& list() const { return clans_; }
-  void clear() { clans_.clear(); }
+  // Appends a clan as loading does.
+  void add(Clan clan);
+  void clear();
   // "clans.txt" of the server's state folder.
   static std::string list_path();
 
@@ -99,6 +102,15 @@ class Clans {
   Clan* with_tag(const std::string& tag);
 
   std::vector<Clan> clans_;
+  // Each member's clan (the first in list order that has him): login, the view lines and
+  // chat ask for it often. Rebuilt on the first question after any change.
+  mutable std::unordered_map<std::string, int> clan_of_;
+  mutable bool clan_of_stale_ = true;
+  // Marks the index stale when a changing operation returns, whatever it asked meanwhile.
+  struct MarkStale {
+    const Clans& clans;
+    ~MarkStale() { clans.clan_of_stale_ = true; }
+  };
 };
 
 extern Clans clans;
