@@ -3,7 +3,8 @@
 // client read now and then, so the server's sends never back up). The script's call is a
 // chunk compiled once and run each time: the global lookup, the argument checks, the
 // conversions and the result.
-// - heal: with its statistics line and view refresh, and without.
+// - heal: with its statistics line and view refresh, and without;
+// - spell_harm: the bundled harm's roll, as an ordinary cast, on a rat beside the player.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
@@ -11,14 +12,20 @@
 #include <string>
 
 #include "bench/bench_server.h"
+#include "rules/damage_spells.h"
 #include "rules/status_effects.h"
 #include "server/script_host.h"
 #include "tests/server/in_process_world.h"
+#include "world/creatures/lookups.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/spawning.h"
 
 namespace {
 
 constexpr int X = 27, Y = 8;
+constexpr int RAT = 0x210;
+constexpr int HUGE_HP = 100000000;
+constexpr const char* HARM_PARAMS = "2d8 + intelligence /5";
 constexpr int DRAIN_EVERY = 64;
 
 struct BindingWorld {
@@ -27,7 +34,11 @@ struct BindingWorld {
     ann = &InProcessWorld::place_player(0, "Ann", X, Y);
     ann->permanent_hp_bonus = 1000;
     init_scripts();
-    ready = lua_state != nullptr && ann->get_hp_max() > 100;
+    rat = spawn_monster(RAT, X + 1, Y, InProcessWorld::TOWN, true);
+    if (!lua_state || !rat) return;
+    // The script's caster and target, looked up once as a script holds them.
+    const std::string setup = "caster = get_player_ptr(0) target = get_monster_ptr(" + std::to_string(rat->id) + ")";
+    ready = luaL_dostring(lua_state, setup.c_str()) == 0 && ann->get_hp_max() > 100;
   }
   ~BindingWorld() { close_scripts(); }
 
@@ -54,6 +65,7 @@ struct BindingWorld {
   InProcessWorld world;
   BenchPlayers players;
   Player* ann = nullptr;
+  Monster* rat = nullptr;
   bool ready = false;
 };
 
@@ -110,5 +122,44 @@ void BM_HealUnsyncedFromCpp(benchmark::State& state) {
   heal_each_time(state, [] { return heal(0, 5, false); });
 }
 BENCHMARK(BM_HealUnsyncedFromCpp);
+
+// Harms the rat each time (its hit points put back), with `harm_call` making the call.
+template <class Call>
+void harm_each_time(benchmark::State& state, Call harm_call) {
+  if (!world_ready(state)) return;
+  BindingWorld& w = shared_world();
+  int64_t n = 0, refused = 0;
+  for (auto _ : state) {
+    w.rat->hp = HUGE_HP;
+    refused += harm_call();
+    if (++n % DRAIN_EVERY == 0) {
+      state.PauseTiming();
+      w.players.drain();
+      state.ResumeTiming();
+    }
+  }
+  w.players.drain();
+  if (refused != 0 || w.rat->hp == HUGE_HP) state.SkipWithError("a harm did not go off");
+}
+
+void BM_HarmFromLua(benchmark::State& state) {
+  if (!world_ready(state)) return;
+  const int compiled = BindingWorld::compile(std::string("return spell_harm('harm', caster, target, false, ") +
+                                             std::to_string(X + 1) + ", " + std::to_string(Y) + ", '" + HARM_PARAMS +
+                                             "') and 1 or 0");
+  if (compiled == LUA_NOREF) {
+    state.SkipWithError("the chunk did not compile");
+    return;
+  }
+  harm_each_time(state, [compiled] { return BindingWorld::run(compiled); });
+  luaL_unref(lua_state, LUA_REGISTRYINDEX, compiled);
+}
+BENCHMARK(BM_HarmFromLua);
+void BM_HarmFromCpp(benchmark::State& state) {
+  if (!world_ready(state)) return;
+  BindingWorld& w = shared_world();
+  harm_each_time(state, [&w] { return spell_harm("harm", w.ann, w.rat, false, X + 1, Y, HARM_PARAMS) ? 1 : 0; });
+}
+BENCHMARK(BM_HarmFromCpp);
 
 }  // namespace
