@@ -42,26 +42,6 @@ struct BindingWorld {
   }
   ~BindingWorld() { close_scripts(); }
 
-  // A chunk compiled once; LUA_NOREF when it does not compile.
-  static int compile(const std::string& text) {
-    if (luaL_loadstring(lua_state, text.c_str()) != 0) {
-      lua_pop(lua_state, 1);
-      return LUA_NOREF;
-    }
-    return luaL_ref(lua_state, LUA_REGISTRYINDEX);
-  }
-  // Runs a compiled chunk; its one result as a number, -1 when it failed.
-  static int run(int chunk) {
-    lua_rawgeti(lua_state, LUA_REGISTRYINDEX, chunk);
-    if (lua_pcall(lua_state, 0, 1, 0) != 0) {
-      lua_pop(lua_state, 1);
-      return -1;
-    }
-    const int result = static_cast<int>(lua_tointeger(lua_state, -1));
-    lua_pop(lua_state, 1);
-    return result;
-  }
-
   InProcessWorld world;
   BenchPlayers players;
   Player* ann = nullptr;
@@ -79,16 +59,47 @@ bool world_ready(benchmark::State& state) {
   return shared_world().ready;
 }
 
-// Heals Ann by 5 from 1 hit point each time, with `heal_call` making the call; the drain of
-// her client is left out of the timing.
-template <class Call>
-void heal_each_time(benchmark::State& state, Call heal_call) {
-  if (!world_ready(state)) return;
+// A chunk compiled once, run as a call: its one result as a number, -1 when it failed.
+class Chunk {
+ public:
+  explicit Chunk(const std::string& text) {
+    if (!shared_world().ready) return;
+    if (luaL_loadstring(lua_state, text.c_str()) != 0)
+      lua_pop(lua_state, 1);
+    else
+      ref_ = luaL_ref(lua_state, LUA_REGISTRYINDEX);
+  }
+  ~Chunk() {
+    if (ref_ != LUA_NOREF) luaL_unref(lua_state, LUA_REGISTRYINDEX, ref_);
+  }
+  Chunk(const Chunk&) = delete;
+  Chunk& operator=(const Chunk&) = delete;
+  bool compiled() const { return ref_ != LUA_NOREF; }
+  int operator()() const {
+    lua_rawgeti(lua_state, LUA_REGISTRYINDEX, ref_);
+    if (lua_pcall(lua_state, 0, 1, 0) != 0) {
+      lua_pop(lua_state, 1);
+      return -1;
+    }
+    const int result = static_cast<int>(lua_tointeger(lua_state, -1));
+    lua_pop(lua_state, 1);
+    return result;
+  }
+
+ private:
+  int ref_ = LUA_NOREF;
+};
+
+// `call` once per iteration, after `reset`; the drain of the client is left out of the
+// timing. The sum of what the calls answered, or -1 when nothing could run.
+template <class Reset, class Call>
+int64_t each_time(benchmark::State& state, Reset reset, const Call& call) {
+  if (!world_ready(state)) return -1;
   BindingWorld& w = shared_world();
-  int64_t n = 0, healed = 0;
+  int64_t n = 0, sum = 0;
   for (auto _ : state) {
-    w.ann->hp = 1;
-    healed += heal_call();
+    reset(w);
+    sum += call();
     if (++n % DRAIN_EVERY == 0) {
       state.PauseTiming();
       w.players.drain();
@@ -96,69 +107,55 @@ void heal_each_time(benchmark::State& state, Call heal_call) {
     }
   }
   w.players.drain();
-  if (healed != 5 * n) state.SkipWithError("a heal did not heal 5");
+  return sum;
 }
-
-void heal_from_lua(benchmark::State& state, const char* chunk) {
-  if (!world_ready(state)) return;
-  const int compiled = BindingWorld::compile(chunk);
-  if (compiled == LUA_NOREF) {
-    state.SkipWithError("the chunk did not compile");
-    return;
+template <class Reset>
+int64_t each_time(benchmark::State& state, Reset reset, const Chunk& chunk) {
+  if (!chunk.compiled()) {
+    state.SkipWithError("the world did not load or the chunk did not compile");
+    return -1;
   }
-  heal_each_time(state, [compiled] { return BindingWorld::run(compiled); });
-  luaL_unref(lua_state, LUA_REGISTRYINDEX, compiled);
+  return each_time<Reset, Chunk>(state, reset, chunk);
 }
 
-void BM_HealFromLua(benchmark::State& state) { heal_from_lua(state, "return heal(0, 5)"); }
+// Heals Ann by 5 from 1 hit point each time.
+template <class Call>
+void heal_each_time(benchmark::State& state, const Call& call) {
+  const int64_t healed = each_time(state, [](BindingWorld& w) { w.ann->hp = 1; }, call);
+  if (healed >= 0 && healed != 5 * static_cast<int64_t>(state.iterations()))
+    state.SkipWithError("a heal did not heal 5");
+}
+
+void BM_HealFromLua(benchmark::State& state) { heal_each_time(state, Chunk("return heal(0, 5)")); }
 BENCHMARK(BM_HealFromLua);
 void BM_HealFromCpp(benchmark::State& state) {
   heal_each_time(state, [] { return heal(0, 5, true); });
 }
 BENCHMARK(BM_HealFromCpp);
-void BM_HealUnsyncedFromLua(benchmark::State& state) { heal_from_lua(state, "return heal(0, 5, false)"); }
+void BM_HealUnsyncedFromLua(benchmark::State& state) { heal_each_time(state, Chunk("return heal(0, 5, false)")); }
 BENCHMARK(BM_HealUnsyncedFromLua);
 void BM_HealUnsyncedFromCpp(benchmark::State& state) {
   heal_each_time(state, [] { return heal(0, 5, false); });
 }
 BENCHMARK(BM_HealUnsyncedFromCpp);
 
-// Harms the rat each time (its hit points put back), with `harm_call` making the call.
+// Harms the rat each time, its hit points put back; the calls answer 1 when refused.
 template <class Call>
-void harm_each_time(benchmark::State& state, Call harm_call) {
-  if (!world_ready(state)) return;
-  BindingWorld& w = shared_world();
-  int64_t n = 0, refused = 0;
-  for (auto _ : state) {
-    w.rat->hp = HUGE_HP;
-    refused += harm_call();
-    if (++n % DRAIN_EVERY == 0) {
-      state.PauseTiming();
-      w.players.drain();
-      state.ResumeTiming();
-    }
-  }
-  w.players.drain();
-  if (refused != 0 || w.rat->hp == HUGE_HP) state.SkipWithError("a harm did not go off");
+void harm_each_time(benchmark::State& state, const Call& call) {
+  const int64_t refused = each_time(state, [](BindingWorld& w) { w.rat->hp = HUGE_HP; }, call);
+  if (refused > 0 || (refused == 0 && shared_world().rat->hp == HUGE_HP)) state.SkipWithError("a harm did not go off");
 }
 
 void BM_HarmFromLua(benchmark::State& state) {
-  if (!world_ready(state)) return;
-  const int compiled = BindingWorld::compile(std::string("return spell_harm('harm', caster, target, false, ") +
-                                             std::to_string(X + 1) + ", " + std::to_string(Y) + ", '" + HARM_PARAMS +
-                                             "') and 1 or 0");
-  if (compiled == LUA_NOREF) {
-    state.SkipWithError("the chunk did not compile");
-    return;
-  }
-  harm_each_time(state, [compiled] { return BindingWorld::run(compiled); });
-  luaL_unref(lua_state, LUA_REGISTRYINDEX, compiled);
+  harm_each_time(state, Chunk("return spell_harm('harm', caster, target, false, " + std::to_string(X + 1) + ", " +
+                              std::to_string(Y) + ", '" + HARM_PARAMS + "') and 1 or 0"));
 }
 BENCHMARK(BM_HarmFromLua);
 void BM_HarmFromCpp(benchmark::State& state) {
-  if (!world_ready(state)) return;
-  BindingWorld& w = shared_world();
-  harm_each_time(state, [&w] { return spell_harm("harm", w.ann, w.rat, false, X + 1, Y, HARM_PARAMS) ? 1 : 0; });
+  harm_each_time(state, [] {
+    BindingWorld& w = shared_world();
+    return spell_harm("harm", w.ann, w.rat, false, X + 1, Y, HARM_PARAMS) ? 1 : 0;
+  });
 }
 BENCHMARK(BM_HarmFromCpp);
 
