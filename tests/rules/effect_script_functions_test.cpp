@@ -26,11 +26,7 @@ class EffectScripts : public CombatTest {
     start_scripts("");
     lines(0);
   }
-  // The chunk's results joined by ",", or "error: " + the message.
-  static std::string lua(const std::string& call) {
-    return run_lua_chunk("local r = {" + call + "} for i = 1, table.maxn(r) do r[i] = tostring(r[i]) end " +
-                         "return table.concat(r, ',')");
-  }
+  static std::string lua(const std::string& call) { return lua_results(call); }
   // What Ann's client received apart from the view lines, and whether a status line came.
   struct Told {
     std::vector<std::string> said;

@@ -91,11 +91,7 @@ class SpellScripts : public SpellTest {
     start_scripts(SCRIPTS);
     lines(0);
   }
-  // The chunk's results joined by ",", or "error: " + the message.
-  static std::string lua(const std::string& call) {
-    return run_lua_chunk("local r = {" + call + "} for i = 1, table.maxn(r) do r[i] = tostring(r[i]) end " +
-                         "return table.concat(r, ',')");
-  }
+  static std::string lua(const std::string& call) { return lua_results(call); }
   static std::string id_of(const Sentient* s) { return "get_sent_ptr(" + std::to_string(s->id) + ")"; }
   static bool argument_error(const std::string& got, const std::string& name) {
     return got.find("error in function '" + name + "'.") != std::string::npos;
