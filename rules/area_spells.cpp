@@ -1,6 +1,7 @@
 // Spells that strike every creature in an area: the spray cone with its six kinds of
 // square, the earthquake, and the explosion scripts and charges set off.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -86,6 +87,23 @@ bool quake_strikes(Sentient* caster, Sentient* s, const QuakeRule& rule) {
 
 // Radii come from data files and scripts: a box never needs more than the largest level.
 int sane_radius(int r) { return std::clamp(r, 0, MAX_MAP_SIZE); }
+
+// The columns of the area within the radius of x that lie on the level, each once. A
+// continent wraps east-west, so an area wider than it is every column once: a creature by
+// the seam is not struck twice. Scripts choose x, so the edges are reckoned wide.
+std::vector<int> area_columns(const SMap& map, int x, int radius) {
+  std::vector<int> columns;
+  std::vector<bool> taken(static_cast<size_t>(std::max(0, map.width)), false);
+  for (long long sx = static_cast<long long>(x) - radius; sx <= static_cast<long long>(x) + radius; ++sx) {
+    if (sx < INT_MIN || sx > INT_MAX) continue;
+    int wx = static_cast<int>(sx);
+    if (map.is_continent()) map.wrap_x(wx);
+    if (wx < 0 || wx >= map.width || taken[static_cast<size_t>(wx)]) continue;
+    taken[static_cast<size_t>(wx)] = true;
+    columns.push_back(wx);
+  }
+  return columns;
+}
 
 }  // namespace
 
@@ -238,12 +256,14 @@ void explosion(int source_id, int x, int y, int level, int radius, int dice_coun
   // What the explosion asks of its source is settled now: the hurt may reach scripts.
   const bool by_player = player_of(source) != nullptr;
   const int align = source->get_align();
-  for (int sy = y - radius; sy <= y + radius; ++sy) {
-    for (int sx = x - radius; sx <= x + radius; ++sx) {
+  // Only the rows and columns on the level are walked: a huge radius ends at its edges.
+  const std::vector<int> columns = area_columns(*map, x, radius);
+  const int top = static_cast<int>(std::max<long long>(0, static_cast<long long>(y) - radius));
+  const int bottom = static_cast<int>(std::min<long long>(map->height - 1, static_cast<long long>(y) + radius));
+  for (int sy = top; sy <= bottom; ++sy) {
+    for (int wx : columns) {
       map = get_loaded_map(level);
       if (!map) return;
-      int wx = sx;
-      if (map->is_continent()) map->wrap_x(wx);
       if (!map->on_map(wx, sy)) continue;
       Sentient* s = map->get_sent_at(wx, sy);
       if (!s || s->id == source_id || (by_player && player_of(s)) || s->get_align() == align) continue;

@@ -5,10 +5,13 @@
 #include "actions/hiding_identify.h"
 #include "actions/item_use.h"
 #include "actions/random_picks.h"
+#include "rules/combat.h"
+#include "rules/damage_spells.h"
 #include "rules/deaths.h"
 #include "rules/experience.h"
 #include "rules/pets.h"
 #include "rules/spawners.h"
+#include "rules/spells.h"
 #include "rules/square_moves.h"
 #include "rules/status_effects.h"
 #include "scriptapi/script_bindings.h"
@@ -26,3 +29,20 @@
 // always counts the race's share.
 inline void script_res_player(int id, bool no_sickness) { res_player(id, no_sickness, false); }
 inline int script_give_xp(int id, int base, bool announce) { return give_xp(id, base, announce, false); }
+
+// An explosion's two trailing flags change nothing; whether the plague took is not told.
+inline void script_explosion(int source, int x, int y, int level, int radius, int dice_count, int dice_sides, bool,
+                             bool) {
+  explosion(source, x, y, level, radius, dice_count, dice_sides);
+}
+inline void script_disease_player(int slot, bool no_sync) { disease_player(slot, no_sync); }
+// The attack's two calls answer what they wrote as a second result. Nothing of either
+// creature is read after the call: the fight may have removed them.
+inline int script_do_combat(Sentient* attacker, Sentient* defender, int word, int& damage, int magic_damage,
+                            float mult) {
+  return do_combat(attacker, defender, word, &damage, magic_damage, mult);
+}
+inline int script_attack_cleanup(Sentient* attacker, Sentient* defender, int& result, int damage, int attack_type,
+                                 int flags) {
+  return attack_cleanup(attacker, defender, &result, damage, attack_type, flags);
+}

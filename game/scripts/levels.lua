@@ -25,6 +25,20 @@ function load_map_001(level, full)
     mirela.wander_radius = 0
   end
 end
+-- Riverford's well, south west of the well house's door. A drink of its cold water mends
+-- small wounds as the minor heal does (the spell "im", the drinker healing himself; its
+-- parameters give the roll), once a wound has been taken.
+function riverford_well(id, x, y, level)
+  local p = get_player_ptr(id)
+  if not p then return 0 end
+  if p.hp >= p:get_hp_max() then
+    send_message(id, "You drink from the well. The water is cold and clear.")
+  elseif not spell_minor_heal("im", p, p, true, x, y, spells:get_parameters(spells:get_spell_id("im"))) then
+    send_message(id, "The cold water of the well eases your wounds.")
+  end
+  return 0
+end
+
 function load_map_002(level, full) end  -- the Old Well
 function load_map_003(level, full) end  -- the Forgotten Crypt (template of the instances)
 function load_map_004(level, full) end  -- the Proving Yard

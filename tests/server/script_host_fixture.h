@@ -34,6 +34,13 @@ inline std::string run_lua_chunk(const std::string& chunk) {
   return text;
 }
 
+// The results of the expressions (a call's several results too), each through tostring
+// and joined by ","; or "error: " + the message.
+inline std::string lua_results(const std::string& expressions) {
+  return run_lua_chunk("local r = {" + expressions + "} for i = 1, table.maxn(r) do r[i] = tostring(r[i]) end " +
+                       "return table.concat(r, ',')");
+}
+
 // Closes whatever script state a test opened, even when the test stops half way.
 class ScriptStateGuard {
  public:
