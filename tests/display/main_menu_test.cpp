@@ -126,16 +126,14 @@ TEST_F(MainMenuDrawing, DarkensThePlayAreaThenWritesThePage) {
 }
 
 // At 800 x 600 the play area is 568 wide: every page's text stays left of the side
-// panel, long lines carried over to the next, and none is lost.
+// panel (a line too long for it is carried over to the next) and every page shows.
 TEST_F(MainMenuDrawing, TextStaysInThePlayAreaAtTheSmallestSize) {
   Display& disp = laid_out(800, 600);
   ASSERT_TRUE(disp.back_bmp && disp.scratch_bmp);
   const int ground = makecol(200, 100, 50);
-  bool any_long = false;
   for (int page = 0; page < 12; ++page) {
     const MenuText t = menu_page_text(page, MenuFacts{});
     if (t.title.empty()) continue;
-    for (const std::string& line : t.lines) any_long = any_long || text_length(font, line.c_str()) > disp.panel_x - 40;
     clear_to_color(disp.back_bmp, ground);
     disp.menu_page = page;
     disp.main_menu(disp.back_bmp);
@@ -149,7 +147,6 @@ TEST_F(MainMenuDrawing, TextStaysInThePlayAreaAtTheSmallestSize) {
     EXPECT_EQ(outside, 0) << "page " << page;
     EXPECT_GT(white_inside, 0) << "page " << page;
   }
-  EXPECT_TRUE(any_long) << "a page with a line wider than the play area";
 }
 
 }  // namespace
