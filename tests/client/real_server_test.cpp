@@ -199,11 +199,11 @@ TEST_F(RealServer, LocalServerIsStartedAndEndsAfterTheClientQuits) {
   close_when(when_server_logged("Anna has joined the game"));
 
   EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
-  EXPECT_GT(local_server_pid(), 0);
-  // "local": the server ends once its last player has left.
-  EXPECT_TRUE(wait_for_text(server_.path("sv_log.txt"), "Exiting.")) << server_.log();
+  // "local": the server ends once its last player has left, and the ending client has
+  // waited for it and collected it.
+  EXPECT_EQ(-1, local_server_pid()) << "collected before the client ended";
+  EXPECT_TRUE(contains(server_.log(), "Exiting.")) << server_.log();
   EXPECT_TRUE(contains(server_.log(), "argv1=[local]"));
-  EXPECT_TRUE(reap_local_server(true));
 }
 
 TEST_F(RealServer, NoLocalServerWhenTheSettingSaysSo) {

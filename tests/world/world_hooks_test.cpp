@@ -56,8 +56,7 @@ TEST_F(WorldHooks, EveryReportedHookGivesTheAnswerOfAFailedCall) {
       {"chest_loot(3, 10, 22, 2)", ""},
       {"mob_loot(nil, 0, '')", ""},
       {"buried_treasure(10, 12, 0, 3)", ""},
-      // A character the server cannot find gets nothing.
-      {"(function() get_player_ptr = get_player_ptr or function() return nil end return new_player(0) end)()", ""},
+      {"new_player(0)", ""},
       {"load_player(0)", ""},
       {"post_login(0)", ""},
       {"send_achievements(0)", ""},
@@ -90,6 +89,9 @@ TEST_F(WorldHooks, EveryReportedHookGivesTheAnswerOfAFailedCall) {
       {"get_boss_name(nil)", "string,"},
       {"mob_select_spell(100, 0, {'zap', 'harm'})", "string,"},
   };
+  // The server's lookup of a player, standing in: nobody is found, so a hook that looks
+  // one up has nothing to do.
+  ASSERT_EQ("", lua_.run("function get_player_ptr(id, in_use) return nil end"));
   for (const auto& h : hooks) {
     const std::string name = std::string(h.call).substr(0, std::string(h.call).find('('));
     EXPECT_EQ("function", lua_.eval("type(" + name + ")")) << name;
