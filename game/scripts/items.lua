@@ -28,7 +28,7 @@ end
 HEALING_POTION_COOLOFF = 23
 MANA_POTION_COOLOFF = 24
 
-function drink(id, item, cooloff)
+function drink_potion(id, item, cooloff)
   local p = get_player_ptr(id)
   if p == nil then return nil end
   if cooloff ~= nil and p:has_buff(cooloff) then
@@ -42,27 +42,28 @@ function drink(id, item, cooloff)
   return p
 end
 
--- Healing: a third of the player's hit points, at least 8.
-function use_0d0(id, target, flag, item, code, x, y, level)
-  local p = drink(id, item, HEALING_POTION_COOLOFF)
+-- Healing gives back a third of the player's hit points (at least 8), mana half of his
+-- mana (at least 5): `field` names the value and its maximum's getter.
+function restore_by_potion(id, item, cooloff, field, share, least, text)
+  local p = drink_potion(id, item, cooloff)
   if p == nil then return end
-  p.hp = math.min(p:get_hp_max(), p.hp + math.max(8, math.floor(p:get_hp_max() / 3)))
-  send_message(id, "You feel better.")
+  local top = p["get_" .. field .. "_max"](p)
+  p[field] = math.min(top, p[field] + math.max(least, math.floor(top * share)))
+  send_message(id, text)
   sync_stats(id)
 end
 
--- Mana: half of the player's mana.
+function use_0d0(id, target, flag, item, code, x, y, level)
+  restore_by_potion(id, item, HEALING_POTION_COOLOFF, "hp", 1 / 3, 8, "You feel better.")
+end
+
 function use_0d1(id, target, flag, item, code, x, y, level)
-  local p = drink(id, item, MANA_POTION_COOLOFF)
-  if p == nil then return end
-  p.mana = math.min(p:get_mana_max(), p.mana + math.max(5, math.floor(p:get_mana_max() / 2)))
-  send_message(id, "Your mind clears.")
-  sync_stats(id)
+  restore_by_potion(id, item, MANA_POTION_COOLOFF, "mana", 1 / 2, 5, "Your mind clears.")
 end
 
 -- Swiftness: a minute of speed.
 function use_0d3(id, target, flag, item, code, x, y, level)
-  if drink(id, item, nil) == nil then return end
+  if drink_potion(id, item, nil) == nil then return end
   set_health(id, HN_SPEEDY, 60)
   send_message(id, "You feel quick!")
 end
@@ -70,7 +71,7 @@ end
 -- A torch burns in the hand (light 4, as dat/misc.txt gives it) until the player puts it
 -- out, walks into darkness or dies; lighting one uses it up. A lantern gives more light and
 -- is kept.
-function light(id, item, strength, used_up)
+function light_source(id, item, strength, used_up)
   local p = get_player_ptr(id)
   if p == nil then return end
   if not p:set_torch(strength) then
@@ -85,8 +86,8 @@ function light(id, item, strength, used_up)
   sync_all(id)
 end
 
-function use_0f0(id, target, flag, item, code, x, y, level) light(id, item, 4, true) end
-function use_0f1(id, target, flag, item, code, x, y, level) light(id, item, 6, false) end
+function use_0f0(id, target, flag, item, code, x, y, level) light_source(id, item, 4, true) end
+function use_0f1(id, target, flag, item, code, x, y, level) light_source(id, item, 6, false) end
 
 -- A chest or buried treasure is filled: the chest stays as the server made it.
 function chest_loot(quality, x, y, level) end

@@ -2,11 +2,11 @@
 // bundled world, under an X server of the test's own, driven only by X key events that
 // the X server's test extension makes (xdotool), as a keyboard would. A Mage is made on
 // the creation form, walks by the arrow keys and the keypad, pages the side panel, looks
-// at a villager, picks up and drops an item, drinks, eats, leaves; he comes back in the
-// Proving Yard with his hit points low, casts at a goblin, stands and takes its blows until
-// he dies, is raised by the resurrect key and leaves again. What is checked is what the
-// server saved and what the client's trace holds (every line it sent and received);
-// screenshots of each step are kept in the build folder (build/playing/) for review.
+// at a villager, picks up and drops an item, drinks, eats, lights a torch, leaves; he comes
+// back in the Proving Yard with his hit points low, casts at a goblin, stands and takes its
+// blows until he dies, is raised by the resurrect key and leaves again. What is checked is
+// what the server saved and what the client's trace holds (every line it sent and
+// received); screenshots of each step are kept in the build folder (build/playing/).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -93,6 +93,7 @@ end
     // The server's log beside the screenshots and the client's traces, for review.
     std::error_code ignored;
     fs::copy_file(server_.path("sv_log.txt"), shots_ + "/sv_log.txt", fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(trace_file(), shots_ + "/drel-trace-last.txt", fs::copy_options::overwrite_existing, ignored);
     if (client_ > 0) {
       platform::ask_child_to_stop(client_);
       for (int i = 0; i < 100 && !platform::reap_child(client_, false); ++i) platform::sleep_ms(20);
@@ -251,13 +252,14 @@ end
       platform::sleep_ms(50);
     }
     EXPECT_TRUE(saved) << server_.log();
-    // The intro opens again (and empties the keyboard buffer as it does); Esc there quits.
-    platform::sleep_ms(1200);
-    keys({"Escape"});
-    if (!client_ended(4000)) {
+    // The intro opens again in a new play cycle (on its title or its menu) and empties the
+    // keyboard buffer as it opens: Esc until the client has gone.
+    bool ended = false;
+    for (int tries = 0; tries < 10 && !ended; ++tries) {
       keys({"Escape"});
-      EXPECT_TRUE(client_ended(10000)) << "the client did not end from its menu";
+      ended = client_ended(1500);
     }
+    EXPECT_TRUE(ended) << "the client did not end from its intro";
   }
 
   ServerHarness server_;
@@ -359,6 +361,10 @@ TEST_F(Playing, AMageIsMadeWalksUsesHisThingsDiesIsRaisedAndIsSaved) {
   ASSERT_TRUE(traced("string=[U c")) << "a food is used";
   screenshot("ate");
 
+  step("light a torch");
+  keys({"i"});
+  ASSERT_TRUE(traced("You light the torch.")) << "the light-source key burns a torch";
+
   step("leave");
   leave();
   if (HasFatalFailure()) return;
@@ -398,12 +404,17 @@ TEST_F(Playing, AMageIsMadeWalksUsesHisThingsDiesIsRaisedAndIsSaved) {
   screenshot("in-the-yard");
 
   step("cast at the goblin");
-  keys({"y"});
-  platform::sleep_ms(200);
-  keys({"c"});
-  platform::sleep_ms(300);
-  keys({"Down", "Return"});
-  ASSERT_TRUE(traced("string=[M ")) << "a cast line";
+  // Zap, the second of his abilities, goes at the creature the client picks as its target:
+  // once the goblin is in view (the first try may come before its view lines).
+  bool cast = false;
+  for (int tries = 0; tries < 5 && !cast; ++tries) {
+    keys({"c"});
+    platform::sleep_ms(300);
+    keys({"Down", "Return"});
+    cast = traced("string=[M 14 1 ", 1500);
+    if (!cast) keys({"Escape"});
+  }
+  ASSERT_TRUE(cast) << "a cast line aimed at a creature";
   screenshot("cast");
 
   step("take blows until death");
