@@ -114,7 +114,11 @@ void regenerate_hp(PlayerSecond& ps) {
     hp += static_cast<long long>(hp_max * server_config.get_float("hp_regen_rate"));
   if (curr_s % SECONDS_PER_REGEN_TICK == 0) {
     if (p.get_health(HN_REGENERATION) != 0) hp += static_cast<long long>(hp_max * REGENERATION_SHARE);
-    const float v = static_cast<float>(hp_max) * sc.get_race_regen_mult(p.race);
+    // The race's share is hit points per tick, not a share of the maximum: a neutral race
+    // gets one back every third second, and the chance below is meant for the small values
+    // of slow races. Scaled by the maximum, every race stood whole again three seconds
+    // after any blow and no fight could be lost.
+    const float v = sc.get_race_regen_mult(p.race);
     if (v > 1.0f) {
       hp += static_cast<long long>(v);
     } else if (v > 0.0f) {

@@ -52,6 +52,8 @@ namespace {
 constexpr int GO_ON = -1;
 // How long the client keeps trying to reach a local server it has just started.
 constexpr int LOCAL_SERVER_PATIENCE_MS = 10000;
+// How long the ending client waits for its local server to save and stop.
+constexpr int LOCAL_SERVER_STOP_MS = 10000;
 constexpr int DEFAULT_MUSIC_VOLUME = 200;
 
 // Where the patcher would start: there is none on this system, so the user is told to
@@ -89,6 +91,7 @@ int Client::cmain(int argc, char** argv) {
     } while (rc == GO_ON && !exit_flag);
     if (rc == GO_ON) rc = 0;
   }
+  stop_local_servers(LOCAL_SERVER_STOP_MS);
   close_script_state();
   return rc;
 }
@@ -257,7 +260,9 @@ int Client::play_cycle() {
       continue;
     }
     if (skip_intro_mode) return 1;
-    intro_state = INTRO_MENU;
+    // A refused login goes back to its form, its fields kept, so that the next keys mend
+    // them; a character that could not be made starts again from the menu.
+    intro_state = new_character ? INTRO_MENU : INTRO_LOGIN;
   }
 
   start_play(new_character, created.name.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "platform/clock.h"
 #include "platform/process_spawn.h"
 
 namespace {
@@ -30,4 +31,12 @@ pid_t local_server_pid() { return servers.empty() ? -1 : servers.back(); }
 bool reap_local_server(bool wait) {
   std::erase_if(servers, [wait](pid_t pid) { return platform::reap_child(pid, wait); });
   return servers.empty();
+}
+
+void stop_local_servers(int patience_ms) {
+  reap_local_server(false);
+  for (pid_t pid : servers) platform::ask_child_to_stop(pid);
+  const int64_t until = platform::now_ms() + patience_ms;
+  while (!reap_local_server(false) && platform::now_ms() < until) platform::sleep_ms(20);
+  if (!servers.empty()) writelog("the local server did not stop within %d ms", patience_ms);
 }

@@ -9,3 +9,7 @@ bool start_local_server();
 pid_t local_server_pid();
 // Collects its exit once it has ended (waiting for it with `wait`); true when none is left.
 bool reap_local_server(bool wait);
+// The client ends: every local server it started and that still runs is asked to stop and
+// collected, waiting at most `patience_ms` in all. A server whose player never arrived
+// would otherwise hold the port until its own wait ran out.
+void stop_local_servers(int patience_ms);

@@ -12,6 +12,7 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/tiles.h"
+#include "display/display.h"
 
 static_assert(scan::ESC == KEY_ESC && scan::PAD_2 == KEY_2_PAD && scan::PAD_4 == KEY_4_PAD &&
               scan::PAD_6 == KEY_6_PAD && scan::PAD_8 == KEY_8_PAD && scan::BACKSPACE == KEY_BACKSPACE &&
@@ -26,6 +27,9 @@ constexpr int CANVAS_X = 17, CANVAS_Y = 293;
 constexpr int ATLAS_ROW = 16;             // pictures a row of the tile atlas
 constexpr int AVATAR_CELLS = 3;
 constexpr int PRESS_ENTER_Y = 540;
+// The creation form's descriptions of the chosen race and class: under the left column's
+// fields, beside the avatar, above the line that enters the world.
+constexpr int DESCRIPTION_X = 90, DESCRIPTION_Y = 378, DESCRIPTION_W = 370, DESCRIPTION_H = 44;
 
 FONT* or_default(FONT* f) { return f ? f : font; }
 
@@ -44,6 +48,11 @@ std::string masked(const std::string& text) { return std::string(text.size(), '*
 void text_at(BITMAP* b, FONT* f, int x, int y, int c, const std::string& text) {
   textout_ex(b, or_default(f), text.c_str(), x, y, c, -1);
 }
+
+// How far a form's value sits below its label's line: the forms' two fonts are drawn to
+// share a baseline (the value font is the smaller); with the built-in font standing in for
+// both, a value keeps its label's line, and the next label's line stays clear.
+int value_drop(const IntroArt& art) { return art.intro_font && art.intro_font2 ? 10 : 0; }
 
 std::string enter_world_line() {
   return "Enter the world of " + common_config.get("game_name") + " ...";
@@ -143,8 +152,9 @@ void IntroScreens::draw_login_form(const IntroArt& art, int focus, const std::st
   const std::string cursor = "_";
   const std::string values[] = {name + (focus == 0 ? cursor : ""), account + (focus == 1 ? cursor : ""),
                                 masked(password) + (focus >= 2 && focus <= 4 ? cursor : "")};
-  for (int i = 0; i < 3; ++i) text_at(b, art.intro_font2, ox + 370, oy + 315 + i * lh, colour_of(i), values[i]);
-  text_at(b, art.intro_font2, ox + 370, oy + 305 + 3 * lh + 10, colour_of(3), server);
+  const int drop = value_drop(art);
+  for (int i = 0; i < 3; ++i) text_at(b, art.intro_font2, ox + 370, oy + 305 + drop + i * lh, colour_of(i), values[i]);
+  text_at(b, art.intro_font2, ox + 370, oy + 305 + 3 * lh + drop, colour_of(3), server);
   text_at(b, art.intro_font, ox + 200, oy + 315 + 4 * lh, colour_of(4), enter_world_line());
 }
 
@@ -160,12 +170,21 @@ void IntroScreens::draw_creation_form(const IntroArt& art, int focus, const Crea
                                "Avatar:"};
   for (int i = 0; i < 4; ++i) text_at(b, art.intro_font, ox + 380, oy + rows[i], colour_of(4 + i), right[i]);
   const std::string values[] = {v.account, masked(v.password), v.name, v.server};
+  const int drop = value_drop(art);
   for (int i = 0; i < 4; ++i)
-    text_at(b, art.intro_font2, ox + 253, oy + rows[i] + 10, colour_of(i), values[i] + (i == focus ? "_" : ""));
-  text_at(b, art.intro_font2, ox + 473, oy + 305, colour_of(4), v.gender == 'M' ? "male" : "female");
-  text_at(b, art.intro_font2, ox + 473, oy + 324, colour_of(5), sc.get_race_text(static_cast<int16_t>(v.race)));
-  if (v.cls >= 0 && v.cls < sc.max_classes())
-    text_at(b, art.intro_font2, ox + 473, oy + 343, colour_of(6), sc.get_class_text(static_cast<int16_t>(v.cls)));
+    text_at(b, art.intro_font2, ox + 253, oy + rows[i] + drop, colour_of(i), values[i] + (i == focus ? "_" : ""));
+  text_at(b, art.intro_font2, ox + 473, oy + rows[0] + drop, colour_of(4), v.gender == 'M' ? "male" : "female");
+  const auto race = static_cast<int16_t>(v.race);
+  const bool has_class = v.cls >= 0 && v.cls < sc.max_classes();
+  const auto cls = static_cast<int16_t>(has_class ? v.cls : 0);
+  // The names beside their labels; what they mean below the fields, wrapped inside the
+  // form (a description is longer than the column beside the label).
+  text_at(b, art.intro_font2, ox + 473, oy + rows[1] + drop, colour_of(5), sc.get_racename(race));
+  if (has_class) text_at(b, art.intro_font2, ox + 473, oy + rows[2] + drop, colour_of(6), sc.get_classname(cls));
+  std::string about = sc.get_racename(race) + ": " + sc.get_race_text(race) + "\n";
+  if (has_class) about += sc.get_classname(cls) + ": " + sc.get_class_text(cls) + "\n";
+  d.draw_wrapped_text(b, art.intro_font2, ox + DESCRIPTION_X, oy + DESCRIPTION_Y, DESCRIPTION_W, DESCRIPTION_H,
+                      text_colour(b), about);
   draw_intro_avatar(art, v.avatar, 473, 352, 0);
   if (!v.account.empty() && !v.password.empty() && !v.name.empty()) {
     textout_centre_ex(b, or_default(art.intro_font), enter_world_line().c_str(), ox + INTRO_W / 2, oy + 425,

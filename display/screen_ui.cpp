@@ -116,6 +116,23 @@ void LibraryKeyboard::prepare_for_play() {
   key_led_flag = 0;
   three_finger_flag = 0;
 }
+bool LibraryKeyboard::key_down(int scancode) {
+  if (!keyboard_driver || scancode <= 0 || scancode >= KEY_MAX) return false;
+  return key[scancode] != 0;
+}
+int LibraryKeyboard::shift_flags() {
+  if (!keyboard_driver) return 0;
+  int flags = 0;
+  if (key_shifts & KB_SHIFT_FLAG) flags |= SHIFT_FLAG;
+  if (key_shifts & KB_CTRL_FLAG) flags |= CTRL_FLAG;
+  if (key_shifts & KB_ALT_FLAG) flags |= ALT_FLAG;
+  return flags;
+}
+std::string LibraryKeyboard::scancode_name(int scancode) {
+  if (scancode <= 0 || scancode >= KEY_MAX) return standard_key_name(scancode);
+  const char* name = scancode_to_name(scancode);
+  return name != nullptr && *name != '\0' ? name : standard_key_name(scancode);
+}
 
 int LibraryMouse::buttons() { return mouse_driver ? mouse_b & (MOUSE_LEFT | MOUSE_RIGHT | MOUSE_MIDDLE) : 0; }
 void LibraryMouse::mickeys(int& dx, int& dy) {

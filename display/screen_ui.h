@@ -87,6 +87,11 @@ class LibraryKeyboard : public Keyboard {
   int readkey() override;
   void clear_buffer() override;
   void prepare_for_play() override;
+  // The library's key table and modifier flags, kept by its keyboard driver: the keypad,
+  // the arrows and Shift, Ctrl and Alt are read held, not typed.
+  bool key_down(int scancode) override;
+  int shift_flags() override;
+  std::string scancode_name(int scancode) override;
 };
 
 class LibraryMouse : public Mouse {

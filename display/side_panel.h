@@ -17,9 +17,9 @@ constexpr int SPELLS_ON_FIRST_PAGE = PANEL_PAGE_LINES - 2;
 std::string status_letters_of(Player& player);
 
 // A statistic line of the sheet: the label padded to 14, the value (with one decimal under
-// a stat cap) right-aligned in 13 and the difference from the base; a raised value is red,
-// a lowered one light green.
-Display::PanelLine stat_sheet_line(const Display& disp, int stat, float value, int base);
+// a stat cap) right-aligned in 13 and how far its modifiers move it (`effective`, the stat
+// with bonuses, hunger and sickness); a raised value is red, a lowered one light green.
+Display::PanelLine stat_sheet_line(const Display& disp, int stat, float value, int effective);
 
 // The known spells ordered by school, circle and number, as the spells pages list them.
 std::vector<int> known_spells_in_page_order();

@@ -95,8 +95,9 @@ void Display::draw_perks_page(BITMAP* dest) {
     int perks = 0;
     for (bool on : me.perks) perks += on ? 1 : 0;
     for (int row = 0; row < static_cast<int>(std::size(EQUIPMENT)); ++row) {
+      // The icons stand on the sheet's mask colour, which must not show as a square.
       if (special_bmp) {
-        blit(special_bmp, statbox_bmp, EQUIPMENT[row].icon_x, EQUIPMENT[row].icon_y, 9, 10 * (perks + 5 + row) + 5, 8,
+        masked_blit(special_bmp, statbox_bmp, EQUIPMENT[row].icon_x, EQUIPMENT[row].icon_y, 9, 10 * (perks + 5 + row) + 5, 8,
              8);
       }
     }

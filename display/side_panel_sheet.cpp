@@ -30,14 +30,17 @@ constexpr int PORTRAIT_SIZE = 32;
 
 }  // namespace
 
-Display::PanelLine stat_sheet_line(const Display& disp, int stat, float value, int base) {
+Display::PanelLine stat_sheet_line(const Display& disp, int stat, float value, int effective) {
   const int v = static_cast<int>(value);
   std::string text = server_rules.stat_cap != 0 ? sprintf_to_string("%.1f", static_cast<double>(value))
                                                 : sprintf_to_string("%d", v);
   int colour = disp.col_white;
-  if (v != base) {
-    text += sprintf_to_string("%c%d", v > base ? '+' : '-', v > base ? v - base : base - v);
-    colour = v > base ? disp.col_red : disp.col_light_green;
+  // The trained value, then what bonuses, hunger and sickness make of it: a stat lowered to
+  // 12 from 25 reads "25-13", not "25+13".
+  if (v != effective) {
+    const bool raised = effective > v;
+    text += sprintf_to_string("%c%d", raised ? '+' : '-', raised ? effective - v : v - effective);
+    colour = raised ? disp.col_red : disp.col_light_green;
   }
   const std::string label = capitalise_first_letter(sc.get_stat_name(stat) + ":");
   return {sprintf_to_string("%-14s%13s", label.c_str(), text.c_str()), colour};

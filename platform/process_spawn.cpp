@@ -1,6 +1,7 @@
 #include "platform/process_spawn.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,5 +51,7 @@ bool reap_child(pid_t pid, bool wait) {
     return true;  // not our child (any more): nothing left to collect
   }
 }
+
+bool ask_child_to_stop(pid_t pid) { return pid > 0 && kill(pid, SIGTERM) == 0; }
 
 }  // namespace platform

@@ -16,4 +16,8 @@ pid_t spawn_detached(const std::string& path, const std::vector<std::string>& ar
 // reaped), false while it runs. With `wait` the call blocks until it ends.
 bool reap_child(pid_t pid, bool wait);
 
+// Asks a child started by spawn_detached to stop (the termination signal, which a program
+// of the game answers by shutting down in order); false when it is gone already.
+bool ask_child_to_stop(pid_t pid);
+
 }  // namespace platform

@@ -69,6 +69,12 @@ void MainLoop::pass() {
     writelog("server is empty: exiting");
     quit_flag = 1;
   }
+  // A local server whose client never reached it (it ended, or failed to log in) would
+  // hold the port for ever: nobody comes to leave it empty.
+  if (exit_when_empty && !anybody_connected_ && clock_seconds() - loop_start_second_ >= LOCAL_SERVER_WAIT_SECONDS) {
+    writelog("nobody connected within %d seconds: exiting", LOCAL_SERVER_WAIT_SECONDS);
+    quit_flag = 1;
+  }
 }
 
 void MainLoop::read_from(int slot) {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// How long a local server (started with "local") waits for its first connection.
+constexpr int LOCAL_SERVER_WAIT_SECONDS = 120;
+
 // Every received line is logged (a staff switch).
 extern bool pktdump_on;
 

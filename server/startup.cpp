@@ -1,5 +1,7 @@
 #include "server/startup.h"
 
+#include <cerrno>
+
 #include <lua.hpp>
 
 #include <cstdint>
@@ -171,6 +173,9 @@ bool open_listening_socket() {
   ts.log("baseport is %d", port);
   // A number beyond the port range would be cut to another port without a word.
   if (port < 0 || port > HIGHEST_PORT || net.sckListen(port, MAX_CONNECTIONS) != 0) {
+    // The usual cause, said plainly: a server left running (often a local one) holds it.
+    if (errno == EADDRINUSE)
+      writelog("port %d is already in use: another server (or program) listens on it", port);
     writelog("problem binding socket - exiting!\n");
     return false;
   }

@@ -8,7 +8,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libloadpng4-dev liballegro4-dev
   libmpg123-dev libmariadb-dev libcrypt-dev lame
   libgtest-dev libgmock-dev libbenchmark-dev
-  mariadb-server xvfb xauth
+  mariadb-server xvfb xauth xdotool
   clang libclang-rt-14-dev
 )
 OPTIONAL=(ccache)

@@ -1,4 +1,4 @@
--- The script box: the player's name, health and mana, and the last key pressed while
+-- The script box: the player's name, health and mana, and the last key typed while
 -- playing. auxbox runs ten times a second, auxbox_keypressed for every key read.
 -- Your own scripts go beside this one: every file whose name holds ".lua" is loaded, in
 -- name order; Alt+F5 loads them again.
@@ -13,10 +13,8 @@ function auxbox()
   d:auxbox_set_line(3, last_key)
 end
 
+-- Keys without a character (arrows, keypad, function keys) leave the line as it was: a
+-- bare scancode means nothing to a player.
 function auxbox_keypressed(key, ch, scancode)
-  if ch >= 32 and ch < 127 then
-    last_key = "Key: " .. string.char(ch)
-  else
-    last_key = "Key code: " .. scancode
-  end
+  if ch >= 32 and ch < 127 then last_key = "Key: " .. string.char(ch) end
 end

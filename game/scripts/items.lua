@@ -22,6 +22,73 @@ function use_13e(id, target, flag, item, code, x, y, level)
   gs_scripted_item_no_turn_bump = true
 end
 
+-- Potions are drunk from the inventory: each is used up and its effect sent at once. A
+-- healing or mana potion drunk while the last one still works (its cool-off buff, ids 23
+-- and 24 of dat/buffs.txt) is refused and costs nothing.
+HEALING_POTION_COOLOFF = 23
+MANA_POTION_COOLOFF = 24
+
+function drink_potion(id, item, cooloff)
+  local p = get_player_ptr(id)
+  if p == nil then return nil end
+  if cooloff ~= nil and p:has_buff(cooloff) then
+    send_message(id, "You are still feeling the last potion.")
+    gs_scripted_item_no_turn_bump = true
+    return nil
+  end
+  remove_item(id, item, 1, true)
+  p = get_player_ptr(id)
+  if p ~= nil and cooloff ~= nil then p:set_buff(cooloff) end
+  return p
+end
+
+-- Healing gives back a third of the player's hit points (at least 8), mana half of his
+-- mana (at least 5): `field` names the value and its maximum's getter.
+function restore_by_potion(id, item, cooloff, field, share, least, text)
+  local p = drink_potion(id, item, cooloff)
+  if p == nil then return end
+  local top = p["get_" .. field .. "_max"](p)
+  p[field] = math.min(top, p[field] + math.max(least, math.floor(top * share)))
+  send_message(id, text)
+  sync_stats(id)
+end
+
+function use_0d0(id, target, flag, item, code, x, y, level)
+  restore_by_potion(id, item, HEALING_POTION_COOLOFF, "hp", 1 / 3, 8, "You feel better.")
+end
+
+function use_0d1(id, target, flag, item, code, x, y, level)
+  restore_by_potion(id, item, MANA_POTION_COOLOFF, "mana", 1 / 2, 5, "Your mind clears.")
+end
+
+-- Swiftness: a minute of speed.
+function use_0d3(id, target, flag, item, code, x, y, level)
+  if drink_potion(id, item, nil) == nil then return end
+  set_health(id, HN_SPEEDY, 60)
+  send_message(id, "You feel quick!")
+end
+
+-- A torch burns in the hand (light 4, as dat/misc.txt gives it) until the player puts it
+-- out, walks into darkness or dies; lighting one uses it up. A lantern gives more light and
+-- is kept.
+function light_source(id, item, strength, used_up)
+  local p = get_player_ptr(id)
+  if p == nil then return end
+  if not p:set_torch(strength) then
+    send_message(id, "Your light already burns as bright.")
+    gs_scripted_item_no_turn_bump = true
+    return
+  end
+  if used_up then remove_item(id, item, 1, true) end
+  send_message(id, "You light the " .. (used_up and "torch." or "lantern."))
+  p = get_player_ptr(id)
+  if p ~= nil then update_everyones_fov(p, -1, -1, -1) end
+  sync_all(id)
+end
+
+function use_0f0(id, target, flag, item, code, x, y, level) light_source(id, item, 4, true) end
+function use_0f1(id, target, flag, item, code, x, y, level) light_source(id, item, 6, false) end
+
 -- A chest or buried treasure is filled: the chest stays as the server made it.
 function chest_loot(quality, x, y, level) end
 function buried_treasure(x, y, level, quality) end

@@ -16,8 +16,28 @@ function player_script(id, text)
   end
 end
 
--- A character was made, loaded, or has entered the world: nothing to add.
-function new_player(id) end
+-- A new character knows the first steps of his class: every skill of his class at 5,
+-- and the spells and abilities of its first level (their names in dat/spells.txt).
+CLASS_START_SKILL = 5
+CLASS_START_SPELLS = {
+  Warrior = {"taunt"},
+  Mage = {"zap", "im", "il"},
+  Rogue = {"qp"},
+  Ranger = {"qp", "locate"},
+}
+
+-- The hook runs while the login is still being answered, before the slot counts as in
+-- use: the record is asked for as it stands.
+function new_player(id)
+  local p = get_player_ptr(id, false)
+  if p == nil then return end
+  for skill = 0, sc:max_skills() - 1 do
+    if sc:class_can_use_skill(p.cls, skill) then p:set_skill(skill, CLASS_START_SKILL) end
+  end
+  for _, spell in ipairs(CLASS_START_SPELLS[sc:get_classname(p.cls)] or {}) do p:learn_spell(spell) end
+end
+
+-- A character was loaded, or has entered the world: nothing to add.
 function load_player(id) end
 function post_login(id) end
 

@@ -144,7 +144,8 @@ TEST_F(TimerSteps, HitPointsComeBackByRateRaceAndRegeneration) {
       {"fed, out of combat: the rate", false, 1000, false, 0.0f, 3001, rate},
       {"in combat: nothing on an ordinary second", true, 1000, true, 0.0f, 3001, 0},
       {"in combat: regeneration on a third second", true, 1000, true, 0.0f, 3003, three_percent},
-      {"in combat: the race multiplier on a third second", true, 1000, false, 10.0f / max, 3003, 10},
+      {"in combat: a neutral race gets one on a third second", true, 1000, false, 1.0f, 3003, 1},
+      {"in combat: a fast race's multiplier is whole points", true, 1000, false, 2.5f, 3003, 2},
       {"hungry: no rate", false, 150, false, 0.0f, 3001, 0},
       {"hungry, third second: regeneration still", false, 150, true, 0.0f, 3003, three_percent},
   };
@@ -177,14 +178,10 @@ TEST_F(TimerSteps, HitPointsComeBackByRateRaceAndRegeneration) {
   EXPECT_EQ(50, anna().hp);
 }
 
-// v = 0.25: one hit point when a draw below 400 is at most 100.
+// A multiplier of 0.25: one hit point when a draw below 400 is at most 100, whatever
+// the player's maximum.
 TEST_F(TimerSteps, ASmallRaceMultiplierIsAChance) {
-  const int max = anna().get_hp_max();
-  float mult = 0.25f / static_cast<float>(max);
-  while (static_cast<float>(max) * mult < 0.25f) mult = std::nextafter(mult, 1.0f);
-  while (static_cast<float>(max) * mult > 0.25f) mult = std::nextafter(mult, 0.0f);
-  ASSERT_EQ(0.25f, static_cast<float>(max) * mult);
-  race_regen(mult);
+  race_regen(0.25f);
   anna().cooloffs[CO_COMBAT] = 10;
   curr_s = 3003;
   platform::seed_random(11);

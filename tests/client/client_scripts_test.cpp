@@ -7,6 +7,7 @@
 
 #include "client/client_scripts.h"
 #include "client/interface_mode.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/program_state.h"
 #include "common/items/item_data.h"
@@ -97,6 +98,7 @@ TEST_F(ClientScripts, TheBundledScriptShowsThePlayerAndTheLastKey) {
   EXPECT_TRUE(display_.auxbox_lines.empty()) << "nothing before the play window";
   display_.play_window_ready = true;
   call_auxbox_keypressed(0x1e61, 'a', 30);
+  call_auxbox_keypressed(scan::DOWN << 8, 0, scan::DOWN);  // no character: no line of its own
   call_auxbox();
   EXPECT_EQ("Anna", display_.auxbox_lines[0]);
   EXPECT_EQ(0u, display_.auxbox_lines[1].find("HP 7/"));

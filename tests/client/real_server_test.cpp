@@ -147,6 +147,28 @@ INSTANTIATE_TEST_SUITE_P(
                 true, "Account, password and character name must be filled in, without blanks.", 1}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+// A login the server refuses from the intro's form goes back to that form, its fields as
+// they were, so that the player mends the password instead of finding the menu.
+TEST_F(RealServer, ARefusedLoginGoesBackToTheLoginForm) {
+  set_client(server_, "passwd", "wrong-pw");
+  set_client(server_, "savepasswd", "1");
+  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  create_anna();
+  if (HasFatalFailure()) return;
+  const int enter = scan::ENTER << 8 | '\r';
+  input_.key(scan::J << 8 | 'j');  // the menu's "Journey Onward"
+  for (int field = 0; field < 5; ++field) input_.key(enter);
+  input_.key('x', when_told("Press any key ..."));
+  int state_after = -1;
+  input_.action([&] { state_after = intro_state; }, [] { return intro_state != INTRO_CONNECTED; });
+  input_.key(ScriptedInput::KEY_ESC);
+  input_.key(ScriptedInput::KEY_ESC);
+  EXPECT_EQ(0, run_client(server_.dir(), {})) << display_.transcript();
+  EXPECT_TRUE(display_.said("Incorrect account login!")) << display_.transcript();
+  EXPECT_EQ(INTRO_LOGIN, state_after);
+  EXPECT_EQ("Anna", client_config.get("name"));
+}
+
 TEST_F(RealServer, StaffOnlyServerClosesTheConnection) {
   create_anna_offline();
   if (HasFatalFailure()) return;
@@ -177,11 +199,11 @@ TEST_F(RealServer, LocalServerIsStartedAndEndsAfterTheClientQuits) {
   close_when(when_server_logged("Anna has joined the game"));
 
   EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
-  EXPECT_GT(local_server_pid(), 0);
-  // "local": the server ends once its last player has left.
-  EXPECT_TRUE(wait_for_text(server_.path("sv_log.txt"), "Exiting.")) << server_.log();
+  // "local": the server ends once its last player has left, and the ending client has
+  // waited for it and collected it.
+  EXPECT_EQ(-1, local_server_pid()) << "collected before the client ended";
+  EXPECT_TRUE(contains(server_.log(), "Exiting.")) << server_.log();
   EXPECT_TRUE(contains(server_.log(), "argv1=[local]"));
-  EXPECT_TRUE(reap_local_server(true));
 }
 
 TEST_F(RealServer, NoLocalServerWhenTheSettingSaysSo) {

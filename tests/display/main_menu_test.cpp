@@ -125,4 +125,28 @@ TEST_F(MainMenuDrawing, DarkensThePlayAreaThenWritesThePage) {
   }
 }
 
+// At 800 x 600 the play area is 568 wide: every page's text stays left of the side
+// panel (a line too long for it is carried over to the next) and every page shows.
+TEST_F(MainMenuDrawing, TextStaysInThePlayAreaAtTheSmallestSize) {
+  Display& disp = laid_out(800, 600);
+  ASSERT_TRUE(disp.back_bmp && disp.scratch_bmp);
+  const int ground = makecol(200, 100, 50);
+  for (int page = 0; page < 12; ++page) {
+    const MenuText t = menu_page_text(page, MenuFacts{});
+    if (t.title.empty()) continue;
+    clear_to_color(disp.back_bmp, ground);
+    disp.menu_page = page;
+    disp.main_menu(disp.back_bmp);
+    int outside = 0, white_inside = 0;
+    for (int y = 0; y < disp.view_h; ++y)
+      for (int x = 0; x < disp.back_bmp->w; ++x) {
+        const int c = getpixel(disp.back_bmp, x, y);
+        if (x >= disp.panel_x) outside += c != ground;
+        else white_inside += c == disp.col_white;
+      }
+    EXPECT_EQ(outside, 0) << "page " << page;
+    EXPECT_GT(white_inside, 0) << "page " << page;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The set-up on a real X server (Xvfb): the graphics mode, its failures, and the screen
 // holding the frame's back buffer.
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "display/allegro_api.h"
 #include "display/headless_ui.h"
 #include "display/magnifiers.h"
+#include "display/screen_ui.h"
 #include "tests/common/temp_dir.h"
 #include "tests/display/allegro_window.h"
 #include "tests/display/display_fixture.h"
@@ -247,6 +249,56 @@ TEST_F(OnScreen, GameOverWaitsForQ) {
   EXPECT_EQ(keys.read(), 2u) << "x is not enough";
   EXPECT_EQ(display_->get_last_msg(), "Game over! Press q to quit.");
   EXPECT_EQ(display_->cursor_bmp, display_->cursor_bmps[17]);
+}
+
+// The keyboard the program reads, fed by X key events as a real keyboard makes them: keys
+// held (the arrows, the keypad, the modifiers), the modifier flags, and typed keys with
+// their scancodes. Walking, the panel's Shift pages and the Ctrl and Alt combinations all
+// ask these questions.
+TEST_F(OnScreen, TheLibraryKeyboardAnswersHeldKeysAndModifiers) {
+  write_pictures();
+  ASSERT_EQ(display_->init(0), 0);
+  ASSERT_NE(allegro_window(), 0u);
+  const std::string window = std::to_string(allegro_window());
+  ASSERT_TRUE(xvfb_.xdotool({"windowfocus", "--sync", window}));
+  LibraryKeyboard keys;
+  const auto until = [&keys](const std::function<bool()>& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      keys.poll();
+      if (holds()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  struct Held {
+    const char* keysym;
+    int scancode;
+    int flags;
+  };
+  const Held cases[] = {
+      {"Down", KEY_DOWN, 0},         {"Left", KEY_LEFT, 0},           {"KP_Down", KEY_2_PAD, 0},
+      {"KP_Home", KEY_7_PAD, 0},     {"Shift_L", KEY_LSHIFT, SHIFT_FLAG}, {"Control_L", KEY_LCONTROL, CTRL_FLAG},
+      {"Alt_L", KEY_ALT, ALT_FLAG},
+  };
+  for (const Held& c : cases) {
+    SCOPED_TRACE(c.keysym);
+    ASSERT_TRUE(xvfb_.xdotool({"keydown", c.keysym}));
+    EXPECT_TRUE(until([&] { return keys.key_down(c.scancode) && (keys.shift_flags() & c.flags) == c.flags; }));
+    ASSERT_TRUE(xvfb_.xdotool({"keyup", c.keysym}));
+    EXPECT_TRUE(until([&] { return !keys.key_down(c.scancode) && keys.shift_flags() == 0; }));
+  }
+  EXPECT_FALSE(keys.key_down(0));
+  EXPECT_FALSE(keys.key_down(KEY_MAX)) << "outside the table";
+
+  // Shift+Z arrives as a typed key with its scancode, Shift still held while it is read.
+  keys.clear_buffer();
+  ASSERT_TRUE(xvfb_.xdotool({"keydown", "Shift_L", "key", "z"}));
+  EXPECT_TRUE(until([&] { return keys.keypressed(); }));
+  EXPECT_EQ(keys.shift_flags() & SHIFT_FLAG, SHIFT_FLAG);
+  EXPECT_EQ(keys.readkey(), KEY_Z << 8 | 'Z');
+  ASSERT_TRUE(xvfb_.xdotool({"keyup", "Shift_L"}));
+  EXPECT_EQ(keys.scancode_name(KEY_F1), "F1");
 }
 
 }  // namespace

@@ -180,6 +180,8 @@ TEST_F(SidePanel, BeforeTheWorldIsEnteredThePanelIsEmpty) {
   EXPECT_EQ(rgb_at(disp.back_bmp, disp.panel_x + 100, disp.panel_y + 200), (Rgb{9, 9, 9}));
 }
 
+// The trained value and what its modifiers make of it: lowered "-" in light green, raised
+// "+" in red.
 TEST_F(SidePanel, StatisticLinesShowTheDifferenceFromTheBase) {
   struct Case {
     int stat;
@@ -189,9 +191,9 @@ TEST_F(SidePanel, StatisticLinesShowTheDifferenceFromTheBase) {
     bool raised, lowered;
   };
   const Case cases[] = {
-      {1, 14.6f, 12, 0, "Strength:              14+2", true, false},
-      {1, 14.6f, 12, 40, "Strength:            14.6+2", true, false},
-      {2, 9.0f, 11, 0, "Dexterity:              9-2", false, true},
+      {1, 14.6f, 12, 0, "Strength:              14-2", false, true},
+      {1, 14.6f, 12, 40, "Strength:            14.6-2", false, true},
+      {2, 9.0f, 11, 0, "Dexterity:              9+2", true, false},
       {3, 10.9f, 10, 0, "Intelligence:            10", false, false},
   };
   for (const Case& c : cases) {
@@ -464,16 +466,16 @@ TEST_F(SidePanel, PerksPageListsPerksEquipmentAndSigils) {
 
 TEST_F(SidePanel, TheSheetKeepsStatisticLabelsWhiteWhileAlive) {
   me.str = 14.6f;
-  me.str_bonus = -2;  // the base the value is measured against is 12
+  me.str_bonus = -2;  // lowered to 12
   ASSERT_EQ(me.get_unscaled_str(), 12);
   const int y = 5 + 10 * 7;
   disp.playerstats(nullptr);
   EXPECT_TRUE(holds_texts(disp.statbox_bmp, 9, y, 27 * 8, 8, disp.box_col,
-                          {{9, y, "Strength:", disp.col_white}, {9 + 23 * 8, y, "14+2", disp.col_red}}));
+                          {{9, y, "Strength:", disp.col_white}, {9 + 23 * 8, y, "14-2", disp.col_light_green}}));
   me.hp = 0;  // the dead see the whole line in the value's colour
   disp.playerstats(nullptr);
   EXPECT_TRUE(holds_texts(disp.statbox_bmp, 9, y, 27 * 8, 8, disp.box_col,
-                          {{9, y, "Strength:", disp.col_red}, {9 + 23 * 8, y, "14+2", disp.col_red}}));
+                          {{9, y, "Strength:", disp.col_light_green}, {9 + 23 * 8, y, "14-2", disp.col_light_green}}));
 }
 
 TEST_F(SidePanel, LoadLineColours) {

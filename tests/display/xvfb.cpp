@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -114,4 +115,12 @@ bool Xvfb::window_origin(unsigned long window, int& x, int& y) const {
   const bool ok = XTranslateCoordinates(server, window, DefaultRootWindow(server), 0, 0, &x, &y, &child) != 0;
   XCloseDisplay(server);
   return ok;
+}
+
+bool Xvfb::xdotool(const std::vector<std::string>& args) const {
+  const pid_t pid = platform::spawn_detached(DREL_XDOTOOL, args);
+  if (pid < 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -82,6 +83,44 @@ TEST(GameEntry, AGoodLoginGetsTheStartOfGameLines) {
   EXPECT_NE(std::string::npos, server.log().find("load scripts rc=0")) << server.log();
   EXPECT_EQ(std::string::npos, server.log().find("lua error")) << server.log();
   EXPECT_EQ(std::string::npos, server.log().find("status=1")) << server.log();
+}
+
+// A new character of each bundled class knows the first steps of his class: its skills
+// (five points each, the world's scripts give them) and a spell or ability of level 1 he
+// can use at once.
+TEST(GameEntry, ANewCharacterOfEachClassStartsWithItsSkillsAndSpells) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  const struct {
+    const char* name;
+    int cls;
+    std::vector<int> skills;  // line numbers of dat/skills.txt
+    std::string spells;       // known spells, each followed by a blank
+  } cases[] = {
+      {"Wulf", 0, {0, 29}, "15 "},          // swords, warcraft; taunt
+      {"Mira", 1, {15, 16, 17}, "2 14 43 "},  // sorcery, elementalism, divinity; minor heal, zap, light
+      {"Rook", 2, {2, 23}, "7 "},           // daggers, stealth; quick strike
+      {"Fern", 3, {3, 26}, "7 46 "},        // archery, taming; quick strike, locate
+  };
+  int account = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestClient client;
+    const std::string acc = "tester" + std::to_string(account++);
+    ASSERT_EQ("C0", client.log_in(server.port(), LoginWords::creating(acc, acc + "-pw", c.name, 0, c.cls, 0x200, 'M')))
+        << server.log();
+    StartOfGame start;
+    ASSERT_TRUE(client.read_start_of_game(start)) << server.log();
+    std::vector<std::string> values;
+    split(start.skills, ":", values);
+    for (int skill : c.skills) {
+      ASSERT_LT(static_cast<size_t>(skill), values.size()) << start.skills;
+      EXPECT_GT(std::atof(values[static_cast<size_t>(skill)].c_str()), 0.0) << skill << " in " << start.skills;
+    }
+    EXPECT_EQ(c.spells, start.known_spells);
+    client.send("q");
+    ASSERT_TRUE(server.wait_for_log(std::string(c.name) + " (id=")) << server.log();
+  }
 }
 
 enum class Exit { QuitLine, ClosedConnection, Interrupt };

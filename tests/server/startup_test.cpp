@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/sockets.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"port not found in config file - exiting!"}},
         FailedStart{"PortOutOfRange", [](ServerHarness& s) { s.set_setting("port", "70000"); }, {},
                     {"problem binding socket - exiting!"}},
-        FailedStart{"PortTaken", nullptr, {}, {"problem binding socket - exiting!"}}),
+        FailedStart{"PortTaken", nullptr, {}, {"is already in use: another server (or program) listens on it",
+                                               "problem binding socket - exiting!"}}),
     [](const ::testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
 
 TEST(Server, SettingsFileNamedOnTheCommandLine) {
@@ -122,6 +125,21 @@ TEST(Server, LocalRunEndsWhenTheLastPlayerLeaves) {
   EXPECT_TRUE(contains(server.log(), "server is empty: exiting"));
   EXPECT_EQ("Exiting.", lines.back());
   EXPECT_TRUE(is_empty_file(server.path("etc/whosonline.txt")));
+}
+
+// A local server nobody ever reaches (its client ended first) frees the port after a
+// bounded wait; one whose player came and went stops as above.
+TEST(Server, LocalRunEndsWhenNobodyComes) {
+  ServerHarness server;
+  ClockShiftControl clock(server);
+  ASSERT_TRUE(started(server, {"local"}));
+  ASSERT_TRUE(clock.advance(60 * 1000));
+  platform::sleep_ms(300);
+  EXPECT_TRUE(server.running()) << "still within its wait";
+  ASSERT_TRUE(clock.advance(61 * 1000));
+  ASSERT_EQ(0, server.wait_exit(5000)) << server.log();
+  EXPECT_TRUE(contains(server.log(), "nobody connected within 120 seconds: exiting"));
+  EXPECT_EQ("Exiting.", server.log_lines().back());
 }
 
 // Ctrl-C, a closed terminal or a supervisor's TERM: the loop logs the stop, shuts down in

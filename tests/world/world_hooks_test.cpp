@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ TEST_F(WorldHooks, EveryReportedHookGivesTheAnswerOfAFailedCall) {
       {"get_boss_name(nil)", "string,"},
       {"mob_select_spell(100, 0, {'zap', 'harm'})", "string,"},
   };
+  // The server's lookup of a player, standing in: nobody is found, so a hook that looks
+  // one up has nothing to do.
+  ASSERT_EQ("", lua_.run("function get_player_ptr(id, in_use) return nil end"));
   for (const auto& h : hooks) {
     const std::string name = std::string(h.call).substr(0, std::string(h.call).find('('));
     EXPECT_EQ("function", lua_.eval("type(" + name + ")")) << name;
@@ -98,6 +102,26 @@ TEST_F(WorldHooks, EveryReportedHookGivesTheAnswerOfAFailedCall) {
     EXPECT_EQ(h.answer, answer) << h.call;
   }
   EXPECT_EQ("", loader_output());
+}
+
+// An item a use script handles is one the client offers in a list: drunk ('d'), read ('r')
+// or used ('y'), or food. A letter the client knows no list for hides the item from every
+// one of them.
+TEST_F(WorldHooks, EveryScriptedItemIsInOneOfTheClientsLists) {
+  int scripted = 0;
+  for (const char* file : {"dat/misc.txt", "dat/other.txt"})
+    ASSERT_TRUE(for_each_data_line(file, [&](const DataFields& f, int) {
+      if (f.size() < 10) return true;
+      const std::string letter = f[9];
+      EXPECT_NE(std::string::npos, std::string("ndrya").find(letter)) << file << ": " << f[0] << " " << letter;
+      char hook[16];
+      snprintf(hook, sizeof hook, "use_%03x", static_cast<unsigned>(parse_hex(f[0])));
+      if (lua_.eval("type(" + std::string(hook) + ")") != "function") return true;
+      ++scripted;
+      EXPECT_NE(std::string::npos, std::string("dry").find(letter)) << hook << " of " << f[1];
+      return true;
+    }));
+  EXPECT_GE(scripted, 5) << "the potions, the torch, the lantern and the watch";
 }
 
 // A spell whose function is "script" runs "spell_" and its name; 1 means it did not take
