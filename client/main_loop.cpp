@@ -22,6 +22,7 @@
 #include "client/ui.h"
 #include "client/utilities.h"
 #include "common/config.h"
+#include "common/game_calendar.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/net/frame.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr int REST_MS = 1;
 constexpr int CONNECTION_LOST_WAIT_MS = 10;
 constexpr int64_t CURSOR_HIDE_MS = 2000;
-constexpr int DAY_MINUTES = 1440;
 constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
 // Items the side panel's time and place lines need: a clock, a compass, and the map that
 // shows the place on any level.
@@ -205,7 +205,7 @@ void Client::run_timers(int64_t now) {
     reap_local_server(false);
   }
   if (LoopTimers::due(timers.two_seconds, now, 2000)) {
-    world_time = world_time < 0 || world_time >= DAY_MINUTES - 1 ? 0 : world_time + 1;
+    world_time = world_time < 0 || world_time >= MINUTES_PER_DAY - 1 ? 0 : world_time + 1;
     if (dispatch.level_sync_errors > LEVEL_SYNC_ERROR_LIMIT) {
       net.sckSend("^ f -1");
       dispatch.level_sync_errors = 0;
