@@ -103,20 +103,30 @@ std::string inflate(const std::string& data) {
   return std::string(reinterpret_cast<const char*>(buffer.data()), destlen);
 }
 
-int unpack_batch(const std::string& payload, std::deque<std::string>& queue) {
+int unpack_batch(const std::string& payload, std::deque<std::string>& queue, const BatchBounds& bounds) {
   if (payload.empty() || payload[0] != '*') return 0;
-  std::string joined = inflate(payload.substr(1));
+  const std::string joined = inflate(payload.substr(1));
   if (joined.empty()) return 0;
-  int added = 0;
+  size_t added = 0, empty_left = 0, dropped = 0;
   size_t start = 0;
   for (;;) {
-    size_t sep = joined.find(PKT_BATCH_SEPARATOR, start);
-    queue.push_back(joined.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    ++added;
+    const size_t sep = joined.find(PKT_BATCH_SEPARATOR, start);
+    const size_t end = sep == std::string::npos ? joined.size() : sep;
+    if (end == start && !bounds.keep_empty)
+      ++empty_left;
+    else if (added >= bounds.max_lines)
+      ++dropped;
+    else {
+      queue.push_back(joined.substr(start, end - start));
+      ++added;
+    }
     if (sep == std::string::npos) break;
     start = sep + 1;
   }
-  return added;
+  if (dropped > 0 || empty_left > 0)
+    writelog("batch of %zu lines: %zu beyond the first %zu and %zu empty ones left out", added + dropped + empty_left,
+             dropped, added, empty_left);
+  return static_cast<int>(added);
 }
 
 size_t received_file_limit() {

@@ -2,6 +2,7 @@
 // File transfer and batches, the client's side: pulling a file that the server queued
 // with Socket::send_file, inflating compressed payloads and unpacking batches.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ int recv_file(Socket& sock, std::string_view expected_name);
 // the empty text (and a log line) when it cannot.
 std::string inflate(const std::string& data);
 
+// What a receiver takes of one batch: at most `max_lines` lines, and the empty ones only
+// when `keep_empty` is set. What is left out is logged once per batch.
+struct BatchBounds {
+  size_t max_lines = SIZE_MAX;
+  bool keep_empty = true;
+};
+
 // A batch payload ("*" and compressed messages joined by 0x05): appends its messages
-// to `queue`, in order. Returns how many were added (0 when it does not inflate).
-int unpack_batch(const std::string& payload, std::deque<std::string>& queue);
+// to `queue`, in order, within the bounds. Returns how many were added (0 when it does
+// not inflate).
+int unpack_batch(const std::string& payload, std::deque<std::string>& queue, const BatchBounds& bounds = {});
