@@ -10,6 +10,7 @@
 #include "client/dispatcher.h"
 #include "client/input.h"
 #include "client/input_state.h"
+#include "client/keep_alive.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
@@ -192,8 +193,8 @@ void Client::run_timers(int64_t now) {
     else if (in_game)
       send_stats_report();
   }
+  keep_alive(now);
   if (LoopTimers::due(timers.three_seconds, now, 3000)) {
-    if (in_game) net.sckSend("+");
     frames.show_time_line = inventory.get_qty_basecode(BASE_POCKET_WATCH) > 0;
     frames.show_location_line = (cmap.get_vis() != 0 && inventory.get_qty_basecode(BASE_SEXTANT) > 0) ||
                                 inventory.get_qty(make_code(BASE_SEXTANT, 0, MP_MISC, 5)) > 0;

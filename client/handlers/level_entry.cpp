@@ -7,6 +7,7 @@
 #include "client/dispatcher.h"
 #include "client/handlers/message_handlers.h"
 #include "client/input_state.h"
+#include "client/keep_alive.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/play_state.h"
@@ -64,7 +65,7 @@ LevelChange enter(const LevelLine& k) {
   if (transfer) {
     display().msg("Transferring map ...");
     display().draw_msgs_only();
-    if (recv_file(net, cached_map_name(k.map)) != 0) {
+    if (recv_file(net, cached_map_name(k.map), keep_alive_now) != 0) {
       display().msg("Error transferring map ... disconnecting.");
       return LEVEL_FATAL;
     }

@@ -136,8 +136,12 @@ size_t received_file_limit() {
 
 namespace {
 
+// How often one chunk may come damaged (each time asked for again) before the transfer is
+// given up: a sound connection never damages a frame, so these are a server's faults.
+constexpr int MAX_CHUNK_RETRIES = 20;
+
 int receive_file(Socket& sock, bool (*allowed_name)(const std::string& name, std::string_view expected),
-                 std::string_view expected) {
+                 std::string_view expected, void (*between_chunks)()) {
   if (sock.is_server) {
     writelog("ERROR: Server shouldn't be receiving files!\n");
     std::exit(1);
@@ -160,14 +164,28 @@ int receive_file(Socket& sock, bool (*allowed_name)(const std::string& name, std
   // The file arrives whole in memory and replaces the old one only when its CRC matches.
   // Its size is capped, so a server cannot fill the client's memory with it.
   const size_t limit = received_file_limit();
+  // The server cuts a file into chunks of FILE_CHUNK_SIZE bytes: a file the client takes
+  // needs no more than this many, whatever they hold.
+  const size_t max_chunks = limit / FILE_CHUNK_SIZE + 1;
   std::string data;
   std::string chunk;
-  size_t pulled = 0;
+  size_t pulled = 0, chunks = 0;
+  int retries = 0;
   for (;;) {
+    if (between_chunks) between_chunks();
     sock.sckActuallySend(0, "*", false);
     int r = sock.sckRecv(0, chunk, true);
     if (r < 0) return -1;
     if (chunk == END_OF_FILE_MARK) break;
+    if (r == 0 && ++retries > MAX_CHUNK_RETRIES) {
+      writelog("file transfer of [%s] abandoned: %d damaged chunks in a row", loggable(name).c_str(), retries);
+      return -1;
+    }
+    if (r > 0) retries = 0;
+    if (r > 0 && ++chunks > max_chunks) {
+      writelog("file transfer of [%s] abandoned: more than %zu chunks", loggable(name).c_str(), max_chunks);
+      return -1;
+    }
     pulled += chunk.size();
     if (r > 0 && allowed) data += inflate(chunk);  // else damaged (the CRC tells) or pulled only to stay in step
     if (data.size() > limit || pulled > limit) {
@@ -199,8 +217,10 @@ bool the_expected_name(const std::string& name, std::string_view expected) {
 
 }  // namespace
 
-int recv_file(Socket& sock) { return receive_file(sock, any_shared_name, {}); }
+int recv_file(Socket& sock, void (*between_chunks)()) {
+  return receive_file(sock, any_shared_name, {}, between_chunks);
+}
 
-int recv_file(Socket& sock, std::string_view expected_name) {
-  return receive_file(sock, the_expected_name, expected_name);
+int recv_file(Socket& sock, std::string_view expected_name, void (*between_chunks)()) {
+  return receive_file(sock, the_expected_name, expected_name, between_chunks);
 }

@@ -122,4 +122,83 @@ TEST_F(HostileServer, ABatchQueuesAtMostItsBound) {
   EXPECT_NE(log().find("batch of 5000 lines: 904 beyond the first 4096 and 0 empty ones left out"), std::string::npos);
 }
 
+struct TransferCase {
+  const char* label;
+  std::function<void(ScriptedPeer&, int)> answer;
+  int max_asks;  // requests for a chunk the client makes at most
+  const char* logged;
+};
+
+TEST_F(HostileServer, AnEndlessTransferIsGivenUpWithinItsBound) {
+  // A file the client takes has at most 30000 bytes: eleven chunks.
+  client_config.set("max_received_file_size", 30000);
+  const TransferCase cases[] = {
+      {"damaged frames", [](ScriptedPeer& p, int) { p.send_raw(DAMAGED_FRAME); }, 21,
+       "abandoned: 21 damaged chunks in a row"},
+      {"one byte a chunk", [](ScriptedPeer& p, int) { p.send(deflate("x")); }, 12, "abandoned: more than 11 chunks"},
+      {"chunks that do not inflate", [](ScriptedPeer& p, int) { p.send("not compressed"); }, 12,
+       "abandoned: more than 11 chunks"},
+      {"damage between chunks", [](ScriptedPeer& p, int n) {
+         if (n % 2 == 0) p.send_raw(DAMAGED_FRAME); else p.send(deflate("x"));
+       }, 24, "abandoned: more than 11 chunks"},
+  };
+  for (const TransferCase& c : cases) {
+    dispatch.data_file_errors = 0;
+    dispatch.failed_data_files = 0;
+    peer_.send("FILE dat/mobnames.txt 1234 1");
+    AnsweringServer server(peer_, c.answer, 0, 1000);
+    line("Y 16");
+    server.join();
+    EXPECT_LE(server.count("*"), c.max_asks) << c.label;
+    EXPECT_EQ(server.received.back().line, checksum_line()) << c.label << ": given up and asked for again";
+    EXPECT_EQ(dispatch.data_file_errors, 1) << c.label;
+    EXPECT_NE(log().find(std::string("file transfer of [dat/mobnames.txt] ") + c.logged), std::string::npos) << c.label;
+  }
+  EXPECT_FALSE(quit_flag);
+}
+
+TEST_F(HostileServer, ASlowTransferKeepsTheConnectionAlive) {
+  // Half a second a chunk, 21 chunks: the keep-alive goes on every three seconds.
+  client_config.set("max_received_file_size", 60000);
+  peer_.send("FILE cmaps/lvl001.map 1234 1");
+  AnsweringServer server(peer_, [](ScriptedPeer& p, int) { p.send(deflate("x")); }, 500, 1000);
+  line("K 1 1 1 7 7 1234 0");
+  server.join();
+  EXPECT_LE(server.count("*"), 22);
+  EXPECT_GE(server.count("+"), 3);
+  EXPECT_LE(server.longest_without_keep_alive(T0), 3500);
+  EXPECT_TRUE(quit_flag) << "a level that cannot be fetched ends the game";
+}
+
+struct SyncCase {
+  const char* label;
+  std::function<void(ScriptedPeer&, int)> answer;
+  int max_asks;
+};
+
+TEST_F(HostileServer, AnEndlessSyncFailsWithinItsBound) {
+  std::string thousand;
+  for (int i = 0; i < 1000; ++i) thousand += "1@1:";
+  const SyncCase cases[] = {
+      // 20 pieces fill what a sync takes; 21 more that bring nothing end it.
+      {"entries without end", [thousand](ScriptedPeer& p, int) { p.send(deflate(thousand)); }, 42},
+      {"pieces that do not inflate", [](ScriptedPeer& p, int) { p.send("not compressed"); }, 22},
+      {"pieces without an entry", [](ScriptedPeer& p, int) { p.send(deflate("x")); }, 22},
+  };
+  for (const SyncCase& c : cases) {
+    quit_flag = false;
+    AnsweringServer server(peer_, c.answer, 250, 1000);
+    const int64_t start = platform::now_ms();
+    line("h 0");
+    server.join();
+    EXPECT_LE(server.count("*"), c.max_asks) << c.label;
+    EXPECT_LE(server.longest_without_keep_alive(start), 3250) << c.label;
+    EXPECT_EQ(server.received.back().line, "q") << c.label;
+    EXPECT_TRUE(quit_flag) << c.label;
+    EXPECT_FALSE(inventory_synced) << c.label;
+    EXPECT_EQ(Lines{"Failed to sync inventory; please reconnect."}, shown()) << c.label;
+  }
+  EXPECT_LE(inventory.get_qty(Item(1)), 20000) << "no more entries than a sync takes";
+}
+
 }  // namespace
