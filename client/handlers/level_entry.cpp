@@ -13,6 +13,7 @@
 #include "client/play_state.h"
 #include "client/registry/ids.h"
 #include "client/registry/object_grid.h"
+#include "client/server_text_limits.h"
 #include "client/sound.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
@@ -82,6 +83,8 @@ LevelChange enter(const LevelLine& k) {
     display().msg("Error loading map ... disconnecting.");
     return LEVEL_FATAL;
   }
+  // The name comes in the server's file and is shown in the log, the map and the side map.
+  if (cmap.get_name().size() > MAX_LEVEL_NAME_TEXT) cmap.set_name(cmap.get_name().substr(0, MAX_LEVEL_NAME_TEXT));
   const int previous = me.map_level;
   me.map_level = static_cast<short>(k.level);
   if (previous == k.map && in_game && !transfer) {

@@ -11,6 +11,7 @@
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/play_state.h"
+#include "client/server_text_limits.h"
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/field_scanner.h"
@@ -57,7 +58,7 @@ void handle_status(const std::string& line) {
 }
 
 void handle_title(const std::string& line) {
-  me.title = line.size() > 2 ? line.substr(2) : std::string();
+  me.title = line.size() > 2 ? line.substr(2, MAX_TITLE_TEXT) : std::string();
   display().playerstats(false);
 }
 

@@ -201,4 +201,27 @@ TEST_F(HostileServer, AnEndlessSyncFailsWithinItsBound) {
   EXPECT_LE(inventory.get_qty(Item(1)), 20000) << "no more entries than a sync takes";
 }
 
+TEST_F(HostileServer, LongTextsAreCutToWhatTheClientKeeps) {
+  // A book of 999,000 bytes, a title of 200,000 and a level named with 200,000.
+  line("q" + deflate(std::string(999000, 'b')));
+  EXPECT_EQ(display_.book.size(), 100000u);
+  line("n " + std::string(200000, 't'));
+  EXPECT_EQ(me.title, std::string(100, 't'));
+
+  std::filesystem::create_directories("cmaps");
+  CMap level;
+  level.set_size(20, 20, false);
+  level.level = 1;
+  level.name = std::string(200000, 'N');
+  const std::string bytes = level.level_file_bytes();
+  spit("cmaps/lvl001.map", bytes);
+  shown();
+  me.map_level = 0;  // from another level, so that it is announced
+  line(sprintf_to_string("K 0 1 1 5 6 %x 0", crc32_bzip2(bytes.data(), bytes.size())));
+  EXPECT_EQ(cmap.get_name(), std::string(100, 'N'));
+  const Lines messages = shown();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), "Entering " + std::string(100, 'N'));
+}
+
 }  // namespace
