@@ -43,6 +43,7 @@
 #include "display/display.h"
 #include "display/headless_ui.h"
 #include "display/screen_ui.h"
+#include "fuzz/client_folder.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/sockets.h"
 
@@ -52,22 +53,6 @@ namespace {
 
 constexpr size_t MAX_RECORDS = 64;
 constexpr int MAX_QUEUED = 64;  // batch lines handled after each line
-
-std::string run_folder() { return fuzz::temp_folder() + "/run"; }
-
-bool allowed_file(const fs::path& relative) {
-  const std::string top = relative.begin()->string();
-  return top == "cmaps" || top == "dat" || top == "client.cfg" || top == "msglog.txt" || top == "trace";
-}
-
-void check_files() {
-  for (const fs::directory_entry& e : fs::directory_iterator(fuzz::temp_folder())) {
-    const std::string name = e.path().filename().string();
-    if (name != "run" && name != "dat" && name != "etc") __builtin_trap();
-  }
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(run_folder()))
-    if (!allowed_file(fs::relative(e.path(), run_folder()))) __builtin_trap();
-}
 
 // Tile pictures of flat colours, so that the frame draws every cell.
 BITMAP* flat_tiles() {
@@ -117,7 +102,7 @@ void reset_client() {
   party::clear();
   in_game = level_ready = data_ready = inventory_synced = true;
   std::error_code ec;
-  fs::remove_all(run_folder() + "/cmaps", ec);
+  fs::remove_all(fuzz::client_run_folder() + "/cmaps", ec);
 }
 
 void draw_frame() {
@@ -147,7 +132,7 @@ void run_line(const std::string& line) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::quiet_with_temp_folder(argc, argv);
   program_kind = PROGRAM_CLIENT;
-  fs::create_directories(run_folder() + "/dat");
+  fs::create_directories(fuzz::client_run_folder() + "/dat");
   client_config.set_file_name("client.cfg");
   common_config.set_file_name("dat/common.cfg");
   // Small files only: a transfer ends within a few chunks.
@@ -200,6 +185,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   net.close_connection(0);
   platform::close_socket(pair[1]);
-  check_files();
+  fuzz::check_client_files();
   return 0;
 }
