@@ -8,7 +8,7 @@
 #include <functional>
 
 // best time at `large` / best time at `small`.
-inline double growth_ratio(const std::function<void(size_t size)>& work, size_t small, size_t large, int runs = 3) {
+inline double growth_ratio(const std::function<void(size_t size)>& work, size_t small, size_t large, int runs = 5) {
   auto best = [&](size_t size) {
     double fastest = 1e300;
     for (int r = 0; r < runs; ++r) {

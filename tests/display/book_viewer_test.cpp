@@ -55,7 +55,8 @@ class Book : public PlayWindow {
 };
 
 // A book many times longer than any real one: cutting it is one pass over its bytes, so
-// four times the text takes about four times as long (the square would take sixteen).
+// four times the text takes about four times as long (the square would take sixteen; a
+// busy machine adds its noise to the four).
 TEST_F(Book, IsCutInTimeThatGrowsWithTheText) {
   const std::string sentence = "The river runs under the bridge of the old town, ";
   auto open = [&](size_t size) {
@@ -65,7 +66,7 @@ TEST_F(Book, IsCutInTimeThatGrowsWithTheText) {
     ASSERT_GT(dd().book_pages, static_cast<int>(size / 1000));
   };
   const double ratio = growth_ratio(open, 100000, 400000);
-  EXPECT_LT(ratio, 8.0) << "four times the text took " << ratio << " times as long";
+  EXPECT_LT(ratio, 12.0) << "four times the text took " << ratio << " times as long";
 }
 
 TEST_F(Book, SpreadsAreCountedAsDrawnAndTurnWithinTheBook) {

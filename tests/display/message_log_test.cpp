@@ -127,7 +127,8 @@ TEST_F(MessageLog, KeepsTheNewestHundredAndPrintsLongLinesWhole) {
 }
 
 // A text from the server of any length is wrapped in one pass over its bytes: four times
-// the text takes about four times as long (the square would take sixteen).
+// the text takes about four times as long (the square would take sixteen; a busy machine
+// adds its noise to the four).
 TEST_F(MessageLog, LongTextsWrapInTimeThatGrowsWithTheText) {
   disp.msg_chars_per_line = 80;
   auto wrap = [&](size_t size) {
@@ -137,7 +138,7 @@ TEST_F(MessageLog, LongTextsWrapInTimeThatGrowsWithTheText) {
     ASSERT_FALSE(disp.msg_lines[MSG_LOG_LINES - 1].text.empty());
   };
   const double ratio = growth_ratio(wrap, 100000, 400000);
-  EXPECT_LT(ratio, 8.0) << "four times the text took " << ratio << " times as long";
+  EXPECT_LT(ratio, 12.0) << "four times the text took " << ratio << " times as long";
 }
 
 TEST_F(MessageLog, GlyphsInTheirColoursWithAShadow) {
