@@ -130,15 +130,9 @@ void run_line(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::quiet_with_temp_folder(argc, argv);
-  program_kind = PROGRAM_CLIENT;
-  fs::create_directories(fuzz::client_run_folder() + "/dat");
-  client_config.set_file_name("client.cfg");
-  common_config.set_file_name("dat/common.cfg");
+  fuzz::set_up_client(argc, argv);
   // Small files only: a transfer ends within a few chunks.
   client_config.set("max_received_file_size", 30000);
-  sc.skills.assign(MAX_SKILLS, skill_struct());
-  spells.rows.assign(64, spell_struct());
   set_up_display();
   return 0;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// What the client's fuzz targets share: the client runs in temp/run, and after each input
-// nothing may have been written but what the client may write there (anything written
-// outside it shows in temp).
+// What the client's fuzz targets share: a quiet client program that runs in temp/run
+// with room for every skill and 64 spells, and after each input nothing may have been
+// written but what the client may write there (anything written outside it shows in temp).
 #include <filesystem>
 #include <string>
 
+#include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "common/data/spells.h"
+#include "common/program.h"
 #include "fuzz/fuzz_support.h"
 
 namespace fuzz {
@@ -14,6 +18,17 @@ inline std::string client_run_folder() { return temp_folder() + "/run"; }
 inline bool client_may_write(const std::filesystem::path& relative) {
   const std::string top = relative.begin()->string();
   return top == "cmaps" || top == "dat" || top == "client.cfg" || top == "msglog.txt" || top == "trace";
+}
+
+// The initialisation of a client target (its inputs are handled from temp/run).
+inline void set_up_client(int* argc, char*** argv) {
+  quiet_with_temp_folder(argc, argv);
+  program_kind = PROGRAM_CLIENT;
+  std::filesystem::create_directories(client_run_folder() + "/dat");
+  client_config.set_file_name("client.cfg");
+  common_config.set_file_name("dat/common.cfg");
+  sc.skills.assign(MAX_SKILLS, skill_struct());
+  spells.rows.assign(64, spell_struct());
 }
 
 // Traps on a file the client had no business writing.

@@ -41,13 +41,7 @@ void reset_client() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::quiet_with_temp_folder(argc, argv);
-  program_kind = PROGRAM_CLIENT;
-  fs::create_directories(fuzz::client_run_folder() + "/dat");
-  client_config.set_file_name("client.cfg");
-  common_config.set_file_name("dat/common.cfg");
-  sc.skills.assign(MAX_SKILLS, skill_struct());
-  spells.rows.assign(64, spell_struct());
+  fuzz::set_up_client(argc, argv);
   return 0;
 }
 
