@@ -4,10 +4,12 @@
 
 #include "client/dispatch_state.h"
 #include "client/handlers/message_handlers.h"
+#include "client/keep_alive.h"
 #include "client/object_lists.h"
 #include "client/start_flags.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
+#include "common/net/loggable.h"
 #include "common/net/socket.h"
 #include "common/net/transfer.h"
 #include "common/strings.h"
@@ -17,6 +19,9 @@ namespace {
 // A list of items this long is far beyond any inventory; a server that keeps sending
 // more is not believed further.
 constexpr int32_t MAX_SYNCED_NODES = 20000;
+// A piece that brings no entry (it does not inflate, holds none, or comes once the sync has
+// taken all it believes) is a server's fault; after this many the sync has failed.
+constexpr int MAX_IDLE_PIECES = 20;
 
 void remove_kind(bool bank) {
   std::vector<Item> doomed;
@@ -27,19 +32,22 @@ void remove_kind(bool bank) {
 
 }  // namespace
 
-void add_synced_entries(ItemList& list, const std::string& text) {
+size_t add_synced_entries(ItemList& list, const std::string& text, size_t room) {
   std::vector<std::string> entries;
   split(text, ":", entries);
+  size_t taken = 0;
   for (const std::string& entry : entries) {
-    if (entry.empty()) return;
+    if (entry.empty()) break;
     std::vector<std::string> parts;
     if (split(entry, "@", parts) != 1) continue;
-    if (list.count >= MAX_SYNCED_NODES) {
-      writelog("inventory sync: more than %d entries, %s left out", MAX_SYNCED_NODES, parts[0].c_str());
-      return;
+    if (list.count >= MAX_SYNCED_NODES || taken >= room) {
+      writelog("inventory sync: more than %d entries, %s left out", MAX_SYNCED_NODES, loggable(parts[0]).c_str());
+      break;
     }
     list.add(Item(parts[0]), static_cast<int32_t>(parse_hex(parts[1])), 1);
+    ++taken;
   }
+  return taken;
 }
 
 bool next_server_line(std::string& line) {
@@ -59,6 +67,11 @@ bool sync_inventory(int kind) {
   TraceScope ts("sync_inventory");
   remove_kind(kind != 0);
   inventory_synced = false;
+  // A sync takes no more entries than a list may hold, and ends as failed once the server
+  // has sent too many pieces that brought none: it cannot hold the client here for ever.
+  size_t room = MAX_SYNCED_NODES;
+  int idle_pieces = 0;
+  keep_alive_now();
   net.sckSend("*");
   std::string message;
   for (;;) {
@@ -67,7 +80,13 @@ bool sync_inventory(int kind) {
       return true;
     }
     if (message.empty() || message == "EI") break;
-    add_synced_entries(inventory, inflate(message));
+    const size_t taken = add_synced_entries(inventory, inflate(message), room);
+    room -= taken;
+    if (taken == 0 && ++idle_pieces > MAX_IDLE_PIECES) {
+      writelog("inventory sync: %d pieces without an entry, given up", idle_pieces);
+      return true;
+    }
+    keep_alive_now();
     net.sckSend("*");
   }
   net.sckSend("**");

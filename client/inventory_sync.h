@@ -2,12 +2,15 @@
 // The inventory synchronisation: after "h kind" the server sends the carried items (kind
 // 0) or the bank items (any other kind) in compressed pieces, each answered with "*", and
 // ends with "EI"; the client's copy of that kind of items is rebuilt from them.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/items/item_list.h"
 
-// Runs the whole exchange (it blocks until "EI"). False when done; true when the
-// connection failed on the way (the game cannot go on).
+// Runs the whole exchange (it blocks until "EI", keeping the connection alive). False when
+// done; true when the connection failed on the way or the server sent more than 20 pieces
+// that brought no entry (the game cannot go on).
 bool sync_inventory(int kind);
 
 // The next line from the server while a handler reads further lines itself: the queue of
@@ -16,5 +19,6 @@ bool sync_inventory(int kind);
 bool next_server_line(std::string& line);
 
 // Adds the entries of one inflated piece ("<item>@<quantity in hex>:" each) to the list,
-// as the exchange does; no more than the list's bound are believed.
-void add_synced_entries(ItemList& list, const std::string& text);
+// as the exchange does; no more than `room` entries, and none once the list holds its
+// bound, are believed. Returns how many were taken.
+size_t add_synced_entries(ItemList& list, const std::string& text, size_t room = SIZE_MAX);

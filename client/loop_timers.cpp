@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 void LoopTimers::restart(int64_t now) {
-  for (int64_t* stamp : {&ten_seconds, &three_seconds, &one_second, &two_seconds, &blink, &auxbox, &frame,
+  for (int64_t* stamp : {&ten_seconds, &three_seconds, &keep_alive, &one_second, &two_seconds, &blink, &auxbox, &frame,
                          &second_mark, &animation, &missiles, &particles, &last_pass})
     *stamp = now;
 }

@@ -4,6 +4,7 @@
 
 struct LoopTimers {
   int64_t ten_seconds = 0, three_seconds = 0, one_second = 0, two_seconds = 0;
+  int64_t keep_alive = 0;  // the last keep-alive (client/keep_alive.h)
   int64_t blink = 0, auxbox = 0;  // 300 ms and 100 ms
   int64_t frame = 0, second_mark = 0, animation = 0;
   int64_t missiles = 0, particles = 0;  // the last advance of each list

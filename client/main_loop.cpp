@@ -10,6 +10,7 @@
 #include "client/dispatcher.h"
 #include "client/input.h"
 #include "client/input_state.h"
+#include "client/keep_alive.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
@@ -22,6 +23,7 @@
 #include "client/ui.h"
 #include "client/utilities.h"
 #include "common/config.h"
+#include "common/game_calendar.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/net/frame.h"
@@ -37,7 +39,6 @@ namespace {
 constexpr int REST_MS = 1;
 constexpr int CONNECTION_LOST_WAIT_MS = 10;
 constexpr int64_t CURSOR_HIDE_MS = 2000;
-constexpr int DAY_MINUTES = 1440;
 constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
 // Items the side panel's time and place lines need: a clock, a compass, and the map that
 // shows the place on any level.
@@ -192,8 +193,8 @@ void Client::run_timers(int64_t now) {
     else if (in_game)
       send_stats_report();
   }
+  keep_alive(now);
   if (LoopTimers::due(timers.three_seconds, now, 3000)) {
-    if (in_game) net.sckSend("+");
     frames.show_time_line = inventory.get_qty_basecode(BASE_POCKET_WATCH) > 0;
     frames.show_location_line = (cmap.get_vis() != 0 && inventory.get_qty_basecode(BASE_SEXTANT) > 0) ||
                                 inventory.get_qty(make_code(BASE_SEXTANT, 0, MP_MISC, 5)) > 0;
@@ -205,7 +206,7 @@ void Client::run_timers(int64_t now) {
     reap_local_server(false);
   }
   if (LoopTimers::due(timers.two_seconds, now, 2000)) {
-    world_time = world_time < 0 || world_time >= DAY_MINUTES - 1 ? 0 : world_time + 1;
+    world_time = world_time < 0 || world_time >= MINUTES_PER_DAY - 1 ? 0 : world_time + 1;
     if (dispatch.level_sync_errors > LEVEL_SYNC_ERROR_LIMIT) {
       net.sckSend("^ f -1");
       dispatch.level_sync_errors = 0;

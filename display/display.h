@@ -285,9 +285,8 @@ class Display {
   void main_menu(BITMAP* bitmap);
   void show_help();
   void reset_viewers();
-  // The book viewer: lines of at most `width` characters cut from the front of `rest` (byte
-  // 31 a forced break), the open book, its spreads of 40 lines and the page turns.
-  static std::string book_take_line(std::string& rest, int width);
+  // The book viewer: the open book cut into its lines (display/book_lines.h), its spreads
+  // of 40 lines and the page turns.
   void open_book(const std::string& text);
   void book_next_page();
   void book_prev_page();
@@ -390,6 +389,7 @@ class Display {
   bool viewing_book = false, viewing_map = false;
   int32_t book_page = 0, book_pages = 0;
   std::string book_text;
+  std::vector<std::string> book_lines;  // as numbered on the pages
   bool menu_shown = false;
   int32_t menu_page = 0;
   int32_t help_line = 0;

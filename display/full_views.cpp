@@ -12,6 +12,7 @@ void Display::reset_viewers() {
   help_line = 0;
   help_text_mode = 0;
   book_text.clear();
+  book_lines.clear();
   book_page = book_pages = 0;
   menu_page = 0;
 }

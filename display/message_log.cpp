@@ -44,6 +44,9 @@ void Display::msg(const char* format, ...) {
   std::replace(text.begin(), text.end(), '_', ' ');
 
   const size_t width = static_cast<size_t>(std::max(msg_chars_per_line, MIN_WRAP_WIDTH));
+  // The lines are cut from the front of the text without copying the rest each time, so a
+  // long text costs a pass over its bytes.
+  size_t at = 0;
   msg_wrapping = 0;
   for (;;) {
     std::string line;
@@ -54,19 +57,20 @@ void Display::msg(const char* format, ...) {
       line.push_back(static_cast<char>(carried.colour));
       if (carried.runes) line.push_back(FONT_RUNES);
     }
-    line += text;
+    const size_t prefix = line.size();
     msg_wrapping = 0;
 
-    std::string rest;
-    if (line.size() > width) {
+    size_t next = text.size();
+    if (prefix + (text.size() - at) > width) {
+      // The first `width` bytes of prefix and text; the break is looked for among them.
+      line.append(text, at, width - prefix);
       msg_wrapping = 1;
       size_t p = width - 1;
       while (p > 1 && !is_break(line[p])) --p;
       if (p == 1) {
-        rest = line.substr(width);
-        line.resize(width);
+        next = at + width - prefix;
       } else {
-        rest = line.substr(p + 1);
+        next = at + p + 1 - prefix;
         line.resize(p);
       }
       for (auto it = line.rbegin(); it != line.rend(); ++it)
@@ -78,8 +82,9 @@ void Display::msg(const char* format, ...) {
         if (c == FONT_RUNES) carried.runes = true;
         if (c == FONT_PLAIN) carried.runes = false;
       }
+    } else {
+      line.append(text, at, std::string::npos);
     }
-    if (line.size() > width) line.resize(width);
 
     MsgLine& newest = msg_lines[MSG_LOG_LINES - 1];
     if (line == newest.text) {
@@ -90,7 +95,7 @@ void Display::msg(const char* format, ...) {
       newest.repeat = 1;
     }
     if (msg_wrapping == 0) return;
-    text = std::move(rest);
+    at = next;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "common/utils.h"
 #include "display/display.h"
 #include "display/select_list.h"
+#include "world/creatures/creature_numbers.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -276,7 +277,7 @@ Display::ListDetail Display::list_detail(ItemList& list, const item_list_node& n
     }
   }
   if (weighed && (mode == SELECT_BUY || mode == SELECT_SELL || mode == SELECT_BANK)) {
-    beside(sprintf_to_string("load:    %d/%d", static_cast<int>(inventory.total_weight), me.get_carry_str()),
+    beside(sprintf_to_string("load:    %d/%d", trunc_to_int(inventory.total_weight), me.get_carry_str()),
            col_white);
   }
   if (base == BASE_CARD) {

@@ -21,6 +21,7 @@
 #include "display/allegro_api.h"
 #include "display/display.h"
 #include "display/side_panel.h"
+#include "world/creatures/creature_numbers.h"
 #include "world/creatures/health.h"
 
 namespace {
@@ -53,7 +54,8 @@ int recent_dps() {
   int64_t damage = 0, ms = 0;
   for (int hit : attack_figures.damage) damage += hit;
   for (int64_t gap : attack_figures.interval_ms) ms += gap;
-  return ms > 0 ? static_cast<int>(damage * 1000 / ms) : 0;
+  // The server's damage figures may be anything up to the int range each.
+  return ms > 0 ? clamp_to_int(damage * 1000 / ms) : 0;
 }
 
 }  // namespace
@@ -133,8 +135,10 @@ std::vector<Display::PanelLine> Display::player_sheet_lines() {
   const std::string currency = common_config.get("currency") + ":";
   put(L, sprintf_to_string("%-16s %10d", currency.c_str(), inventory.get_qty(Item(0x100))), col_white);
 
+  // Huge stacks can weigh past the int range, and the load bonus is the server's number.
   const float weight = inventory.total_weight;
-  std::string load = sprintf_to_string("%d/%d", static_cast<int>(weight), me.get_carry_str() - me.load_bonus);
+  const int base_carry = clamp_to_int(static_cast<long long>(me.get_carry_str()) - me.load_bonus);
+  std::string load = sprintf_to_string("%d/%d", trunc_to_int(weight), base_carry);
   int load_colour = col_white;
   if (me.load_bonus != 0) {
     load += sprintf_to_string("+%d", me.load_bonus);

@@ -1,6 +1,7 @@
 // The status line at the top left of the play window (facing, experience, hunger, repeat
 // modes, then one line per active status and buff, and the queued spell), and the time bar
 // on which a sun or a moon moves with the game hour.
+#include <algorithm>
 #include <string>
 
 #include "client/client_settings.h"
@@ -10,6 +11,7 @@
 #include "client/utilities.h"
 #include "common/data/buffs.h"
 #include "common/data/spells.h"
+#include "common/game_calendar.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "world/creatures/health.h"
@@ -41,6 +43,7 @@ const char* status_name(int hn) {
 }
 
 int time_bar_icon_x(int hour) {
+  hour = std::clamp(hour, 0, 23);
   if (hour >= 6 && hour <= 20) return (6 - hour) * 178 / 15 + 188;
   const int m = hour >= 21 ? hour - 21 : hour + 3;
   return 188 - m * 178 / 9;
@@ -92,7 +95,7 @@ void Display::draw_time_bar(BITMAP* dest) {
     const int hour = get_hour();
     const int x = time_bar_icon_x(hour);
     const bool sun = hour >= 6 && hour <= 20;
-    const int sheet_x = sun ? 34 : 68 + 16 * moon_phase;
+    const int sheet_x = sun ? 34 : 68 + 16 * std::clamp(moon_phase, 0, MOON_CYCLE_DAYS - 1);
     masked_blit(special_bmp, scratch_bmp, sheet_x, 0, x, 0, ICON, ICON);
   }
   masked_blit(scratch_bmp, dest, 0, 0, timebar_x, timebar_y, SKIN_W, SKIN_H);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/allegro_api.h"
+#include "display/book_lines.h"
 #include "display/display.h"
 #include "fuzz/memory_display.h"
 
@@ -27,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Display& disp = *display_object;
   const std::string text(reinterpret_cast<const char*>(data), size);
 
-  std::string rest = text;
-  while (!rest.empty()) {
-    const size_t before = rest.size();
-    const std::string line = Display::book_take_line(rest, 25);
-    if (line.size() > 25 || rest.size() >= before) std::abort();
+  BookLineCutter cutter(text);
+  while (!cutter.done()) {
+    const size_t before = cutter.rest().size();
+    const std::string line = cutter.next(25);
+    if (line.size() > 25 || cutter.rest().size() >= before) std::abort();
   }
 
   disp.open_book(text);

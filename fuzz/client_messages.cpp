@@ -18,6 +18,7 @@
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/program.h"
+#include "fuzz/client_folder.h"
 #include "fuzz/fuzz_support.h"
 
 namespace fs = std::filesystem;
@@ -28,43 +29,19 @@ constexpr size_t MAX_LINES = 64;
 // A batch may hold batches; a stream that inflates to itself would never end.
 constexpr int MAX_QUEUED = 10000;
 
-// The client runs in temp/run; anything written outside it shows in temp.
-std::string run_folder() { return fuzz::temp_folder() + "/run"; }
-
-bool allowed_file(const fs::path& relative) {
-  const std::string top = relative.begin()->string();
-  return top == "cmaps" || top == "dat" || top == "client.cfg" || top == "msglog.txt" || top == "trace";
-}
-
-void check_files() {
-  // The shared set-up made dat/ and etc/ beside run/.
-  for (const fs::directory_entry& e : fs::directory_iterator(fuzz::temp_folder())) {
-    const std::string name = e.path().filename().string();
-    if (name != "run" && name != "dat" && name != "etc") __builtin_trap();
-  }
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(run_folder()))
-    if (!allowed_file(fs::relative(e.path(), run_folder()))) __builtin_trap();
-}
-
 void reset_client() {
   client.reset_cycle_state();
   cmap = CMap();
   ids::clear();
   party::clear();
   std::error_code ec;
-  fs::remove_all(run_folder() + "/cmaps", ec);
+  fs::remove_all(fuzz::client_run_folder() + "/cmaps", ec);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::quiet_with_temp_folder(argc, argv);
-  program_kind = PROGRAM_CLIENT;
-  fs::create_directories(run_folder() + "/dat");
-  client_config.set_file_name("client.cfg");
-  common_config.set_file_name("dat/common.cfg");
-  sc.skills.assign(MAX_SKILLS, skill_struct());
-  spells.rows.assign(64, spell_struct());
+  fuzz::set_up_client(argc, argv);
   return 0;
 }
 
@@ -84,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     start = end + 1;
   }
-  check_files();
+  fuzz::check_client_files();
   return 0;
 }

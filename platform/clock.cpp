@@ -1,13 +1,15 @@
 #include "platform/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace platform {
 namespace {
 const auto start = std::chrono::steady_clock::now();
-bool fake_on = false;
-int64_t fake_value = 0;
+// A test may move the clock from a thread that plays the program's peer.
+std::atomic<bool> fake_on = false;
+std::atomic<int64_t> fake_value = 0;
 }  // namespace
 
 int64_t now_ms() {

@@ -7,12 +7,15 @@
 // cycle (4 full, 0 new), game_time the real minutes since start.
 #include <cstdint>
 
+#include "common/game_calendar.h"
 #include "common/utils.h"  // curr_s, moon_phase, world_time, game_time
 
-// Minutes of the game day (world_time) at which the clock's work is done, and its length.
-constexpr int MIDNIGHT = 0, DAWN = 360, NOON = 720, MINUTES_PER_DAY = 1440;
-// Days of the moon's cycle (moon_phase).
-constexpr int NEW_MOON = 0, FULL_MOON = 4, MOON_CYCLE_DAYS = 8;
+// Minutes of the game day (world_time) at which the clock's work is done; its length,
+// MINUTES_PER_DAY, is in common/game_calendar.h.
+constexpr int MIDNIGHT = 0, DAWN = 360, NOON = 720;
+// Days of the moon's cycle (moon_phase); their number, MOON_CYCLE_DAYS, is in
+// common/game_calendar.h.
+constexpr int NEW_MOON = 0, FULL_MOON = 4;
 // Seconds of the server clock in a minute.
 constexpr int SECONDS_PER_MINUTE = 60;
 

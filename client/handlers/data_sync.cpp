@@ -7,6 +7,7 @@
 #include "client/handlers/message_handlers.h"
 #include "client/initial_state.h"
 #include "client/inventory_sync.h"
+#include "client/keep_alive.h"
 #include "client/sound.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
@@ -50,7 +51,7 @@ void handle_data_file(const std::string& line) {
   int index = -1;
   const bool named = scan.lit('Y') && scan.number(index) && index >= 0 && index < NUM_SHARED_DATA_FILES;
   // Only the file the line names is written; any other is pulled and dropped.
-  const int rc = recv_file(net, named ? shared_data_files[index] : "");
+  const int rc = recv_file(net, named ? shared_data_files[index] : "", keep_alive_now);
   if (!named) {
     if (rc != 0) writelog("problem transferring any old file");
     return;

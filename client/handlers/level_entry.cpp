@@ -7,11 +7,13 @@
 #include "client/dispatcher.h"
 #include "client/handlers/message_handlers.h"
 #include "client/input_state.h"
+#include "client/keep_alive.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/play_state.h"
 #include "client/registry/ids.h"
 #include "client/registry/object_grid.h"
+#include "client/server_text_limits.h"
 #include "client/sound.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
@@ -64,7 +66,7 @@ LevelChange enter(const LevelLine& k) {
   if (transfer) {
     display().msg("Transferring map ...");
     display().draw_msgs_only();
-    if (recv_file(net, cached_map_name(k.map)) != 0) {
+    if (recv_file(net, cached_map_name(k.map), keep_alive_now) != 0) {
       display().msg("Error transferring map ... disconnecting.");
       return LEVEL_FATAL;
     }
@@ -81,6 +83,8 @@ LevelChange enter(const LevelLine& k) {
     display().msg("Error loading map ... disconnecting.");
     return LEVEL_FATAL;
   }
+  // The name comes in the server's file and is shown in the log, the map and the side map.
+  if (cmap.get_name().size() > MAX_LEVEL_NAME_TEXT) cmap.set_name(cmap.get_name().substr(0, MAX_LEVEL_NAME_TEXT));
   const int previous = me.map_level;
   me.map_level = static_cast<short>(k.level);
   if (previous == k.map && in_game && !transfer) {

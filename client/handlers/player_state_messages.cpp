@@ -11,10 +11,14 @@
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/play_state.h"
+#include "client/server_text_limits.h"
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/field_scanner.h"
+#include "common/game_calendar.h"
+#include "common/log.h"
 #include "common/message_colours.h"
+#include "common/net/loggable.h"
 #include "common/utils.h"
 #include "world/levels/line_scan.h"
 
@@ -54,7 +58,7 @@ void handle_status(const std::string& line) {
 }
 
 void handle_title(const std::string& line) {
-  me.title = line.size() > 2 ? line.substr(2) : std::string();
+  me.title = line.size() > 2 ? line.substr(2, MAX_TITLE_TEXT) : std::string();
   display().playerstats(false);
 }
 
@@ -104,7 +108,21 @@ void handle_hull(const std::string& line) {
 }
 
 void handle_world_time(const std::string& line) {
+  // The time bar and the lighting compute from both numbers: one outside the day or the
+  // moon's cycle is not taken (the server's own clock never leaves them).
   LineScan scan(line);
-  if (!scan.lit('t') || !scan.number(world_time)) return;
-  scan.number(moon_phase);
+  int minute = 0, phase = 0;
+  if (!scan.lit('t') || !scan.number(minute)) return;
+  TraceScope ts("world time", false);
+  if (minute < 0 || minute >= MINUTES_PER_DAY) {
+    ts.log("time out of range [%s]", loggable(line).c_str());
+    return;
+  }
+  world_time = minute;
+  if (!scan.number(phase)) return;
+  if (phase < 0 || phase >= MOON_CYCLE_DAYS) {
+    ts.log("moon phase out of range [%s]", loggable(line).c_str());
+    return;
+  }
+  moon_phase = phase;
 }

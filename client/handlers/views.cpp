@@ -5,14 +5,20 @@
 #include "client/handlers/message_handlers.h"
 #include "client/interface_state.h"
 #include "client/requests.h"
+#include "client/server_text_limits.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
+#include "common/log.h"
 #include "common/net/transfer.h"
 #include "world/levels/line_scan.h"
 
 void handle_book(const std::string& line) {
-  const std::string text = line.size() > 1 ? inflate(line.substr(1)) : std::string();
+  std::string text = line.size() > 1 ? inflate(line.substr(1)) : std::string();
   if (text.empty()) return;
+  if (text.size() > MAX_BOOK_TEXT) {
+    writelog("book of %zu bytes cut to %zu", text.size(), MAX_BOOK_TEXT);
+    text.resize(MAX_BOOK_TEXT);
+  }
   display().hide_input_line();
   display().msg("Viewing book ... use the arrow keys or , . to turn pages. Press ESC when done.");
   gc_interface_mode = BOOK;

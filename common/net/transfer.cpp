@@ -103,20 +103,30 @@ std::string inflate(const std::string& data) {
   return std::string(reinterpret_cast<const char*>(buffer.data()), destlen);
 }
 
-int unpack_batch(const std::string& payload, std::deque<std::string>& queue) {
+int unpack_batch(const std::string& payload, std::deque<std::string>& queue, const BatchBounds& bounds) {
   if (payload.empty() || payload[0] != '*') return 0;
-  std::string joined = inflate(payload.substr(1));
+  const std::string joined = inflate(payload.substr(1));
   if (joined.empty()) return 0;
-  int added = 0;
+  size_t added = 0, empty_left = 0, dropped = 0;
   size_t start = 0;
   for (;;) {
-    size_t sep = joined.find(PKT_BATCH_SEPARATOR, start);
-    queue.push_back(joined.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    ++added;
+    const size_t sep = joined.find(PKT_BATCH_SEPARATOR, start);
+    const size_t end = sep == std::string::npos ? joined.size() : sep;
+    if (end == start && !bounds.keep_empty)
+      ++empty_left;
+    else if (added >= bounds.max_lines)
+      ++dropped;
+    else {
+      queue.push_back(joined.substr(start, end - start));
+      ++added;
+    }
     if (sep == std::string::npos) break;
     start = sep + 1;
   }
-  return added;
+  if (dropped > 0 || empty_left > 0)
+    writelog("batch of %zu lines: %zu beyond the first %zu and %zu empty ones left out", added + dropped + empty_left,
+             dropped, added, empty_left);
+  return static_cast<int>(added);
 }
 
 size_t received_file_limit() {
@@ -126,8 +136,12 @@ size_t received_file_limit() {
 
 namespace {
 
+// How often one chunk may come damaged (each time asked for again) before the transfer is
+// given up: a sound connection never damages a frame, so these are a server's faults.
+constexpr int MAX_CHUNK_RETRIES = 20;
+
 int receive_file(Socket& sock, bool (*allowed_name)(const std::string& name, std::string_view expected),
-                 std::string_view expected) {
+                 std::string_view expected, void (*between_chunks)()) {
   if (sock.is_server) {
     writelog("ERROR: Server shouldn't be receiving files!\n");
     std::exit(1);
@@ -150,14 +164,28 @@ int receive_file(Socket& sock, bool (*allowed_name)(const std::string& name, std
   // The file arrives whole in memory and replaces the old one only when its CRC matches.
   // Its size is capped, so a server cannot fill the client's memory with it.
   const size_t limit = received_file_limit();
+  // The server cuts a file into chunks of FILE_CHUNK_SIZE bytes: a file the client takes
+  // needs no more than this many, whatever they hold.
+  const size_t max_chunks = limit / FILE_CHUNK_SIZE + 1;
   std::string data;
   std::string chunk;
-  size_t pulled = 0;
+  size_t pulled = 0, chunks = 0;
+  int retries = 0;
   for (;;) {
+    if (between_chunks) between_chunks();
     sock.sckActuallySend(0, "*", false);
     int r = sock.sckRecv(0, chunk, true);
     if (r < 0) return -1;
     if (chunk == END_OF_FILE_MARK) break;
+    if (r == 0 && ++retries > MAX_CHUNK_RETRIES) {
+      writelog("file transfer of [%s] abandoned: %d damaged chunks in a row", loggable(name).c_str(), retries);
+      return -1;
+    }
+    if (r > 0) retries = 0;
+    if (r > 0 && ++chunks > max_chunks) {
+      writelog("file transfer of [%s] abandoned: more than %zu chunks", loggable(name).c_str(), max_chunks);
+      return -1;
+    }
     pulled += chunk.size();
     if (r > 0 && allowed) data += inflate(chunk);  // else damaged (the CRC tells) or pulled only to stay in step
     if (data.size() > limit || pulled > limit) {
@@ -189,8 +217,10 @@ bool the_expected_name(const std::string& name, std::string_view expected) {
 
 }  // namespace
 
-int recv_file(Socket& sock) { return receive_file(sock, any_shared_name, {}); }
+int recv_file(Socket& sock, void (*between_chunks)()) {
+  return receive_file(sock, any_shared_name, {}, between_chunks);
+}
 
-int recv_file(Socket& sock, std::string_view expected_name) {
-  return receive_file(sock, the_expected_name, expected_name);
+int recv_file(Socket& sock, std::string_view expected_name, void (*between_chunks)()) {
+  return receive_file(sock, the_expected_name, expected_name, between_chunks);
 }

@@ -2,6 +2,7 @@
 // File transfer and batches, the client's side: pulling a file that the server queued
 // with Socket::send_file, inflating compressed payloads and unpacking batches.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -27,20 +28,30 @@ constexpr size_t DEFAULT_RECEIVED_FILE_LIMIT = 16 * 1024 * 1024;
 size_t received_file_limit();
 
 // Receives one file announced by a "FILE name crc flag" header: 0 done (or nothing to
-// do), 1 the CRC did not match or the header was bad, -1 a receive failed or the file
-// grew past received_file_limit() (the transfer is then abandoned and logged), -2 the
-// file could not be written or its name is refused. The file is replaced only when its
-// CRC matches.
-int recv_file(Socket& sock);
+// do), 1 the CRC did not match or the header was bad, -1 a receive failed, the file grew
+// past received_file_limit(), or came in more chunks than such a file needs or with 20
+// damaged chunks in a row (the transfer is then abandoned and logged), -2 the file could
+// not be written or its name is refused. The file is replaced only when its CRC matches.
+// `between_chunks`, when given, is called before each chunk is asked for (the client
+// keeps its connection alive there while the transfer holds up its main loop).
+int recv_file(Socket& sock, void (*between_chunks)() = nullptr);
 // The same for a transfer whose file the client knows in advance: only that name is
 // written; a header naming any other file (or any file, when `expected_name` is empty) is
 // refused as above, its chunks pulled and dropped.
-int recv_file(Socket& sock, std::string_view expected_name);
+int recv_file(Socket& sock, std::string_view expected_name, void (*between_chunks)() = nullptr);
 
 // Decompresses a zlib stream of under 1,000,000 bytes into at most 1,000,000 bytes;
 // the empty text (and a log line) when it cannot.
 std::string inflate(const std::string& data);
 
+// What a receiver takes of one batch: at most `max_lines` lines, and the empty ones only
+// when `keep_empty` is set. What is left out is logged once per batch.
+struct BatchBounds {
+  size_t max_lines = SIZE_MAX;
+  bool keep_empty = true;
+};
+
 // A batch payload ("*" and compressed messages joined by 0x05): appends its messages
-// to `queue`, in order. Returns how many were added (0 when it does not inflate).
-int unpack_batch(const std::string& payload, std::deque<std::string>& queue);
+// to `queue`, in order, within the bounds. Returns how many were added (0 when it does
+// not inflate).
+int unpack_batch(const std::string& payload, std::deque<std::string>& queue, const BatchBounds& bounds = {});

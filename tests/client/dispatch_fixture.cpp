@@ -1,5 +1,6 @@
 #include "tests/client/dispatch_fixture.h"
 
+#include "client/client.h"
 #include "client/dispatcher.h"
 #include "client/local_player.h"
 #include "common/config.h"
@@ -13,6 +14,9 @@
 DispatchTest::DispatchTest() {
   program_kind = PROGRAM_CLIENT;
   platform::set_fake_clock(T0);
+  // The loop's timers start now: the handlers that hold the loop up send its keep-alive
+  // only once three seconds have passed.
+  client.timers.restart(T0);
   client_config.set_file_name(folder_.file("client.cfg"));
   EXPECT_EQ(0, net.skcConnect("127.0.0.1", peer_.port()));
   EXPECT_TRUE(peer_.accept());

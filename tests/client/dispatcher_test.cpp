@@ -71,11 +71,10 @@ TEST_F(Dispatch, ABatchIsHandledInOrderOnePerPassBeforeTheSocket) {
   EXPECT_EQ(3, moon_phase);
 }
 
-TEST_F(Dispatch, ATrailingSeparatorGivesAnUnexpectedEmptyLine) {
-  line(batch_of({"M a", ""}));
-  ASSERT_EQ(2u, dispatch.grouped_messages.size());
-  EXPECT_EQ("M a", dispatch.grouped_messages.back());
-  EXPECT_EQ("", dispatch.grouped_messages.front());
+TEST_F(Dispatch, ABatchsEmptyLinesAreNotQueued) {
+  // An empty line could only be an unexpected message: it costs no pass.
+  line(batch_of({"M a", "", "M b", ""}));
+  EXPECT_EQ((Lines{"M b", "M a"}), dispatch.grouped_messages);
 
   dispatch.grouped_messages.clear();
   line(std::string("*").append(deflate("")));

@@ -1,6 +1,7 @@
 #include "tests/client/scripted_peer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <initializer_list>
 #include <stdexcept>
@@ -36,6 +37,15 @@ bool ScriptedPeer::accept(int timeout_ms) {
 void ScriptedPeer::send_ack() { sock_.sndAck(0); }
 
 void ScriptedPeer::send(const std::string& line) { sock_.sckActuallySend(0, line, false); }
+
+void ScriptedPeer::send_raw(const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = platform::send_bytes(sock_.sock[0], bytes.data() + at, bytes.size() - at);
+    if (n <= 0 && !platform::would_block(errno)) return;
+    if (n > 0) at += static_cast<size_t>(n);
+  }
+}
 
 bool ScriptedPeer::receive(std::string& line, int timeout_ms) {
   const int64_t deadline = real_ms() + timeout_ms;

@@ -20,6 +20,8 @@ class ScriptedPeer {
   bool accept(int timeout_ms = DEFAULT_TIMEOUT_MS);
   void send_ack();
   void send(const std::string& line);
+  // Bytes as they stand, outside the transport's framing (a damaged frame).
+  void send_raw(const std::string& bytes);
   // The next line from the client; false when none came in time or it hung up.
   bool receive(std::string& line, int timeout_ms = DEFAULT_TIMEOUT_MS);
   // Lines until one equals `wanted`; false when it did not come.

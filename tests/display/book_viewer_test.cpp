@@ -2,6 +2,8 @@
 #include <string>
 
 #include "display/allegro_api.h"
+#include "display/book_lines.h"
+#include "tests/common/growth.h"
 #include "tests/display/play_window_fixture.h"
 
 namespace {
@@ -21,9 +23,9 @@ TEST(BookLines, AreCutAtBlanksForcedBreaksAndTheWidth) {
       {"", "", ""},
   };
   for (const Case& c : cases) {
-    std::string rest = c.text;
-    EXPECT_EQ(Display::book_take_line(rest, 25), c.line) << c.text;
-    EXPECT_EQ(rest, c.rest) << c.text;
+    BookLineCutter cutter(c.text);
+    EXPECT_EQ(cutter.next(25), c.line) << c.text;
+    EXPECT_EQ(cutter.rest(), c.rest) << c.text;
   }
 }
 
@@ -51,6 +53,21 @@ class Book : public PlayWindow {
     return false;
   }
 };
+
+// A book many times longer than any real one: cutting it is one pass over its bytes, so
+// four times the text takes about four times as long (the square would take sixteen; a
+// busy machine adds its noise to the four).
+TEST_F(Book, IsCutInTimeThatGrowsWithTheText) {
+  const std::string sentence = "The river runs under the bridge of the old town, ";
+  auto open = [&](size_t size) {
+    std::string text;
+    while (text.size() < size) text += sentence;
+    dd().open_book(text);
+    ASSERT_GT(dd().book_pages, static_cast<int>(size / 1000));
+  };
+  const double ratio = growth_ratio(open, 100000, 400000);
+  EXPECT_LT(ratio, 12.0) << "four times the text took " << ratio << " times as long";
+}
 
 TEST_F(Book, SpreadsAreCountedAsDrawnAndTurnWithinTheBook) {
   dd().open_book(lines(1, 41));

@@ -1,0 +1,1 @@
+drel_bench(book_pages DEPS drel_display)
