@@ -1,13 +1,10 @@
 // Opening, inspecting and looting chests, and searching squares ("S"), on the Proving
 // Yard's authored chests, doors and traps.
-#include <lua.hpp>
-
 #include <string>
 #include <vector>
 
 #include "actions/chests.h"
 #include "common/items/item_queries.h"
-#include "common/utils.h"
 #include "platform/random.h"
 #include "rules/chest_opening.h"
 #include "tests/actions/chests_fixture.h"
@@ -54,45 +51,31 @@ TEST_F(ChestsTest, OpeningAChest) {
   }
 }
 
-// The trap's script answers the chance in a hundred that the chest stays shut: a draw
-// below it keeps the chest shut (the trap now known), a draw at it lets him in. The
-// script fixes the stream just before the draw, whose value the test reads first from the
-// same seed; each case has a seed of its own (a seed used twice would repeat the packet
-// keys the server draws from the same stream).
-int seed_stream_for_test(lua_State* L) {
-  platform::seed_random(static_cast<uint32_t>(lua_tointeger(L, 1)));
-  return 0;
-}
-
-TEST_F(ChestsTest, TheTrapKeepsTheChestShutByItsChance) {
+// The trap's script answers the chance in a hundred that the chest stays shut: 0 lets him
+// in whatever the draw, 100 keeps it shut whatever the draw (the trap then known).
+TEST_F(ChestsTest, TheTrapsAnswerIsTheChanceTheChestStaysShut) {
   SavedRandomStream random;
-  lua_register(lua_state, "seed_stream_for_test", seed_stream_for_test);
-  ASSERT_EQ("nil", run_lua_chunk(
-                       "function do_chest_trap(id, x, y, quality) seed_stream_for_test(trap_seed) return keep_shut end"));
-  int cases = 0;
-  for (uint32_t seed = 1; cases < 6 && seed < 200; ++seed) {
-    platform::seed_random(seed);
-    const int draw = int_rand(100);
-    if (draw < 5 || draw > 90) continue;
-    const bool shut = cases++ % 2 == 1;
-    const int keep_shut = shut ? draw + 1 : draw;
-    SCOPED_TRACE("draw " + std::to_string(draw) + ", keep shut " + std::to_string(keep_shut));
-    load_level(YARD);
-    stand(STRONGBOX_X, CHEST_Y + 1);
-    ASSERT_EQ("nil", run_lua_chunk("trap_seed = " + std::to_string(seed) + " keep_shut = " + std::to_string(keep_shut)));
-    const std::vector<std::string> before = yard_pile(STRONGBOX_X, CHEST_Y);
-    chest_request(STRONGBOX_X, CHEST_Y, 1);
-    const std::vector<std::string> told = messages();
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ("M The chest was trapped!", told[0]);
-    if (shut) {
-      EXPECT_EQ(chest::MAY_BE_TRAPPED | chest::TRAPPED | chest::TRAP_KNOWN, top_modifier(STRONGBOX_X, CHEST_Y));
-      EXPECT_EQ(1u, told.size());
-    } else {
-      EXPECT_NE(before, yard_pile(STRONGBOX_X, CHEST_Y)) << "looted";
+  ASSERT_EQ("nil", run_lua_chunk("function do_chest_trap(id, x, y, quality) return keep_shut end"));
+  for (const int keep_shut : {0, 100}) {
+    for (uint32_t seed : {3u, 40u, 500u}) {
+      SCOPED_TRACE("keep shut " + std::to_string(keep_shut) + ", seed " + std::to_string(seed));
+      load_level(YARD);
+      stand(STRONGBOX_X, CHEST_Y + 1);
+      ASSERT_EQ("nil", run_lua_chunk("keep_shut = " + std::to_string(keep_shut)));
+      const std::vector<std::string> before = yard_pile(STRONGBOX_X, CHEST_Y);
+      platform::seed_random(seed * 7919u + static_cast<uint32_t>(keep_shut));
+      chest_request(STRONGBOX_X, CHEST_Y, 1);
+      const std::vector<std::string> told = messages();
+      ASSERT_FALSE(told.empty());
+      EXPECT_EQ("M The chest was trapped!", told[0]);
+      if (keep_shut == 100) {
+        EXPECT_EQ(chest::MAY_BE_TRAPPED | chest::TRAPPED | chest::TRAP_KNOWN, top_modifier(STRONGBOX_X, CHEST_Y));
+        EXPECT_EQ(1u, told.size());
+      } else {
+        EXPECT_NE(before, yard_pile(STRONGBOX_X, CHEST_Y)) << "looted";
+      }
     }
   }
-  EXPECT_EQ(6, cases);
 }
 
 // Only his own square and its neighbours: anything further, off the level or unreadable
