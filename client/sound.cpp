@@ -122,6 +122,8 @@ void Sound::release_all() {
   driver_.destroy_mp3();
   for (SoundSample& s : slots_) driver_.destroy_sample(s);
   release_named(true, true);
+  for (auto& [file, sample] : files_) driver_.destroy_sample(sample);
+  files_.clear();
   for (MIDI*& m : midi_cache_) {
     driver_.destroy_midi(m);
     m = nullptr;
@@ -204,6 +206,15 @@ void Sound::play_kind_sample(int kind, int volume) {
   }
   play_slot(slot, volume * k.scale_percent / 100, k.looping);
   if (kind == SOUND_CLAWS_HIT) play_slot(31, volume / 2, false);
+}
+
+bool Sound::play_sample_file(const std::string& path, int volume) {
+  if (!installed) return false;
+  auto it = files_.find(path);
+  if (it == files_.end()) it = files_.emplace(path, driver_.load_sample(path)).first;
+  if (!it->second.loaded()) return false;
+  driver_.play(it->second, std::clamp(volume, 0, 255), CENTRE_PAN, platform::NORMAL_SPEED, false);
+  return true;
 }
 
 void Sound::play_spell_sound(int spell, int volume) {

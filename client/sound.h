@@ -5,6 +5,7 @@
 // kept in a cache). Volumes and muting are read from client.cfg at each use.
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ class Sound {
   void play_scaled(int kind, float factor);
   void play_kind(int kind, int volume);
   // Plays a sample file once at a volume; the file is loaded on its first use and kept.
-  // False when it cannot be loaded.
+  // False when it cannot be loaded; a file that could not be loaded is not tried again
+  // (a weapon fires often, and each shot must not reach for the disk).
   bool play_sample_file(const std::string& path, int volume);
   // A spell's sample (spell -1: the newest mount sample); the cast sound when it has none.
   void play_spell_sound(int spell, int volume);
@@ -103,6 +105,8 @@ class Sound {
   SoundDriver driver_;
   std::array<SoundSample, SOUND_SLOTS> slots_;
   std::vector<NamedSample> named_;  // oldest first; searched newest first
+  // The sample files played by name, loaded or not (then null data), by file name.
+  std::map<std::string, SoundSample> files_;
   std::array<MIDI*, MUSIC_LAST_TRACK + 2> midi_cache_{};  // track t at t + 1
   std::array<std::string, MUSIC_LAST_TRACK + 2> midi_files_;
 };

@@ -42,6 +42,7 @@ void SoundDriver::note(SoundRequest request) {
 SoundSample SoundDriver::load_sample(const std::string& file) {
   SoundSample sample;
   sample.file = file;
+  note({"load", file, 0, 0, 0, false});
   if (system_driver) sample.data = ::load_sample(file.c_str());
   return sample;
 }

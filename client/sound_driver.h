@@ -20,7 +20,7 @@ struct SoundSample {
 };
 
 struct SoundRequest {
-  std::string what;  // "play", "adjust", "stop", "volume", "midi", "stop_midi", "mp3", "mp3_adjust", "mp3_stop"
+  std::string what;  // "load", "play", "adjust", "stop", "volume", "midi", "stop_midi", "mp3", "mp3_adjust", "mp3_stop"
   std::string file;
   int volume = 0;
   int pan = 0;

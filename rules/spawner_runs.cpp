@@ -167,8 +167,9 @@ bool witnessed(const Run& run, int x, int y) {
 
 void make_chest(Run& run, const Spawner& sp, int x, int y) {
   int quality = (sp.sp_code & 31) + int_rand(3) - 1;
-  if (!sp.script.empty()) {
-    quality += script_call_named_int(sp.script);
+  const std::string script = sp.script;  // the script may remove its own spawner
+  if (!script.empty()) {
+    quality += script_call_named_int(script);
     run.counts.scripts_ran();
   }
   quality = std::clamp(quality, 0, MAX_CHEST_QUALITY);

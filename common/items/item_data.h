@@ -270,8 +270,9 @@ class ItemData {
   bool has_effect(const Item& item, int kind, int value) const;
   bool is_enchanted(const Item& item) const;
   std::string get_mag_prop(const Item& item) const;
-  // The detail line of one magic property (kind 1..15 with its value) of an item of the
-  // type letter ('S' for a sigil); "" while the property texts are not written.
+  // The detail line of one magic property (kind 0..15 with its value) of an item of the
+  // type letter ('S' for a sigil): "AS -2" for a shield's weapon bonus, "strength " for a
+  // stat of 0, "Ench: <spell>", "+poison", ">stoneform" (enchant_text.cpp).
   std::string get_enchant_text(int kind, int value, char type) const;
   std::string get_short_mag_prop(const Item& item) const;
   int get_min_id_skill(const Item& item) const;

@@ -5,9 +5,12 @@
 
 #include "actions/chests.h"
 #include "common/items/item_queries.h"
+#include "platform/random.h"
 #include "rules/chest_opening.h"
 #include "tests/actions/chests_fixture.h"
 #include "tests/common/temp_dir.h"
+#include "tests/saved_global.h"
+#include "tests/server/script_host_fixture.h"
 #include "world/levels/map_feature.h"
 
 namespace {
@@ -44,6 +47,33 @@ TEST_F(ChestsTest, OpeningAChest) {
       EXPECT_EQ(before.size(), yard_pile(c.x, c.y).size());
     } else {
       EXPECT_EQ(before, yard_pile(c.x, c.y));
+    }
+  }
+}
+
+// The trap's script answers the chance in a hundred that the chest stays shut: 0 lets him
+// in whatever the draw, 100 keeps it shut whatever the draw (the trap then known).
+TEST_F(ChestsTest, TheTrapsAnswerIsTheChanceTheChestStaysShut) {
+  SavedRandomStream random;
+  ASSERT_EQ("nil", run_lua_chunk("function do_chest_trap(id, x, y, quality) return keep_shut end"));
+  for (const int keep_shut : {0, 100}) {
+    for (uint32_t seed : {3u, 40u, 500u}) {
+      SCOPED_TRACE("keep shut " + std::to_string(keep_shut) + ", seed " + std::to_string(seed));
+      load_level(YARD);
+      stand(STRONGBOX_X, CHEST_Y + 1);
+      ASSERT_EQ("nil", run_lua_chunk("keep_shut = " + std::to_string(keep_shut)));
+      const std::vector<std::string> before = yard_pile(STRONGBOX_X, CHEST_Y);
+      platform::seed_random(seed * 7919u + static_cast<uint32_t>(keep_shut));
+      chest_request(STRONGBOX_X, CHEST_Y, 1);
+      const std::vector<std::string> told = messages();
+      ASSERT_FALSE(told.empty());
+      EXPECT_EQ("M The chest was trapped!", told[0]);
+      if (keep_shut == 100) {
+        EXPECT_EQ(chest::MAY_BE_TRAPPED | chest::TRAPPED | chest::TRAP_KNOWN, top_modifier(STRONGBOX_X, CHEST_Y));
+        EXPECT_EQ(1u, told.size());
+      } else {
+        EXPECT_NE(before, yard_pile(STRONGBOX_X, CHEST_Y)) << "looted";
+      }
     }
   }
 }

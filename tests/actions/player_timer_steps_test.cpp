@@ -622,6 +622,64 @@ TEST_F(TimerSteps, SunlightAndSilver) {
   EXPECT_EQ(1000 - std::max(1, max * 2 / 100), anna().hp);
 }
 
+// Offences wear off one at a time on three of each minute's seconds of his connection (0,
+// 20 and 40), never below 0: occasional offences do not add up to the ban at five. The
+// timer counts the second of his connection in before its chores.
+TEST_F(TimerSteps, OffencesWearOff) {
+  const struct {
+    int online_second, before, after;
+  } cases[] = {
+      {0, 3, 2},  {1, 3, 3},  {19, 3, 3}, {20, 3, 2}, {21, 3, 3}, {39, 3, 3},
+      {40, 3, 2}, {41, 3, 3}, {59, 3, 3}, {60, 3, 2}, {120, 1, 0}, {20, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("second " + std::to_string(c.online_second) + " of his connection");
+    anna().online_seconds = c.online_second - 1;
+    anna().offences = c.before;
+    seconds(1);
+    EXPECT_EQ(c.after, anna().offences);
+  }
+  // Four offences, then a quiet minute: one left.
+  anna().offences = 4;
+  for (int i = 0; i < 60; ++i) {
+    anna().online_seconds = 99 + i;
+    anna().idle_count = 0;  // her client keeps talking
+    seconds(1);
+  }
+  EXPECT_EQ(1, anna().offences);
+}
+
+// Sun protection shields a vampire only once he has stood still three seconds: the timer
+// counts the second in before it looks, so two still seconds before it still burn.
+TEST_F(TimerSteps, SunProtectionAfterThreeStillSeconds) {
+  SavedGlobal<int> clock(world_time);
+  world_time = 12 * 60;
+  yard().set_vis(1);
+  ASSERT_TRUE(yard().is_sunny());
+  anna().perks[PERK_VAMPIRE] = true;
+  const struct {
+    const char* label;
+    int still_before;  // seconds_since_step before the timer's second
+    bool protection, burns;
+  } cases[] = {
+      {"protected, 1 s still", 1, true, true},
+      {"protected, 2 s still: the third is counted in", 2, true, false},
+      {"protected, long still", 40, true, false},
+      {"unprotected, long still", 40, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    anna().set_health(HN_SUN_PROTECTION, c.protection ? 100 : 0);
+    anna().seconds_since_step = c.still_before;
+    anna().hp = 1000;
+    anna().online_seconds = 3;  // the timer's second 4: no chore
+    damage_lines();
+    seconds(1);
+    EXPECT_EQ(c.burns, anna().hp < 1000) << anna().hp;
+    EXPECT_EQ(c.burns, !damage_lines().empty());
+  }
+}
+
 TEST_F(TimerSteps, HungerOnceAMinute) {
   server_config.set("resurrection_sickness", 1);
   const struct {

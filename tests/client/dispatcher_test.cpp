@@ -3,7 +3,9 @@
 // trade and crafting lists, talking, the book, the map view and game over.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/client.h"
@@ -165,6 +167,15 @@ TEST_F(Dispatch, ThePlayersOwnState) {
   EXPECT_EQ(3, input_state.level_up_points);
   EXPECT_TRUE(input_state.level_up_notice);
   EXPECT_EQ(Lines{"\x12You have gained a level! Hit ALT+F2 to level up and increase your stats!"}, shown());
+  // The points a server sends add up without wrapping round.
+  for (const auto& [before, gained, after] :
+       {std::tuple<int, int, int>{INT_MAX - 5, 5, INT_MAX}, {INT_MAX - 5, 6, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN + 5, -5, INT_MIN}, {INT_MIN + 5, -6, INT_MIN}, {10, -3, 7}}) {
+    input_state.level_up_points = before;
+    line("X 7 " + std::to_string(gained));
+    EXPECT_EQ(after, input_state.level_up_points) << before << " + " << gained;
+  }
+  shown();
 
   show_combat_messages = true;
   line("v 40 80");

@@ -127,21 +127,6 @@ TEST_F(ItemListsTest, FilterAndSearch) {
   EXPECT_EQ((Names{"sword x1 hidden", "ring x1 hidden", "amulet x1", "hat x1 hidden"}), entries());
 }
 
-TEST_F(ItemListsTest, PropertyTexts) {
-  if (sc.max_skills() == 0) load_bundled_tables();
-  EXPECT_EQ("AS -2", magic_property_text(MP_WEAPON_BONUS, -2, ITEM_SHIELD));
-  EXPECT_EQ("AS/Damage +3", magic_property_text(MP_WEAPON_BONUS, 3, ITEM_WEAPON));
-  EXPECT_EQ(sc.get_stat_name(STAT_STR) + " ", magic_property_text(MP_STR_BONUS, 0, ITEM_RING));
-  EXPECT_EQ(sc.get_stat_name(STAT_DEX) + " +4", magic_property_text(MP_DEX_BONUS, 4, ITEM_RING));
-  EXPECT_EQ("+poison", magic_property_text(MP_HEALTH_STATUS, 0, ITEM_RING));
-  EXPECT_EQ(">stoneform", magic_property_text(MP_INFLICT_STATUS, 52, ITEM_WEAPON));
-  EXPECT_EQ("+", magic_property_text(MP_HEALTH_STATUS, 63, ITEM_RING));
-  EXPECT_EQ("magic resistance -2147483648", magic_property_text(MP_MAGIC_RESISTANCE, INT32_MIN, ITEM_RING));
-  EXPECT_EQ("+5", magic_property_text(MP_SKILL_BONUS, 5, ITEM_RING)) << "a kind without a name";
-  EXPECT_EQ(std::string(), health_number_name(-1));
-  EXPECT_EQ(std::string("empowered"), health_number_name(62));
-}
-
 TEST_F(ItemListsTest, CardTexts) {
   Card creature;
   creature.typ = 'c';

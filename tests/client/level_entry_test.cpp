@@ -181,6 +181,31 @@ TEST_F(LevelEntry, AShortLineChangesNothing) {
   EXPECT_EQ(LEVEL_IGNORED, change_level("K 0 1 1 5"));
 }
 
+// The checksum is the sixth number: without it the line changes nothing; with it (and
+// nothing after) the cached level is entered.
+TEST_F(LevelEntry, TheChecksumIsTheLastNumberALineNeeds) {
+  const unsigned crc = crc32_bzip2(town_.data(), town_.size());
+  const struct {
+    const char* label;
+    std::string line;
+    bool entered;
+  } cases[] = {
+      {"four numbers", "K 0 1 1 5", false},
+      {"five: no checksum", "K 0 1 1 5 6", false},
+      {"six: the checksum", sprintf_to_string("K 0 1 1 5 6 %x", crc), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    me.map_level = 0;
+    me.x = me.y = 0;
+    in_game = false;
+    EXPECT_EQ(c.entered ? LEVEL_ENTERED : LEVEL_IGNORED, change_level(c.line));
+    EXPECT_EQ(c.entered ? 5 : 0, me.x);
+    EXPECT_EQ(c.entered ? 6 : 0, me.y);
+    EXPECT_TRUE(sent().empty()) << "no map asked for";
+  }
+}
+
 TEST_F(LevelEntry, AClosedLevelGivesInputBackOnlyOnALoadedLevel) {
   line("K 0 -1 -1 1 1 1");
   EXPECT_EQ(Lines{"Level closed!"}, shown());

@@ -11,35 +11,10 @@
 #include "common/data/mounts.h"
 #include "common/data/spells.h"
 #include "tests/common/saved_globals.h"
+#include "tests/common/silent_wav.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
-
-// A short silent 8-bit mono WAV the library can load.
-std::string tiny_wav() {
-  const uint32_t samples = 64, rate = 8000;
-  std::string w = "RIFF";
-  auto u32 = [&w](uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  auto u16 = [&w](uint16_t v) {
-    w.push_back(static_cast<char>(v & 0xff));
-    w.push_back(static_cast<char>(v >> 8));
-  };
-  u32(36 + samples);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate);
-  u16(1);
-  u16(8);
-  w += "data";
-  u32(samples);
-  w.append(samples, static_cast<char>(128));
-  return w;
-}
 
 // A MIDI file of one empty track.
 std::string tiny_midi() {
@@ -62,7 +37,7 @@ class SoundTest : public ::testing::Test {
   }
 
   void file(const std::string& name, const std::string& bytes) { spit(name, bytes); }
-  void wav(const std::string& name) { file("sound/" + name + ".wav", tiny_wav()); }
+  void wav(const std::string& name) { file("sound/" + name + ".wav", silent_wav()); }
   void load() {
     ASSERT_EQ(0, sound_.load());
     sound_.driver().recording = true;
@@ -185,7 +160,7 @@ TEST_F(SoundTest, NamedSamplesAreReplacedOnReloadAndKeptBelowTheFolder) {
   wav("cast");
   wav("neigh");
   wav("splash");
-  spit("x.wav", tiny_wav());
+  spit("x.wav", silent_wav());
   mounts.mounts[1].sound = "neigh.wav";
   mounts.mounts[2].sound = "splash.wav";
   mounts.mounts[3].sound = "../x.wav";

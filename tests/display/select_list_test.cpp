@@ -380,6 +380,30 @@ TEST_F(SelectList, TheItemDetailsHeadAndPictureBlock) {
   EXPECT_EQ(detail_line(unknown, "damage:"), nullptr) << "no figures of an unidentified weapon";
 }
 
+TEST_F(SelectList, AnIdentifiedItemListsItsMagicPropertiesAnUnidentifiedOneNone) {
+  const Item plus3 = make_code(SWORD, 0, MP_WEAPON_BONUS, 3);
+  ASSERT_TRUE(wl.is_enchanted(plus3));
+  const Item unknown(static_cast<int32_t>(static_cast<uint32_t>(plus3.code) | ITEM_BIT_UNIDENTIFIED));
+  list.add(plus3, 1, 1, true);
+  list.add(unknown, 1, 1, true);
+  list.add(Item(SWORD), 1, 1, true);
+  disp.statbox_mode = SELECT_NORMAL;
+
+  const Display::ListDetail known = disp.list_detail(list, *list.head, disp.col_white);
+  const Display::DetailLine* property = detail_line(known, "AS/Damage +3");
+  ASSERT_NE(property, nullptr);
+  EXPECT_EQ(property->text, "AS/Damage +3");
+  EXPECT_EQ(detail_line(known, "unidentified"), nullptr);
+
+  const Display::ListDetail hidden = disp.list_detail(list, *list.head->next, disp.col_white);
+  EXPECT_NE(detail_line(hidden, "unidentified"), nullptr);
+  EXPECT_EQ(detail_line(hidden, "AS/Damage"), nullptr) << "no property line of an unidentified item";
+
+  const Display::ListDetail plain = disp.list_detail(list, *list.get_last(), disp.col_white);
+  EXPECT_EQ(detail_line(plain, "AS/Damage"), nullptr);
+  EXPECT_EQ(detail_line(plain, "unidentified"), nullptr);
+}
+
 TEST_F(SelectList, ACardIsInspectedAndCounted) {
   const Item card(CARD, 5), blessed(static_cast<int32_t>(CARD | ITEM_BIT_BLESSED), 5), other(CARD, 6);
   inventory.add(card, 2);

@@ -14,6 +14,7 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
+#include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/items/item_queries.h"
 #include "common/utils.h"
@@ -462,6 +463,22 @@ TEST_F(SidePanel, PerksPageListsPerksEquipmentAndSigils) {
   EXPECT_EQ(lines[22].colour, disp.col_orange);  // the sigil's name, after an empty line
   EXPECT_EQ(lines[23].text, "unidentified");
   for (int n = 24; n < 44; ++n) EXPECT_EQ(lines[static_cast<size_t>(n)].text, "") << n;
+}
+
+TEST_F(SidePanel, PerksPageListsAnIdentifiedSigilsProperties) {
+  for (auto& perk : me.perks) perk = false;
+  me.weapon = me.shield = me.hat = me.armour = me.gloves = me.belt = me.trousers = me.boots = Item(0);
+  me.ring1 = me.ring2 = me.amulet = me.ammo = me.sigil1 = me.sigil2 = me.sigil3 = Item(0);
+  me.sigil1 = make_code(100, 0, MP_MAGIC_RESISTANCE, 5);
+  ASSERT_TRUE(wl.is_enchanted(me.sigil1));
+  me.sigil2 = Item(static_cast<int32_t>(static_cast<uint32_t>(me.sigil1.code) | ITEM_BIT_UNIDENTIFIED));
+  const std::vector<Display::PanelLine> lines = disp.perks_page_lines();
+  EXPECT_EQ(lines[18].text, "Sigils ... ");
+  EXPECT_EQ(lines[20].text, wl.get_med_name_short(me.sigil1));
+  EXPECT_EQ(lines[21].text, "magic resistance +5");
+  EXPECT_EQ(lines[21].colour, disp.lighten_colour(disp.get_item_colour(me.sigil1)));
+  EXPECT_EQ(lines[24].text, "unidentified") << "the second sigil, after an empty line and its name";
+  for (int n = 25; n < 44; ++n) EXPECT_EQ(lines[static_cast<size_t>(n)].text, "") << n;
 }
 
 TEST_F(SidePanel, TheSheetKeepsStatisticLabelsWhiteWhileAlive) {

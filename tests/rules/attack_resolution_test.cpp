@@ -3,7 +3,9 @@
 // attack carries a fixed damage).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/config.h"
@@ -342,6 +344,50 @@ TEST_F(Resolution, CriticalsUnderShockStopAfterThree) {
   for (int i = 0; i < 200; ++i) {
     get_damage(ann_, rat, 0.8f, &critical);
     EXPECT_FALSE(critical);
+  }
+}
+
+// A spell gets through when the target's resistance is below 0.3 of the caster's
+// intelligence plus a draw of up to 0.4 of it; a player's diamond staff counts the
+// intelligence 1.2 times. Each row reads the draw of a seed, then tries the resistance
+// just under and at the threshold the draw gives.
+TEST_F(Resolution, MagicResistanceAgainstTheCastersIntelligence) {
+  constexpr int STAFF = 0x1fc;
+  wl.defs[STAFF] = std::make_unique<item_def_struct>(STAFF, "staff", ITEM_WEAPON);
+  wl.defs[STAFF]->weapon_type = W_MAGE;
+  const struct {
+    const char* label;
+    bool player;
+    int intel;
+    int material;  // of a staff in hand; -1 bare-handed
+    double factor;
+  } cases[] = {
+      {"intelligence 50", false, 50, -1, 1.0},
+      {"intelligence 100", false, 100, -1, 1.0},
+      {"a player, bare-handed", true, 50, -1, 1.0},
+      {"a player with an iron staff", true, 50, 1, 1.0},
+      {"a player with a diamond staff", true, 50, MAT_DIAMOND, 1.2},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    Monster* target = monster(RAT, 12, 10);
+    Sentient* caster = c.player ? static_cast<Sentient*>(ann_) : monster(RAT, 13, 10);
+    caster->set_intel(static_cast<float>(c.intel));
+    if (c.material >= 0) ann_->weapon = make_code(STAFF, c.material, 0, 0);
+    const double i = caster->get_intel() * c.factor;
+    for (uint32_t seed : {3u, 77u, 1234u}) {
+      SCOPED_TRACE(std::string(c.label) + ", seed " + std::to_string(seed));
+      platform::seed_random(seed);
+      const int draw = int_rand(static_cast<int>(2 * i / 5));
+      const int at = static_cast<int>(std::ceil(draw + 0.5 * i - i / 5));
+      for (const auto& [resistance, through] : {std::pair<int, bool>{at - 1, true}, {at, false}}) {
+        target->set_magic_resistance(static_cast<short>(resistance));
+        platform::seed_random(seed);
+        EXPECT_EQ(through, beats_magic_resistance(caster, target)) << "resistance " << resistance;
+      }
+    }
+    EXPECT_FALSE(beats_magic_resistance(nullptr, target));
+    EXPECT_FALSE(beats_magic_resistance(caster, nullptr));
   }
 }
 

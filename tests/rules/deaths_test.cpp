@@ -92,6 +92,35 @@ TEST_F(Deaths, OneDeathPerLife) {
   damage_player(3, 5, wolf->id, wolf->code, "x", ATT_NORMAL, SD_NORMAL);
 }
 
+// Death takes a cursed amulet off (it would choke him in his next life); any other amulet
+// and the rest of his equipment stay on.
+TEST_F(Deaths, ACursedAmuletComesOffAtDeath) {
+  Item cursed(I_SWORD + 1);
+  set_as_cursed(cursed);
+  Item cursed_sword(I_SWORD);
+  set_as_cursed(cursed_sword);
+  const struct {
+    const char* label;
+    Item amulet;
+    Item left;
+  } cases[] = {
+      {"a cursed amulet", cursed, Item()},
+      {"a plain amulet", Item(I_SWORD + 1), Item(I_SWORD + 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ann_->res();
+    ann_->hp = -5;
+    ann_->amulet = c.amulet;
+    ann_->weapon = cursed_sword;
+    kill_player(0, -1, false, "a falling stone");
+    EXPECT_EQ(c.left, ann_->amulet);
+    EXPECT_EQ(cursed_sword, ann_->weapon) << "only the amulet";
+    clear_pile(10, 10);
+    lines(0);
+  }
+}
+
 TEST_F(Deaths, DrowningAndTelefragNews) {
   ann_->party = bea_->party = 12;
   damage_player(0, 500, ATTACKER_DROWNING, 0, "drowning", 0, SD_NORMAL);

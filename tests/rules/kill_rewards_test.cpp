@@ -83,6 +83,53 @@ TEST_F(KillRewards, TheExperienceSplit) {
   }
 }
 
+// A monster that could hurt the player pays him danger_xp_multiplier times his share: by
+// its to-hit against his armour class, or, when it knows a spell, by 1.25 times its
+// intelligence against his magic resistance. Both are strict: equal is no threat.
+TEST_F(KillRewards, ADangerousMonsterPaysMore) {
+  server_config.set("danger_xp_multiplier", 3);
+  const int ac = static_cast<int>(ann_->get_ac());
+  ASSERT_EQ(static_cast<float>(ac), ann_->get_ac());
+  // His level moves his magic resistance one by one: make it a multiple of 5, so that an
+  // intelligence of 4/5 of it is met exactly.
+  while (ann_->get_magic_resistance() % 5 != 0) ++ann_->lvl;
+  const int resistance = ann_->get_magic_resistance();
+  const struct {
+    const char* label;
+    int thaco;
+    bool caster;
+    int resistance_change;  // of his level, hence his resistance
+    int multiplier;
+    int xp;
+  } cases[] = {
+      {"to-hit equal to his armour", ac, false, 0, 3, 100},
+      {"to-hit one above", ac + 1, false, 0, 3, 300},
+      {"a caster: resistance equal to 1.25 x its intelligence", ac + 1, true, 0, 3, 100},
+      {"a caster: resistance one below", ac - 1, true, -1, 3, 300},
+      {"no multiplier set counts as 1", ac + 1, false, 0, 0, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    server_config.set("danger_xp_multiplier", c.multiplier);
+    const int16_t lvl = ann_->lvl;
+    ann_->lvl = static_cast<int16_t>(ann_->lvl + c.resistance_change);
+    ann_->xp = 0;
+    Monster* m = monster(RAT, 11, 11);
+    m->xp_kill = 100;
+    m->set_thaco(static_cast<short>(c.thaco));
+    if (c.caster) {
+      m->known_spells.push_back(1);
+      m->set_intel(static_cast<float>(resistance / 5 * 4));
+      ASSERT_EQ(resistance / 5 * 4, m->get_intel());
+    }
+    m->map_damage("Ann", 10);
+    split_kill_experience(m->id, 0);
+    EXPECT_EQ(c.xp, ann_->xp);
+    monsters.remove(m->id);
+    ann_->lvl = lvl;
+  }
+}
+
 // The loot: everything a monster carried (never from its treasure table then), or one item
 // of its table, owned by the killer; cursed when it was hexed. Short-lived creatures, clones
 // and pets leave nothing, nor does a kill by the resurrection-sick.

@@ -3,8 +3,13 @@
 // hours, steps across a continent's seam, and facing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
+#include "common/config.h"
+#include "common/data/spells.h"
 #include "rules/monster_ai.h"
 #include "tests/rules/monster_fixture.h"
 #include "world/levels/map_feature.h"
@@ -106,6 +111,123 @@ TEST_F(MonsterDecisions, AGuardingPetBeyondItsLeashWalksBackToItsOwner) {
   pet->leash = 3;
   monster_decide_action(pet);
   EXPECT_NE(MA_FOLLOW_OWNER, pet->action) << "within its leash it stays on its target";
+}
+
+// Once fleeing, a monster keeps on while its target is near and it has at most half its
+// health; one point more and it stops.
+TEST_F(MonsterDecisions, AFleeingMonsterStopsAboveHalfItsHealth) {
+  const struct {
+    int hp;
+    bool flees;
+  } cases[] = {{49, true}, {50, true}, {51, false}, {100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("hit points " + std::to_string(c.hp) + " of 100");
+    Monster* rat = hunter(12, 10);
+    rat->morale = 0;  // no fear of its own: only the rule of the fleeing
+    rat->hp = c.hp;
+    rat->action = MA_FLEE;
+    monster_decide_action(rat);
+    EXPECT_EQ(c.flees, rat->action == MA_FLEE);
+    monsters.remove(rat->id);
+  }
+}
+
+// Turned undead flee whatever their health, and go on fleeing however far the player is,
+// until the turning wears off.
+TEST_F(MonsterDecisions, ATurnedMonsterFleesUntilTheTurningEnds) {
+  Monster* rat = hunter(12, 10);
+  rat->set_health(HN_TURNED, 10);
+  EXPECT_FALSE(monster_decide_action(rat));
+  EXPECT_EQ(MA_FLEE, rat->action);
+  EXPECT_TRUE(told("M The giant rat flees in terror!"));
+  map_->remove_sent_data(ann_);
+  place_player(*map_, 0, 30, 10);
+  monster_decide_action(rat);
+  EXPECT_EQ(MA_FLEE, rat->action) << "far off, still turned";
+  rat->set_health(HN_TURNED, 0);
+  monster_decide_action(rat);
+  EXPECT_NE(MA_FLEE, rat->action);
+  EXPECT_EQ(-1, rat->target_id);
+}
+
+// A shooter beside its target now and then steps back to shoot; one that never retreats
+// does not, however often it decides.
+TEST_F(MonsterDecisions, NeverRetreatKeepsAShooterInPlace) {
+  for (const bool never : {false, true}) {
+    SCOPED_TRACE(never ? "never retreats" : "may retreat");
+    Monster* archer = hunter(11, 10);
+    archer->range = 0x25;
+    archer->never_retreat = never;
+    int retreats = 0;
+    for (int i = 0; i < 120; ++i) {
+      archer->action = MA_NOTHING;
+      archer->target_id = 0;
+      monster_decide_action(archer);
+      retreats += archer->action == MA_RETREAT ? 1 : 0;
+    }
+    if (never)
+      EXPECT_EQ(0, retreats);
+    else
+      EXPECT_GT(retreats, 0);
+    monsters.remove(archer->id);
+  }
+}
+
+// A pet that follows its owner and knows the healing spell casts it when it stands beside
+// him and he is hurt; a whole owner, or one two squares off, is only followed.
+TEST_F(MonsterDecisions, AHealerPetHealsOnlyAHurtOwnerBesideIt) {
+  SavedGlobal<Spells> spells_saved{spells};
+  std::ofstream("dat/spells.txt")
+      << "1\theal\tHeal\theal\t\t1\t2\tm\tm\tnecromancy\t0\t5\t0\tnone\ty\t0\t1d1\t\t0\ty\n";
+  spells.load();
+  ASSERT_EQ(1, spells.get_spell_id("heal"));
+  server_config.set("spell_heal_friend", "heal");
+  const int max = ann_->get_hp_max();
+  const struct {
+    const char* label;
+    int x;
+    int hp;
+    bool heals;
+  } cases[] = {
+      {"beside a hurt owner", 11, max - 1, true},
+      {"beside a whole owner", 11, max, false},
+      {"two squares from a hurt owner", 12, max - 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Monster* pet = monster(WATCH, c.x, 10);
+    pet->pet = true;
+    pet->owner_id = 0;
+    pet->pet_state = PS_FOLLOWING;
+    pet->mana = 50;
+    ASSERT_EQ(0, pet->learn_spell("heal"));
+    ann_->hp = static_cast<short>(c.hp);
+    monster_decide_action(pet);
+    EXPECT_EQ(c.heals ? MA_CAST : MA_FOLLOW_OWNER, pet->action);
+    monsters.remove(pet->id);
+  }
+}
+
+// A following pet may stray its sight + 3 squares from its owner; one more and it is put
+// beside him.
+TEST_F(MonsterDecisions, AStrayPetIsBroughtBackPastItsSightAndThree) {
+  for (const int away : {8, 9}) {
+    SCOPED_TRACE(std::to_string(away) + " squares off, sight 5");
+    Monster* pet = monster(WATCH, 10 + away, 10);
+    pet->sight = 5;
+    pet->pet = true;
+    pet->owner_id = 0;
+    pet->pet_state = PS_FOLLOWING;
+    const bool brought = monster_decide_action(pet);
+    EXPECT_EQ(away == 9, brought);
+    if (away == 9) {
+      EXPECT_LE(std::abs(pet->x - ann_->x), 1);
+      EXPECT_LE(std::abs(pet->y - ann_->y), 1);
+    } else {
+      EXPECT_EQ(18, pet->x);
+    }
+    monsters.remove(pet->id);
+  }
 }
 
 // An archer of range 0x25 reaches five squares and shoots missiles of kind 2.

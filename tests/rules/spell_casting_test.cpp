@@ -226,6 +226,137 @@ TEST_F(Casting, TheServerDrawsTheChance) {
             log_text().find("HACK: player Ann successfully casting a spell they have no chance of casting! sp=Harm"));
 }
 
+// The server's roll at a middle chance: a draw below the chance goes off, a draw equal to
+// it fails. For each seed the first draw is read, then the caster's skill is set so that
+// his chance is that draw (a failure) or one more (a success).
+TEST_F(Casting, TheRollGoesOffBelowTheChanceOnly) {
+  Monster* rat = monster(RAT, 12, 10, 30000);
+  common_config.set("casting_failure", 1);
+  // The skill (in tenths) that gives the chance for HARM, -1 when none does.
+  auto skill_for = [](int chance) {
+    for (int tenths = 0; tenths <= 1000; ++tenths)
+      if (spells.get_success_chance(HARM, static_cast<float>(tenths) / 10) == chance) return tenths / 10.0f;
+    return -1.0f;
+  };
+  int tried = 0;
+  for (uint32_t seed = 1; tried < 4 && seed < 100; ++seed) {
+    platform::seed_random(seed);
+    const int draw = int_rand(100);
+    if (draw < 5 || draw > 90) continue;
+    ++tried;
+    for (const auto& [chance, goes_off] : {std::pair<int, bool>{draw, false}, {draw + 1, true}}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", draw " + std::to_string(draw) + ", chance " +
+                   std::to_string(chance));
+      const float skill = skill_for(chance);
+      ASSERT_GE(skill, 0.0f);
+      ann_->set_skill(SK_NECROMANCY, skill);
+      ann_->mana = 100;
+      platform::seed_random(seed);
+      EXPECT_EQ(goes_off ? 1 : 0, cast(cast_line(HARM, 1, 12, 10, rat->id)));
+      EXPECT_EQ(!goes_off, has_line(lines(0), "M Casting failed!"));
+      EXPECT_EQ(goes_off ? 88 : 98, ann_->mana) << "a failure pays the circle";
+    }
+  }
+  EXPECT_EQ(4, tried);
+}
+
+// With player levels on, a spell of level 5 wants a caster of level 5; staff and free casts
+// pass, and with levels off the level is not asked.
+TEST_F(Casting, TheSpellsLevel) {
+  Monster* rat = monster(RAT, 12, 10, 30000);
+  spells.rows[HARM].lvl = 5;
+  const struct {
+    const char* label;
+    bool levels;
+    int lvl;
+    bool dm, free_cast;
+    int result;
+  } cases[] = {
+      {"a level short", true, 4, false, false, 0},
+      {"at the level", true, 5, false, false, 1},
+      {"above it", true, 6, false, false, 1},
+      {"staff a level short", true, 4, true, false, 1},
+      {"free, a level short", true, 4, false, true, 1},
+      {"levels off", false, 1, false, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    PLAYER_LEVELS = c.levels;
+    ann_->lvl = static_cast<int16_t>(c.lvl);
+    ann_->dm = c.dm;
+    ann_->mana = 100;
+    EXPECT_EQ(c.result, cast(cast_line(HARM, 1, 12, 10, rat->id), c.free_cast));
+    EXPECT_EQ(c.result == 0 || c.free_cast ? 100 : 88, ann_->mana) << "staff pay too";
+    lines(0);
+  }
+}
+
+// Under the casting-failure rule a successful cast of a spell with a requirement practises
+// the school until the raw skill is 20 above the requirement (ARCANA wants 50); one without
+// practises by 1.2 / chance, and at a sure chance of a circle below 8 only while he has
+// stood still (the gain is then 0). Each practice also trains the school's governing stat,
+// which shows the practice even where the skill cannot grow.
+TEST_F(Casting, PracticeUnderTheCastingFailureRule) {
+  for (class_struct& c : sc.classes)
+    if (c.number == CLASS_MAGE) c.skills.push_back(SK_NECROMANCY);
+  server_config.set("skill_multiplier", 1);
+  server_config.set("stat_multiplier", 1);
+  sc.skills[SK_NECROMANCY].governing_stat = STAT_INTEL;
+  common_config.set("casting_failure", 1);
+  ann_->learn_spell(ARCANA);
+  Monster* rat = monster(RAT, 12, 10, 30000);
+  const struct {
+    const char* label;
+    int spell;
+    float skill;
+    int circle;
+    int move_timer;
+    int chance;
+    bool practised;
+  } cases[] = {
+      {"at the requirement", ARCANA, 50, 2, 1000, 99, true},
+      {"just under 20 above it", ARCANA, 69.9f, 2, 1000, 99, true},
+      {"20 above it", ARCANA, 70, 2, 1000, 99, false},
+      {"no requirement, chance 98", HARM, 39.2f, 2, 1000, 98, true},
+      {"no requirement, a sure chance", HARM, 40, 2, 1000, 99, false},
+      {"a sure chance, standing still", HARM, 40, 2, 299, 99, true},
+      {"a sure chance, moved 300 s ago", HARM, 40, 2, 300, 99, false},
+      {"a sure chance of circle 7", HARM, 90, 7, 1000, 99, false},
+      {"a sure chance of circle 8", HARM, 100, 8, 1000, 99, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    spells.rows[HARM].circle = c.circle;
+    ann_->set_skill(SK_NECROMANCY, c.skill);
+    ann_->move_timer = c.move_timer;
+    ann_->mana = 100;
+    ASSERT_EQ(c.chance, spells.get_success_chance(c.spell, c.skill));
+    // A draw under 98: the server's own roll lets the cast go off. Each case seeds from
+    // its own number on, so that no packet key of an earlier case comes round again.
+    for (uint32_t seed = 1000 * static_cast<uint32_t>(&c - cases + 1);; ++seed) {
+      platform::seed_random(seed);
+      if (int_rand(100) < 98) {
+        platform::seed_random(seed);
+        break;
+      }
+    }
+    ann_->set_intel(20);
+    const float before = ann_->get_raw_skill(SK_NECROMANCY);
+    ASSERT_EQ(1, cast(cast_line(c.spell, 1, 12, 10, rat->id)));
+    EXPECT_EQ(c.practised, ann_->get_float_intel() > 20.0f) << "the stat";
+    if (c.chance == 98) EXPECT_NEAR(0.0122f, ann_->get_raw_skill(SK_NECROMANCY) - before, 0.00011f) << "1.2 / 98";
+    lines(0);
+  }
+  // A "medbump" spell is practised when meditation ends, not by the cast.
+  spells.rows[ARCANA].parameters = "medbump";
+  ann_->set_skill(SK_NECROMANCY, 50);
+  ann_->mana = 100;
+  ann_->set_intel(20);
+  ASSERT_EQ(1, cast(cast_line(ARCANA, 1, 12, 10, rat->id)));
+  EXPECT_EQ(50.0f, ann_->get_raw_skill(SK_NECROMANCY));
+  EXPECT_EQ(20.0f, ann_->get_float_intel());
+}
+
 // Practice follows the rule: with casting failure off every paid cast practises the
 // school; with it on a failure practises nothing.
 TEST_F(Casting, PracticeFollowsTheCastingRule) {

@@ -49,3 +49,15 @@ Spawner* Spawners::get_spawner(int x, int y) {
     if (s.x == x && s.y == y) return &s;
   return nullptr;
 }
+
+int Spawners::del(int x, int y) {
+  const auto it = std::find_if(list.begin(), list.end(), [&](const Spawner& s) { return s.x == x && s.y == y; });
+  if (it == list.end()) return 1;
+  list.erase(it);
+  return 0;
+}
+
+void Spawners::assign_quest_id_by_code(int code, int quest_id) {
+  for (Spawner& s : list)
+    if (s.sp_type == SPAWN_MONSTER && s.sp_code == code) s.quest_id = to_short(quest_id);
+}

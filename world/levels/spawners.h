@@ -44,6 +44,13 @@ class Spawners {
   }
   // The first spawner at the cell; null when none.
   Spawner* get_spawner(int x, int y);
+  // Removes the spawner at the cell: 0 when one was removed, 1 when there was none. A
+  // spawner run that is under way finds its place again by sequence number, so a script
+  // may remove spawners of the level being run.
+  int del(int x, int y);
+  // Gives every monster spawner (type 0) of the code the quest; the creatures they make
+  // from now on carry it.
+  void assign_quest_id_by_code(int code, int quest_id);
 
   std::list<Spawner> list;  // records keep their address while they are listed
 };

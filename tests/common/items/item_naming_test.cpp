@@ -13,11 +13,6 @@ namespace {
 
 class ItemNamingTest : public Items2Test {};
 
-Item with_bits(Item item, uint32_t bits) {
-  item.code |= bits;
-  return item;
-}
-
 Item with_ext(Item item, uint32_t ext) {
   item.ext |= ext;
   return item;

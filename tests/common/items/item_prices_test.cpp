@@ -13,11 +13,6 @@ namespace {
 
 class ItemPricesTest : public Items2Test {};
 
-Item with_bits(Item item, uint32_t bits) {
-  item.code |= bits;
-  return item;
-}
-
 TEST_F(ItemPricesTest, PriceExamples) {
   struct Case {
     const char* what;

@@ -11,6 +11,12 @@
 #include "tests/common/saved_globals.h"
 #include "tests/common/temp_dir.h"
 
+// The item with the given bits of its code word set as well.
+inline Item with_bits(Item item, uint32_t bits) {
+  item.code |= bits;
+  return item;
+}
+
 inline std::string items2_data_dir() { return std::string(DREL_TEST_DATA) + "/items2"; }
 
 // The loader reads "dat/..." from the working folder, which is restored afterwards.

@@ -1,0 +1,1 @@
+drel_bench(firing_sound DEPS drel_client)

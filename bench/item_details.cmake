@@ -1,0 +1,1 @@
+drel_bench(item_details DEPS drel_display)
