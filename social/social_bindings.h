@@ -1,3 +1,5 @@
 #pragma once
 // Included by the generated server bindings (server/social_api.pkg): the social features
 // the scripts reach.
+#include "social/conversations.h"
+#include "social/npc_talk.h"
