@@ -2,23 +2,22 @@
 -- their keyword replies; these functions set them up and answer what the files cannot.
 
 -- The town's spawners put their guards and villagers to work: a character answers words
--- spoken to it only when it has something to say.
+-- spoken to it only when it has something to say, and its lines in the conversation files
+-- are found by its name.
 function town_guard_posted(guard, n)
   guard:set_name("Town guard")
-  guard.named = false
   guard.talk_line = "Move along, citizen."
 end
 
 function villager_about(villager, n)
   villager:set_name("Villager")
-  villager.named = false
   villager.talk_line = "Good day to you."
 end
 
 -- Mirela answers for herself: her herbs; to anything else she gives the answers every
 -- character has (her name, her work, the time).
 function mirela_chat(npc, word, text)
-  if word == "herbs" or word == "herb" or word == "sage" then
+  if word:find("^herb") or word:find("^sage") then
     return "Sage for the stomach, yarrow for cuts. Everything on my stall is fresh."
   end
   return ""

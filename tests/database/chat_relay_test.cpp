@@ -35,7 +35,7 @@ TEST_F(ChatRelay, EveryOtherServerGetsARowOfGlobalSpeech) {
 }
 
 TEST_F(ChatRelay, OnlyGlobalSpeechThatIsHeardGoesOut) {
-  join_account(0, "Alice", "alice");
+  join_account(0, "Alice", "alice").hp = 20;
   chat(0, "hello", 'L', 0);
   chat(0, "fs sword", 'T', 0);
   chat(0, "friends", 'P', 0);

@@ -15,6 +15,7 @@
 #include "tests/actions/actions_fixture.h"
 #include "tests/saved_global.h"
 #include "tests/server/script_host_fixture.h"
+#include "world/creatures/lookups.h"
 
 class SpeechTest : public ActionsTest {
  protected:

@@ -22,7 +22,6 @@ local function note(key, value) vars:set_key_in_file(key, tostring(value)) end
 local function villager(name, x, y, level)
   local m = spawn_at(0x203, x, y, level, false)
   m:set_name(name)
-  m.named = false
   m.immobile = true
   m.talk_line = "Good day."
   return m
@@ -60,11 +59,18 @@ end
 function local_chat(id, text) note("local_chat", string.len(text)) end
 )";
 
-// Only what players say and what characters answer: no emote marks, no view lines.
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Only what players say and what characters answer: no emote marks, no view lines, no
+// notices of players coming and going.
 Lines speech(const Lines& lines) {
   Lines out;
   for (const std::string& l : lines)
-    if (starts_with(l, "Mc") || (starts_with(l, "M ") && l.size() > 2 && l[2] != '\x17') || l == "V") out.push_back(l);
+    if (starts_with(l, "Mc") || (starts_with(l, "M ") && l.size() > 2 && l[2] != '\x17' && !ends_with(l, " the game.")) ||
+        l == "V")
+      out.push_back(l);
   return out;
 }
 
@@ -78,7 +84,7 @@ class SpeechServer : public ScriptedPlayers {
     server_.remove_spawners(1);
     // The yard is a ring in this copy: what is called there reaches all of it.
     std::string yard = slurp(server_.path("smaps/lvl004.fea"));
-    spit(server_.path("smaps/lvl004.fea"), yard + "betting_ring 1 1\n");
+    spit(server_.path("smaps/lvl004.fea"), yard + "T 30 1 1 0 0 0 0\n");
     std::string dms = slurp(server_.path("sdat/dms.txt"));
     spit(server_.path("sdat/dms.txt"), dms + "tester5\n");
     start();
@@ -127,7 +133,7 @@ TEST_F(SpeechServer, WordsToACharacterWithinReachAreAnsweredToTheSpeakerAlone) {
   ASSERT_GE(near, 100);
   const std::string bram = "M Bram: \x12";
   EXPECT_EQ((Lines{said("McAnn: ", 17, "job"), bram + "I am a human woman."}), says("Ann", to(near, "job")));
-  EXPECT_EQ((Lines{said("McAnn: ", 17, "name please"), bram + "My name is unimportant at this time."}),
+  EXPECT_EQ((Lines{said("McAnn: ", 17, "name please"), bram + "My name is Bram."}),
             says("Ann", to(near, "name please")));
   const Lines time = says("Ann", to(near, "time"));
   ASSERT_EQ(2u, time.size());
@@ -177,6 +183,47 @@ TEST_F(SpeechServer, ACallOnARingReachesTheWholeLevelAndTheLog) {
   EXPECT_EQ((Lines{b + "Place your bets!"}), hears("Fay"));
   EXPECT_TRUE(server_.wait_for_log("Bookie says \"Place your bets!\""));
   EXPECT_TRUE(server_.wait_for_log("Bookie says \"Good luck.\""));
+}
+
+}  // namespace
+
+namespace {
+
+const char* const TOWN_SCRIPT = R"(
+function post_login(id)
+  local p = get_player_ptr(id, false)
+  for x = p.x - 9, p.x + 9 do
+    for y = p.y - 9, p.y + 9 do
+      local s = get_sent_ptr_xyz(x, y, 1)
+      if s and s.name == "Town guard" and math.abs(x - p.x) <= 9 and math.abs(y - p.y) <= 9 then
+        vars:set_key_in_file("guard", tostring(s.id))
+      end
+    end
+  end
+end
+)";
+
+// The bundled town as it is, spawners and all: its guards are posted with something to say.
+class BundledTown : public ScriptedPlayers {
+ protected:
+  void SetUp() override {
+    use_script("zz_town_test.lua", TOWN_SCRIPT, {"guard"});
+    start();
+  }
+};
+
+TEST_F(BundledTown, ATownGuardAnswersFromItsConversationFile) {
+  EXPECT_TRUE(server_.wait_for_log(" conversation lines loaded."));
+  enter("Ann", 1, 22, 21);
+  const int guard = var("guard");
+  ASSERT_GE(guard, 100) << server_.log();
+  const Lines duty = speech(exchange("Ann", to(guard, "duty")));
+  ASSERT_EQ(2u, duty.size());
+  EXPECT_TRUE(starts_with(duty[1], "M Town guard: ")) << duty[1];
+  EXPECT_NE(std::string::npos, duty[1].find("We keep the peace in ")) << duty[1];
+  const Lines name = speech(exchange("Ann", to(guard, "name")));
+  ASSERT_EQ(2u, name.size());
+  EXPECT_NE(std::string::npos, name[1].find("Just one of the guards of ")) << name[1];
 }
 
 }  // namespace
