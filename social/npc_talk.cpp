@@ -90,8 +90,8 @@ Judged judge_reply(int player, int npc_id, const std::string& reply, std::string
 // The conversation table's reply to the keyword; false when no line answers.
 bool table_reply(const Lookup& l, int npc_id, const std::string& npc_name, std::string& out) {
   for (size_t i = 0; i < convos.lines.size(); ++i) {
+    if (convos.lines[i].npc != npc_name || is_conversation_comment(convos.lines[i])) continue;
     const ConversationLine line = convos.lines[i];  // a script run below may change the table
-    if (line.npc != npc_name || is_conversation_comment(line)) continue;
     for (const std::string& keyword : split_keywords(line.keywords)) {
       Monster* npc = get_monster_ptr(npc_id);
       if (!npc) return false;

@@ -5,6 +5,7 @@
 // copy of the town has no spawners; its script places the characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -29,9 +30,12 @@ end
 
 -- Each character logs in twice (made, then placed): its creatures come once.
 local placed = {}
+-- What ails a few of them, for long enough.
+local ailments = { Wil = HN_WEREWOLF_FORM, Dru = HN_DRUNK, Gus = HN_GAGGED }
 
 function post_login(id)
   local p = get_player_ptr(id, false)
+  if ailments[p.name] then set_health(id, ailments[p.name], 10000) end
   if placed[p.name] then return end
   if p.name == "Ann" then
     placed.Ann = true
@@ -123,6 +127,27 @@ TEST_F(SpeechServer, NearSpeechIsHeardFiveSquaresAroundOnTheLevel) {
   EXPECT_EQ((Lines{said("McAnn (trade): ", 26, "fs sword")}), says("Ann", "T fs sword"));
   EXPECT_EQ((Lines{said("McAnn (trade): ", 26, "fs sword")}), hears("Cal"));
   EXPECT_EQ((Lines{said("McAnn (trade): ", 26, "fs sword")}), hears("Dot"));
+}
+
+TEST_F(SpeechServer, AWerewolfGrowlsADrunkSlursAndTheGaggedTradeInVain) {
+  enter("Ann", 1, 13, 20);
+  enter("Dru", 2, 11, 20);
+  enter("Gus", 3, 12, 20);
+  // A werewolf's emote is a growl too, which no mark survives: he only speaks.
+  clients_["Wil"] = enter_at(server_, "Wil", 4, 10, 20);
+  clients_["Wil"]->send("+");
+  hears("Ann");
+  clients_["Wil"]->send("T hello world");
+  const Lines wil = clients_["Wil"]->receive_until(said("McWil: ", 17, "Grrrrrrr grrrrrrr!"));
+  EXPECT_NE(wil.end(), std::find(wil.begin(), wil.end(), "M All you are capable of doing is growling incessantly!"));
+  EXPECT_EQ(Lines{said("McWil: ", 17, "Grrrrrrr grrrrrrr!")}, hears("Ann"));
+  hears("Dru");
+  EXPECT_EQ(Lines{said("McDru: ", 17, "Yesh shir, a kish. Shtop!")}, says("Dru", "T Yes sir, a kiss. Stop!"));
+  EXPECT_EQ(Lines{said("McDru: ", 17, "Yesh shir, a kish. Shtop!")}, hears("Ann"));
+  hears("Gus");
+  EXPECT_EQ(Lines{"M You are gagged! No one can hear you."}, says("Gus", "T fs sword"));
+  EXPECT_EQ(Lines{said("McGus: ", 17, "hush")}, says("Gus", "T hush"));
+  EXPECT_EQ(Lines{said("McGus: ", 17, "hush")}, hears("Ann")) << "a gag keeps near speech";
 }
 
 TEST_F(SpeechServer, WordsToACharacterWithinReachAreAnsweredToTheSpeakerAlone) {
