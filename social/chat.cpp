@@ -40,7 +40,7 @@ bool is_pet_order(const std::string& text) {
   return text.rfind("leash", 0) == 0;
 }
 
-// What one piece of speech is, as its steps decide it.
+// One thing said, as it is changed on its way and who is to hear it.
 struct Speech {
   int speaker;
   char channel;
@@ -136,7 +136,7 @@ void order_pet_by_speech(int speaker, const std::string& order) {
   if (pet && pet->pet && pet->owner_id == speaker) order_pet(speaker, pet, order);
 }
 
-// Step 8: words to a character, or orders to the pet.
+// Words to a character, or orders to the pet (the speaker is alive and himself).
 void address_npc_or_pet(Player& p, const Speech& s) {
   TraceScope ts("chat");
   ts.log("chk for talk to npc id=%d", s.npc_id);
