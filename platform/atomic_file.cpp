@@ -58,6 +58,11 @@ void remove_stale_temporaries(const std::string& path) {
 
 }  // namespace
 
+bool is_atomic_temporary(const std::string& name) {
+  const size_t tail = TEMP_MARK.size() + TEMP_RANDOM_LEN;
+  return name.size() > tail && is_temporary_of(name, std::string_view(name).substr(0, name.size() - tail));
+}
+
 AtomicFile::AtomicFile(std::string path, bool /*binary*/, bool private_file) : path_(std::move(path)) {
   remove_stale_temporaries(path_);
   std::string templ = path_ + ".tmpXXXXXX";

@@ -29,6 +29,10 @@ class AtomicFile {
   FILE* file_ = nullptr;
 };
 
+// Whether a file name is that of a temporary beside some target ("NAME.tmpXXXXXX"), which
+// readers of a whole folder pass over.
+bool is_atomic_temporary(const std::string& name);
+
 // Writes `content` to `path` atomically. False (and the old file unchanged) on failure.
 bool write_file_atomically(const std::string& path, const std::string& content);
 

@@ -8,7 +8,6 @@
 namespace {
 
 void load_crafting() {}
-void load_conversations() {}
 int load_cron_jobs() { return 0; }
 int load_merchants(int) { return 0; }
 int load_player_merchants(int) { return 0; }
@@ -48,10 +47,6 @@ bool find_quest_giver(int, std::string&) { return false; }
 // ... nor a target to name.
 bool find_quest_target_name(int, std::string&) { return false; }
 bool find_use_quest(int, int, int, const Item&, QuestUse&) { return false; }
-// Nobody hears a non-player character yet: the remark goes to the log.
-void send_npc_reply(int to, const std::string& text, Sentient* speaker) {
-  writelog("send_npc_reply (to %d, speaker %d): %s", to, speaker ? speaker->id : -1, text.c_str());
-}
 
 void drop_ctf_flags(int) {}
 void end_merchant_session(int) {}
@@ -71,7 +66,6 @@ void send_current_party_info_to_new_member(int) {}
 // No letters are kept yet.
 void check_mail(int) {}
 
-void chat(int, const std::string&, char, int) {}
 void srvtalk(const std::string&, int) {}
 void make_item(int, const std::string&) {}
 int craft(int, int, const Item&, int, int, int, const Item&) { return 1; }
@@ -100,7 +94,7 @@ bool item_suits_recipe(int, const Item&, int, int, int) { return true; }
 
 constinit WorldFeatures world_features{
     .load_crafting = load_crafting,
-    .load_conversations = load_conversations,
+    .load_conversations = [] {},
     .load_cron_jobs = load_cron_jobs,
     .load_merchants = load_merchants,
     .load_player_merchants = load_player_merchants,
@@ -112,9 +106,9 @@ constinit WorldFeatures world_features{
     .dump_player_merchants_to_db = dump_player_merchants_to_db,
     .check_pmerchbuyreq_table = check_pmerchbuyreq_table,
     .do_command = nullptr,  // social/ installs the dispatcher before main
-    .chat = chat,
+    .chat = [](int, const std::string&, char, int) {},
     .srvtalk = srvtalk,
-    .send_npc_reply = send_npc_reply,
+    .send_npc_reply = [](int, const std::string&, Sentient*) {},
     .put_quest_npcs_on_level = put_quest_npcs_on_level,
     .load_basic_npcs = load_basic_npcs,
     .add_quest_items_to_level = add_quest_items_to_level,

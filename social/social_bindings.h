@@ -2,3 +2,5 @@
 // Included by the generated server bindings (server/social_api.pkg): the social features
 // the scripts reach.
 #include "social/clans.h"
+#include "social/conversations.h"
+#include "social/npc_talk.h"

@@ -15,7 +15,8 @@ end
 
 -- Riverford. Mirela sells herbs by the market stall north east of the pond, where a
 -- farmer has left his bread, apple and carrot and Bertram his cheese. She stays at her
--- stall and tells on anyone she sees take what lies there.
+-- stall and tells on anyone she sees take what lies there; she answers questions about her
+-- herbs herself (mirela_chat, scripts/npcs.lua).
 -- A town that was unloaded gets its creatures back: she is placed only where nobody is.
 function load_map_001(level, full)
   if not full or get_sent_ptr_xyz(25, 11, level) then return end
@@ -23,6 +24,8 @@ function load_map_001(level, full)
   if mirela then
     mirela:set_name("Mirela")
     mirela.wander_radius = 0
+    mirela.talk_line = "Herbs! Fresh herbs!"
+    mirela.chat_func = "mirela_chat"
   end
 end
 -- Riverford's well, south west of the well house's door. A drink of its cold water mends

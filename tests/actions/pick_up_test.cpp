@@ -217,14 +217,12 @@ TEST_F(PickUp, AGoodCharacterNearbyTellsOnThePlayer) {
   Monster* mirela = spawn(0x203, 25, 11);
   ASSERT_NE(nullptr, mirela);
   mirela->set_name("Mirela");
-  const int id = mirela->id;
-  const std::string remark =
-      "send_npc_reply (to -1, speaker " + std::to_string(id) + "): Mirela notices Anna take the loaf of bread!::";
+  // Her remark is a line in the narrator's voice to everyone who sees her.
   process_packet(0, "g 23 12 1 0");
-  EXPECT_TRUE(contains(log(), remark)) << log();
+  EXPECT_TRUE(has_line(lines(0), "M \x17Mirela notices Anna take the loaf of bread! "));
 
   process_packet(0, "h 23 12 1 c1");
-  EXPECT_TRUE(contains(log(), "Mirela notices Anna take the apple!::"));
+  EXPECT_TRUE(has_line(lines(0), "M \x17Mirela notices Anna take the apple! "));
 
   const struct {
     const char* name;
@@ -244,7 +242,7 @@ TEST_F(PickUp, AGoodCharacterNearbyTellsOnThePlayer) {
     town().add_item(PILE_X, PILE_Y, 1, Item(CHEESE), false, 0, "");
     process_packet(0, "g 23 12 1 0");
     EXPECT_EQ(1, player_inventories[0].get_qty(Item(CHEESE)));
-    EXPECT_FALSE(contains(log(), "take the wheel of cheese")) << log();
+    for (const std::string& l : lines(0)) EXPECT_FALSE(contains(l, "take the wheel of cheese")) << l;
     player_inventories[0].remove(Item(CHEESE), 1);
   }
 }

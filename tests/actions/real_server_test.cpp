@@ -111,7 +111,8 @@ TEST_F(InventoryOnTheRealServer, TheMarketStallAndItsWatcher) {
   taker->send("g 23 12 1 0");
   std::deque<std::string> got = lines_until_position(*taker, "1 23 13");
   EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "I c0 1 0"));
-  EXPECT_TRUE(server.wait_for_log("Mirela notices Taker take the loaf of bread!::")) << server.log();
+  EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "M \x17Mirela notices Taker take the loaf of bread! "))
+      << "she says so to whoever sees her";
 
   taker->send("g 26 12 1 0");
   got = lines_until_position(*taker, "1 23 13");

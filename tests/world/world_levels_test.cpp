@@ -37,6 +37,13 @@
 
 namespace {
 
+// Whether one of the world's scripts defines the function.
+bool script_defines(const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator(DREL_GAME_SOURCE_DIR "/scripts"))
+    if (slurp(entry.path().string()).find("function " + name + "(") != std::string::npos) return true;
+  return false;
+}
+
 constexpr int TILE_RUBBISH_BIN = 83;
 constexpr int TILE_SIGNPOST = 103;
 constexpr int MAX_CHEST_QUALITY = 31;
@@ -340,7 +347,7 @@ TEST_F(WorldLevels, EverySpawnerNamesAMonsterThatExists) {
       EXPECT_TRUE(l.is_free(s.x, s.y)) << where << ": the spawner's square";
       EXPECT_FALSE(s.disabled) << where;
       EXPECT_EQ(n, s.sp_map_level) << where;
-      EXPECT_EQ("", s.script) << where << ": no script function is written for spawners";
+      if (!s.script.empty()) EXPECT_TRUE(script_defines(s.script)) << where << ": " << s.script << " is written nowhere";
       EXPECT_GE(s.sp_max, 1) << where;
       EXPECT_GE(s.sp_rate, 0) << where;
       switch (s.sp_type) {

@@ -54,7 +54,7 @@ void Player::reset() {
   stat_orbs = 0;
   global_chat = trade_chat = true;
   offences = 0;
-  in_conversation = dm_invisible = permadeath_delete = false;
+  prompt_pending = dm_invisible = permadeath_delete = false;
   auto_pickup = picked_up_items = bank_sent = inventory_requested = false;
   lag_count = feature_seconds = 0;
   remort_level = 0;

@@ -292,7 +292,8 @@ class Player : public Sentient {
   int stat_orbs = 0;
   bool global_chat = true, trade_chat = true;
   int offences = 0;
-  bool in_conversation = false;
+  // The non-player character that last spoke to him asked a yes or no question.
+  bool prompt_pending = false;
   bool dm_invisible = false;
   bool permadeath_delete = false;
   bool auto_pickup = false;
