@@ -7,6 +7,7 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/world_features.h"
+#include "social/chat_text.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -32,10 +33,10 @@ void command_me(CommandContext& ctx) {
   if (says_something(ctx)) send_emote(ctx.id, ctx.args);
 }
 
-void command_global_chat(CommandContext& ctx) { send_on_channel(ctx, 'T'); }
-void command_party_chat(CommandContext& ctx) { send_on_channel(ctx, 'P'); }
-void command_clan_chat(CommandContext& ctx) { send_on_channel(ctx, 'C'); }
-void command_trade_chat(CommandContext& ctx) { send_on_channel(ctx, 't'); }
+void command_global_chat(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_GLOBAL); }
+void command_party_chat(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_PARTY); }
+void command_clan_chat(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_CLAN); }
+void command_trade_chat(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_TRADE); }
 
 void command_global(CommandContext& ctx) {
   if (Player* p = in_game_player(ctx.id)) net.sckSend(ctx.id, "M Global chat is %s.", switch_channel(ctx, p->global_chat));
