@@ -41,6 +41,8 @@ constexpr int FRAMING_ERROR = 0;
 MainLoop::MainLoop() : loop_start_second_(clock_seconds()) {}
 
 void MainLoop::pass() {
+  // Everything the pass says to a player leaves in one write when it ends.
+  net.hold_output();
   update_clock(loop_start_second_);
   check_for_new_connections();
   if (++pass_counter_ >= PASSES_PER_MONSTER_TICK) {
@@ -65,6 +67,7 @@ void MainLoop::pass() {
   }
   // Tiles the pass changed reach the level files once, however many there were.
   save_edited_levels();
+  net.release_output();
   if (!anybody_here && anybody_connected_ && exit_when_empty) {
     writelog("server is empty: exiting");
     quit_flag = 1;
