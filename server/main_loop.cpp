@@ -14,6 +14,7 @@
 #include "server/sessions/leaving.h"
 #include "server/sessions/login.h"
 #include "server/timers.h"
+#include "server/world_save.h"
 #include "services/game_clock.h"
 #include "services/server_flags.h"
 #include "services/server_state.h"
@@ -67,6 +68,7 @@ void MainLoop::pass() {
   }
   // Tiles the pass changed reach the level files once, however many there were.
   save_edited_levels();
+  report_world_save_failures();
   net.release_output();
   if (!anybody_here && anybody_connected_ && exit_when_empty) {
     writelog("server is empty: exiting");
