@@ -24,9 +24,11 @@ class Client {
   void start_play(bool new_character, const char* new_name);
   // Runs passes until quit_flag; false when the program must end at once.
   bool run_main_loop();
-  // One pass: the 1 ms rest, then the pass's work. False when the program must end.
+  // One pass: the rest (1 ms or more, see rest_until_due), then the pass's work. False when the program must end.
   bool main_loop_pass();
   bool pass_work();
+  // The pass's rest: until the next frame, gate or timer is due, or a server line comes.
+  void rest_until_due();
   // The clean-up after the main loop.
   void end_play();
 
@@ -48,6 +50,7 @@ class Client {
   void keep_gates(int64_t now);
   void run_timers(int64_t now);
   void draw_frame(int64_t now);
+  int current_frame_interval() const;
   void emit_ambient_particles();
   void advance_effects(int64_t now);
   // False when the program must end.
