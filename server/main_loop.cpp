@@ -1,5 +1,8 @@
 #include "server/main_loop.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "actions/player_timer.h"
 #include "common/id_pool.h"
 #include "common/log.h"
@@ -121,9 +124,21 @@ void MainLoop::read_from(int slot) {
 
 void run_main_loop() {
   MainLoop loop;
+  // How many passes took longer than the pause between them, for the operator: a game
+  // whose passes overrun answers its players late.
+  int64_t passes = 0, long_passes = 0, longest_us = 0;
   while (quit_flag == 0) {
     platform::sleep_ms(PASS_SLEEP_MS);
     take_console_signal();
+    const auto start = std::chrono::steady_clock::now();
     loop.pass();
+    const int64_t us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    ++passes;
+    if (us > PASS_SLEEP_MS * 1000) ++long_passes;
+    longest_us = std::max(longest_us, us);
   }
+  writelog("%lld passes, %lld of them over %d ms; the longest %lld.%03lld ms", static_cast<long long>(passes),
+           static_cast<long long>(long_passes), PASS_SLEEP_MS, static_cast<long long>(longest_us / 1000),
+           static_cast<long long>(longest_us % 1000));
 }
