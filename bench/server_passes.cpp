@@ -1,6 +1,7 @@
 // The real server's passes while five players act for 60 seconds: each walks to and fro,
 // emotes and asks for his view, several times a second; the minute's world save falls in
-// the run. The server counts its passes over 10 ms and logs the count at its end; the
+// the run. The server, started with DREL_PASS_TIMES set, counts its passes over 10 ms and
+// logs the count at its end; the
 // bench prints that line (start-up included) and, as its baseline, the count of all passes.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -44,6 +45,7 @@ void drain(TestClient& c) {
 void BM_PassesWhileFivePlay(benchmark::State& state) {
   for (auto _ : state) {
     ServerHarness server;
+    server.set_environment("DREL_PASS_TIMES", "1");
     if (!server.start_listening()) return state.SkipWithError("the server did not start");
     std::vector<Walker> walkers(kPlayers);
     for (int i = 0; i < kPlayers; ++i) {

@@ -32,6 +32,10 @@ class Client {
   // The clean-up after the main loop.
   void end_play();
 
+  // The longest rest of a pass: the input is read at least this often even when nothing
+  // is due. Tests whose scripts count passes as milliseconds set it to 1.
+  int max_rest_ms = 50;
+
   ReadinessGates gates;
   LoopTimers timers;
   FrameState frames;

@@ -37,8 +37,6 @@
 namespace {
 
 constexpr int REST_MS = 1;
-// The longest rest: the input is read at least this often even when no frame is due.
-constexpr int MAX_REST_MS = 50;
 constexpr int CONNECTION_LOST_WAIT_MS = 10;
 constexpr int64_t CURSOR_HIDE_MS = 2000;
 constexpr int DAY_MINUTES = 1440;
@@ -88,7 +86,7 @@ void Client::rest_until_due() {
   const int64_t now = platform::now_ms();
   int64_t due = std::min(timers.next_due(current_frame_interval()), gates.next_reopening);
   if (!dispatch.grouped_messages.empty()) due = now;
-  const int rest = static_cast<int>(std::clamp<int64_t>(due - now, REST_MS, MAX_REST_MS));
+  const int rest = static_cast<int>(std::clamp<int64_t>(due - now, REST_MS, std::max(REST_MS, max_rest_ms)));
   if (rest > REST_MS && net.sock[0] >= 0)
     platform::wait_readable(net.sock[0], rest);
   else

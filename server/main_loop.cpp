@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "actions/player_timer.h"
 #include "common/id_pool.h"
@@ -124,8 +125,10 @@ void MainLoop::read_from(int slot) {
 
 void run_main_loop() {
   MainLoop loop;
-  // How many passes took longer than the pause between them, for the operator: a game
-  // whose passes overrun answers its players late.
+  // How many passes took longer than the pause between them, logged at the end when the
+  // environment asks for it (DREL_PASS_TIMES set): a game whose passes overrun answers
+  // its players late.
+  const bool report_passes = std::getenv("DREL_PASS_TIMES") != nullptr;
   int64_t passes = 0, long_passes = 0, longest_us = 0;
   while (quit_flag == 0) {
     platform::sleep_ms(PASS_SLEEP_MS);
@@ -138,7 +141,8 @@ void run_main_loop() {
     if (us > PASS_SLEEP_MS * 1000) ++long_passes;
     longest_us = std::max(longest_us, us);
   }
-  writelog("%lld passes, %lld of them over %d ms; the longest %lld.%03lld ms", static_cast<long long>(passes),
+  if (report_passes)
+    writelog("%lld passes, %lld of them over %d ms; the longest %lld.%03lld ms", static_cast<long long>(passes),
            static_cast<long long>(long_passes), PASS_SLEEP_MS, static_cast<long long>(longest_us / 1000),
            static_cast<long long>(longest_us % 1000));
 }
