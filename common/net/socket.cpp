@@ -199,9 +199,7 @@ int Socket::sckActuallySend(int id, const std::string& payload, bool urgent) {
 
 int Socket::send_message(int id, const std::string& payload, bool urgent, bool batchable) {
   id = slot_of(id);
-  // A closed slot keeps nothing of its connection: what is still said to its player (while
-  // he leaves, or lies link-dead) goes nowhere, and never to whoever connects next.
-  if (is_bad_slot(id) || sock[id] < 0) return -1;
+  if (is_bad_slot(id)) return -1;
   TraceScope ts("Socket::sckActuallySend WIN32");
   if (tracing_active())
     ts.log("id=%d string=[%s] len=%d groupsenddepth=%d", id, loggable(payload).c_str(),
@@ -217,6 +215,10 @@ int Socket::send_message(int id, const std::string& payload, bool urgent, bool b
     }
     flush_group_slot(id);
   }
+  // A closed slot keeps nothing of its connection: what is still said to its player (while
+  // he leaves, or lies link-dead) goes nowhere, and never to whoever connects next. (What
+  // an open group gathers for it meanwhile is dropped here when the group is sent.)
+  if (sock[id] < 0) return -1;
   // Everything sent to a slot with a non-empty queue waits behind it, in order.
   if (!out_queue[id].empty() && !urgent) {
     push_queued(id, payload);
