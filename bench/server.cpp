@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <vector>
 
@@ -94,6 +95,11 @@ BenchServer& bench_server() {
   return server;
 }
 
+int64_t wall_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int64_t thread_cpu_ns() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -136,6 +142,27 @@ void BM_SaveWorld(benchmark::State& state) {
   for (auto _ : state) save_world();
 }
 BENCHMARK(BM_SaveWorld)->UseRealTime();
+
+// What the minute's save costs the loop now: putting the files together (the save's thread
+// writes them meanwhile, and is waited for outside the timing), over 60 saves, as wall
+// time; counters in microseconds. Its baseline is BM_MainLoopPass, a pass with no save
+// (its p50 and p99), in the same run.
+void BM_WorldSaveOnTheLoop(benchmark::State& state) {
+  if (!bench_server().has_everything())
+    return state.SkipWithError("setup did not load what this measures (players, monsters or levels)");
+  std::vector<int64_t> save_ns;
+  for (auto _ : state) {
+    const int64_t before = wall_ns();
+    start_world_save();
+    save_ns.push_back(wall_ns() - before);
+    state.PauseTiming();
+    finish_world_save();
+    state.ResumeTiming();
+  }
+  state.counters["save_p50_us"] = percentile(save_ns, 0.50) / 1e3;
+  state.counters["save_max_us"] = percentile(save_ns, 1.0) / 1e3;
+}
+BENCHMARK(BM_WorldSaveOnTheLoop)->UseRealTime()->Iterations(60);
 
 // Baseline: the second the world save's time is a share of.
 void BM_OneSecondBaseline(benchmark::State& state) {

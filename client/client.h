@@ -24,11 +24,17 @@ class Client {
   void start_play(bool new_character, const char* new_name);
   // Runs passes until quit_flag; false when the program must end at once.
   bool run_main_loop();
-  // One pass: the 1 ms rest, then the pass's work. False when the program must end.
+  // One pass: the rest (1 ms or more, see rest_until_due), then the pass's work. False when the program must end.
   bool main_loop_pass();
   bool pass_work();
+  // The pass's rest: until the next frame, gate or timer is due, or a server line comes.
+  void rest_until_due();
   // The clean-up after the main loop.
   void end_play();
+
+  // The longest rest of a pass: the input is read at least this often even when nothing
+  // is due. Tests whose scripts count passes as milliseconds set it to 1.
+  int max_rest_ms = 50;
 
   ReadinessGates gates;
   LoopTimers timers;
@@ -48,6 +54,7 @@ class Client {
   void keep_gates(int64_t now);
   void run_timers(int64_t now);
   void draw_frame(int64_t now);
+  int current_frame_interval() const;
   void emit_ambient_particles();
   void advance_effects(int64_t now);
   // False when the program must end.

@@ -147,6 +147,8 @@ int Client::start_up(int argc, char** argv) {
   }
   if (shown == 1) return 1;
   display().set_close_button_callback(close_button_pressed);
+  // After the graphics library's start, which puts handlers of its own on the signals.
+  install_stop_signal();
   // One processor or many: the scheduler's choice here (the multicore setting is read only).
 
   lua_state = luaL_newstate();

@@ -13,6 +13,8 @@ struct ReadinessGates {
   int cast_delay = 0;    // set by each cast
   int craft_delay = 0;   // the recipe's time
   float cooldown_fraction = 0;  // share of cast_delay still to wait
+  // When the first gate still closed after the last reopen opens; INT64_MAX with all open.
+  int64_t next_reopening = INT64_MAX;
 
   // Every gate open, every stamp at `now`.
   void open_all(int64_t now);

@@ -13,4 +13,7 @@ struct LoopTimers {
   void restart(int64_t now);
   // True, restarting it, when more than `period` ms have passed since `stamp`.
   static bool due(int64_t& stamp, int64_t now, int64_t period);
+  // When the next frame (one `frame_interval` after the last) or the next of the short
+  // timers (blink, script box, animation, the second's mark) falls due.
+  int64_t next_due(int frame_interval) const;
 };

@@ -1,6 +1,7 @@
-// The main loop of play: one pass every millisecond or so, which follows the mouse, keeps
+// The main loop of play: one pass whenever something falls due, which follows the mouse, keeps
 // the readiness gates and the periodic timers, hands input on, draws a frame when one is
 // due, advances the timed effects and handles at most one line from the server.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -31,6 +32,7 @@
 #include "common/program.h"
 #include "common/utils.h"
 #include "platform/clock.h"
+#include "platform/sockets.h"
 #include "world/creatures/health.h"
 #include "world/view/view_lines.h"
 
@@ -73,8 +75,28 @@ bool Client::run_main_loop() {
 }
 
 bool Client::main_loop_pass() {
-  platform::sleep_ms(REST_MS);
+  rest_until_due();
   return pass_work();
+}
+
+// The pass rests at least its millisecond, and while nothing falls due (the next frame,
+// a gate reopening, a short timer) and no line from the server waits, up to the next of
+// them: idle play then costs a few passes per frame instead of one per millisecond. A
+// line arriving from the server ends the rest at once.
+void Client::rest_until_due() {
+  const int64_t now = platform::now_ms();
+  int64_t due = std::min(timers.next_due(current_frame_interval()), gates.next_reopening);
+  if (!dispatch.grouped_messages.empty()) due = now;
+  const int rest = static_cast<int>(std::clamp<int64_t>(due - now, REST_MS, std::max(REST_MS, max_rest_ms)));
+  if (rest > REST_MS && net.sock[0] >= 0)
+    platform::wait_readable(net.sock[0], rest);
+  else
+    platform::sleep_ms(rest);
+}
+
+int Client::current_frame_interval() const {
+  return frame_interval_ms(client_config.get_int("no_fps_limit") != 0, client_config.is_true("smooth_scrolling"),
+                           display().displayed_tile_size());
 }
 
 bool Client::pass_work() {
@@ -222,8 +244,7 @@ void Client::run_timers(int64_t now) {
 }
 
 void Client::draw_frame(int64_t now) {
-  const int interval = frame_interval_ms(client_config.get_int("no_fps_limit") != 0,
-                                         client_config.is_true("smooth_scrolling"), display().displayed_tile_size());
+  const int interval = current_frame_interval();
   if (now - timers.frame >= interval) {
     timers.frame = now;
     display().draw_window(target_list, frames.frame_count % (frames.frames_last_second / 3 + 1) == 1);

@@ -1,6 +1,7 @@
 #include "client/start_flags.h"
 
 #include <atomic>
+#include <csignal>
 
 #include "client/program_state.h"
 #include "client/ui.h"
@@ -19,13 +20,32 @@ namespace {
 // The one value the display's thread writes: the socket and the message box stay with
 // the main thread.
 std::atomic<bool> close_pressed{false};
+
+volatile sig_atomic_t stop_signalled = 0;
+bool stop_taken = false;  // the signal has been acted on
+
+extern "C" void note_stop_signal(int) { stop_signalled = 1; }
+
 }  // namespace
 
 void note_close_button() { close_pressed.store(true); }
 
+void install_stop_signal() {
+  stop_signalled = 0;
+  stop_taken = false;
+  struct sigaction action {};
+  action.sa_handler = note_stop_signal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 bool poll_close_button() {
-  if (!close_pressed.exchange(false)) return false;
-  if (!close_allowed) return false;
+  // The signal is acted on once; the flags it set stay set until the program has ended.
+  const bool stop = stop_signalled != 0 && !stop_taken;
+  if (stop_signalled != 0) quit_flag = exit_flag = true;
+  if (!close_pressed.exchange(false) && !stop) return false;
+  if (!close_allowed && !stop) return false;
+  stop_taken = stop_taken || stop;
   quit_flag = true;
   exit_flag = true;
   if (intro_state == INTRO_CONNECTED) {

@@ -21,3 +21,7 @@ extern bool close_allowed;
 // sends "q" and prints "Quit and exit!". True when a press was handled.
 void note_close_button();
 bool poll_close_button();
+// SIGTERM ends the client as the close button does, whether or not the button may act
+// now: its handler only notes the signal, and the next poll_close_button acts on it, so
+// the program leaves its loops and cleans up as after any other end.
+void install_stop_signal();

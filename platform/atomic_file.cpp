@@ -56,6 +56,9 @@ void remove_stale_temporaries(const std::string& path) {
   closedir(dir);
 }
 
+thread_local WriteCapture* open_capture = nullptr;
+void (*pending_writes_gate)() = nullptr;
+
 }  // namespace
 
 bool is_atomic_temporary(const std::string& name) {
@@ -63,7 +66,26 @@ bool is_atomic_temporary(const std::string& name) {
   return name.size() > tail && is_temporary_of(name, std::string_view(name).substr(0, name.size() - tail));
 }
 
-AtomicFile::AtomicFile(std::string path, bool /*binary*/, bool private_file) : path_(std::move(path)) {
+WriteCapture::WriteCapture() : outer_(open_capture) { open_capture = this; }
+
+WriteCapture::~WriteCapture() { open_capture = outer_; }
+
+WriteCapture* current_write_capture() { return open_capture; }
+
+void set_pending_writes_gate(void (*gate)()) { pending_writes_gate = gate; }
+
+void wait_for_pending_writes() {
+  if (pending_writes_gate) pending_writes_gate();
+}
+
+AtomicFile::AtomicFile(std::string path, bool /*binary*/, bool private_file)
+    : path_(std::move(path)), private_(private_file) {
+  if (open_capture) {
+    capture_ = open_capture;
+    file_ = open_memstream(&captured_, &captured_size_);
+    return;
+  }
+  wait_for_pending_writes();
   remove_stale_temporaries(path_);
   std::string templ = path_ + ".tmpXXXXXX";
   int fd = mkstemp(templ.data());
@@ -96,12 +118,20 @@ AtomicFile::AtomicFile(std::string path, bool /*binary*/, bool private_file) : p
 AtomicFile::~AtomicFile() {
   if (file_) {
     std::fclose(file_);
-    ::unlink(temp_.c_str());
+    if (!capture_) ::unlink(temp_.c_str());
   }
+  std::free(captured_);
 }
 
 bool AtomicFile::commit() {
   if (!file_) return false;
+  if (capture_) {
+    bool good = std::fflush(file_) == 0 && !std::ferror(file_);
+    good = std::fclose(file_) == 0 && good;
+    file_ = nullptr;
+    if (good) capture_->add({path_, std::string(captured_ ? captured_ : "", captured_size_), private_});
+    return good;
+  }
   bool good = std::fflush(file_) == 0 && !std::ferror(file_) && fsync(fileno(file_)) == 0;
   good = (std::fclose(file_) == 0) && good;
   file_ = nullptr;
@@ -110,8 +140,12 @@ bool AtomicFile::commit() {
   return false;
 }
 
-bool write_file_atomically(const std::string& path, const std::string& content) {
-  AtomicFile f(path);
+bool write_file_atomically(const std::string& path, const std::string& content, bool private_file) {
+  if (open_capture) {
+    open_capture->add({path, content, private_file});
+    return true;
+  }
+  AtomicFile f(path, false, private_file);
   if (!f.ok()) return false;
   if (!content.empty() && std::fwrite(content.data(), 1, content.size(), f.get()) != content.size())
     return false;

@@ -5,8 +5,44 @@
 // older than a minute) are removed when that target is next written.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// A file's new content, to be put in place later by whoever holds it.
+struct PendingFile {
+  std::string path;
+  std::string content;
+  bool private_file = false;
+};
+
+// While a capture is open on a thread, AtomicFile and write_file_atomically on that thread
+// touch no file: each commit adds the path and the content to the capture, in order, and
+// reports success. What can be written elsewhere later is thus gathered quickly now.
+class WriteCapture {
+ public:
+  WriteCapture();
+  ~WriteCapture();
+  WriteCapture(const WriteCapture&) = delete;
+  WriteCapture& operator=(const WriteCapture&) = delete;
+
+  void add(PendingFile file) { files_.push_back(std::move(file)); }
+  std::vector<PendingFile> take() { return std::move(files_); }
+
+ private:
+  std::vector<PendingFile> files_;
+  WriteCapture* outer_;
+};
+
+// The capture open on this thread, or null.
+WriteCapture* current_write_capture();
+
+// Files gathered by a capture may still be on their way to the disk. Every file replaced
+// or removed outside a capture first waits for them (through the gate their writer
+// installs), so that an older content never lands over a newer one or brings back a
+// file that was removed.
+void set_pending_writes_gate(void (*gate)());
+void wait_for_pending_writes();
 
 class AtomicFile {
  public:
@@ -27,6 +63,11 @@ class AtomicFile {
   std::string path_;
   std::string temp_;
   FILE* file_ = nullptr;
+  bool private_ = false;
+  // In a capture: the capture, and the memory stream the content is gathered in.
+  WriteCapture* capture_ = nullptr;
+  char* captured_ = nullptr;
+  size_t captured_size_ = 0;
 };
 
 // Whether a file name is that of a temporary beside some target ("NAME.tmpXXXXXX"), which
@@ -34,6 +75,6 @@ class AtomicFile {
 bool is_atomic_temporary(const std::string& name);
 
 // Writes `content` to `path` atomically. False (and the old file unchanged) on failure.
-bool write_file_atomically(const std::string& path, const std::string& content);
+bool write_file_atomically(const std::string& path, const std::string& content, bool private_file = false);
 
 }  // namespace platform

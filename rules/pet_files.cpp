@@ -170,6 +170,8 @@ void delete_pet_file(int slot) {
   const Player* p = owner(slot);
   if (!p) return;
   const std::string path = pet_file_path(p->name);
+  // A world save still being written must not bring the file back.
+  platform::wait_for_pending_writes();
   if (!path.empty()) std::remove(path.c_str());
 }
 

@@ -1,5 +1,9 @@
 #include "server/main_loop.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
 #include "actions/player_timer.h"
 #include "common/id_pool.h"
 #include "common/log.h"
@@ -14,6 +18,7 @@
 #include "server/sessions/leaving.h"
 #include "server/sessions/login.h"
 #include "server/timers.h"
+#include "server/world_save.h"
 #include "services/game_clock.h"
 #include "services/server_flags.h"
 #include "services/server_state.h"
@@ -41,6 +46,8 @@ constexpr int FRAMING_ERROR = 0;
 MainLoop::MainLoop() : loop_start_second_(clock_seconds()) {}
 
 void MainLoop::pass() {
+  // Everything the pass says to a player leaves in one write when it ends.
+  net.hold_output();
   update_clock(loop_start_second_);
   check_for_new_connections();
   if (++pass_counter_ >= PASSES_PER_MONSTER_TICK) {
@@ -65,6 +72,8 @@ void MainLoop::pass() {
   }
   // Tiles the pass changed reach the level files once, however many there were.
   save_edited_levels();
+  report_world_save_failures();
+  net.release_output();
   if (!anybody_here && anybody_connected_ && exit_when_empty) {
     writelog("server is empty: exiting");
     quit_flag = 1;
@@ -122,9 +131,24 @@ void MainLoop::read_from(int slot) {
 
 void run_main_loop() {
   MainLoop loop;
+  // How many passes took longer than the pause between them, logged at the end when the
+  // environment asks for it (DREL_PASS_TIMES set): a game whose passes overrun answers
+  // its players late.
+  const bool report_passes = std::getenv("DREL_PASS_TIMES") != nullptr;
+  int64_t passes = 0, long_passes = 0, longest_us = 0;
   while (quit_flag == 0) {
     platform::sleep_ms(PASS_SLEEP_MS);
     take_console_signal();
+    const auto start = std::chrono::steady_clock::now();
     loop.pass();
+    const int64_t us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    ++passes;
+    if (us > PASS_SLEEP_MS * 1000) ++long_passes;
+    longest_us = std::max(longest_us, us);
   }
+  if (report_passes)
+    writelog("%lld passes, %lld of them over %d ms; the longest %lld.%03lld ms", static_cast<long long>(passes),
+           static_cast<long long>(long_passes), PASS_SLEEP_MS, static_cast<long long>(longest_us / 1000),
+           static_cast<long long>(longest_us % 1000));
 }

@@ -94,7 +94,7 @@ void job_of_the_minute(TraceScope& ts, int second_of_minute) {
       break;
     case 5:
       ts.log("saving world");
-      save_world();
+      start_world_save();
       break;
     case 9:
       update_happy_hour();

@@ -1,6 +1,7 @@
 #include "server/world_save.h"
 
 #include "common/config.h"
+#include "common/log.h"
 #include "common/data/crops.h"
 #include "common/utils.h"
 #include "rules/pets.h"
@@ -13,6 +14,7 @@
 #include "world/levels/cmap.h"
 #include "world/levels/level_life.h"
 #include "world/levels/level_table.h"
+#include "platform/background_writer.h"
 
 namespace {
 
@@ -38,9 +40,9 @@ void save_players() {
   }
 }
 
-}  // namespace
-
-int save_world() {
+// Everything save_world saves, in its order: levels, player merchants, players, then
+// the variables, the crops and the kegs.
+void save_world_parts() {
   save_level_items();
   world_features.save_player_merchants();
   save_players();
@@ -48,5 +50,35 @@ int save_world() {
   vars.save();
   crops.save();
   world_features.save_kegs();
+}
+
+platform::BackgroundWriter& world_writer() {
+  static platform::BackgroundWriter writer;
+  return writer;
+}
+
+}  // namespace
+
+void start_world_save() {
+  TraceScope trace("start_world_save");
+  // A save still on its way is finished before the next one begins.
+  finish_world_save();
+  platform::WriteCapture capture;
+  save_world_parts();
+  world_writer().submit(capture.take());
+}
+
+void report_world_save_failures() {
+  for (const std::string& path : world_writer().take_failures()) writelog("world save: cannot write %s", path.c_str());
+}
+
+void finish_world_save() {
+  world_writer().wait();
+  report_world_save_failures();
+}
+
+int save_world() {
+  finish_world_save();
+  save_world_parts();
   return 0;
 }

@@ -149,6 +149,9 @@ int Socket::getconnection(int slot, std::string& ip_out) {
 
 void Socket::close_connection(int id) {
   if (is_bad_slot(id) || sock[id] < 0) return;
+  // What was said to the peer before it was let go (a ban's reason, a farewell) still
+  // goes, as far as the socket takes it now, though output is being held.
+  if (!tx_pending[id].empty()) flush_output(id);
   platform::close_socket(sock[id]);
   sock[id] = -1;
   out_queue[id].clear();
@@ -212,6 +215,10 @@ int Socket::send_message(int id, const std::string& payload, bool urgent, bool b
     }
     flush_group_slot(id);
   }
+  // A closed slot keeps nothing of its connection: what is still said to its player (while
+  // he leaves, or lies link-dead) goes nowhere, and never to whoever connects next. (What
+  // an open group gathers for it meanwhile is dropped here when the group is sent.)
+  if (sock[id] < 0) return -1;
   // Everything sent to a slot with a non-empty queue waits behind it, in order.
   if (!out_queue[id].empty() && !urgent) {
     push_queued(id, payload);
@@ -226,6 +233,10 @@ int Socket::send_message(int id, const std::string& payload, bool urgent, bool b
     return -1;
   }
   std::string& pending = tx_pending[id];
+  if (holding_output_) {
+    append_frame(pending, body);
+    return drop_if_stalled(id) ? -1 : 0;
+  }
   if (!pending.empty()) {
     // Earlier bytes still wait: this frame goes behind them.
     append_frame(pending, body);
@@ -274,6 +285,12 @@ int Socket::flush_output(int id) {
   }
   pending.erase(0, static_cast<size_t>(n));
   return drop_if_stalled(id) ? -1 : 0;
+}
+
+void Socket::release_output() {
+  holding_output_ = false;
+  for (size_t slot = 0; slot < tx_pending.size(); ++slot)
+    if (!tx_pending[slot].empty()) flush_output(static_cast<int>(slot));
 }
 
 bool Socket::drop_if_stalled(int id) {
@@ -359,7 +376,8 @@ int Socket::get_message(int id, std::string& out) {
   id = slot_of(id);
   if (is_bad_slot(id)) return -2;
   TraceScope ts("get_message", false);
-  if (!tx_pending[id].empty()) flush_output(id);
+  // Held output leaves at the release, in one write with whatever the pass adds to it.
+  if (!holding_output_ && !tx_pending[id].empty()) flush_output(id);
   int fd = sock[id];
   if (fd < 0) return -2;
   std::string& buf = rx_buffer[id];

@@ -47,6 +47,13 @@ class Socket {
   bool send_next_queued(int id);
   // Sends what an earlier send left over; 0, or a negative result when the socket failed.
   int flush_output(int id);
+  // While output is held, each frame joins its slot's unsent bytes and nothing is
+  // written; releasing writes every slot's bytes with one call per socket. The server
+  // holds its output for a main-loop pass, so a player in sight of much gets one write
+  // per pass instead of one per line; the bytes on the wire are the same.
+  void hold_output() { holding_output_ = true; }
+  void release_output();
+  bool holding_output() const { return holding_output_; }
 
   // Receiving: one step of the non-blocking frame reader, and the blocking whole-frame
   // receive of the client's login and file transfer.
@@ -79,6 +86,7 @@ class Socket {
 
  private:
   std::vector<size_t> queued_bytes_;  // payload bytes now in each slot's out_queue
+  bool holding_output_ = false;
 
   void resize_slots(int count);
   void push_queued(int id, const std::string& payload);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/log.h"
+#include "common/net/socket.h"
 #include "common/strings.h"
 #include "services/database/connection_handle.h"
 
@@ -20,6 +21,12 @@ void report_failure() {
 // Sends the statement; true when the server accepted it.
 bool send_statement(const std::string& sql) {
   if (!db) return false;
+  // A statement may wait on the database (a locked row): what the pass has said so far
+  // leaves first, so that no player's answer waits behind it.
+  if (net.holding_output()) {
+    net.release_output();
+    net.hold_output();
+  }
   if (mysql_real_query(db, sql.data(), sql.size()) == 0) return true;
   report_failure();
   return false;

@@ -78,9 +78,12 @@ ClientTest::ClientTest() {
   input_.on_exhausted = [this] { display_.press_close_button(); };
   reset_client_globals();
   display_.calls.clear();
+  // The scripts count passes as milliseconds, as the loop passed before it rested longer.
+  client.max_rest_ms = 1;
 }
 
 ClientTest::~ClientTest() {
+  client.max_rest_ms = Client().max_rest_ms;
   net.close_connection(0);
   reap_local_server(false);
   platform::clear_fake_clock();

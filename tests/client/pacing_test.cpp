@@ -3,6 +3,7 @@
 // is drawn, when the readiness gates open again, and the small helpers of the display.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "client/gates.h"
@@ -134,9 +135,11 @@ TEST(Gates, ReopenStrictlyAfterTheirDelay) {
   g.reopen(1250, 300, false);  // 250 ms: nothing has waited more than its delay
   EXPECT_FALSE(g.action_ready);
   EXPECT_FLOAT_EQ(0.875f, g.cooldown_fraction);
+  EXPECT_EQ(1251, g.next_reopening) << "the loop may rest until the first gate opens";
   g.reopen(1251, 300, false);
   EXPECT_TRUE(g.action_ready);
   EXPECT_FALSE(g.move_ready);
+  EXPECT_EQ(1301, g.next_reopening);
   g.reopen(1401, 300, false);
   EXPECT_TRUE(g.move_ready);
   EXPECT_TRUE(g.attack_ready);
@@ -153,6 +156,7 @@ TEST(Gates, ReopenStrictlyAfterTheirDelay) {
   EXPECT_FALSE(g.craft_ready);
   g.reopen(3501, 300, false);
   EXPECT_TRUE(g.craft_ready);
+  EXPECT_EQ(INT64_MAX, g.next_reopening) << "nothing to wait for";
 }
 
 TEST(Gates, TurnBasedPlayReopensMostAfter100Ms) {

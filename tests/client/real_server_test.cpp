@@ -169,6 +169,21 @@ TEST_F(RealServer, ARefusedLoginGoesBackToTheLoginForm) {
   EXPECT_EQ("Anna", client_config.get("name"));
 }
 
+// A stop signal in play ends the program as the close button does: the server is told,
+// the play cycle cleans up, and the program ends normally.
+TEST_F(RealServer, SigtermInPlayEndsTheProgramCleanly) {
+  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  create_anna();
+  if (HasFatalFailure()) return;
+  input_.action([] { raise(SIGTERM); }, when_server_logged("Anna has joined the game"));
+
+  EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
+  EXPECT_TRUE(input_.script_done());
+  EXPECT_TRUE(display_.said("Quit and exit!")) << display_.transcript();
+  EXPECT_TRUE(server_.wait_for_log("Anna (id=0, ip=127.0.0.0, ac=tester1, lvl=1) quit/removed. 0 player(s) online."))
+      << server_.log();
+}
+
 TEST_F(RealServer, StaffOnlyServerClosesTheConnection) {
   create_anna_offline();
   if (HasFatalFailure()) return;

@@ -10,6 +10,7 @@
 #include "services/players_online.h"
 #include "tests/server/server_clock_fixture.h"
 #include "world/creatures/player.h"
+#include "world/creatures/player_file.h"
 
 namespace {
 
@@ -42,6 +43,35 @@ TEST_F(WorldSave, SavesPlayersVarsCropsAndTheItemsOfLevelsThatAreNotRandom) {
   server_config.set("single_player", 1);
   save_world();
   EXPECT_EQ(1, levels.levels.at(3).item_saves) << "a single player keeps his random levels";
+}
+
+// The minute's save puts its files together at once and has them written behind the
+// loop; a player saved meanwhile (leaving the game, say) keeps the newer file.
+TEST_F(WorldSave, TheMinutesSaveIsWrittenBehindTheLoopAndNeverOverAPlayersNewerFile) {
+  Player& alice = in_game(0, "Alice");
+  alice.lvl = 3;
+  in_game(2, "Bob");
+  levels.add(2);
+  vars.set("counter", 9);
+  start_world_save();
+  EXPECT_EQ(1, levels.levels.at(2).item_saves) << "the level's items are taken with the rest";
+  alice.lvl = 4;
+  ASSERT_EQ(0, plr::save(alice, &player_inventories[0], "splayers"));
+  finish_world_save();
+  EXPECT_NE(std::string::npos, slurp("splayers/Alice.plr").find("\nLVL=4\n"));
+  EXPECT_TRUE(platform::file_exists("splayers/Bob.plr"));
+  EXPECT_NE(std::string::npos, slurp("etc/vars.txt").find("counter=9"));
+  EXPECT_TRUE(platform::file_exists("etc/crops.txt"));
+}
+
+TEST_F(WorldSave, WhatTheMinutesSaveCannotWriteIsLoggedAndTheRestIsWritten) {
+  in_game(0, "Alice");
+  vars.set_file_name("no such folder/vars.txt");
+  start_world_save();
+  finish_world_save();
+  EXPECT_NE(std::string::npos, slurp(log_file_name).find("world save: cannot write no such folder/vars.txt"));
+  EXPECT_TRUE(platform::file_exists("splayers/Alice.plr"));
+  EXPECT_TRUE(platform::file_exists("etc/crops.txt"));
 }
 
 TEST_F(WorldSave, AVariablesFileThatCannotBeWrittenStopsNothing) {

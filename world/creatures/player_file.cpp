@@ -185,6 +185,8 @@ int Player::load(const std::string& char_name, const std::string& dir) {
 
 int Player::delete_plr_file(const std::string& dir) const {
   if (refuse_name("Player::delete_plr_file", name)) return 0;
+  // A world save still being written must not bring the file back.
+  platform::wait_for_pending_writes();
   std::remove(player_file_path(dir, name).c_str());
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "platform/atomic_file.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/level_services.h"
@@ -96,6 +97,8 @@ int unload_map(int n, bool force) {
 }
 
 void delete_unused_random_maps() {
+  // A world save still being written must not bring a file back.
+  platform::wait_for_pending_writes();
   for (int n = 0; n < num_levels; ++n)
     if (!get_loaded_map(n)) std::remove(get_server_dir_path("smaps", sprintf_to_string("rlvl%03d.map", n)).c_str());
 }

@@ -264,3 +264,41 @@ TEST_F(SocketTest, PeerThatNeverReadsIsCutOffInsteadOfGrowingTheBacklog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything said to a slot while output is held leaves in order at the release, in one
+// write per socket; a slot closed meanwhile is written nothing more, and its next
+// connection gets nothing of it.
+TEST_F(SocketTest, HeldOutputLeavesWholeAtTheReleaseAndNeverToAClosedSlot) {
+  Socket first{0}, second{0};
+  ASSERT_EQ(0, first.skcConnect("127.0.0.1", port));
+  accept_into(0);
+  ASSERT_EQ(0, second.skcConnect("127.0.0.1", port));
+  accept_into(1);
+  server.hold_output();
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(0, server.sckSend(0, "M line %d", i));
+    EXPECT_EQ(0, server.sckSend(1, "M other %d", i));
+  }
+  EXPECT_FALSE(platform::wait_readable(first.sock[0], 50)) << "nothing leaves while held";
+  server.close_connection(1);
+  EXPECT_EQ(-1, server.sckSend(1, "M after closing"));
+  server.release_output();
+  EXPECT_FALSE(server.holding_output());
+  EXPECT_TRUE(server.tx_pending[0].empty()) << "a socket that takes it all is written at once";
+  std::string out;
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_GT(first.sckRecv(0, out, true), 0) << i;
+    EXPECT_EQ("M line " + std::to_string(i), out);
+  }
+  Socket third{0};
+  ASSERT_EQ(0, third.skcConnect("127.0.0.1", port));
+  accept_into(1);
+  server.sckSend(1, "M welcome");
+  ASSERT_GT(third.sckRecv(0, out, true), 0);
+  EXPECT_EQ("M welcome", out) << "the slot's new connection hears nothing of the old";
+  EXPECT_EQ(std::string::npos, log_text().find("SOCKET: error"));
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+drel_bench(sent_updates DEPS drel_server)

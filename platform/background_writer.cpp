@@ -1,0 +1,82 @@
+#include "platform/background_writer.h"
+
+namespace platform {
+
+namespace {
+
+BackgroundWriter* installed = nullptr;
+thread_local bool on_writer_thread = false;
+
+void wait_for_installed_writer() {
+  // The writer's own files pass; so does everything while no writer is installed.
+  if (installed && !on_writer_thread) installed->wait();
+}
+
+}  // namespace
+
+BackgroundWriter::BackgroundWriter() {
+  installed = this;
+  set_pending_writes_gate(wait_for_installed_writer);
+}
+
+BackgroundWriter::~BackgroundWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  if (installed == this) {
+    installed = nullptr;
+    set_pending_writes_gate(nullptr);
+  }
+}
+
+void BackgroundWriter::submit(std::vector<PendingFile> files) {
+  if (files.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(files));
+    if (!thread_.joinable()) thread_ = std::thread(&BackgroundWriter::run, this);
+  }
+  work_.notify_one();
+}
+
+void BackgroundWriter::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+bool BackgroundWriter::busy() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return writing_ || !queue_.empty();
+}
+
+std::vector<std::string> BackgroundWriter::take_failures() {
+  std::vector<std::string> out;
+  std::lock_guard<std::mutex> lock(mutex_);
+  out.swap(failures_);
+  return out;
+}
+
+void BackgroundWriter::run() {
+  on_writer_thread = true;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and nothing left to write
+    std::vector<PendingFile> files = std::move(queue_.front());
+    queue_.pop_front();
+    writing_ = true;
+    lock.unlock();
+    std::vector<std::string> failed;
+    for (const PendingFile& f : files)
+      if (!write_file_atomically(f.path, f.content, f.private_file)) failed.push_back(f.path);
+    lock.lock();
+    writing_ = false;
+    failures_.insert(failures_.end(), failed.begin(), failed.end());
+    if (queue_.empty()) done_.notify_all();
+  }
+}
+
+}  // namespace platform
