@@ -342,6 +342,8 @@ void take_item(int id, const std::string& line) {
   MapItem* found = nullptr;
   MapItem* previous = nullptr;
   for (MapItem *rec = map ? map->get_item_ptr(r.x, r.y) : nullptr, *prev = nullptr; rec; prev = rec, rec = rec->next) {
+    // What lies under a chest is inside it: only opening the chest reaches it.
+    if (get_base_code(rec->code) == BASE_CHEST) break;
     if (rec->furniture || !(rec->code == wanted)) continue;
     if (cannot_pick_up(id, r.x, r.y, r.level, rec->code, rec->owner, false, false)) continue;
     found = rec;
