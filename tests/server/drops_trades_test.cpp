@@ -201,4 +201,21 @@ TEST_F(TradesOnTheServer, GoodsNotDeliveredAreNotPaidFor) {
   EXPECT_EQ(100, saved("Hoarder", "00000100")) << server_.log();
 }
 
+// The dead do not trade: after his death a player's trade lines change nothing.
+TEST_F(TradesOnTheServer, NotWhenDead) {
+  enter_with_merchants("Ghost", 1, gold(200));
+  Lines got = exchange("Ghost", "$ 0 4 1 0 0 0");
+  ASSERT_TRUE(find_line(got, "M \x13You have died! Press Alt-F1 to resurrect.")) << ::testing::PrintToString(got);
+  for (const std::string& line : {deal("100", 100, "banker", 0, 1, 0), deal("177", 2, "trader", 1, 0, 1),
+                                  deal("177", 1, "trader", 0, 0, 1), deal("100140", 1, "trainer", 1, 0, 0)}) {
+    got = exchange("Ghost", line);
+    EXPECT_FALSE(find_line(got, "S 0 ")) << line;
+  }
+  EXPECT_TRUE(server_.wait_for_log("refused 'j' from Ghost (id=0): dead")) << server_.log();
+  leave("Ghost");
+  EXPECT_EQ(200, saved("Ghost", "00000100")) << slurp(file_of("Ghost"));
+  EXPECT_EQ(0, saved("Ghost", "40000100"));
+  EXPECT_EQ(3, saved("Ghost", "00000177"));
+}
+
 }  // namespace
