@@ -41,9 +41,11 @@ void save_players() {
 }  // namespace
 
 int save_world() {
-  save_level_items();
+  // The players' files first, the piles right after them: what a player took from the
+  // ground or left there is then in one place on disk.
   world_features.save_player_merchants();
   save_players();
+  save_level_items();
   // Each of these logs its own failure; the rest is saved all the same.
   vars.save();
   crops.save();

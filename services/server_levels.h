@@ -26,6 +26,12 @@ class ServerLevels {
 // The table in force.
 ServerLevels& server_levels();
 
+// Writes the item file of every level whose piles changed since it was last read or
+// written. Called right after a player's file is written: what he took from the ground or
+// left on it is then in one place on disk, in his file or in the level's, should the server
+// stop before its next world save. A random level's items are kept only in single-player.
+void save_changed_level_items();
+
 // Test hook: while set, the server core sees this table instead of the real one.
 void set_fake_server_levels(ServerLevels* levels);
 void clear_fake_server_levels();
