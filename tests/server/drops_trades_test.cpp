@@ -78,6 +78,34 @@ TEST_F(DropsOnTheServer, TheBinAndWhatIsRefused) {
   EXPECT_FALSE(find_line(got, "J "));
 }
 
+// A pile picked up whole ("G") beside a stack of gold that is nearly full: what does not
+// fit falls at his feet once, onto the pile he was picking up, and the pick-up ends.
+class PileOnTheServer : public DropsOnTheServer {
+ protected:
+  // 100 gold on the square west of the bin.
+  void SetUp() override {
+    spit(server_.path("smaps/lvl001.itm"), slurp(server_.path("smaps/lvl001.itm")) + "ITEM 00000100 100 24 15 \n");
+    DropsOnTheServer::SetUp();
+  }
+};
+
+TEST_F(PileOnTheServer, APilePickUpEndsWhenTheStackIsFull) {
+  enter("Miser", 1, BIN_X - 1, BIN_Y, [](std::string& text) {
+    text = std::regex_replace(text, std::regex("\nITEM=00000100 [0-9]+\n"), "\nITEM=00000100 2147483642\n");
+  });
+  Lines got = exchange("Miser", "G");
+  EXPECT_TRUE(find_line(got, "I 100 5 0")) << ::testing::PrintToString(got);
+  EXPECT_EQ(1, count_starting(got, "I ")) << ::testing::PrintToString(got);
+  leave("Miser");
+  EXPECT_TRUE(contains(slurp(file_of("Miser")), "\nITEM=00000100 2147483647\n")) << slurp(file_of("Miser"));
+  // The rest lies there once: another player takes it, and then there is nothing.
+  enter("Heir", 2, BIN_X - 2, BIN_Y);
+  got = exchange("Heir", "g 24 15 1 0");
+  EXPECT_TRUE(find_line(got, "I 100 95 0")) << ::testing::PrintToString(got);
+  got = exchange("Heir", "g 24 15 1 0");
+  EXPECT_TRUE(find_line(got, "M Nothing there!")) << ::testing::PrintToString(got);
+}
+
 // The trade window closes with what the client proposed; the server decides.
 class TradesOnTheServer : public DropsOnTheServer {
  protected:
