@@ -1,6 +1,6 @@
 // What one peer can do to everybody else on the real server, which listens on the
-// loopback address: a cheat's automatic ban takes his account and machine, never the
-// address every player shares; a peer that has not logged in and breaks the framing is
+// loopback address: a cheat's automatic ban takes his account alone, never the address
+// nor the machine every player of such a server shares; a peer that has not logged in and breaks the framing is
 // let go after one log line; no log line grows past its bound, whatever a peer sends.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -53,11 +53,14 @@ void read_until_closed(TestClient& client) {
   }
 }
 
-TEST(LoopbackServer, ACheatsBanTakesHisAccountAndMachineNotTheAddress) {
+// Every client of a loopback server sends the same machine, the server's: the cheat's
+// automatic ban names his account only, and every other account still plays.
+TEST(LoopbackServer, ACheatsBanTakesHisAccountOnly) {
+  const std::string machine = "BADC0DE1";
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
   TestClient cheat;
-  ASSERT_EQ("C0", cheat.log_in(server.port(), warrior("tester1", "Anna", "BADC0DE1", true)));
+  ASSERT_EQ("C0", cheat.log_in(server.port(), warrior("tester1", "Anna", machine, true)));
   StartOfGame start;
   ASSERT_TRUE(cheat.read_start_of_game(start));
   for (int i = 0; i < 6; ++i) cheat.send("x 100 100 100 0 0 0 1");
@@ -68,27 +71,29 @@ TEST(LoopbackServer, ACheatsBanTakesHisAccountAndMachineNotTheAddress) {
   ASSERT_EQ(1u, bans.size()) << slurp(server.path("sdat/banned.txt"));
   ASSERT_GE(bans[0].size(), 5u);
   EXPECT_EQ("", bans[0][0]) << "the loopback address is everybody's";
-  EXPECT_EQ("BADC0DE1", bans[0][2]);
+  EXPECT_EQ("", bans[0][2]) << "and so is the machine";
   EXPECT_EQ("autobanned: offense count 5", bans[0][4]);
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "as banned" : "after a restart");
-    TestClient other;
-    EXPECT_EQ("C0", other.log_in(server.port(), warrior("tester2", round == 0 ? "Bert" : "Cara", "0DDBA11", true)))
-        << server.log();
-    other.close();
-    EXPECT_EQ("C7", TestClient().log_in(server.port(), warrior("tester1", "Anna", "BADC0DE1", false)));
-    // From another machine the account is still his: refused, and that machine noted.
+    // A new character of each of two other accounts, from the same machine.
+    const char* const names[2][2] = {{"Bert", "Dora"}, {"Cara", "Emil"}};
+    for (int account = 0; account < 2; ++account) {
+      TestClient other;
+      EXPECT_EQ("C0", other.log_in(server.port(), warrior("tester" + std::to_string(account + 2), names[round][account],
+                                                          machine, true)))
+          << server.log();
+      other.close();
+    }
+    EXPECT_EQ("C7", TestClient().log_in(server.port(), warrior("tester1", "Anna", machine, false)));
     EXPECT_EQ("C7", TestClient().log_in(server.port(), warrior("tester1", "Anna", "0FF1CE", false)));
     server.stop(SIGTERM);
     server.remove_file("sv_log.txt");
     ASSERT_TRUE(server.start_listening()) << server.log();
   }
-  const auto after = bans_of(server, "tester1");
-  ASSERT_EQ(2u, after.size()) << slurp(server.path("sdat/banned.txt"));
-  EXPECT_EQ("", after[1][0]);
-  EXPECT_EQ("0FF1CE", after[1][2]);
+  EXPECT_EQ(1u, bans_of(server, "tester1").size()) << slurp(server.path("sdat/banned.txt"));
   EXPECT_TRUE(bans_of(server, "tester2").empty());
+  EXPECT_TRUE(bans_of(server, "tester3").empty());
 }
 
 // A peer that has not logged in sends a broken frame: it is let go, and the log gains the
