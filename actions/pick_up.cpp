@@ -21,6 +21,7 @@
 #include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/world_features.h"
@@ -290,7 +291,7 @@ bool pick_up_item(int id, const std::string& line) {
   const bool quiet = r.fourth != 0;
   SMap* map = get_loaded_map(r.level);
   if (!map) {
-    writelog("HACK: player %s (%d) picking up items on unloaded map %d", p->name.c_str(), id, r.level);
+    player_log(id, "HACK: player %s (%d) picking up items on unloaded map %d", p->name.c_str(), id, r.level);
     return false;
   }
   if (map->get_feat_typ(r.x, r.y) == TRIG_SWITCH && !map->get_feat_text(r.x, r.y).empty()) {

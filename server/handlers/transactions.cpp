@@ -30,6 +30,7 @@
 #include "services/inventory.h"
 #include "services/inventory_sync.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/world_features.h"
@@ -152,7 +153,7 @@ int64_t Transaction::price_of_goods(Monster& m, int q, bool& free) {
 bool Transaction::can_pay(const Monster& m, int64_t price) {
   const int have = pack_.get_qty(m.merch_currency);
   if (price <= have) return true;
-  writelog("player %s id=%d HACK: buying with money they dont have curr=%s, qty=%d (actual qty=%d)",
+  player_log(id_, "player %s id=%d HACK: buying with money they dont have curr=%s, qty=%d (actual qty=%d)",
              p_.name.c_str(), id_, m.merch_currency.str().c_str(), clamp_quantity(price), have);
   if (m.merch_currency != GOLD || price - have > GOLD_SHORT_TOLERATED) {
     ban_player(id_, AUTOBANNER, "autobanned: buying wth money they don't have");
@@ -240,7 +241,7 @@ void Transaction::buy() {
   Monster* m = merchant();
   int q = t_.quantity;
   if (stock_shop_ && m->inventory->get_slot(t_.item) < 0 && !m->container && !own_shop_) {
-    writelog2("HACK: player " + p_.name + " buying a trade only item!");
+    player_log_text(id_, "HACK: player " + p_.name + " buying a trade only item!");
     ban_player(id_, AUTOBANNER, "autobanned: buying trade only item");
     return;
   }
@@ -271,7 +272,7 @@ void Transaction::sell() {
     const int64_t excess = static_cast<int64_t>(q) - have;
     const bool gold = t_.item == GOLD;
     if ((gold && excess >= GOLD_EXCESS_OFFENCE) || t_.item == SECOND_CURRENCY || (!gold && excess >= GOODS_EXCESS_OFFENCE)) {
-      writelog("player %s id=%d HACK: losing items they dont have: %s, qty=%d (actual qty=%d)", p_.name.c_str(),
+      player_log(id_, "player %s id=%d HACK: losing items they dont have: %s, qty=%d (actual qty=%d)", p_.name.c_str(),
                  id_, t_.item.str().c_str(), q, have);
       ++p_.offences;
     }

@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/log.h"
 #include "common/net/frame.h"
 #include "common/strings.h"
 #include "platform/clock.h"
+#include "services/player_log_budget.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -45,6 +50,29 @@ std::vector<std::string> lines_after(const ServerHarness& server, size_t before)
   std::vector<std::string> lines = server.log_lines();
   lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(before, lines.size())));
   return lines;
+}
+
+// A new warrior of the account in the game, past the start-of-game lines and ready.
+void enter(TestClient& client, const ServerHarness& server, const std::string& account, const std::string& name) {
+  ASSERT_EQ("C0", client.log_in(server.port(), warrior(account, name, "1A2B3C4D", true))) << server.log();
+  StartOfGame start;
+  ASSERT_TRUE(client.read_start_of_game(start));
+  client.send("+");
+}
+
+// The player's emote comes back to him: the server reads and serves him.
+bool served(const ServerHarness& server, TestClient& client, const std::string& name, const std::string& mark) {
+  client.send("E " + mark);
+  for (std::string line; client.receive(line, 20000);)
+    if (line == "M \x17" + name + " " + mark) return true;
+  ADD_FAILURE() << name << " was not served\n" << server.log();
+  return false;
+}
+
+size_t count_containing(const std::vector<std::string>& lines, const std::string& part) {
+  size_t n = 0;
+  for (const std::string& l : lines) n += contains(l, part) ? 1 : 0;
+  return n;
 }
 
 void read_until_closed(TestClient& client) {
@@ -143,6 +171,72 @@ TEST(LoopbackServer, AHugeLoginNameCostsOneBoundedLine) {
     }
   }
   EXPECT_EQ(1, long_lines);
+}
+
+// One player sends ten thousand lines the server refuses, bad blows and drops of
+// creatures he may not set down: each minute the log gains his budget of lines and one
+// line saying how many were left out. The server reads a player's lines one a pass, so the
+// lines take more than a minute and a half to go through; they are sent a thousand at a
+// time, and another player is served while each thousand waits its turn.
+TEST(LoopbackServer, RefusedLinesGrowTheLogByABudget) {
+  ServerHarness server;
+  ClockShiftControl clock(server);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient flooder, bystander;
+  enter(flooder, server, "tester1", "Anna");
+  enter(bystander, server, "tester2", "Bert");
+  ASSERT_TRUE(served(server, flooder, "Anna", "ready"));
+  std::string creatures = "d 1 1 213 1";
+  for (int i = 1; i < 70; ++i) creatures += ":d 1 1 213 1";
+  const size_t before = server.log_lines().size();
+  const auto started = std::chrono::steady_clock::now();
+  for (int thousand = 0; thousand < 10; ++thousand) {
+    for (int i = 0; i < 1000; ++i) flooder.send(i % 2 == 0 ? "a n 1 2" : creatures);
+    ASSERT_TRUE(served(server, bystander, "Bert", "meanwhile" + std::to_string(thousand)));
+    ASSERT_TRUE(served(server, flooder, "Anna", "thousand" + std::to_string(thousand)));
+  }
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+  // The minutes the lines spanned, each with its budget.
+  const size_t minutes = static_cast<size_t>(seconds / PLAYER_LOG_MINUTE_SECONDS) + 2;
+  ASSERT_TRUE(clock.advance(61 * 1000));
+  EXPECT_TRUE(served(server, bystander, "Bert", "after"));
+  ASSERT_TRUE(server.wait_for_log("left out of the log this minute")) << server.log();
+  const std::vector<std::string> lines = lines_after(server, before);
+  const size_t refused = count_containing(lines, "refused 'a' from Anna"),
+               drops = count_containing(lines, "player Anna id=0 HACK: dropping a creature");
+  EXPECT_GE(refused, 1u);
+  EXPECT_GE(drops, 1u);
+  EXPECT_LE(refused + drops, minutes * PLAYER_LOG_LINES_PER_MINUTE) << seconds << " s";
+  EXPECT_LE(count_containing(lines, "left out of the log this minute"), minutes);
+  EXPECT_LE(lines.size(), minutes * (PLAYER_LOG_LINES_PER_MINUTE + 1) + 10) << ::testing::PrintToString(lines);
+  EXPECT_EQ(0u, count_containing(lines, "id=0: 0 refused"));
+}
+
+// An offence wears off, one every twenty seconds: four bad reports, a minute and more, and
+// three more leave the cheat in the game; two more, and the count of five bans him.
+TEST(LoopbackServer, OffencesWearOff) {
+  ServerHarness server;
+  ClockShiftControl clock(server);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient cheat;
+  enter(cheat, server, "tester1", "Anna");
+  const std::string bad_report = "x 100 100 100 0 0 0 1";
+  for (int i = 0; i < 4; ++i) cheat.send(bad_report);
+  ASSERT_TRUE(served(server, cheat, "Anna", "four"));
+  // The player's timer takes one step a pass, however far the clock went: a minute and
+  // more of them, a second at a time.
+  for (int i = 0; i < 70; ++i) {
+    ASSERT_TRUE(clock.advance(1000));
+    cheat.send("|");  // his client's keep-alive, or he would count as lagging
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(served(server, cheat, "Anna", "waited"));
+  for (int i = 0; i < 3; ++i) cheat.send(bad_report);
+  EXPECT_TRUE(served(server, cheat, "Anna", "seven")) << server.log();
+  EXPECT_FALSE(contains(server.log(), "has been banned")) << server.log();
+  for (int i = 0; i < 2; ++i) cheat.send(bad_report);
+  EXPECT_TRUE(server.wait_for_log("Anna has been banned by THE AUTOBANNER!")) << server.log();
 }
 
 }  // namespace
