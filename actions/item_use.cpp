@@ -16,6 +16,7 @@
 #include "rules/spells.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/world_features.h"
@@ -67,8 +68,8 @@ bool may_use(Player& p, const ItemUse& use) {
     return false;
   }
   if (is_in_bank(item) || is_hidden(item)) {
-    writelog("HACK: %s using item %s (%s) that is hidden or banked", p.name.c_str(), item.str().c_str(),
-             wl.get_name(item).c_str());
+    player_log(p.id, "HACK: %s using item %s (%s) that is hidden or banked", p.name.c_str(), item.str().c_str(),
+               wl.get_name(item).c_str());
     ++p.offences;
     return false;
   }

@@ -2,6 +2,7 @@
 // dispatcher's "G" runs square by square, and the rights that decide who may take what.
 #include "actions/pick_up.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/world_features.h"
@@ -159,12 +161,21 @@ void take_quest_copy(int id, Player& p, const MapItem& top) {
   p.picked_up_items = true;
 }
 
+// How many records the pile at (x, y) holds.
+int pile_size(int level, int x, int y) {
+  const SMap* map = get_loaded_map(level);
+  int n = 0;
+  for (const MapItem* rec = map ? map->get_item_ptr(x, y) : nullptr; rec; rec = rec->next) ++n;
+  return n;
+}
+
 // Takes the pile's items from the top while the rules allow: one, or with quiet the whole
-// pile (not on a hook). True when something was taken.
+// pile (not on a hook). What does not fit in the pack falls at the player's feet, which may
+// be this very pile: the loop takes at most as many items as the pile held at the start.
 bool take_from_pile(int id, Player& p, const PickRequest& r, bool quiet) {
   const int witness = find_witness(r.x, r.y, r.level);
   bool picked = false;
-  for (;;) {
+  for (int left = pile_size(r.level, r.x, r.y); left > 0; --left) {
     SMap* map = get_loaded_map(r.level);
     const MapItem* top = map ? map->get_item_ptr(r.x, r.y) : nullptr;
     if (!top || !in_game_player(id)) break;
@@ -180,11 +191,13 @@ bool take_from_pile(int id, Player& p, const PickRequest& r, bool quiet) {
     Item item;
     if (map->removeitm(r.x, r.y, &qty, &item, nullptr) != 0) break;
     if (p.get_health(HN_DETECT_TRAPS) != 0) show_curse(item);
+    // A stack that cannot grow by all of it leaves the rest at his feet, and the pick-up ends.
+    const bool overflows = qty > INT32_MAX - player_inventories[id].get_qty(item);
     give_item(id, item, qty, false);
     picked = true;
     p.picked_up_items = true;
     if (!is_single_player()) witness_remark(witness, p, item);
-    if (!quiet || hook) break;
+    if (!quiet || hook || overflows) break;
   }
   return picked;
 }
@@ -278,7 +291,7 @@ bool pick_up_item(int id, const std::string& line) {
   const bool quiet = r.fourth != 0;
   SMap* map = get_loaded_map(r.level);
   if (!map) {
-    writelog("HACK: player %s (%d) picking up items on unloaded map %d", p->name.c_str(), id, r.level);
+    player_log(id, "HACK: player %s (%d) picking up items on unloaded map %d", p->name.c_str(), id, r.level);
     return false;
   }
   if (map->get_feat_typ(r.x, r.y) == TRIG_SWITCH && !map->get_feat_text(r.x, r.y).empty()) {
@@ -342,6 +355,8 @@ void take_item(int id, const std::string& line) {
   MapItem* found = nullptr;
   MapItem* previous = nullptr;
   for (MapItem *rec = map ? map->get_item_ptr(r.x, r.y) : nullptr, *prev = nullptr; rec; prev = rec, rec = rec->next) {
+    // What lies under a chest is inside it: only opening the chest reaches it.
+    if (get_base_code(rec->code) == BASE_CHEST) break;
     if (rec->furniture || !(rec->code == wanted)) continue;
     if (cannot_pick_up(id, r.x, r.y, r.level, rec->code, rec->owner, false, false)) continue;
     found = rec;

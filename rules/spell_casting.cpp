@@ -16,6 +16,7 @@
 #include "rules/experience.h"
 #include "rules/spells.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
@@ -137,7 +138,7 @@ bool refused(Player& p, int spell, int cost, const Aim& aim, const CastLine& c, 
     return true;
   }
   if (!free_cast && !p.has_spell(spell) && !staff) {
-    writelog2("HACK: player " + p.name + " casting a spell they do not know!");
+    player_log_text(p.id, "HACK: player " + p.name + " casting a spell they do not know!");
     ++p.offences;
     return true;
   }
@@ -158,8 +159,8 @@ bool carry_out(Player& p, int spell, const Aim& aim, bool free_cast) {
   const int skill = spells.get_skill(spell);
   if (!free_cast && skill != -1 && spells.get_success_chance(spell, p.get_skill(skill)) == 0 &&
       spells.get_skill_req(spell) == 0 && !p.is_dm()) {
-    writelog2("HACK: player " + p.name + " successfully casting a spell they have no chance of casting! sp=" +
-              spells.get_full_spell_name(spell, false));
+    player_log_text(p.id, "HACK: player " + p.name + " successfully casting a spell they have no chance of casting! sp=" +
+                              spells.get_full_spell_name(spell, false));
     ++p.offences;
   }
   if (spells.req_targ(spell) && !aim.target && !free_cast) {

@@ -6,6 +6,7 @@
 #include "common/net/accept.h"
 #include "common/net/socket.h"
 #include "services/server_flags.h"
+#include "services/player_log_budget.h"
 #include "world/creatures/player.h"
 
 void check_for_new_connections() {
@@ -15,4 +16,5 @@ void check_for_new_connections() {
   Player& p = player_table[slot];
   p.reset();
   p.ip = ip;
+  reset_player_log(slot);
 }

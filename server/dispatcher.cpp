@@ -12,6 +12,7 @@
 #include "rules/status_effects.h"
 #include "services/game_clock.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -73,11 +74,11 @@ int dispatch_packet(const PacketTable& table, int id, const std::string& line, b
     ts.log("data is: %s", loggable(line).c_str());
   }
   if (line.empty()) {
-    writelog("packet zero len on id %d", id);
+    player_log(id, "packet zero len on id %d", id);
     return 1;
   }
   if (line.size() > MAX_PACKET_LENGTH) {
-    writelog("packet too long on id %d (len=%d)", id, static_cast<int>(line.size()));
+    player_log(id, "packet too long on id %d (len=%d)", id, static_cast<int>(line.size()));
     return 1;
   }
   Player* p = in_game_player(id);
@@ -90,7 +91,7 @@ int dispatch_packet(const PacketTable& table, int id, const std::string& line, b
   note_activity(pkt, letter);
   const PacketRow row = packet_row(table, letter);
   if (!row.handler) {
-    writelog("Unexpected msg from player %s id=%d: %s\n", p->name.c_str(), id, loggable(line).c_str());
+    player_log(id, "Unexpected msg from player %s id=%d: %s\n", p->name.c_str(), id, loggable(line).c_str());
     return 0;
   }
   if (row.condition && !row.condition(*p)) {
@@ -123,6 +124,6 @@ void refuse_packet(const Packet& pkt, const char* format, ...) {
   va_start(args, format);
   const std::string why = vformat_bounded(200, format, args);
   va_end(args);
-  writelog("refused '%s' from %s (id=%d): %s", loggable(pkt.line.substr(0, 1)).c_str(), pkt.p.name.c_str(), pkt.id,
-           why.c_str());
+  player_log(pkt.id, "refused '%s' from %s (id=%d): %s", loggable(pkt.line.substr(0, 1)).c_str(), pkt.p.name.c_str(),
+             pkt.id, why.c_str());
 }

@@ -21,6 +21,7 @@
 #include "services/database/happy_hour.h"
 #include "services/game_clock.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/server_levels.h"
@@ -149,6 +150,7 @@ void run_timer_second(int64_t second) {
   update_shared_buffs();
   if (second % 10 == 0) world_features.check_pmerchbuyreq_table();
   job_of_the_minute(ts, static_cast<int>(second % 60));
+  close_player_log_minutes();
 }
 
 void misc_timers() {

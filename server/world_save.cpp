@@ -11,24 +11,10 @@
 #include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/creatures/player_file.h"
-#include "world/levels/cmap.h"
-#include "world/levels/level_life.h"
 #include "world/levels/level_table.h"
 #include "platform/background_writer.h"
 
 namespace {
-
-void save_level_items() {
-  ServerLevels& table = server_levels();
-  const bool single_player = is_single_player();
-  for (int n = 0; n < table.count(); ++n) {
-    CMap* map = table.map(n);
-    LevelLife* life = table.life(n);
-    // A random level is made anew each time; its items are worth keeping only when one
-    // player owns the whole world.
-    if (map && life && (!map->is_random || single_player)) life->save_items();
-  }
-}
 
 void save_players() {
   const std::string dir = get_server_dir_path("splayers", "");
@@ -40,12 +26,13 @@ void save_players() {
   }
 }
 
-// Everything save_world saves, in its order: levels, player merchants, players, then
-// the variables, the crops and the kegs.
+// Everything save_world saves, in its order: the players' files first, the piles right
+// after them (what a player took from the ground or left there is then in one place on
+// disk), then the variables, the crops and the kegs.
 void save_world_parts() {
-  save_level_items();
   world_features.save_player_merchants();
   save_players();
+  save_level_items(false);
   // Each of these logs its own failure; the rest is saved all the same.
   vars.save();
   crops.save();

@@ -111,8 +111,11 @@ void give_item(int id, const Item& item, int quantity, bool quiet) {
   if (quantity > added) drop_at_feet(id, *p, item, quantity - added, quiet);
 }
 
-int remove_item(int id, const Item& item, int quantity, bool quiet) {
+int remove_item(int id, const Item& named, int quantity, bool quiet) {
   TraceScope trace("remove_item");
+  // Callers pass the worn slot or a list's own node, which this empties: the removal line
+  // must still name what was removed.
+  const Item item = named;
   if (id >= FIRST_SENTIENT_ID) {
     Monster* m = get_monster_ptr(id);
     if (!m || !m->inventory) return 0;

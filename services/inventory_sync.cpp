@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
@@ -143,7 +144,7 @@ void rearrange_inventory(int id, const std::string& text) {
   split(fields[2], ":", entries);
   for (const std::string& entry : entries) apply_entry(*list, entry);
   if (own && both_checksums(player_inventories[id]) != before) {
-    writelog("HACK: checksum failed after rearraging inv for id=%d", id);
+    player_log(id, "HACK: checksum failed after rearraging inv for id=%d", id);
     send_inventory(id, true, false);
   }
 }

@@ -1,5 +1,6 @@
 #include "services/server_levels.h"
 
+#include "common/program.h"
 #include "world/levels/level_life.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -27,6 +28,17 @@ ServerLevels* fake_levels = nullptr;
 }  // namespace
 
 ServerLevels& server_levels() { return fake_levels ? *fake_levels : world_levels; }
+
+void save_level_items(bool only_changed) {
+  ServerLevels& table = server_levels();
+  const bool single_player = is_single_player();
+  for (int n = 0; n < table.count(); ++n) {
+    CMap* map = table.map(n);
+    LevelLife* life = table.life(n);
+    if (map && life && (!map->is_random || single_player) && (!only_changed || life->items_changed_since_save()))
+      life->save_items();
+  }
+}
 
 void set_fake_server_levels(ServerLevels* levels) { fake_levels = levels; }
 void clear_fake_server_levels() { fake_levels = nullptr; }

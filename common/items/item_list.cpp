@@ -96,7 +96,9 @@ void ItemList::append_node(item_list_node* last, item_list_node* node) {
   ++count;
 }
 
-void ItemList::remove(const Item& item, int quantity) {
+void ItemList::remove(const Item& named, int quantity) {
+  // The caller may name a node's own item, which this frees before looking for the next.
+  const Item item = named;
   while (item_list_node* n = find(item)) {
     int take = quantity < 0 ? n->quantity : quantity;
     if (take < n->quantity) {

@@ -27,6 +27,7 @@
 #include "services/events.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
@@ -83,7 +84,8 @@ bool holds_ammunition(int id, const Item& weapon, const Item& ammo) {
 }
 
 void log_missing_ammo(const Player& p, const Item& ammo) {
-  writelog("player [%s] shooting with ammo [%s] they don't have", p.name.c_str(), wl.get_full_name(ammo).c_str());
+  player_log(p.id, "player [%s] shooting with ammo [%s] they don't have", p.name.c_str(),
+             wl.get_full_name(ammo).c_str());
 }
 
 // The weapon ability the attack turns into, cast as a client's cast line would.
@@ -183,13 +185,16 @@ void attack(Packet& pkt, const AttackLine& a, const Item& ammo) {
 
 int handle_attack(Packet& pkt) {
   Player& p = pkt.p;
-  const AttackLine a = read_attack_line(pkt.line);
+  AttackLine a = read_attack_line(pkt.line);
   if (a.fields < 8) {
     refuse_packet(pkt, "fields missing");
     return 0;
   }
+  // Only a missile weapon shoots: a shot asked for with anything else in hand (fists
+  // included) is a blow, and reaches the next square only. A bound weapon is checked below.
+  if (a.missile() && a.bind == 0 && !wl.is_ranged(p.weapon)) a.kind = 'n';
   if (a.bind == 0 && Item(a.weapon) != p.weapon) {
-    writelog("player weapon sync fail [%s]", p.name.c_str());
+    player_log(pkt.id, "player weapon sync fail [%s]", p.name.c_str());
     sync_arms(pkt.id);
     return 0;
   }

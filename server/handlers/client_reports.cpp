@@ -5,6 +5,7 @@
 
 #include "common/log.h"
 #include "server/handlers/packet_handlers.h"
+#include "services/player_log_budget.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/player.h"
@@ -29,20 +30,20 @@ int handle_stat_report(Packet& pkt) {
   int fields = 0;
   while (fields < 7 && scan.number(f[fields])) ++fields;
   if (fields < 7) {
-    writelog2("HACK: " + p.name + " invalid hack packet");
+    player_log_text(pkt.id, "HACK: " + p.name + " invalid hack packet");
     return 0;
   }
   const int str = f[0], dex = f[1], intel = f[2], map_vis = f[5], level = f[6];
   const float real_str = p.get_float_str(), real_dex = p.get_float_dex(), real_intel = p.get_float_intel();
   const double reported = static_cast<double>(str) + dex + intel;
   if (reported > STAT_TOLERANCE * (static_cast<double>(real_str) + real_dex + real_intel)) {
-    writelog("HACK: %s has wrong stats! str:%d(%d) dex:%d(%d) int:%d(%d)", p.name.c_str(), str,
-             static_cast<int>(real_str), dex, static_cast<int>(real_dex), intel, static_cast<int>(real_intel));
+    player_log(pkt.id, "HACK: %s has wrong stats! str:%d(%d) dex:%d(%d) int:%d(%d)", p.name.c_str(), str,
+               static_cast<int>(real_str), dex, static_cast<int>(real_dex), intel, static_cast<int>(real_intel));
     ++p.offences;
   }
   const SMap* map = get_loaded_map(p.map_level);
   if (map && map_vis == 1 && map_vis != map->vis && level == p.map_level) {
-    writelog("HACK: %s possible mapvis hack", p.name.c_str());
+    player_log(pkt.id, "HACK: %s possible mapvis hack", p.name.c_str());
     ++p.offences;
   }
   return 0;

@@ -20,6 +20,7 @@
 #include "services/inventory.h"
 #include "services/inventory_sync.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/server_state.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
@@ -91,8 +92,8 @@ Next DropLine::handle(const DropRequest& r_in) {
   if (!map) return Next::Stop;
   const int held = player_inventories[pkt_.id].get_qty(r.item);
   if (is_item_code(r.item) && held < r.quantity && !p_.dm) {
-    writelog("player %s id=%d HACK: dropping items they don't have (i=%s q=%d)", p_.name.c_str(), pkt_.id,
-             r.item.str().c_str(), r.quantity);
+    player_log(pkt_.id, "player %s id=%d HACK: dropping items they don't have (i=%s q=%d)", p_.name.c_str(),
+               pkt_.id, r.item.str().c_str(), r.quantity);
     send_message(pkt_.id, "Drop failed due to inventory not being synched: please try again.", false, false);
     send_inventory(pkt_.id, true, false);
     return Next::Stop;
@@ -116,8 +117,9 @@ Next DropLine::handle(const DropRequest& r_in) {
 // A creature's code in place of an item's: staff members set creatures down this way.
 Next DropLine::spawn_creature(const DropRequest& r, SMap& map) {
   if (!p_.dm) {
-    writelog("player %s id=%d HACK: dropping a creature (c=%s)", p_.name.c_str(), pkt_.id, r.item.str().c_str());
-    return Next::Request;
+    player_log(pkt_.id, "player %s id=%d HACK: dropping a creature (c=%s)", p_.name.c_str(), pkt_.id,
+               r.item.str().c_str());
+    return Next::Stop;
   }
   if (Monster* m = spawn_monster(static_cast<int>(r.item.code), r.x, r.y, map.level, true))
     m->wander_radius = 0;

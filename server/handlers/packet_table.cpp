@@ -52,7 +52,7 @@ PacketTable make_table() {
       {'g', {handle_pick_up, alive, DEAD, true}},
       {'h', {handle_take, nullptr, "", false}},
       {'i', {handle_inventory_request, nullptr, "", false}},
-      {'j', {handle_transaction, nullptr, "", false}},
+      {'j', {handle_transaction, alive, DEAD, false}},
       {'m', {handle_move, nullptr, "", false}},  // the turn step on most paths
       {'n', {handle_key_binding, nullptr, "", false}},
       {'q', {handle_session, nullptr, "", false}},

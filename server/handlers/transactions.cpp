@@ -30,6 +30,7 @@
 #include "services/inventory.h"
 #include "services/inventory_sync.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/world_features.h"
@@ -94,10 +95,15 @@ class Transaction {
     return stock_shop_ ? m.inventory->get_slot(t_.item) : wl.get_buy_price(t_.item);
   }
   int64_t price_of_goods(Monster& m, int q, bool& free);
+  // Whether the merchant has the item to sell as the line names it (see buy).
+  bool offers(const Monster& m) const;
   // False (after the log lines, the ban or the note to resend) when the money is short.
   bool can_pay(const Monster& m, int64_t price);
-  void deliver(int q, bool paid);
-  void pay(int64_t price, int q);
+  // False when the goods could not be handed over (the buyer gone, his stack full).
+  bool deliver(int q, bool paid);
+  // What was taken from the buyer, in the merchant's currency.
+  int pay(int64_t price, int q);
+  void refund(int taken, int q, int listed);
   void stock_from_sale(Monster& m, int q);
   // The skill a training item's modifier names; -1 for none.
   int trained_skill() const { return sc.get_skill_nr(sc.get_skillname_by_id(get_modifier(t_.item))); }
@@ -147,8 +153,8 @@ int64_t Transaction::price_of_goods(Monster& m, int q, bool& free) {
 bool Transaction::can_pay(const Monster& m, int64_t price) {
   const int have = pack_.get_qty(m.merch_currency);
   if (price <= have) return true;
-  writelog("player %s id=%d HACK: buying with money they dont have curr=%s, qty=%d (actual qty=%d)", p_.name.c_str(),
-           id_, m.merch_currency.str().c_str(), clamp_quantity(price), have);
+  player_log(id_, "player %s id=%d HACK: buying with money they dont have curr=%s, qty=%d (actual qty=%d)",
+             p_.name.c_str(), id_, m.merch_currency.str().c_str(), clamp_quantity(price), have);
   if (m.merch_currency != GOLD || price - have > GOLD_SHORT_TOLERATED) {
     ban_player(id_, AUTOBANNER, "autobanned: buying wth money they don't have");
     return false;
@@ -157,7 +163,20 @@ bool Transaction::can_pay(const Monster& m, int64_t price) {
   return false;
 }
 
-void Transaction::deliver(int q, bool paid) {
+bool Transaction::offers(const Monster& m) const {
+  if (stock_shop_) return m.inventory->get_qty(t_.item) > 0;
+  if (wl.get_merch(t_.item) != kind_) return false;
+  // A trainer's or a sage's goods name the skill or spell they teach in their modifier;
+  // everything else a merchant without a list sells is the plain item of its kind: never
+  // unidentified, magic, of a material, dyed, named, flagged or an artifact.
+  const int base = get_base_code(t_.item);
+  if (base == BASE_TRAINING || base == BASE_UNTRAINING || base == BASE_SPELL_LEARNING)
+    return t_.item == make_code(base, 0, 0, get_modifier(t_.item));
+  return t_.item == Item(base) && !wl.is_artifact(t_.item);
+}
+
+bool Transaction::deliver(int q, bool paid) {
+  if (!in_game_player(id_)) return false;
   const int base = get_base_code(t_.item);
   Monster* m = merchant();
   if (base == BASE_TRAINING) {
@@ -181,15 +200,16 @@ void Transaction::deliver(int q, bool paid) {
   } else if (t_.item == IDENTIFICATION) {
     identify_all_items(id_, Item());
   } else {
-    pack_.add(t_.item, q, 1);
+    if (!pack_.add(t_.item, q, 1)) return false;
     Item bought = t_.item;
     if (paid && m) script_player_buy_sell_item(id_, m, bought, q, false);
   }
+  return true;
 }
 
-void Transaction::pay(int64_t price, int q) {
+int Transaction::pay(int64_t price, int q) {
   Monster* m = merchant();
-  if (!m || price <= 0 || !in_game_player(id_)) return;
+  if (!m || price <= 0 || !in_game_player(id_)) return 0;
   const Item currency = m->merch_currency;
   const int taken = clamp_quantity(std::min<int64_t>(price, pack_.get_qty(currency)));
   pack_.remove(currency, taken);
@@ -198,34 +218,51 @@ void Transaction::pay(int64_t price, int q) {
     writelog("%s: %s|%s|%s|%s|%d|%d|%s", currency == SECOND_CURRENCY ? "SALE" : "SALEOTHER",
              kind_ == MERCH_PLAYER_MERCHANT ? "pmerchitem" : "item", p_.name.c_str(), wl.get_full_name(t_.item).c_str(),
              t_.item.str().c_str(), q, taken, currency.str().c_str());
+  return taken;
 }
 
+// Goods that could not be handed over (his stack of them is full) go back on the shelf,
+// and the money back to the buyer.
+void Transaction::refund(int taken, int q, int listed) {
+  Monster* m = merchant();
+  writelog("player %s id=%d: purchase of %s not delivered, %d refunded", p_.name.c_str(), id_, t_.item.str().c_str(),
+           taken);
+  p_.resend_inventory = true;
+  if (m && stock_shop_) {
+    m->inventory->add(t_.item, q, listed);
+    if (kind_ == MERCH_PLAYER_MERCHANT && !m->donations && taken > 0) m->inventory->remove(m->merch_currency, taken);
+  }
+  if (taken > 0 && in_game_player(id_) && m) pack_.add(m->merch_currency, taken, 1);
+}
+
+// The goods are paid before they are handed over: handing them over runs scripts, which
+// may take the merchant or the buyer out of the world.
 void Transaction::buy() {
   Monster* m = merchant();
   int q = t_.quantity;
-  if (stock_shop_) {
-    const int listed = m->inventory->get_slot(t_.item);
-    if (listed < 0 && !m->container && !own_shop_) {
-      writelog2("HACK: player " + p_.name + " buying a trade only item!");
-      ban_player(id_, AUTOBANNER, "autobanned: buying trade only item");
-      return;
-    }
-    q = std::min(q, m->inventory->get_qty(t_.item));
-  } else if (wl.get_merch(t_.item) != kind_) {
+  if (stock_shop_ && m->inventory->get_slot(t_.item) < 0 && !m->container && !own_shop_) {
+    player_log_text(id_, "HACK: player " + p_.name + " buying a trade only item!");
+    ban_player(id_, AUTOBANNER, "autobanned: buying trade only item");
+    return;
+  }
+  if (!offers(*m)) {
     refuse_packet(pkt_, "merchant %d does not sell %s", merchant_id_, t_.item.str().c_str());
     p_.resend_inventory = true;
     return;
   }
-  if (q < 1) {
+  if (stock_shop_) q = std::min(q, m->inventory->get_qty(t_.item));
+  bool free = false;
+  const int64_t price = price_of_goods(*m, q, free);
+  if (price <= 0 && !free) {
+    refuse_packet(pkt_, "merchant %d has no price for %s", merchant_id_, t_.item.str().c_str());
     p_.resend_inventory = true;
     return;
   }
-  bool free = false;
-  const int64_t price = price_of_goods(*m, q, free);
   if (price > 0 && !can_pay(*m, price)) return;
+  const int listed = stock_shop_ ? m->inventory->get_slot(t_.item) : 0;
   if (stock_shop_) m->inventory->remove(t_.item, q);
-  deliver(q, !free);
-  pay(price, q);
+  const int taken = pay(price, q);
+  if (!deliver(q, !free)) refund(taken, q, listed);
 }
 
 void Transaction::sell() {
@@ -235,8 +272,8 @@ void Transaction::sell() {
     const int64_t excess = static_cast<int64_t>(q) - have;
     const bool gold = t_.item == GOLD;
     if ((gold && excess >= GOLD_EXCESS_OFFENCE) || t_.item == SECOND_CURRENCY || (!gold && excess >= GOODS_EXCESS_OFFENCE)) {
-      writelog("player %s id=%d HACK: losing items they dont have: %s, qty=%d (actual qty=%d)", p_.name.c_str(), id_,
-               t_.item.str().c_str(), q, have);
+      player_log(id_, "player %s id=%d HACK: losing items they dont have: %s, qty=%d (actual qty=%d)", p_.name.c_str(),
+                 id_, t_.item.str().c_str(), q, have);
       ++p_.offences;
     }
     p_.resend_inventory = true;

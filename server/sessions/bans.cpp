@@ -73,22 +73,30 @@ bool automatic_line_wanted(const KnownBanLines& known, const std::string& accoun
   return automatic < MAX_AUTOMATIC_BAN_LINES;
 }
 
+// Every client of a loopback server runs on the server's own machine and sends its id: a
+// line the server writes by itself for such a peer names the account alone, or it would
+// ban every account of the server.
+std::string automatic_machine_id(const std::string& address, const std::string& machine_id) {
+  return is_loopback_address(address) ? std::string() : machine_id;
+}
+
 void add_automatic_line(KnownBanLines& known, const std::string& account, const std::string& address,
                         const std::string& machine_id, const char* why) {
   if (!automatic_line_wanted(known, account, address, machine_id)) return;
-  add_ban_entry(account, address, machine_id, std::string(AUTOMATIC_REASON) + why);
+  add_ban_entry(account, address, automatic_machine_id(address, machine_id), std::string(AUTOMATIC_REASON) + why);
   ++known.added;
 }
 
 void add_automatic_lines(const std::vector<BanLine>& lines, const BanMatch& any, const std::string& account,
                          const std::string& address, const std::string& machine_id) {
   KnownBanLines known{lines};
-  // A loopback address can never be banned: there is no address to add.
+  // A loopback address can never be banned: there is no address to add, nor (see
+  // automatic_machine_id) a machine.
   const bool real_address = !address.empty() && !is_loopback_address(address);
   if (any.account) {
     if (!any.address && real_address)
       add_automatic_line(known, account, address, machine_id, " as account name is banned but this IP isn't");
-    if (!any.machine && has_machine_id(machine_id))
+    if (!any.machine && has_machine_id(machine_id) && !is_loopback_address(address))
       add_automatic_line(known, account, address, machine_id, " as account name is banned but this HDD isn't");
     return;
   }
@@ -161,7 +169,8 @@ void ban_player(int slot, const std::string& banned_by, const std::string& reaso
   const Player* p = in_game_player(slot);
   if (!p) return;
   // The removal leaves the record to the next connection: keep what the ban line needs.
-  const std::string name = p->name, account = p->account_name, address = p->ip, machine = p->hdd;
+  const std::string name = p->name, account = p->account_name, address = p->ip;
+  const std::string machine = banned_by == AUTOBANNER ? automatic_machine_id(address, p->hdd) : p->hdd;
   remove_player(slot, true, true);
   add_ban_entry(account, address, machine, reason);
   writelog("%s has been banned by %s!", name.c_str(), banned_by.c_str());

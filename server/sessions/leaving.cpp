@@ -73,6 +73,7 @@ void save_leaver(int slot, Player& p) {
   }
   p.cached_title = get_player_title(slot);
   plr::save(p, &player_inventories[slot], players_folder());
+  save_level_items(true);
 }
 
 void release_creatures(int slot, Player& p) {

@@ -59,4 +59,26 @@ TEST(ChestsOnTheRealServer, LockedTrappedSpilledAndOutOfReach) {
       << "the chest is on top again, and empty";
 }
 
+// What lies under a chest is inside it: taking an item by name ("h") stops at the chest,
+// locked or trapped, and sets nothing off. The 10 gold under each stay where they are.
+TEST(ChestsOnTheRealServer, TakingStopsAtTheChest) {
+  ServerHarness server;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  auto taker = enter_on_level(server, "Taker", 1, YARD, 21, 18);
+  ASSERT_TRUE(taker);
+  messages_until_where(*taker, 21, 18);
+  taker->send("S 20 17 1");
+  EXPECT_EQ(std::deque<std::string>{"M The chest is locked!"}, messages_until_where(*taker, 21, 18));
+  for (const char* line : {"h 20 17 4 100", "h 22 17 4 100"}) {
+    SCOPED_TRACE(line);
+    taker->send(line);
+    taker->send("^ i");
+    const std::deque<std::string> got = taker->receive_until("L 4 21 18");
+    EXPECT_EQ(got.end(), std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("I ", 0) == 0; }))
+        << "nothing taken";
+    EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "M Item no longer available!"));
+    EXPECT_EQ(got.end(), std::find(got.begin(), got.end(), "M The chest was trapped!"));
+  }
+}
+
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(ChestsTest, AutoPickUpTakesWhatTheSearchFound) {
 }
 
 TEST_F(ChestsTest, ASecretDoorIsFoundOnceAndSavedOpen) {
-  stand(SECRET_X - 1, SECRET_Y);
+  stand(SECRET_X, SECRET_Y - 1);
   chest_request(SECRET_X, SECRET_Y, 0);
   EXPECT_EQ(Lines{"M You found a secret door!"}, messages());
   EXPECT_EQ(0, yard().get_feat_val(SECRET_X, SECRET_Y));

@@ -236,7 +236,7 @@ TEST_F(Looking, FeaturesPlantsAndTiles) {
       {"a public portal", 8, 16, {"M You see a teleporter."}},
       {"an iron gate", 20, 14, {"M You see iron gate."}},
       {"a closed force field", 8, 14, {"M You see a force field!"}},
-      {"a secret door not found yet", 16, 12, {"M You see a stone floor."}},
+      {"a secret door not found yet", 16, 12, {"M You see a stone wall."}},
       {"a hook", 16, 8, {"M " + coloured("A_rusty_bell_hangs_from_a_hook.")}},
       {"a board far away", 16, 10, {"M You see a stone floor."}},
       {"a plant", 26, 15, {"M You see a sprout (crop: wheat, not watered)."}},

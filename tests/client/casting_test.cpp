@@ -28,7 +28,7 @@ class Casting : public InputTest {
                spell_line(3, "seek", 1, "m", 'm', "elementalism", 0, 4, 1000, "autotarget") +
                spell_line(4, "rite", 10, "m", 'm', "elementalism", 0, 4, 1000, "none") +
                spell_line(5, "lore", 1, "m", 'm', "elementalism", 50, 4, 1000, "none") +
-               spell_line(6, "roar", 1, "w", 'r', "warcraft", 0, 10, 1000, "none") +
+               spell_line(6, "roar", 1, "w", 'r', "soldiering", 0, 10, 1000, "none") +
                spell_line(7, "drain", 1, "m", 'm', "necromancy", 0, 100, 1000, "none"));
     me.cls = static_cast<short>(sc.get_class_nr('m'));
     me.mana = 20;

@@ -239,7 +239,7 @@ class Refusal : public TradeModes, public ::testing::WithParamInterface<RefusalC
     // warriors only.
     use_spells(spell_line(1, "spark", 1, "m", 'm', "elementalism", 10, 4, 1000, "none") +
                spell_line(2, "blaze", 10, "m", 'm', "elementalism", 0, 4, 1000, "none") +
-               spell_line(3, "roar", 1, "w", 'r', "warcraft", 0, 4, 1000, "none"));
+               spell_line(3, "roar", 1, "w", 'r', "soldiering", 0, 4, 1000, "none"));
     spells.rows[2].req = "spark";
     me.cls = static_cast<short>(sc.get_class_nr('m'));
     me.lvl = 5;

@@ -264,9 +264,9 @@ TEST_F(AccountFiles, BanFileFromTheSettings) {
 }
 
 // What a banned account's logins add to the file: from a real address, a line for the new
-// address and one for the new machine, once; from the loopback address, only the machine,
-// with an empty address field; never more than a few lines of the server's own per
-// account, whatever the client sends.
+// address and one for the new machine, once; from the loopback address nothing (every
+// client of a loopback server sends the server's own machine); never more than a few lines
+// of the server's own per account, whatever the client sends.
 class BanFile : public AccountFiles {
  protected:
   void SetUp() override {
@@ -300,26 +300,26 @@ TEST_F(BanFile, ARealAddressAndMachineAreAddedOnce) {
   EXPECT_FALSE(is_banned("cara", "198.51.100.8", "CAFE"));
 }
 
-TEST_F(BanFile, ALoopbackPeerAddsItsMachineWithoutTheAddress) {
+TEST_F(BanFile, ALoopbackPeerAddsNothing) {
   EXPECT_TRUE(is_banned("anna", "127.0.0.1", "BEEF"));
-  const std::vector<BanLine> added = automatic_lines();
-  ASSERT_EQ(1u, added.size()) << slurp("sdat/banned.txt");
-  EXPECT_EQ("", added[0].address_prefix);
-  EXPECT_EQ("anna", added[0].account);
-  EXPECT_EQ("BEEF", added[0].machine_id);
-  // That line bans the machine, not the address every other player has too.
-  EXPECT_TRUE(is_banned("bert", "127.0.0.1", "BEEF"));
-  EXPECT_FALSE(is_banned("cara", "127.0.0.1", "CAFE"));
+  EXPECT_TRUE(automatic_lines().empty()) << slurp("sdat/banned.txt");
+  // The machine every player of the server shares stays free; the account stays banned.
+  EXPECT_FALSE(is_banned("bert", "127.0.0.1", "BEEF"));
+  EXPECT_TRUE(is_banned("anna", "127.0.0.1", "CAFE"));
+  // A machine line written by hand still bans that machine, whatever the account.
+  write("sdat/banned.txt", slurp("sdat/banned.txt") + "\t\tBEEF\t2024-01-01\tby hand\n");
+  EXPECT_TRUE(is_banned("cara", "127.0.0.1", "BEEF"));
   EXPECT_FALSE(is_banned("dora", "127.0.0.1", "0"));
 }
 
 TEST_F(BanFile, ANewMachineAtEveryLoginAddsAFewLinesAtMost) {
-  for (int i = 0; i < 1000; ++i) EXPECT_TRUE(is_banned("anna", "127.0.0.1", sprintf_to_string("%X", 0x1000 + i)));
+  for (int i = 0; i < 1000; ++i)
+    EXPECT_TRUE(is_banned("anna", sprintf_to_string("10.0.%d.%d", i / 250, i % 250), sprintf_to_string("%X", 0x1000 + i)));
   EXPECT_EQ(static_cast<size_t>(MAX_AUTOMATIC_BAN_LINES), automatic_lines().size());
   // The bound is per account: another banned account still gets its lines.
   write("sdat/banned.txt", slurp("sdat/banned.txt") + "\tbert\t0\t2024-01-01\tcheat\n");
-  EXPECT_TRUE(is_banned("bert", "127.0.0.1", "B0B"));
-  EXPECT_EQ(static_cast<size_t>(MAX_AUTOMATIC_BAN_LINES) + 1, automatic_lines().size());
+  EXPECT_TRUE(is_banned("bert", "10.9.9.9", "B0B"));
+  EXPECT_EQ(static_cast<size_t>(MAX_AUTOMATIC_BAN_LINES) + 2, automatic_lines().size());
 }
 
 // The file is read again only when it changed on disk, but every change is seen, even

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/items/item.h"
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/scripted_players.h"
@@ -26,7 +27,8 @@ constexpr int WARRIOR = 0, RANGER = 3;
 
 const char* const SCRIPT = R"(
 -- Where the combat tests' characters wake, what they carry and what they meet.
-local places = { Ann = {22, 8}, Bea = {23, 8}, Kim = {22, 8}, Max = {22, 8}, Lou = {22, 9} }
+local places = { Ann = {22, 8}, Bea = {23, 8}, Kim = {22, 8}, Max = {22, 8}, Lou = {22, 9}, Pat = {22, 8},
+                 Gus = {22, 8} }
 
 local function note(key, m) vars:set_key_in_file(key, tostring(m.id)) end
 local function spawn(key, x, hp)
@@ -62,6 +64,14 @@ function post_login(id)
     spawn("next", 23, 1)
     spawn("two_away", 20, 1000)
     spawn("five_away", 27, 1000)
+  elseif p.name == "Pat" then
+    p.weapon = Item(0)
+    spawn("five_away", 27, 1000)
+  elseif p.name == "Gus" then
+    -- A short sword of glass, which shatters on its first blow that does damage.
+    give_item(id, Item(0xd001), 1, true)
+    p.weapon = Item(0xd001)
+    spawn("next", 23, 1000)
   elseif p.name == "Max" then
     p:set_health(HN_PILOT, -1)
     spawn("four_east", 26, 100)
@@ -155,6 +165,33 @@ TEST_F(CombatServer, BlowsShotsAndTheirReach) {
   kim = exchange("Kim", attack('r', 27, five_away, "8", "b1"));
   EXPECT_FALSE(find_line(kim, "A ")) << "no arrow of his own, no shot";
   EXPECT_TRUE(server_.wait_for_log("player [Kim] shooting with ammo [")) << server_.log();
+}
+
+// Only a missile weapon shoots: bare fists asking for a shot at a rat five squares away
+// do nothing, a blow reaching the next square only (a bow's shot there hits, above).
+TEST_F(CombatServer, FistsDoNotShoot) {
+  enter_new("Pat", WARRIOR, "tester1");
+  const int five_away = var("five_away");
+  ASSERT_GT(five_away, 0) << server_.log();
+  for (int i = 0; i < 3; ++i) {
+    const Lines pat = exchange("Pat", attack('r', 27, five_away, "0"));
+    EXPECT_FALSE(find_line(pat, "A ")) << ::testing::PrintToString(pat);
+  }
+}
+
+// A glass sword shatters on its first blow that does damage: the removal line names it.
+TEST_F(CombatServer, AShatteredWeaponIsNamedAsItGoes) {
+  enter_new("Gus", WARRIOR, "tester1");
+  const int next = var("next");
+  ASSERT_GT(next, 0) << server_.log();
+  for (int i = 0; i < 20; ++i) {
+    const Lines gus = exchange("Gus", attack('n', 23, next, Item(0xd001).str()));
+    if (!find_line(gus, "M Your weapon has shattered!")) continue;
+    EXPECT_TRUE(find_line(gus, "J d001 1 0")) << ::testing::PrintToString(gus);
+    EXPECT_FALSE(find_line(gus, "J 0 1 0"));
+    return;
+  }
+  ADD_FAILURE() << "twenty blows and the glass held\n" << server_.log();
 }
 
 // Max steers a ship: his broadside hits the rat four squares east for 100 (enough to kill

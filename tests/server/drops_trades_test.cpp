@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "common/items/item.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/scripted_players.h"
 
@@ -22,12 +23,26 @@ local function merchant(key, code, kind, x, y, level)
 end
 
 function right_click(id, x, y, level)
+  if x == 0 and y == 4 then
+    hurt(id, 100000, "a falling anvil")
+    return 1
+  end
   if x ~= 0 or y ~= 3 then return 0 end
   local p = get_player_ptr(id, false)
   merchant("trainer", 0x228, "T", p.x - 1, p.y, p.map_level)
   merchant("trader", 0x21d, "g", p.x + 1, p.y, p.map_level)
   merchant("banker", 0x227, "B", p.x, p.y + 1, p.map_level)
+  merchant("smith", 0x21d, "w", p.x, p.y - 1, p.map_level)
   return 1
+end
+
+-- A purchase of seven of anything takes the merchant out of the world while the goods
+-- are handed over.
+function player_buy_sell_item(id, m, item, q, sells)
+  if sells or q ~= 7 then return 0 end
+  m.typ = 0
+  hurt(m.id, 100000, "a falling anvil")
+  return 0
 end
 )";
 
@@ -37,7 +52,7 @@ constexpr int BIN_X = 25, BIN_Y = 15;
 class DropsOnTheServer : public ScriptedPlayers {
  protected:
   void SetUp() override {
-    use_script("zz_trade_test.lua", SCRIPT, {"trainer", "trader", "banker"});
+    use_script("zz_trade_test.lua", SCRIPT, {"trainer", "trader", "banker", "smith"});
     start();
   }
 };
@@ -61,6 +76,34 @@ TEST_F(DropsOnTheServer, TheBinAndWhatIsRefused) {
   got = exchange("Farr", "d 25 15 c0 1");
   EXPECT_TRUE(find_line(got, "M You can't drop that there!")) << ::testing::PrintToString(got);
   EXPECT_FALSE(find_line(got, "J "));
+}
+
+// A pile picked up whole ("G") beside a stack of gold that is nearly full: what does not
+// fit falls at his feet once, onto the pile he was picking up, and the pick-up ends.
+class PileOnTheServer : public DropsOnTheServer {
+ protected:
+  // 100 gold on the square west of the bin.
+  void SetUp() override {
+    spit(server_.path("smaps/lvl001.itm"), slurp(server_.path("smaps/lvl001.itm")) + "ITEM 00000100 100 24 15 \n");
+    DropsOnTheServer::SetUp();
+  }
+};
+
+TEST_F(PileOnTheServer, APilePickUpEndsWhenTheStackIsFull) {
+  enter("Miser", 1, BIN_X - 1, BIN_Y, [](std::string& text) {
+    text = std::regex_replace(text, std::regex("\nITEM=00000100 [0-9]+\n"), "\nITEM=00000100 2147483642\n");
+  });
+  Lines got = exchange("Miser", "G");
+  EXPECT_TRUE(find_line(got, "I 100 5 0")) << ::testing::PrintToString(got);
+  EXPECT_EQ(1, count_starting(got, "I ")) << ::testing::PrintToString(got);
+  leave("Miser");
+  EXPECT_TRUE(contains(slurp(file_of("Miser")), "\nITEM=00000100 2147483647\n")) << slurp(file_of("Miser"));
+  // The rest lies there once: another player takes it, and then there is nothing.
+  enter("Heir", 2, BIN_X - 2, BIN_Y);
+  got = exchange("Heir", "g 24 15 1 0");
+  EXPECT_TRUE(find_line(got, "I 100 95 0")) << ::testing::PrintToString(got);
+  got = exchange("Heir", "g 24 15 1 0");
+  EXPECT_TRUE(find_line(got, "M Nothing there!")) << ::testing::PrintToString(got);
 }
 
 // The trade window closes with what the client proposed; the server decides.
@@ -124,6 +167,83 @@ TEST_F(TradesOnTheServer, TheBank) {
   leave("Saver");
   EXPECT_EQ(100, saved("Saver", "40000100")) << slurp(file_of("Saver"));
   EXPECT_EQ(0, saved("Saver", "00000100"));
+}
+
+// A merchant without a list of goods sells the plain item of its kind and nothing else:
+// not unidentified, magic, of a material, flagged, named or an artifact, whose worth once
+// identified is far above the plain price. Buying, identifying and selling back earns
+// nothing.
+TEST_F(TradesOnTheServer, OnlyThePlainGoodsOfTheKind) {
+  enter_with_merchants("Haggler", 1, gold(1000));
+  ASSERT_GT(var("smith"), 0) << server_.log();
+  const char* const refused[] = {
+      "80510001",  // an unidentified short sword with a weapon bonus
+      "510001",    // the same, identified
+      "80000001",  // an unidentified plain one
+      "1001",      // of a material
+      "8000001",   // cursed
+      "1.10",      // of a super material
+      "1.0.Edge",  // named
+      "600",       // an artifact
+      "80000600",  // an artifact, unidentified
+  };
+  for (const char* item : refused) {
+    exchange("Haggler", deal(item, 1, "smith", 1, 0, 1));
+    EXPECT_TRUE(server_.wait_for_log("does not sell " + Item(item).str())) << item << "\n" << server_.log();
+  }
+  exchange("Haggler", deal("1", 1, "smith", 1, 0, 1));
+  exchange("Haggler", deal("1", 1, "smith", 0, 0, 1));
+  exchange("Haggler", "j 0 0 0 0 0 0");
+  leave("Haggler");
+  const std::string file = slurp(file_of("Haggler"));
+  EXPECT_LE(saved("Haggler", "00000100"), 1000) << "no profit from a round of buying and selling\n" << file;
+  EXPECT_LT(saved("Haggler", "00000100"), 1000) << "the plain sword was bought\n" << server_.log();
+  for (const std::string code : {"80510001", "00510001", "80000001", "00001001", "08000001", "00000600", "80000600"})
+    EXPECT_EQ(0, saved("Haggler", code)) << code;
+  EXPECT_EQ(std::string::npos, file.find("Edge")) << file;
+}
+
+// The goods are paid before they are handed over: a script that takes the merchant away
+// while they are does not make them free. Money goes only for what was delivered.
+TEST_F(TradesOnTheServer, PaidBeforeTheMerchantGoes) {
+  enter_with_merchants("Payer", 1, gold(100));
+  exchange("Payer", deal("177", 7, "trader", 1, 0, 1));
+  // The trader is gone: nothing more is sold, nothing more is paid.
+  exchange("Payer", deal("177", 1, "trader", 1, 0, 1));
+  exchange("Payer", "j 0 0 0 0 0 0");
+  leave("Payer");
+  EXPECT_EQ(3 + 7, saved("Payer", "00000177")) << slurp(file_of("Payer"));
+  EXPECT_EQ(100 - 7 * 5, saved("Payer", "00000100")) << "seven bandages at 5 gold\n" << server_.log();
+}
+
+// Goods that cannot be handed over (his stack of them is full) are not paid for.
+TEST_F(TradesOnTheServer, GoodsNotDeliveredAreNotPaidFor) {
+  enter_with_merchants("Hoarder", 1, [](std::string& text) {
+    gold(100)(text);
+    text = std::regex_replace(text, std::regex("\nITEM=00000177 [0-9]+\n"), "\nITEM=00000177 2147483645\n");
+  });
+  exchange("Hoarder", deal("177", 5, "trader", 1, 0, 1));
+  exchange("Hoarder", "j 0 0 0 0 0 0");
+  leave("Hoarder");
+  EXPECT_EQ(2147483645, saved("Hoarder", "00000177")) << slurp(file_of("Hoarder"));
+  EXPECT_EQ(100, saved("Hoarder", "00000100")) << server_.log();
+}
+
+// The dead do not trade: after his death a player's trade lines change nothing.
+TEST_F(TradesOnTheServer, NotWhenDead) {
+  enter_with_merchants("Ghost", 1, gold(200));
+  Lines got = exchange("Ghost", "$ 0 4 1 0 0 0");
+  ASSERT_TRUE(find_line(got, "M \x13You have died! Press Alt-F1 to resurrect.")) << ::testing::PrintToString(got);
+  for (const std::string& line : {deal("100", 100, "banker", 0, 1, 0), deal("177", 2, "trader", 1, 0, 1),
+                                  deal("177", 1, "trader", 0, 0, 1), deal("100140", 1, "trainer", 1, 0, 0)}) {
+    got = exchange("Ghost", line);
+    EXPECT_FALSE(find_line(got, "S 0 ")) << line;
+  }
+  EXPECT_TRUE(server_.wait_for_log("refused 'j' from Ghost (id=0): dead")) << server_.log();
+  leave("Ghost");
+  EXPECT_EQ(200, saved("Ghost", "00000100")) << slurp(file_of("Ghost"));
+  EXPECT_EQ(0, saved("Ghost", "40000100"));
+  EXPECT_EQ(3, saved("Ghost", "00000177"));
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(GameEntry, ANewCharacterOfEachClassStartsWithItsSkillsAndSpells) {
     std::vector<int> skills;  // line numbers of dat/skills.txt
     std::string spells;       // known spells, each followed by a blank
   } cases[] = {
-      {"Wulf", 0, {0, 29}, "15 "},          // swords, warcraft; taunt
+      {"Wulf", 0, {0, 29}, "15 "},          // swords, soldiering; taunt
       {"Mira", 1, {15, 16, 17}, "2 14 43 "},  // sorcery, elementalism, divinity; minor heal, zap, light
       {"Rook", 2, {2, 23}, "7 "},           // daggers, stealth; quick strike
       {"Fern", 3, {3, 26}, "7 46 "},        // archery, taming; quick strike, locate

@@ -212,37 +212,26 @@ std::vector<std::vector<std::string>> ban_lines(const ServerHarness& s) {
   return out;
 }
 
-// Every player of this server comes from the loopback address: a banned account seen
-// with a new machine adds that machine, with an empty address field.
-TEST(Login, BannedAccountFromANewMachineBansTheMachineToo) {
+// Every player of this server comes from the loopback address and sends the server's own
+// machine: a banned account logging in adds no line, since a line naming that machine
+// would ban every account of the server.
+TEST(Login, BannedAccountOnTheLoopbackAddsNoMachine) {
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
-  TestClient client;
-  EXPECT_EQ("C7", client.log_in(server.port(), LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN,
-                                                                    WARRIOR, HUMAN_MALE_LOOK, 'M')));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    TestClient client;
+    EXPECT_EQ("C7", client.log_in(server.port(), LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN,
+                                                                      WARRIOR, HUMAN_MALE_LOOK, 'M')))
+        << server.log();
+  }
   const auto lines = ban_lines(server);
-  ASSERT_EQ(2u, lines.size());
+  ASSERT_EQ(1u, lines.size()) << slurp(server.path("sdat/banned.txt"));
   EXPECT_EQ("testbanned", lines[0][1]) << "the ban the world ships";
-  ASSERT_EQ(5u, lines[1].size());
-  EXPECT_EQ("", lines[1][0]);
-  EXPECT_EQ("testbanned", lines[1][1]);
-  EXPECT_EQ("1A2B3C4D", lines[1][2]);
-  EXPECT_EQ(10u, lines[1][3].size()) << "the date";
-  EXPECT_EQ("Automatically added to ban file by server as account name is banned but this HDD isn't", lines[1][4]);
   // The character was never made: no player file, no link.
   EXPECT_FALSE(contains(slurp(server.path("etc/accounts.txt")), "Banned"));
   EXPECT_FALSE(contains(server.log(), "New player created"));
-
-  // The next attempt from the same machine adds nothing.
-  TestClient again;
-  EXPECT_EQ("C7", again.log_in(server.port(), LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN,
-                                                                   WARRIOR, HUMAN_MALE_LOOK, 'M')))
-      << server.log();
-  EXPECT_EQ(2u, ban_lines(server).size());
-  // Another account on another machine is not touched by any of it.
-  LoginWords other = new_warrior("Anna");
-  other.machine_id = "0DDBA11";
-  EXPECT_EQ("C0", TestClient().log_in(server.port(), other)) << server.log();
+  // Another account from the same machine plays.
+  EXPECT_EQ("C0", TestClient().log_in(server.port(), new_warrior("Anna"))) << server.log();
 }
 
 struct BanCase {
@@ -279,6 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
         // bans nobody.
         BanCase{"LoopbackRange", "127.0.", "1A2B3C4D", "C0", {}},
         BanCase{"LoopbackAddress", "127.0.0.1\t\t\t2024-01-01\tby hand", "1A2B3C4D", "C0", {}},
+        // A machine line written by hand bans that machine; the line the server adds for
+        // the account names the account alone.
         BanCase{"Machine", "10.9.8.7\tsomebody\t1a2b3c4d\t2024-01-01\tcheat", "1A2B3C4D", "C7",
                 {"Automatically added to ban file by server as HDD is banned but this account isn't"}},
         // A machine line of "0" names no machine, and neither does a client that sends 0.

@@ -1,18 +1,23 @@
 // What one peer can do to everybody else on the real server, which listens on the
-// loopback address: a cheat's automatic ban takes his account and machine, never the
-// address every player shares; a peer that has not logged in and breaks the framing is
+// loopback address: a cheat's automatic ban takes his account alone, never the address
+// nor the machine every player of such a server shares; a peer that has not logged in and breaks the framing is
 // let go after one log line; no log line grows past its bound, whatever a peer sends.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/log.h"
 #include "common/net/frame.h"
 #include "common/strings.h"
 #include "platform/clock.h"
+#include "services/player_log_budget.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -47,17 +52,43 @@ std::vector<std::string> lines_after(const ServerHarness& server, size_t before)
   return lines;
 }
 
+// A new warrior of the account in the game, past the start-of-game lines and ready.
+void enter(TestClient& client, const ServerHarness& server, const std::string& account, const std::string& name) {
+  ASSERT_EQ("C0", client.log_in(server.port(), warrior(account, name, "1A2B3C4D", true))) << server.log();
+  StartOfGame start;
+  ASSERT_TRUE(client.read_start_of_game(start));
+  client.send("+");
+}
+
+// The player's emote comes back to him: the server reads and serves him.
+bool served(const ServerHarness& server, TestClient& client, const std::string& name, const std::string& mark) {
+  client.send("E " + mark);
+  for (std::string line; client.receive(line, 20000);)
+    if (line == "M \x17" + name + " " + mark) return true;
+  ADD_FAILURE() << name << " was not served\n" << server.log();
+  return false;
+}
+
+size_t count_containing(const std::vector<std::string>& lines, const std::string& part) {
+  size_t n = 0;
+  for (const std::string& l : lines) n += contains(l, part) ? 1 : 0;
+  return n;
+}
+
 void read_until_closed(TestClient& client) {
   std::string line;
   while (client.receive(line, 3000)) {
   }
 }
 
-TEST(LoopbackServer, ACheatsBanTakesHisAccountAndMachineNotTheAddress) {
+// Every client of a loopback server sends the same machine, the server's: the cheat's
+// automatic ban names his account only, and every other account still plays.
+TEST(LoopbackServer, ACheatsBanTakesHisAccountOnly) {
+  const std::string machine = "BADC0DE1";
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
   TestClient cheat;
-  ASSERT_EQ("C0", cheat.log_in(server.port(), warrior("tester1", "Anna", "BADC0DE1", true)));
+  ASSERT_EQ("C0", cheat.log_in(server.port(), warrior("tester1", "Anna", machine, true)));
   StartOfGame start;
   ASSERT_TRUE(cheat.read_start_of_game(start));
   for (int i = 0; i < 6; ++i) cheat.send("x 100 100 100 0 0 0 1");
@@ -68,27 +99,29 @@ TEST(LoopbackServer, ACheatsBanTakesHisAccountAndMachineNotTheAddress) {
   ASSERT_EQ(1u, bans.size()) << slurp(server.path("sdat/banned.txt"));
   ASSERT_GE(bans[0].size(), 5u);
   EXPECT_EQ("", bans[0][0]) << "the loopback address is everybody's";
-  EXPECT_EQ("BADC0DE1", bans[0][2]);
+  EXPECT_EQ("", bans[0][2]) << "and so is the machine";
   EXPECT_EQ("autobanned: offense count 5", bans[0][4]);
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "as banned" : "after a restart");
-    TestClient other;
-    EXPECT_EQ("C0", other.log_in(server.port(), warrior("tester2", round == 0 ? "Bert" : "Cara", "0DDBA11", true)))
-        << server.log();
-    other.close();
-    EXPECT_EQ("C7", TestClient().log_in(server.port(), warrior("tester1", "Anna", "BADC0DE1", false)));
-    // From another machine the account is still his: refused, and that machine noted.
+    // A new character of each of two other accounts, from the same machine.
+    const char* const names[2][2] = {{"Bert", "Dora"}, {"Cara", "Emil"}};
+    for (int account = 0; account < 2; ++account) {
+      TestClient other;
+      EXPECT_EQ("C0", other.log_in(server.port(), warrior("tester" + std::to_string(account + 2), names[round][account],
+                                                          machine, true)))
+          << server.log();
+      other.close();
+    }
+    EXPECT_EQ("C7", TestClient().log_in(server.port(), warrior("tester1", "Anna", machine, false)));
     EXPECT_EQ("C7", TestClient().log_in(server.port(), warrior("tester1", "Anna", "0FF1CE", false)));
     server.stop(SIGTERM);
     server.remove_file("sv_log.txt");
     ASSERT_TRUE(server.start_listening()) << server.log();
   }
-  const auto after = bans_of(server, "tester1");
-  ASSERT_EQ(2u, after.size()) << slurp(server.path("sdat/banned.txt"));
-  EXPECT_EQ("", after[1][0]);
-  EXPECT_EQ("0FF1CE", after[1][2]);
+  EXPECT_EQ(1u, bans_of(server, "tester1").size()) << slurp(server.path("sdat/banned.txt"));
   EXPECT_TRUE(bans_of(server, "tester2").empty());
+  EXPECT_TRUE(bans_of(server, "tester3").empty());
 }
 
 // A peer that has not logged in sends a broken frame: it is let go, and the log gains the
@@ -138,6 +171,72 @@ TEST(LoopbackServer, AHugeLoginNameCostsOneBoundedLine) {
     }
   }
   EXPECT_EQ(1, long_lines);
+}
+
+// One player sends ten thousand lines the server refuses, bad blows and drops of
+// creatures he may not set down: each minute the log gains his budget of lines and one
+// line saying how many were left out. The server reads a player's lines one a pass, so the
+// lines take more than a minute and a half to go through; they are sent a thousand at a
+// time, and another player is served while each thousand waits its turn.
+TEST(LoopbackServer, RefusedLinesGrowTheLogByABudget) {
+  ServerHarness server;
+  ClockShiftControl clock(server);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient flooder, bystander;
+  enter(flooder, server, "tester1", "Anna");
+  enter(bystander, server, "tester2", "Bert");
+  ASSERT_TRUE(served(server, flooder, "Anna", "ready"));
+  std::string creatures = "d 1 1 213 1";
+  for (int i = 1; i < 70; ++i) creatures += ":d 1 1 213 1";
+  const size_t before = server.log_lines().size();
+  const auto started = std::chrono::steady_clock::now();
+  for (int thousand = 0; thousand < 10; ++thousand) {
+    for (int i = 0; i < 1000; ++i) flooder.send(i % 2 == 0 ? "a n 1 2" : creatures);
+    ASSERT_TRUE(served(server, bystander, "Bert", "meanwhile" + std::to_string(thousand)));
+    ASSERT_TRUE(served(server, flooder, "Anna", "thousand" + std::to_string(thousand)));
+  }
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+  // The minutes the lines spanned, each with its budget.
+  const size_t minutes = static_cast<size_t>(seconds / PLAYER_LOG_MINUTE_SECONDS) + 2;
+  ASSERT_TRUE(clock.advance(61 * 1000));
+  EXPECT_TRUE(served(server, bystander, "Bert", "after"));
+  ASSERT_TRUE(server.wait_for_log("left out of the log this minute")) << server.log();
+  const std::vector<std::string> lines = lines_after(server, before);
+  const size_t refused = count_containing(lines, "refused 'a' from Anna"),
+               drops = count_containing(lines, "player Anna id=0 HACK: dropping a creature");
+  EXPECT_GE(refused, 1u);
+  EXPECT_GE(drops, 1u);
+  EXPECT_LE(refused + drops, minutes * PLAYER_LOG_LINES_PER_MINUTE) << seconds << " s";
+  EXPECT_LE(count_containing(lines, "left out of the log this minute"), minutes);
+  EXPECT_LE(lines.size(), minutes * (PLAYER_LOG_LINES_PER_MINUTE + 1) + 10) << ::testing::PrintToString(lines);
+  EXPECT_EQ(0u, count_containing(lines, "id=0: 0 refused"));
+}
+
+// An offence wears off, one every twenty seconds: four bad reports, a minute and more, and
+// three more leave the cheat in the game; two more, and the count of five bans him.
+TEST(LoopbackServer, OffencesWearOff) {
+  ServerHarness server;
+  ClockShiftControl clock(server);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient cheat;
+  enter(cheat, server, "tester1", "Anna");
+  const std::string bad_report = "x 100 100 100 0 0 0 1";
+  for (int i = 0; i < 4; ++i) cheat.send(bad_report);
+  ASSERT_TRUE(served(server, cheat, "Anna", "four"));
+  // The player's timer takes one step a pass, however far the clock went: a minute and
+  // more of them, a second at a time.
+  for (int i = 0; i < 70; ++i) {
+    ASSERT_TRUE(clock.advance(1000));
+    cheat.send("|");  // his client's keep-alive, or he would count as lagging
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(served(server, cheat, "Anna", "waited"));
+  for (int i = 0; i < 3; ++i) cheat.send(bad_report);
+  EXPECT_TRUE(served(server, cheat, "Anna", "seven")) << server.log();
+  EXPECT_FALSE(contains(server.log(), "has been banned")) << server.log();
+  for (int i = 0; i < 2; ++i) cheat.send(bad_report);
+  EXPECT_TRUE(server.wait_for_log("Anna has been banned by THE AUTOBANNER!")) << server.log();
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ int SMap::load_items() {
     return 1;
   }
   read_items(*bytes);
+  saved_items_digest = std::hash<std::string>{}(items_text());
   trace.log("items loaded for lvl %d", level);
   return 0;
 }
@@ -119,7 +120,14 @@ std::string SMap::items_text() const {
 
 int SMap::save_items() {
   TraceScope trace("svmap:sav itms");
-  return write_level_file(get_items_filename(), items_text(), "items");
+  const std::string text = items_text();
+  const int failed = write_level_file(get_items_filename(), text, "items");
+  if (failed == 0) saved_items_digest = std::hash<std::string>{}(text);
+  return failed;
+}
+
+bool SMap::items_changed_since_save() {
+  return !saved_items_digest || *saved_items_digest != std::hash<std::string>{}(items_text());
 }
 
 int SMap::save_map() {

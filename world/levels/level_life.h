@@ -13,6 +13,8 @@ class LevelLife {
   virtual void relock_and_decay() = 0;
   // Writes the level's item file: 0 written, 1 not (logged; the old file stays).
   virtual int save_items() = 0;
+  // Whether the piles differ from what the item file last read or written holds.
+  virtual bool items_changed_since_save() { return false; }
 
   bool never_unload = false;
   bool instance = false;

@@ -13,6 +13,7 @@
 // (by id) that the player table and the monster registry own, so a creature freed without
 // leaving the grid leaves an id that finds nothing rather than a dangling pointer.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,6 +163,7 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // Relocks what players opened and ages what lies in the piles (once per upkeep round).
   void relock_and_decay() override;
   int save_items() override;  // 0 written, 1 not (logged; the old file stays)
+  bool items_changed_since_save() override;
   int load_features();   // 0 read, 1 no file
   int save_features();   // 0 written, 1 not (logged; the old file stays)
   // The furniture piles become the level file's static items, then the level file is written.
@@ -250,6 +252,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   std::map<int, Sentient*> players_here;
   // Tiles changed since the level file was last written (save_edited_levels writes it).
   bool level_file_stale = false;
+  // A digest of the item file's text as last read or written; none before either.
+  std::optional<size_t> saved_items_digest;
   // The feature file's basic non-player characters: they are placed as creatures and take
   // no place in the spawner list, so the lines are kept to be written back with it.
   std::vector<SpawnerLine> basic_npc_lines;
