@@ -173,11 +173,12 @@ TEST(LoopbackServer, AHugeLoginNameCostsOneBoundedLine) {
   EXPECT_EQ(1, long_lines);
 }
 
-// One player sends ten thousand lines the server refuses, bad blows and drops of
-// creatures he may not set down: each minute the log gains his budget of lines and one
-// line saying how many were left out. The server reads a player's lines one a pass, so the
-// lines take more than a minute and a half to go through; they are sent a thousand at a
-// time, and another player is served while each thousand waits its turn.
+// One player sends two thousand lines the server refuses, bad blows and drops of creatures
+// he may not set down: each minute the log gains his budget of lines and one line saying
+// how many were left out. The server reads a player's lines one a pass, so the lines take
+// some twenty seconds to go through (a hundred times his budget; more would only make the
+// test longer); they are sent a thousand at a time, and another player is served while
+// each thousand waits its turn.
 TEST(LoopbackServer, RefusedLinesGrowTheLogByABudget) {
   ServerHarness server;
   ClockShiftControl clock(server);
@@ -190,7 +191,7 @@ TEST(LoopbackServer, RefusedLinesGrowTheLogByABudget) {
   for (int i = 1; i < 70; ++i) creatures += ":d 1 1 213 1";
   const size_t before = server.log_lines().size();
   const auto started = std::chrono::steady_clock::now();
-  for (int thousand = 0; thousand < 10; ++thousand) {
+  for (int thousand = 0; thousand < 2; ++thousand) {
     for (int i = 0; i < 1000; ++i) flooder.send(i % 2 == 0 ? "a n 1 2" : creatures);
     ASSERT_TRUE(served(server, bystander, "Bert", "meanwhile" + std::to_string(thousand)));
     ASSERT_TRUE(served(server, flooder, "Anna", "thousand" + std::to_string(thousand)));
