@@ -17,6 +17,7 @@
 #include "common/utils.h"
 #include "server/dispatcher.h"
 #include "server/view_seams.h"
+#include "social/brewing.h"
 #include "services/game_clock.h"
 #include "tests/actions/item_use_fixture.h"
 #include "world/creatures/health.h"
@@ -242,18 +243,22 @@ TEST_F(HousesWorkshops, KegsAndMugs) {
   EXPECT_EQ(2, held(keg)) << "a dungeon master keeps the keg";
   EXPECT_EQ(2, held(Item(YEAST)));
   anna().dm = false;
+  // One keg a square: the second is refused and nothing is used.
   use(keg, 11, 20, 1);
-  EXPECT_EQ(says("Beer keg created. Now you just have to wait for it to ferment."), messages());
-  EXPECT_EQ(1, held(keg));
-  EXPECT_EQ(1, held(Item(YEAST)));
+  EXPECT_EQ(says("There is already a keg here."), messages());
+  EXPECT_EQ(2, held(keg));
+  EXPECT_EQ(2, held(Item(YEAST)));
   server_config.set("disable_housing", "1");
   use(keg, 11, 20, 1);
   EXPECT_EQ(std::vector<std::string>{HOUSING_DISABLED}, messages());
   server_config.set("disable_housing", "0");
-  // No keg stands anywhere until brewing exists.
+  // The fresh keg ferments: the mug is kept.
+  use(Item(MUG), 11, 20, 1);
+  EXPECT_EQ(says("The beer in this keg is still fermenting."), messages());
+  EXPECT_EQ(1, held(Item(MUG)));
+  brewing.clear();
   use(Item(MUG), 11, 20, 1);
   EXPECT_EQ(says("Must be used on a beer keg."), messages());
-  EXPECT_EQ(1, held(Item(MUG)));
 }
 
 TEST_F(HousesWorkshops, MerchantDeeds) {

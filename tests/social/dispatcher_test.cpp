@@ -63,8 +63,8 @@ TEST_F(SlashCommands, WordsOfTheCommandsStillToComeAreEchoedAndGoNoFurther) {
   start();
   enter("Anna", "tester1");
   enter("Dora", "testdm");
-  for (const char* text : {"/who", "/w", "/invite Bert", "/claninvite Bert", "/buffs", "/namering Shiny",
-                           "/name Shiny", "/swap", "/setlock 1", "/lcm"}) {
+  for (const char* text : {"/who", "/w", "/invite Bert", "/buffs", "/namering Shiny",
+                           "/name Shiny", "/swap", "/setlock 1"}) {
     const std::string line = std::string("M ") + text + (std::string(text).find(' ') == std::string::npos ? " " : "");
     EXPECT_EQ(Lines{line}, type("Anna", text)) << text;
     EXPECT_EQ(Lines{line}, type("Dora", text)) << text << " (from a dungeon master)";
@@ -80,7 +80,7 @@ TEST_F(SlashCommands, TalkAndPricesAreNotEchoed) {
                           {"/me    ", {}},
                           {"/g hello", {}},
                           {"/g     ", {}},
-                          {"/p hello", {}},
+                          {"/p hello", {"M You are not in a party - no one can hear you."}},
                           {"/c hello", {}},
                           {"/t hello", {}},
                           {"/sp 5", {}},
