@@ -3,6 +3,8 @@
 // figures, class and skill totals, money and load, time and place, hunger and the damage
 // per second of the recent attacks. The lines are composed first (player_sheet_lines) and
 // then drawn, so that what the sheet says can be read without a picture.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "client/client_settings.h"
@@ -29,10 +31,18 @@ namespace {
 constexpr int SHEET_LINES = 40;
 constexpr int PORTRAIT_SIZE = 32;
 
+// A server may send any number: beyond the int range the sheet shows the range's end, and
+// not a number shows 0, rather than converting out of range.
+int stat_as_int(float value) {
+  constexpr float INT_EDGE = 2147483520.0f;  // the largest float below 2^31
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::clamp(value, -INT_EDGE, INT_EDGE));
+}
+
 }  // namespace
 
 Display::PanelLine stat_sheet_line(const Display& disp, int stat, float value, int effective) {
-  const int v = static_cast<int>(value);
+  const int v = stat_as_int(value);
   std::string text = server_rules.stat_cap != 0 ? sprintf_to_string("%.1f", static_cast<double>(value))
                                                 : sprintf_to_string("%d", v);
   int colour = disp.col_white;
@@ -40,7 +50,8 @@ Display::PanelLine stat_sheet_line(const Display& disp, int stat, float value, i
   // 12 from 25 reads "25-13", not "25+13".
   if (v != effective) {
     const bool raised = effective > v;
-    text += sprintf_to_string("%c%d", raised ? '+' : '-', raised ? effective - v : v - effective);
+    const long long difference = raised ? static_cast<long long>(effective) - v : static_cast<long long>(v) - effective;
+    text += sprintf_to_string("%c%lld", raised ? '+' : '-', difference);
     colour = raised ? disp.col_red : disp.col_light_green;
   }
   const std::string label = capitalise_first_letter(sc.get_stat_name(stat) + ":");
