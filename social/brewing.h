@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "common/data/square_key.h"
 #include "common/items/item.h"
 
 class Keg {
@@ -67,25 +68,13 @@ class Brewing {
   static std::string file_path();
 
  private:
-  struct Square {
-    int x, y, level;
-    bool operator==(const Square&) const = default;
-  };
-  struct SquareHash {
-    std::size_t operator()(const Square& s) const {
-      uint64_t h = static_cast<uint32_t>(s.x);
-      h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(s.y);
-      h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(s.level);
-      return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-  };
   void append(Keg keg);
   Position erase(Position pos);
 
   // In placing (and file) order; changed only through append and erase, which keep the
   // count of kegs on each square that the field of view asks for every square it shows.
   std::list<Keg> kegs_;
-  std::unordered_map<Square, int, SquareHash> per_square_;
+  std::unordered_map<SquareKey, int, SquareKeyHash> per_square_;
 };
 
 extern Brewing brewing;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/data/data_file.h"
+#include "common/data/square_key.h"
 #include "common/items/item.h"
 
 constexpr int PLANT_RIPE_STAGE = 5;
@@ -96,19 +97,7 @@ class Crops {
   // that the square index stays true.
   std::list<Plant> plants;
   // Plants of each square in list order, so a square lookup needs no scan.
-  struct Square {
-    int x, y, level;
-    bool operator==(const Square&) const = default;
-  };
-  struct SquareHash {
-    std::size_t operator()(const Square& s) const {
-      uint64_t h = static_cast<uint32_t>(s.x);
-      h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(s.y);
-      h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(s.level);
-      return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-  };
-  std::unordered_map<Square, std::vector<PlantIter>, SquareHash> by_square_;
+  std::unordered_map<SquareKey, std::vector<PlantIter>, SquareKeyHash> by_square_;
   // Seeds are named through their crop on every item line, so ids are found in O(1).
   DenseIndex<CropDef> def_index_;
 };
