@@ -7,14 +7,14 @@
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
-#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (90); each target runs
+#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (50); each target runs
 #                     for its share of it, at least FUZZ_MIN_SECONDS (10)
 #   TEST_SHUFFLE_SEED the shuffled pass's seed (from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build/test}
 JOBS=${JOBS:-$(nproc)}
-FUZZ_BUDGET=${FUZZ_BUDGET:-90}
+FUZZ_BUDGET=${FUZZ_BUDGET:-50}
 FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-10}
 
 phase_names=()

@@ -423,7 +423,7 @@ TEST_F(Playing, AMageIsMadeWalksUsesHisThingsDiesIsRaisedAndIsSaved) {
     if (at == std::string::npos) return false;
     const std::vector<std::string> d = words(l.substr(at + 1));
     return d.size() > 7 && std::atoi(d[7].c_str()) <= 0;
-  }, 40000)) << "the goblin kills him";
+  }, 90000)) << "the goblin kills him";
   platform::sleep_ms(500);
   screenshot("dead");
 

@@ -85,6 +85,8 @@ class PileOnTheServer : public DropsOnTheServer {
   // 100 gold on the square west of the bin.
   void SetUp() override {
     spit(server_.path("smaps/lvl001.itm"), slurp(server_.path("smaps/lvl001.itm")) + "ITEM 00000100 100 24 15 \n");
+    // No villager wanders onto the squares the players stand on.
+    server_.remove_spawners();
     DropsOnTheServer::SetUp();
   }
 };
