@@ -217,9 +217,12 @@ void SMap::mk_rooms() {
     const Room& next = rooms[(i + 1) % rooms.size()];
     dig_corridor(rooms[i].x, rooms[i].y, next.x, next.y);
   }
-  // The first attempt always finds the level empty, so there is at least one room.
-  place_up_stairs(rooms.front().x, rooms.front().y, last_half);
-  place_down_stairs(rooms.back().x, rooms.back().y, last_half);
+  // The first attempt finds the level empty, so there is a room, unless the table's tiles
+  // make every room look taken (a floor tile that is the empty tile): then no stairs.
+  if (!rooms.empty()) {
+    place_up_stairs(rooms.front().x, rooms.front().y, last_half);
+    place_down_stairs(rooms.back().x, rooms.back().y, last_half);
+  }
   int ox = 0, oy = 0;
   trim_map(ox, oy);
   for (const Room& room : rooms) {
