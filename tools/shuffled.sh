@@ -26,9 +26,13 @@ for prog in "${programs[@]}"; do
   for (( k = 0; k < SHARDS; k++ )); do shares+=("$prog:$k"); done
 done
 
+# The playing test drives the real programs alone, end to end: no order of other tests
+# touches it, and it is the longest single test; CTest runs it.
+ONCE_ONLY="-Playing.*"
+
 run_share() {
   local prog=${1%%:*} k=${1##*:}
-  if GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$k ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  if GTEST_FILTER=$ONCE_ONLY GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$k ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "./$prog" --gtest_shuffle --gtest_random_seed="$SEED" --gtest_brief=1 >"$prog.shuffled.$k.log" 2>&1; then
     : >"$prog.shuffled.$k.passed"
   else
