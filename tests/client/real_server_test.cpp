@@ -182,6 +182,9 @@ TEST_F(RealServer, SigtermInPlayEndsTheProgramCleanly) {
   EXPECT_TRUE(display_.said("Quit and exit!")) << display_.transcript();
   EXPECT_TRUE(server_.wait_for_log("Anna (id=0, ip=127.0.0.0, ac=tester1, lvl=1) quit/removed. 0 player(s) online."))
       << server_.log();
+  // The signal's note outlives the run in this process: the tests after this one start
+  // without it.
+  install_stop_signal();
 }
 
 TEST_F(RealServer, StaffOnlyServerClosesTheConnection) {
