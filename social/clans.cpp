@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "common/id_pool.h"
 #include "common/log.h"
@@ -51,13 +52,10 @@ bool Clan::valid_tag(const std::string& clan_tag) {
 }
 
 int Clan::load(const std::string& clan_tag) {
-  FILE* f = std::fopen(file_path_of(clan_tag).c_str(), "r");
-  if (!f) return 1;
-  std::string text, line;
-  while (platform::read_text_line(f, line)) text.append(line).push_back('\n');
-  std::fclose(f);
+  const std::optional<std::string> text = platform::read_binary_file(file_path_of(clan_tag));
+  if (!text) return 1;
   tag = clan_tag;
-  return read(text);
+  return read(*text);
 }
 
 int Clan::read(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "services/players_online.h"
 #include "services/world_features.h"
 #include "social/clans.h"
+#include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -20,13 +21,6 @@ constexpr int CLAN_INVITE_SECONDS = 60;
 constexpr std::size_t CLAN_NAME_MAX = 25;
 
 void say(int slot, const char* text) { net.sckSend(slot, "M %s", text); }
-
-// The first slot whose player is in the game under exactly this name; -1 when none.
-int in_game_slot_of(const std::string& name) {
-  for (int slot = 0; slot < MAX_PLAYERS; ++slot)
-    if (const Player* p = in_game_player(slot); p && p->name == name) return slot;
-  return -1;
-}
 
 // Every in-game player of the clan tag but `except` (-1: all) gets the line.
 void tell_clan(const std::string& tag, int except, const std::string& line) {
@@ -83,7 +77,7 @@ void command_clan_invite(CommandContext& ctx) {
     say(ctx.id, "usage: claninvite playername");
     return;
   }
-  const int target = in_game_slot_of(name);
+  const int target = find_player(name);
   if (target < 0) {
     say(ctx.id, "Player not found!");
   } else if (target == ctx.id) {
@@ -139,7 +133,7 @@ void command_expel_member(CommandContext& ctx) {
     say(ctx.id, "Failed to expel clan member!");
     return;
   }
-  const int expelled = in_game_slot_of(member);
+  const int expelled = find_player(member);
   if (expelled >= 0) {
     net.sckSend(expelled, "M You have been removed from the %s clan!", tag.c_str());
     set_clan_tag(expelled, "");
@@ -175,7 +169,7 @@ void command_abdicate(CommandContext& ctx) {
     net.sckSend(ctx.id, "M Abdication failed: is %s a member of the clan?", heir.c_str());
   } else {
     say(ctx.id, "Abdication successful - you are no longer the leader of the clan.");
-    const int to = in_game_slot_of(heir);
+    const int to = find_player(heir);
     if (to >= 0)
       net.sckSend(to, "M %s has abdicated and now you are the new leader of %s!", p->name.c_str(),
                   clans.get_full_clan_name(heir).c_str());

@@ -9,18 +9,8 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "world/creatures/health.h"
+#include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
-
-namespace {
-
-// The first slot whose player is in the game under exactly this name; -1 when none.
-int find_recipient(const std::string& name) {
-  for (int slot = 0; slot < MAX_PLAYERS; ++slot)
-    if (const Player* p = in_game_player(slot); p && p->name == name) return slot;
-  return -1;
-}
-
-}  // namespace
 
 void command_whisper(CommandContext& ctx) {
   const std::string name = next_word(ctx);
@@ -40,7 +30,7 @@ void command_whisper(CommandContext& ctx) {
   }
   // The name is taken to stand at the start of the arguments, one blank before the text.
   const std::string text = ctx.args.substr(name.size() + 1);
-  const int to = find_recipient(name);
+  const int to = find_player(name);
   if (to < 0) {
     net.sckSend(ctx.id, "M Recipient not found!");
     return;
