@@ -53,6 +53,9 @@ class DropsOnTheServer : public ScriptedPlayers {
  protected:
   void SetUp() override {
     use_script("zz_trade_test.lua", SCRIPT, {"trainer", "trader", "banker", "smith"});
+    // No villager wanders onto the squares the players stand on (the merchants are the
+    // script's own).
+    server_.remove_spawners();
     start();
   }
 };
@@ -85,8 +88,6 @@ class PileOnTheServer : public DropsOnTheServer {
   // 100 gold on the square west of the bin.
   void SetUp() override {
     spit(server_.path("smaps/lvl001.itm"), slurp(server_.path("smaps/lvl001.itm")) + "ITEM 00000100 100 24 15 \n");
-    // No villager wanders onto the squares the players stand on.
-    server_.remove_spawners();
     DropsOnTheServer::SetUp();
   }
 };
