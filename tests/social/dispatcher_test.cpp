@@ -71,6 +71,19 @@ TEST_F(SlashCommands, WordsOfTheCommandsStillToComeAreEchoedAndGoNoFurther) {
   }
 }
 
+TEST_F(SlashCommands, EveryWordOfADungeonMasterIsLoggedWithItsArguments) {
+  start();
+  enter("Dora", "testdm");
+  type("Dora", "/nosuchword a  b");
+  type("Dora", "/Kill 1");
+  EXPECT_TRUE(server_.wait_for_log("DM command (Dora) [nosuchword] [a  b]")) << server_.log();
+  EXPECT_TRUE(server_.wait_for_log("DM command (Dora) [Kill] [1]")) << server_.log();
+  // A player's unknown word never reaches the dungeon-master set.
+  enter("Anna", "tester1");
+  type("Anna", "/nosuchword c");
+  EXPECT_EQ(std::string::npos, server_.log().find("DM command (Anna)"));
+}
+
 TEST_F(SlashCommands, TalkAndPricesAreNotEchoed) {
   start();
   enter("Anna", "tester1");
