@@ -28,9 +28,9 @@ endfunction()
 # tests/ folder. CTest runs it as DREL_SHARDS_<NAME> processes (1 when unset), each running
 # its share of the tests (GoogleTest's sharding), so that the program's start-up is paid a
 # few times instead of once per test while the cores still share the work; the shards
-# start longest first (DREL_SHARD_SECONDS_<NAME>, the seconds one shard takes). The
-# shuffled pass of tools/test.sh runs each program once more as one process. The sources
-# are compiled in batches (unity build) unless NO_UNITY is given.
+# start longest first (DREL_SHARD_SECONDS_<NAME>, the seconds one shard takes). tools/test.sh
+# has each share run its tests in a shuffled order. The sources are compiled in batches
+# (unity build) unless NO_UNITY is given.
 function(drel_test name dir)
   cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)

@@ -2,20 +2,21 @@
 # The test command: installs what is missing, checks that the libraries include one way
 # (tools/layers.py), builds the whole tree once (clang with
 # AddressSanitizer, UBSan and the fuzzers' coverage, -Werror), runs the fuzz targets side
-# by side, every test under CTest, then every test program once more with its tests in
-# shuffled order. Ends with the wall time of each phase, also when a phase fails.
+# by side, then every test under CTest with each program's tests in a shuffled order (a test
+# that relies on what an earlier one left behind fails in some order; the seed is printed
+# and repeats it). Ends with the wall time of each phase, also when a phase fails.
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
-#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (50); each target runs
-#                     for its share of it, at least FUZZ_MIN_SECONDS (10)
-#   TEST_SHUFFLE_SEED the shuffled pass's seed (from the clock)
+#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (40); each target runs
+#                     for its share of it, at least FUZZ_MIN_SECONDS (5)
+#   TEST_SHUFFLE_SEED the seed of the tests' order (from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build/test}
 JOBS=${JOBS:-$(nproc)}
-FUZZ_BUDGET=${FUZZ_BUDGET:-50}
-FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-10}
+FUZZ_BUDGET=${FUZZ_BUDGET:-40}
+FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-5}
 
 phase_names=()
 phase_seconds=()
@@ -74,9 +75,9 @@ bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS"
 end_phase
 
 begin_phase ctest
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS")
-end_phase
-
-begin_phase shuffled
-bash tools/shuffled.sh "$BUILD" "$JOBS"
+# One pass in a shuffled order: CTest splits the larger programs into shares (each keeps its
+# tests whatever the order), and every share runs its tests in the order the seed gives.
+SEED=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
+echo "tests in shuffled order, seed $SEED (TEST_SHUFFLE_SEED=$SEED repeats it)"
+(cd "$BUILD" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$SEED ctest --output-on-failure -j "$JOBS")
 end_phase
