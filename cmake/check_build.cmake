@@ -25,6 +25,12 @@ if(DREL_SANITIZE)
   # sanitizers and the coverage tables add (some 700,000 in a test program), which every
   # start pays; the test run starts programs a thousand times.
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
+  # The sanitized programs are large (some 60 MB each) and the build links about 150 of
+  # them; lld links one in a third of GNU ld's time.
+  find_program(DREL_LLD ld.lld)
+  if(DREL_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -fuse-ld=lld")
+  endif()
 endif()
 
 # Sources of one test program per unity batch (cmake/library.cmake).

@@ -9,7 +9,7 @@ PACKAGES=(
   libmpg123-dev libmariadb-dev libcrypt-dev lame
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server xvfb xauth xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 OPTIONAL=(ccache)
 
