@@ -78,6 +78,34 @@ TEST_F(ChestsTest, TheTrapsAnswerIsTheChanceTheChestStaysShut) {
   }
 }
 
+// The boundary of the chance: the draw the roll will take is found first by a trap that
+// takes it itself (the trap runs just before the roll); then, from the same seed, a chance
+// equal to that draw lets him in and one more keeps the chest shut.
+TEST_F(ChestsTest, TheChestStaysShutExactlyWhenTheDrawIsBelowTheChance) {
+  SavedRandomStream random;
+  ASSERT_EQ("nil", run_lua_chunk("function do_chest_trap(id, x, y, quality) "
+                                 "if keep_shut < 0 then drawn = int_rand(100) return 0 end return keep_shut end"));
+  for (const uint32_t seed : {11u, 222u, 3333u, 44444u}) {
+    auto open_with = [&](int keep_shut) {
+      load_level(YARD);
+      stand(STRONGBOX_X, CHEST_Y + 1);
+      EXPECT_EQ("nil", run_lua_chunk("keep_shut = " + std::to_string(keep_shut)));
+      platform::seed_random(seed);
+      // Nothing is read back: the same seed gives the lines the same packet keys, which the
+      // client would drop as replays.
+      chest_request(STRONGBOX_X, CHEST_Y, 1);
+      return top_modifier(STRONGBOX_X, CHEST_Y) == (chest::MAY_BE_TRAPPED | chest::TRAPPED | chest::TRAP_KNOWN);
+    };
+    open_with(-1);
+    const int drawn = std::stoi(run_lua_chunk("return drawn"));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", draw " + std::to_string(drawn));
+    ASSERT_GE(drawn, 0);
+    ASSERT_LT(drawn, 100);
+    EXPECT_FALSE(open_with(drawn)) << "a chance equal to the draw lets him in";
+    EXPECT_TRUE(open_with(drawn + 1)) << "one more keeps the chest shut";
+  }
+}
+
 // Only his own square and its neighbours: anything further, off the level or unreadable
 // is ignored without a word.
 TEST_F(ChestsTest, FarAndBadRequestsChangeNothing) {
