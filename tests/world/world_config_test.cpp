@@ -5,12 +5,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/config.h"
 #include "common/strings.h"
 #include "platform/directory.h"
+#include "tests/common/temp_dir.h"
 #include "world_fixture.h"
 
 namespace {
@@ -264,6 +267,29 @@ TEST_F(WorldFolder, ClientFindsTheLocalServerItsConfigurationNames) {
     if (f[1] == "localhost" && std::atoi(f[2].c_str()) == server.get_int("port")) local = true;
   }
   EXPECT_TRUE(local);
+}
+
+// The port is written once, in server.cfg: the build writes it into the server list and the
+// client's settings, and a port that is no port stops the build.
+TEST(PortFiles, TheListAndTheClientTakeThePortOfServerCfg) {
+  TempDir dir;
+  struct Case {
+    const char* server_cfg;
+    const char* port;  // "" when the build must stop
+  };
+  const Case cases[] = {{"port=5101\n", "5101"}, {"x=1\nport=80\n", "80"}, {"port=70000\n", ""},
+                        {"port=0\n", ""},        {"x=1\n", ""},            {"port=1\nport=2\n", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server_cfg);
+    std::ofstream(dir.file("server.cfg")) << c.server_cfg;
+    std::filesystem::remove(dir.file("list.txt"));
+    const std::string command = std::string("'") + DREL_CMAKE + "' -DSERVER_CFG='" + dir.file("server.cfg") +
+                                "' -DIN='" + DREL_GAME_SOURCE_DIR + "/dat/serverlist.txt' -DOUT='" +
+                                dir.file("list.txt") + "' -P '" + DREL_GAME_SOURCE_DIR + "/fill_port.cmake' 2>/dev/null";
+    const bool builds = *c.port != 0;
+    EXPECT_EQ(builds, std::system(command.c_str()) == 0);
+    if (builds) EXPECT_EQ(std::string("Demo world (this computer):localhost:") + c.port + "\n", slurp(dir.file("list.txt")));
+  }
 }
 
 TEST_F(WorldFolder, StartingInventoriesAreItemsWithQuantities) {
