@@ -75,9 +75,7 @@ class CraftingOnTheRealServer : public ::testing::Test {
   static Lines answers(TestClient& c, const std::vector<std::string>& sent) {
     for (const std::string& line : sent) c.send(line);
     c.send("^ i");
-    Lines got = c.receive_until("L 1 " + std::to_string(ROAD_X) + " " + std::to_string(ROAD_Y));
-    if (!got.empty()) got.pop_back();
-    return got;
+    return c.receive_until("L 1 " + std::to_string(ROAD_X) + " " + std::to_string(ROAD_Y));
   }
   // The lines of the kinds a test looks at: messages, crafting lines and inventory changes.
   static Lines shown(const Lines& got) {

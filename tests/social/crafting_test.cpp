@@ -32,7 +32,7 @@ constexpr int SHORT_SWORD = 1, LONGSWORD = 2, MACE = 4;
 // skill, a mithril product and the enchanting wand's recipe with a word ingredient.
 constexpr const char* RECIPES =
     "# a comment\n"
-    "1 n smithing fa 0 41 1 10 1 0 118x2 n 0\n"
+    "1 n smithing fa 0 41 1 11 1 0 118x2 n 0\n"
     "2 n smithing fa 0 41 1 14 1 0 118x3 n 0\n"
     "3 n smithing fa 0 41 2 20 1 0 118x3:172 y 0\n"
     "4 n none fa 0 0 4 5 1 0 172 n 0\n"
@@ -280,8 +280,8 @@ class MakedataFromScripts : public ScriptHostTest {
 TEST_F(MakedataFromScripts, TheLevelOfARecipeByToolAndProduct) {
   crafting.load_text("1 n none fa 0 0 1 10 1 0 118x2 n 0\n");
   start();
-  EXPECT_EQ("10", lua("return makedata:get_skill_for_recipe(Item:new(250), Item:new(1))"));
-  EXPECT_EQ("-1", lua("return makedata:get_skill_for_recipe(Item:new(1), Item:new(250))"));
+  EXPECT_EQ("10", lua("return makedata:get_skill_for_recipe(Item:new_local(250), Item:new_local(1))"));
+  EXPECT_EQ("-1", lua("return makedata:get_skill_for_recipe(Item:new_local(1), Item:new_local(250))"));
 }
 
 }  // namespace
