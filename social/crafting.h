@@ -90,6 +90,12 @@ extern Crafting crafting;
 int recipe_difficulty(const Crafting& table, const Recipe& recipe, int player, int material, int kind, int modifier);
 bool skilled_enough(float skill, int difficulty);
 bool making_roll_succeeds(const Recipe& recipe, int product_material, float skill, int draw);
+// The recipe's first ingredient as a making in that material and magic uses it: an
+// any-material recipe's takes them.
+Item first_ingredient(const Recipe& recipe, int material, int kind, int modifier);
+// Whether the materials table marks the material usable for weapons, for wearables.
+bool material_for_weapons(int material);
+bool material_for_wearables(int material);
 
 // A recipe request "cm <product> <skill> <tool>" of the player.
 void make_item(int player, const std::string& line);

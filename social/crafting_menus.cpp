@@ -14,14 +14,6 @@
 
 namespace {
 
-// The first ingredient of an any-material recipe takes the chosen material and magic.
-Item first_ingredient(const Recipe& r, int material, int kind, int modifier) {
-  const Item& first = r.ingredients.front().item;
-  if (r.any_material && (material != 0 || kind != 0 || modifier != 0))
-    return make_code(get_base_code(first), material, kind, modifier);
-  return first;
-}
-
 std::string ingredient_text(const Recipe& r, int material, int kind, int modifier) {
   std::string text;
   for (size_t i = 0; i < r.ingredients.size(); ++i) {

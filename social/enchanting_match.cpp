@@ -12,25 +12,18 @@
 
 namespace {
 
-bool for_weapons(int material) {
-  return material >= 0 && static_cast<size_t>(material) < wl.material_flags_a.size() && wl.material_flags_a[material];
-}
-bool for_wearables(int material) {
-  return material >= 0 && static_cast<size_t>(material) < wl.material_flags_b.size() && wl.material_flags_b[material];
-}
-
 bool fits_word(const Item& word, const Item& item) {
   const int base = get_base_code(item);
   if (base >= ARTIFACT_FIRST && base <= ARTIFACT_LAST) return false;
   const int material = get_material(item);
   switch (word.intVal()) {
     case INGREDIENT_ANY_WEAPON:
-      return (wl.get_type(item) == ITEM_WEAPON && for_weapons(material)) ||
-             (wl.get_type(item) == ITEM_GLOVES && for_wearables(material));
+      return (wl.get_type(item) == ITEM_WEAPON && material_for_weapons(material)) ||
+             (wl.get_type(item) == ITEM_GLOVES && material_for_wearables(material));
     case INGREDIENT_ANY_JEWEL:
-      return (wl.is_amulet(item) || wl.is_ring(item)) && for_wearables(material);
+      return (wl.is_amulet(item) || wl.is_ring(item)) && material_for_wearables(material);
     case INGREDIENT_ANY_WEARABLE:
-      return wl.is_wearable(item) && for_wearables(material);
+      return wl.is_wearable(item) && material_for_wearables(material);
     default:
       return false;
   }

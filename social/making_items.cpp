@@ -43,14 +43,10 @@ bool in_unfit_state(const Player& p) {
          p.health[HN_ASLEEP] > 0;
 }
 
-// The recipe's ingredient as this making uses it: the first of an any-material recipe takes
-// the product's material and magic.
+// The recipe's ingredient as this making uses it.
 Item used_ingredient(const Recipe& r, size_t i, const Item& product) {
-  const Item& item = r.ingredients[i].item;
-  const int material = get_material(product), kind = get_to_mod(product), modifier = get_modifier(product);
-  if (i == 0 && r.any_material && (material != 0 || kind != 0 || modifier != 0))
-    return make_code(get_base_code(item), material, kind, modifier);
-  return item;
+  if (i > 0) return r.ingredients[i].item;
+  return first_ingredient(r, get_material(product), get_to_mod(product), get_modifier(product));
 }
 
 Item no_drop_form(Item item) {
