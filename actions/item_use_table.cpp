@@ -10,6 +10,7 @@
 #include "common/data/crops.h"
 #include "common/items/item_data.h"
 #include "common/net/socket.h"
+#include "services/world_features.h"
 #include "world/creatures/lookups.h"
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
@@ -27,9 +28,8 @@ bool base_is(const ItemUse& u) {
   return ((u.base == Bases) || ...);
 }
 
-// Until the crafting recipes exist, an item counts as a tool by its definition's material
-// class; the recipes will name the tools.
-bool crafting_tool(const ItemUse& u) { return wl.is_tool(u.item); }
+// The recipes name the tools.
+bool crafting_tool(const ItemUse& u) { return world_features.is_crafting_tool(u.item); }
 bool food(const ItemUse& u) { return wl.is_food(u.item); }
 bool harvest(const ItemUse& u) { return u.base == 346 && crops.has_plant_at(u.x, u.y, u.level); }
 bool book(const ItemUse& u) { return wl.get_type(u.item) == ITEM_BOOK; }

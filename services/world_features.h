@@ -190,6 +190,8 @@ struct WorldFeatures {
   bool (*find_recipe)(const Item& product, int skill, CraftRecipe& out);
   // Whether the player could have made the item of that material and magic by the recipe.
   bool (*item_suits_recipe)(int slot, const Item& item, int material, int kind, int modifier);
+  // Whether the item is the tool of some recipe (using it opens its menu).
+  bool (*is_crafting_tool)(const Item& item);
 
   // --- kegs ---
   // Brewing::find_keg: the keg standing at (x, y, level); false when none.

@@ -7,8 +7,6 @@
 
 namespace {
 
-void load_crafting() {}
-int load_cron_jobs() { return 0; }
 int load_merchants(int) { return 0; }
 int load_player_merchants(int) { return 0; }
 int load_quests() { return 0; }
@@ -19,7 +17,6 @@ void load_basic_npcs(int) {}
 void add_quest_items_to_level(int, int) {}
 void set_ctf_team_party(int, int) {}
 
-void run_due_cron_jobs(char) {}
 int save_player_merchants() { return 0; }
 void check_player_merchant_subscriptions() {}
 void dump_player_merchants_to_db() {}
@@ -67,12 +64,6 @@ void send_current_party_info_to_new_member(int) {}
 void check_mail(int) {}
 
 void srvtalk(const std::string&, int) {}
-void make_item(int, const std::string&) {}
-int craft(int, int, const Item&, int, int, int, const Item&) { return 1; }
-// Without recipes every square suits every tool, and nothing can be made.
-bool crafting_is_valid_target(const Item&, const Item&) { return true; }
-int crafting_required_tile(const Item&) { return 0; }
-bool send_recipe_menu(int, const Item&) { return true; }
 void plyr_buy_itm(int, int) {}
 void plyr_sell_itm(int) {}
 void leave_party(int) {}
@@ -83,24 +74,15 @@ void add_ctf_point(int) {}
 void ctf_scoreboard(int) {}
 void set_ship_position(int, int, int, int) {}
 int count_player_merchants_named(const std::string&) { return 0; }
-// No crafting recipes exist yet: nothing matches.
-Item find_recipe_by_ingredients(int, int, const Item&, const std::vector<Item>&, const std::vector<int>&) {
-  return Item();
-}
-bool find_recipe(const Item&, int, CraftRecipe&) { return false; }
-bool item_suits_recipe(int, const Item&, int, int, int) { return true; }
 
 }  // namespace
 
 constinit WorldFeatures world_features{
-    .load_crafting = load_crafting,
     .load_conversations = [] {},
-    .load_cron_jobs = load_cron_jobs,
     .load_merchants = load_merchants,
     .load_player_merchants = load_player_merchants,
     .load_quests = load_quests,
     .quest_record_size = quest_record_size,
-    .run_due_cron_jobs = run_due_cron_jobs,
     .save_player_merchants = save_player_merchants,
     .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
     .dump_player_merchants_to_db = dump_player_merchants_to_db,
@@ -132,14 +114,6 @@ constinit WorldFeatures world_features{
     .is_open_merchant = is_open_merchant,
     .remove_player_merchants_of = remove_player_merchants_of,
     .count_player_merchants_named = count_player_merchants_named,
-    .make_item = make_item,
-    .craft = craft,
-    .crafting_is_valid_target = crafting_is_valid_target,
-    .crafting_required_tile = crafting_required_tile,
-    .send_recipe_menu = send_recipe_menu,
-    .find_recipe_by_ingredients = find_recipe_by_ingredients,
-    .find_recipe = find_recipe,
-    .item_suits_recipe = item_suits_recipe,
     .set_ctf_team_party = set_ctf_team_party,
     .drop_ctf_flags = drop_ctf_flags,
     .add_ctf_point = add_ctf_point,

@@ -3,4 +3,5 @@
 // the scripts reach.
 #include "social/clans.h"
 #include "social/conversations.h"
+#include "social/crafting.h"
 #include "social/npc_talk.h"

@@ -2,6 +2,8 @@
 
 #include "social/brewing.h"
 #include "social/clans.h"
+#include "social/crafting.h"
+#include "social/cron.h"
 #include "social/install_commands.h"
 #include "social/speech.h"
 
@@ -11,4 +13,6 @@ void install_social_features() {
   install_speech();
   install_kegs();
   install_clans();
+  install_crafting();
+  install_cron();
 }

@@ -51,3 +51,12 @@ function yard_shrine(id, x, y, level)
   send_message(id, "The shrine hums under your hands.")
 end
 function load_map_005(level, full) end  -- the card room above the inn
+
+-- Timed jobs (sdat/cron.txt): the town crier calls the morning in Riverford at 06:00 game
+-- time, and the hour bell marks each hour of the machine's clock in the log.
+function town_crier()
+  server_msg("The town crier calls: six o'clock and all is well in Riverford!", 0, 1)
+end
+function hour_bell()
+  writelog2("the hour bell rings")
+end

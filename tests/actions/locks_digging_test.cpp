@@ -7,6 +7,7 @@
 
 #include "common/items/item_queries.h"
 #include "rules/chest_opening.h"
+#include "services/world_features.h"
 #include "tests/actions/chests_fixture.h"
 #include "world/creatures/monster.h"
 #include "world/levels/map_feature.h"
@@ -328,10 +329,12 @@ TEST_F(DiggingTest, ACavernHoldsTheChestAtItsEnd) {
 TEST_F(DiggingTest, ACraftingToolNeverTakesATurn) {
   const Item hammer(SMITHING_HAMMER);
   hold(hammer);
-  // Until the recipes exist every square suits a tool and nothing can be made.
+  // The world's recipes use the hammer on a cobbled road only; there is none here.
+  world_features.load_crafting();
   EXPECT_EQ(1, use_at(hammer, anna().x, anna().y - 1));
-  EXPECT_EQ(Lines{"M You don't have any ingredients to craft with your smithing hammer at your skill level!"},
-            messages());
+  const Lines said = messages();
+  ASSERT_EQ(1u, said.size());
+  EXPECT_EQ(0u, said[0].rfind("M You need to use the smithing hammer on ", 0)) << said[0];
   EXPECT_EQ(1, held(hammer));
 }
 
