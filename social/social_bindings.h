@@ -4,3 +4,5 @@
 #include "social/clans.h"
 #include "social/conversations.h"
 #include "social/npc_talk.h"
+#include "social/quest_npcs.h"
+#include "social/quest_progress.h"
