@@ -259,7 +259,9 @@ void load_dir(const std::string& pattern) {
 int load_all() {
   TraceScope trace("quests::load_all");
   quest_list.clear();
-  load_dir(get_server_dir_path("quests", "") + "/*");
+  std::string dir = get_server_dir_path("quests", "");
+  dir.pop_back();  // the path of a file in the folder, without the file
+  load_dir(dir + "/*");
   writelog("%d quests loaded", quest_list.count());
   load_basic_npcs(-1);
   return 0;

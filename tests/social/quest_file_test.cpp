@@ -10,6 +10,7 @@
 #include "common/items/item_queries.h"
 #include "common/utils.h"
 #include "social/quest_file.h"
+#include "social/quest_npcs.h"
 #include "social/quest_records.h"
 #include "tests/common/log_capture.h"
 #include "tests/common/temp_dir.h"
@@ -148,6 +149,42 @@ TEST(QuestRecords, ADoneQuestMayBeDoneAgainADayLater) {
   q.record_completion("Ann");
   EXPECT_EQ(1u, q.completions.size());
   game_time = saved;
+}
+
+TEST(QuestRecords, ALevelBroughtBackReplacesItsBasicCharacters) {
+  LogCapture log;
+  const std::size_t before = quest_list.size();
+  // Level 250 is never loaded here: the record is kept, its character waits for the level.
+  for (int i = 0; i < 10; ++i) quests::add_basic_npc(3, 4, 250, 0x203, "Tess", "Hello.");
+  quests::add_basic_npc(5, 4, 250, 0x203, "Tess", "Hello.");
+  EXPECT_EQ(before + 2, quest_list.size());
+  EXPECT_TRUE(log.has("put quest npc on map: Map 250 not loaded!"));
+  while (Quest* q = quest_list.find_basic_npc(3, 4, 250, "Tess")) quest_list.remove(q);
+  while (Quest* q = quest_list.find_basic_npc(5, 4, 250, "Tess")) quest_list.remove(q);
+}
+
+TEST(QuestNpcs, ReadsTheBasicCharacterLines) {
+  struct Case {
+    const char* line;
+    bool read;
+    const char* name;
+    const char* talk;
+  };
+  const Case cases[] = {
+      {"1\t2\t1\t203\tAda_Smith\t\"Good day.\"", true, "Ada Smith", "Good day."},
+      {"1 2 1 203 Ada", true, "Ada", ""},
+      {"1\t2\t1\t203\t#Ada\tHi", false, "", ""},
+      {"1\t2\t1", false, "", ""},
+      {"1\t2\t1\t203\tAda\t\"", true, "Ada", ""},
+      {"1\t2\t1\t203\tAda\t\t  Hi there \r\n", true, "Ada", "Hi there"},
+  };
+  for (const Case& c : cases) {
+    BasicNpcLine l;
+    EXPECT_EQ(c.read, parse_basic_npc_line(c.line, l)) << c.line;
+    if (!c.read) continue;
+    EXPECT_EQ(c.name, l.name) << c.line;
+    EXPECT_EQ(c.talk, l.talk) << c.line;
+  }
 }
 
 TEST(QuestFolder, WalksSubFoldersButNotDotFoldersNorLinks) {
