@@ -49,6 +49,13 @@ function local_chat(id, text)
     send_message(id, "count=" .. n)
   elseif word == "hurt" then
     get_player_ptr(id, false).hp = 1
+  elseif word == "hide" then
+    set_health(id, HN_INVISIBLE, tonumber(a))
+  elseif word == "merchant" then
+    local m = spawn_at(0x21d, tonumber(a), tonumber(b), 1, false)
+    m.typ = 1
+    m.all_hours_merch = true
+    m.immobile = true
   end
 end
 )lua";
@@ -272,6 +279,28 @@ TEST_F(QuestServer, ALetterReachesItsReceiverWhoThenSaysHisOwnLine) {
   const Lines plain = talk("Gil", 29, 24);
   EXPECT_TRUE(has_line_with(plain, "Nothing leaks that I have made."));
   EXPECT_FALSE(has_line_with(plain, "Word from the reeve"));
+  // Gil takes on the letter too, and brings it.
+  exchange("Gil", "T give " + item_number(make_start_token(4)) + " 1");
+  exchange("Gil", "T give " + item_number(Item(0xa01)) + " 1");
+  const Lines delivered = talk("Gil", 29, 24);
+  EXPECT_TRUE(has_line_with(delivered, "Word from the reeve at last!"));
+  EXPECT_FALSE(has_line_with(delivered, "Nothing leaks")) << "the completion text ends the talk";
+  EXPECT_TRUE(has_line(delivered, "M \x1aQuest \"The Reeve's Letter\" complete!"));
+  EXPECT_EQ(0, qty("Gil", Item(0xa01)));
+  EXPECT_EQ(1, qty("Gil", make_token(4)));
+  EXPECT_TRUE(has_line_with(talk("Gil", 29, 24), "Nothing leaks that I have made."));
+}
+
+TEST_F(QuestServer, HiddenPlayersAndMerchantsGetTheirOwnAnswers) {
+  enter("Ivo", 4, 26, 17);
+  exchange("Ivo", "T merchant 25 17");
+  EXPECT_TRUE(has_line(talk("Ivo", 25, 17), "M Merchant/trainer: Press b to buy, or B to sell!"));
+  exchange("Ivo", "T hide 600");
+  const Lines hidden = talk("Ivo", 27, 17);
+  EXPECT_TRUE(has_line(hidden, "M You cannot speak with NPC's while hidden."));
+  EXPECT_EQ(-1, talk_box(hidden));
+  exchange("Ivo", "T hide 0");
+  EXPECT_GE(talk_box(talk("Ivo", 27, 17)), 100);
 }
 
 TEST_F(QuestServer, TheTempleErrandLeadsToTheCandlesAndAChainToItselfEnds) {
