@@ -13,7 +13,6 @@
 #include "platform/textfile.h"
 #include "rules/pets.h"
 #include "services/script_hooks.h"
-#include "social/quest_file.h"
 #include "social/quest_records.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
@@ -29,15 +28,15 @@ constexpr int QUEST_END_FEATURE = 8;
 constexpr int TALK_TABS = 5;
 constexpr std::size_t NPC_LINE_LIMIT = 999;
 
-// A pet, a summon, a player's merchant or a container: somebody's, never removed to make
-// room for a quest's creature.
-bool has_owner(const Monster& m) { return m.pet || m.container || m.owner_id >= 0 || !m.owner_name.empty(); }
-
 bool holds(int player, const Item& item) { return get_player_item_qty(player, item) > 0; }
 
 bool level_in_table(int level) { return level >= 0 && level < num_levels; }
 
 }  // namespace
+
+bool belongs_to_somebody(const Monster& m) {
+  return m.pet || m.container || m.owner_id >= 0 || !m.owner_name.empty();
+}
 
 bool parse_basic_npc_line(const std::string& whole, BasicNpcLine& out) {
   const std::string line = whole.substr(0, NPC_LINE_LIMIT);
@@ -114,7 +113,7 @@ bool put_quest_npc_on_map(Quest* q, const std::string& talk) {
   if (standing >= 0) {
     const Monster* m = get_monster_ptr(standing);
     // Players, and creatures that belong to somebody, keep their square.
-    if (!m || has_owner(*m)) return failed();
+    if (!m || belongs_to_somebody(*m)) return failed();
     trace.log("sentient exists at quest NPC location! deleting that sent");
     remove_mob(standing, false);
     map = get_loaded_map(level);

@@ -16,6 +16,10 @@ struct BasicNpcLine {
 // False for a line whose five fields cannot be read, or a commented one ("#" name).
 bool parse_basic_npc_line(const std::string& line, BasicNpcLine& out);
 
+// A pet, a summon, a player's merchant or a container: never removed to make room for a
+// quest's creature.
+bool belongs_to_somebody(const Monster& m);
+
 constexpr int QUEST_MARKER_NONE = 0;
 constexpr int QUEST_MARKER_AVAILABLE = 1;
 constexpr int QUEST_MARKER_UNDER_WAY = 2;

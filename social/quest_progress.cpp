@@ -16,6 +16,7 @@
 #include "services/inventory.h"
 #include "services/script_hooks.h"
 #include "services/world_features.h"
+#include "social/quest_npcs.h"
 #include "social/quest_records.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
@@ -49,9 +50,6 @@ void say(int player, const std::string& text, const Quest& q) {
 }
 
 bool is_kill_goal(const Quest& q) { return q.goal == QuestGoalType::Kill || q.goal == QuestGoalType::KillOnly; }
-
-// A creature that belongs to somebody keeps its square.
-bool has_owner(const Monster& m) { return m.pet || m.container || m.owner_id >= 0 || !m.owner_name.empty(); }
 
 // The goal steps that complete a quest under way; true when one did.
 bool goal_met_under_way(int player, Quest& q, bool under_way) {
@@ -131,7 +129,7 @@ bool prepare_target(int player, Quest& q, bool under_way) {
   const int standing = map->on_level(x, y) ? map->get_sent_id_at(x, y) : -1;
   const Monster* there = standing >= FIRST_SENTIENT_ID ? get_monster_ptr(standing) : nullptr;
   // Off the level, a player or somebody's creature on the square: no target this time.
-  if (!map->on_level(x, y) || (standing >= 0 && (!there || has_owner(*there)))) {
+  if (!map->on_level(x, y) || (standing >= 0 && (!there || belongs_to_somebody(*there)))) {
     writelog("couldnt add target NPC for quest %s", q.file_name.c_str());
     return true;
   }

@@ -118,6 +118,14 @@ class QuestServer : public ::testing::Test {
       if (!starts_with(line, "spawner") || contains(line, "npc|")) kept += line + "\n";
     spit(fea, kept);
     spit(server_->path("scripts/zz_quest_test.lua"), SCRIPT);
+    // Two quests of the test's own: one whose reward is itself, and one without title or
+    // reward.
+    spit(server_->path("quests/loop.txt"),
+         "id 14 Loop\nxp 0\nnpc 203\nLooper\nagain\nloc 24 25 1\ngoal no_goal\nrewardtype quest\nreward 14 1\n"
+         "infinite 2\nrequires 0\n \nRound we go.\n\n\n\nLooping.\n");
+    spit(server_->path("quests/quiet.txt"),
+         "id 15\nxp 10\nnpc 203\nQuiet\nhush\nloc 26 25 1\ngoal no_goal\nrewardtype item\nreward 100 0\n"
+         "infinite 0\nrequires 0\n \nThank you, quietly.\n\n\n\nShh.\n");
     ASSERT_TRUE(server_->start_listening()) << server_->log();
   }
   static void TearDownTestSuite() {
@@ -180,7 +188,7 @@ TEST_F(QuestServer, TheMillerAndTheTownsfolkStandWhereTheirLinesSay) {
   EXPECT_TRUE(has_line(exchange("Ann", "T count Oswin_the_miller"), "M count=1"));
   EXPECT_TRUE(has_line(exchange("Ann", "T count Tobin_the_cooper"), "M count=1"));
   EXPECT_TRUE(has_line(exchange("Ann", "T count Bertha_the_baker"), "M count=1"));
-  EXPECT_TRUE(server_->wait_for_log("6 quests loaded"));
+  EXPECT_TRUE(server_->wait_for_log("8 quests loaded"));
   // Two squares off, the own square, off the level.
   EXPECT_TRUE(has_line(talk("Ann", 28, 17), "M No-one there!"));
   EXPECT_TRUE(has_line(talk("Ann", 26, 17), "M Hit ENTER to message other players."));
@@ -317,6 +325,28 @@ TEST_F(QuestServer, TheTempleErrandLeadsToTheCandlesAndAChainToItselfEnds) {
   const Lines cleaned = exchange("Hal", "T cleanup 6");
   EXPECT_TRUE(has_line(cleaned, "M \x1aQuest \"The Candles\" complete!"));
   EXPECT_EQ(1, qty("Hal", make_token(6)));
+}
+
+TEST_F(QuestServer, ARewardChainingToItselfEndsAndAnUntitledQuestSaysNoQuestLines) {
+  enter("Jon", 5, 25, 25);
+  const int looper = talk_box(talk("Jon", 24, 25));
+  const int quiet = talk_box(talk("Jon", 26, 25));
+  ASSERT_GE(looper, 100);
+  ASSERT_GE(quiet, 100);
+  const Lines looped = say_to("Jon", looper, "again");
+  EXPECT_TRUE(has_line(looped, "M \x1aQuest \"Loop\" complete!")) << ::testing::PrintToString(looped);
+  EXPECT_TRUE(server_->wait_for_log("the chain of quests ends at quest 14"));
+  EXPECT_EQ(1, qty("Jon", make_token(0x14)));
+  // infinite 2: done at once again, and the chain ends again.
+  EXPECT_TRUE(has_line_with(say_to("Jon", looper, "again"), "Round we go."));
+
+  const int gold = qty("Jon", Item(0x100));
+  const Lines hushed = say_to("Jon", quiet, "hush");
+  EXPECT_TRUE(has_line_with(hushed, "Thank you, quietly."));
+  EXPECT_TRUE(has_line(hushed, "A 6 0 0 10 quib 0 0 0 N 0 0"));
+  EXPECT_FALSE(has_line_with(hushed, "Quest")) << ::testing::PrintToString(hushed);
+  EXPECT_EQ(gold, qty("Jon", Item(0x100))) << "reward quantity 0 pays nothing";
+  EXPECT_EQ(1, qty("Jon", make_token(0x15)));
 }
 
 }  // namespace
