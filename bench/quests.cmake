@@ -1,1 +1,1 @@
-drel_bench(quests DEPS drel_social)
+drel_bench(quests DEPS drel_server)

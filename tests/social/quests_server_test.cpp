@@ -278,8 +278,8 @@ TEST_F(QuestServer, ThePoacherIsMadeForTheHunterAndHisUrnCompletesTheHunt) {
 }
 
 TEST_F(QuestServer, ALetterReachesItsReceiverWhoThenSaysHisOwnLine) {
-  enter("Fay", 1, 13, 22);
-  const int reeve = talk_box(talk("Fay", 12, 22));
+  enter("Fay", 1, 14, 24);
+  const int reeve = talk_box(talk("Fay", 13, 24));
   ASSERT_GE(reeve, 100);
   EXPECT_TRUE(has_line_with(say_to("Fay", reeve, "letter"), "Take this letter to Tobin"));
   EXPECT_EQ(1, qty("Fay", Item(0xa01)));
