@@ -4,11 +4,12 @@
 #include "rules/spawners.h"
 #include "services/events.h"
 #include "services/world_features.h"
+#include "social/quest_npcs.h"
 #include "world/levels/level_services.h"
 #include "world/view/field_of_view.h"
 
 void install_level_services() {
-  // The quests' own basic characters are not built yet: add_basic_npc stays empty.
+  level_services.add_basic_npc = quests::add_basic_npc;
   // The quests' entries are looked up at each call: a feature may install its own later.
   level_services.load_basic_npcs = [](int level) { world_features.load_basic_npcs(level); };
   level_services.put_quest_npcs_on_level = [](int level) { world_features.put_quest_npcs_on_level(level); };

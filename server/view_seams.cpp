@@ -4,6 +4,8 @@
 #include "services/house_squares.h"
 #include "services/world_features.h"
 #include "social/brewing.h"
+#include "social/quest_npcs.h"
+#include "world/creatures/player.h"
 #include "world/view/view_services.h"
 
 namespace {
@@ -20,5 +22,8 @@ void install_view_services() {
   view_services.ship_hull_percent = ship_hull_percent_of;
   view_services.hallucination_code = draw_hallucination_code;
   view_services.can_use_house_item = player_may_use_house_square;
+  view_services.npc_quest_marker = [](Monster* npc, Player* viewer) {
+    return viewer ? quests::get_npc_quest_marker(npc, viewer->id) : 0;
+  };
   view_services.has_keg_at = [](int x, int y, int level) { return brewing.has_keg_at(x, y, level); };
 }

@@ -9,12 +9,6 @@ namespace {
 
 int load_merchants(int) { return 0; }
 int load_player_merchants(int) { return 0; }
-int load_quests() { return 0; }
-std::size_t quest_record_size() { return 0; }
-void put_quest_npcs_on_level(int) {}
-int find_quest_by_target_id(int) { return -1; }
-void load_basic_npcs(int) {}
-void add_quest_items_to_level(int, int) {}
 void set_ctf_team_party(int, int) {}
 
 int save_player_merchants() { return 0; }
@@ -39,11 +33,6 @@ bool damage_ship(int, int, int& pilot_id, int& hull) {
   return true;
 }
 
-// No quests are loaded yet, so no quest has a giver.
-bool find_quest_giver(int, std::string&) { return false; }
-// ... nor a target to name.
-bool find_quest_target_name(int, std::string&) { return false; }
-bool find_use_quest(int, int, int, const Item&, QuestUse&) { return false; }
 
 void drop_ctf_flags(int) {}
 void end_merchant_session(int) {}
@@ -51,10 +40,6 @@ void end_merchant_session(int) {}
 bool is_open_merchant(int, int) { return true; }
 void remove_player_merchants_of(const std::string&) {}
 
-// No quest is under way.
-bool find_slaughter_quest(int, int, KillQuest&) { return false; }
-bool find_quest_by_id(int, KillQuest&) { return false; }
-void complete_quest(int, int) {}
 
 int count_party_members(int, bool) { return 0; }
 bool party_member_left(int, int) { return false; }
@@ -63,13 +48,11 @@ void send_current_party_info_to_new_member(int) {}
 // No letters are kept yet.
 void check_mail(int) {}
 
-void srvtalk(const std::string&, int) {}
 void plyr_buy_itm(int, int) {}
 void plyr_sell_itm(int) {}
 void leave_party(int) {}
 
-// No quests, teams or ships exist yet.
-bool find_quest_goal(int, QuestSquareGoal&) { return false; }
+// No teams or ships exist yet.
 void add_ctf_point(int) {}
 void ctf_scoreboard(int) {}
 void set_ship_position(int, int, int, int) {}
@@ -81,27 +64,29 @@ constinit WorldFeatures world_features{
     .load_conversations = [] {},
     .load_merchants = load_merchants,
     .load_player_merchants = load_player_merchants,
-    .load_quests = load_quests,
-    .quest_record_size = quest_record_size,
+    .load_quests = [] { return 0; },
+    .quest_record_size = []() -> std::size_t { return 0; },
     .save_player_merchants = save_player_merchants,
     .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
     .dump_player_merchants_to_db = dump_player_merchants_to_db,
     .check_pmerchbuyreq_table = check_pmerchbuyreq_table,
     .do_command = nullptr,  // social/ installs the dispatcher before main
+    // The speech and quest entries are the social features' own (social/); until they
+    // are installed, nothing is said and no quest is loaded.
     .chat = [](int, const std::string&, char, int) {},
-    .srvtalk = srvtalk,
+    .srvtalk = [](const std::string&, int) {},
     .send_npc_reply = [](int, const std::string&, Sentient*) {},
-    .put_quest_npcs_on_level = put_quest_npcs_on_level,
-    .load_basic_npcs = load_basic_npcs,
-    .add_quest_items_to_level = add_quest_items_to_level,
-    .find_quest_by_target_id = find_quest_by_target_id,
-    .find_quest_giver = find_quest_giver,
-    .find_slaughter_quest = find_slaughter_quest,
-    .find_quest_by_id = find_quest_by_id,
-    .complete_quest = complete_quest,
-    .find_quest_target_name = find_quest_target_name,
-    .find_use_quest = find_use_quest,
-    .find_quest_goal = find_quest_goal,
+    .put_quest_npcs_on_level = [](int) {},
+    .load_basic_npcs = [](int) {},
+    .add_quest_items_to_level = [](int, int) {},
+    .find_quest_by_target_id = [](int) { return -1; },
+    .find_quest_giver = [](int, std::string&) { return false; },
+    .find_slaughter_quest = [](int, int, KillQuest&) { return false; },
+    .find_quest_by_id = [](int, KillQuest&) { return false; },
+    .complete_quest = [](int, int) {},
+    .find_quest_target_name = [](int, std::string&) { return false; },
+    .find_use_quest = [](int, int, int, const Item&, QuestUse&) { return false; },
+    .find_quest_goal = [](int, QuestSquareGoal&) { return false; },
     .count_party_members = count_party_members,
     .party_member_left = party_member_left,
     .send_party_info = send_party_info,

@@ -16,7 +16,7 @@
 #include "social/clans.h"
 #include "social/conversations.h"
 #include "social/npc_talk.h"
-#include "social/quest_placeholders.h"
+#include "social/quest_progress.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"

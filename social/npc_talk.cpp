@@ -13,7 +13,8 @@
 #include "services/script_hooks.h"
 #include "services/server_levels.h"
 #include "social/conversations.h"
-#include "social/quest_placeholders.h"
+#include "social/quest_progress.h"
+#include "social/quest_records.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -181,7 +182,7 @@ void send_npc_reply(int player, const std::string& text, Monster* npc) {
   std::vector<std::string> keywords;
   convos.get_keywords(to_lower(npc->name), keywords);
   convos.get_keywords(ALL_NPCS, keywords);
-  quests::collect_npc_keywords(npc_id, keywords);
+  quest_list.collect_npc_keywords(npc_id, keywords);
   spoken = highlight_keywords(alignment, spoken, keywords);
   const bool ring = server_levels().is_ring(npc->map_level);
   if (addressed) {

@@ -5,3 +5,5 @@
 #include "social/conversations.h"
 #include "social/crafting.h"
 #include "social/npc_talk.h"
+#include "social/quest_npcs.h"
+#include "social/quest_progress.h"

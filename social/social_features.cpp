@@ -5,6 +5,7 @@
 #include "social/crafting.h"
 #include "social/cron.h"
 #include "social/install_commands.h"
+#include "social/quest_features.h"
 #include "social/speech.h"
 
 // Each feature's entries; a feature not built yet keeps the seam's placeholders.
@@ -15,4 +16,5 @@ void install_social_features() {
   install_clans();
   install_crafting();
   install_cron();
+  install_quests();
 }

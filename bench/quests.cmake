@@ -1,0 +1,1 @@
+drel_bench(quests DEPS drel_server)

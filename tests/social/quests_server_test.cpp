@@ -1,0 +1,352 @@
+// Quests on the real server, in the bundled Riverford: the townsfolk and quest givers on
+// their squares, the talk request beside them and further off, the quest marker over a
+// giver, taking and handing in the lost locket, the poacher hunt, the walk to the east field,
+// the reeve's letter and the temple's chain, and the quest calls a script makes. One server
+// serves the whole suite; each test has its own characters.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "common/items/item_queries.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/real_server_entry.h"
+#include "tests/server/received_lines.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+using received::Lines;
+using received::starts_with;
+
+// Chat lines starting with a word drive the test: items given and counted, and the quest
+// calls scripts make.
+const char* const SCRIPT = R"lua(
+function local_chat(id, text)
+  local word, a, b = text:match("^(%a+) ?(%S*) ?(%S*)")
+  if word == "give" then
+    give_item(id, Item(tonumber(a)), tonumber(b))
+  elseif word == "qty" then
+    send_message(id, "qty=" .. get_player_item_qty(id, Item(tonumber(a))))
+  elseif word == "cleanup" then
+    quest_cleanup(tonumber(a), id)
+  elseif word == "reload" then
+    reload_quests(tonumber(a))
+  elseif word == "count" then
+    local n = 0
+    local l = get_map_ptr(1)
+    for y = 0, 29 do
+      for x = 0, 43 do
+        local s = get_sent_ptr_xyz(x, y, 1)
+        if s and s.name == a:gsub("_", " ") then n = n + 1 end
+      end
+    end
+    send_message(id, "count=" .. n)
+  elseif word == "hurt" then
+    get_player_ptr(id, false).hp = 1
+  elseif word == "hide" then
+    set_health(id, HN_INVISIBLE, tonumber(a))
+  elseif word == "merchant" then
+    local m = spawn_at(0x21d, tonumber(a), tonumber(b), 1, false)
+    m.typ = 1
+    m.all_hours_merch = true
+    m.immobile = true
+  end
+end
+)lua";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A character's line without its colours and keyword marks (bytes below 32).
+std::string plain(const std::string& line) {
+  std::string out;
+  for (char c : line)
+    if (static_cast<unsigned char>(c) >= 32) out += c;
+  return out;
+}
+
+bool has_line_with(const Lines& lines, const std::string& part) {
+  for (const std::string& l : lines)
+    if (contains(plain(l), part)) return true;
+  return false;
+}
+
+bool has_line(const Lines& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+// The creature id of the "T" line (the talk box opened); -1 when none.
+int talk_box(const Lines& lines) {
+  for (const std::string& l : lines)
+    if (l.size() > 2 && starts_with(l, "T ") && l.find_first_not_of("0123456789", 2) == std::string::npos)
+      return std::stoi(l.substr(2));
+  return -1;
+}
+
+// The name shown for the creature in the last identity line about it; "-" when none.
+std::string shown_name(const Lines& lines, int id) {
+  std::string name = "-";
+  const std::string head = "i\t" + std::to_string(id) + "\t";
+  for (const std::string& l : lines) {
+    if (!starts_with(l, head)) continue;
+    std::istringstream in(l);
+    std::string field;
+    for (int i = 0; i < 4 && std::getline(in, field, '\t'); ++i) name = field;
+  }
+  return name;
+}
+
+std::string item_number(const Item& item) { return std::to_string(static_cast<int32_t>(item.code)); }
+
+class QuestServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new ServerHarness;
+    // The town without its wandering folk and guards (they could take a square a test
+    // uses); its miller, a talking character of the level file, stays.
+    const std::string fea = server_->path("smaps/lvl001.fea");
+    std::istringstream in(slurp(fea));
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+      if (!starts_with(line, "spawner") || contains(line, "npc|")) kept += line + "\n";
+    spit(fea, kept);
+    spit(server_->path("scripts/zz_quest_test.lua"), SCRIPT);
+    // Two quests of the test's own: one whose reward is itself, and one without title or
+    // reward.
+    spit(server_->path("quests/loop.txt"),
+         "id 14 Loop\nxp 0\nnpc 203\nLooper\nagain\nloc 24 25 1\ngoal no_goal\nrewardtype quest\nreward 14 1\n"
+         "infinite 2\nrequires 0\n \nRound we go.\n\n\n\nLooping.\n");
+    spit(server_->path("quests/quiet.txt"),
+         "id 15\nxp 10\nnpc 203\nQuiet\nhush\nloc 26 25 1\ngoal no_goal\nrewardtype item\nreward 100 0\n"
+         "infinite 0\nrequires 0\n \nThank you, quietly.\n\n\n\nShh.\n");
+    ASSERT_TRUE(server_->start_listening()) << server_->log();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  // Every character quits, so that the next test finds free player slots.
+  void TearDown() override {
+    const auto removals = [] {
+      const std::string log = server_->log();
+      int n = 0;
+      for (size_t at = log.find(") quit/removed."); at != std::string::npos; at = log.find(") quit/removed.", at + 1)) ++n;
+      return n;
+    };
+    const int expected = removals() + static_cast<int>(clients_.size());
+    for (auto& [name, client] : clients_) client->send("q");
+    for (int i = 0; i < 500 && removals() < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(removals(), expected);
+    clients_.clear();
+  }
+
+  // A new character at (x, y) of Riverford; the lines he received on entering.
+  Lines enter(const std::string& name, int account, int x, int y) {
+    clients_[name] = enter_at(*server_, name, account, x, y);
+    clients_[name]->send("+");
+    return exchange(name, "");
+  }
+  Lines exchange(const std::string& name, const std::string& line) {
+    TestClient& c = *clients_.at(name);
+    if (!line.empty()) c.send(line);
+    const std::string mark = "mark" + std::to_string(++marks_);
+    c.send("E " + mark);
+    return c.receive_until("M \x17" + name + " " + mark);
+  }
+  Lines talk(const std::string& name, int x, int y) {
+    return exchange(name, "t " + std::to_string(x) + " " + std::to_string(y) + " 0 0");
+  }
+  Lines say_to(const std::string& name, int npc, const std::string& words) {
+    return exchange(name, "T\x1f" + std::to_string(npc) + "\x1f" + words);
+  }
+  int qty(const std::string& name, const Item& item) {
+    for (const std::string& l : exchange(name, "T qty " + item_number(item)))
+      if (starts_with(l, "M qty=")) return std::stoi(l.substr(6));
+    return -1;
+  }
+
+  static ServerHarness* server_;
+  static int marks_;
+  std::map<std::string, std::unique_ptr<TestClient>> clients_;
+};
+
+ServerHarness* QuestServer::server_ = nullptr;
+int QuestServer::marks_ = 0;
+
+TEST_F(QuestServer, TheMillerAndTheTownsfolkStandWhereTheirLinesSay) {
+  enter("Ann", 1, 26, 17);
+  const Lines miller = talk("Ann", 27, 17);
+  EXPECT_GE(talk_box(miller), 100) << server_->log();
+  EXPECT_TRUE(has_line_with(miller, "Flour, fresh from the mill!")) << ::testing::PrintToString(miller);
+  EXPECT_TRUE(has_line(exchange("Ann", "T count Oswin_the_miller"), "M count=1"));
+  EXPECT_TRUE(has_line(exchange("Ann", "T count Tobin_the_cooper"), "M count=1"));
+  EXPECT_TRUE(has_line(exchange("Ann", "T count Bertha_the_baker"), "M count=1"));
+  EXPECT_TRUE(server_->wait_for_log("8 quests loaded"));
+  // Two squares off, the own square, off the level.
+  EXPECT_TRUE(has_line(talk("Ann", 28, 17), "M No-one there!"));
+  EXPECT_TRUE(has_line(talk("Ann", 26, 17), "M Hit ENTER to message other players."));
+  EXPECT_TRUE(has_line(talk("Ann", -1, 90), "M No-one there!"));
+  // A malformed request changes nothing and brings nothing.
+  EXPECT_EQ(-1, talk_box(exchange("Ann", "t 27")));
+  // Placing the level's quest characters again places no second one.
+  exchange("Ann", "T reload 1");
+  EXPECT_TRUE(has_line(exchange("Ann", "T count Hilde_the_widow"), "M count=1"));
+}
+
+TEST_F(QuestServer, TheLostLocketIsTakenHandedInAndThenDone) {
+  const Lines entered = enter("Bea", 2, 15, 22);
+  const Lines greeting = talk("Bea", 14, 22);
+  const int hilde = talk_box(greeting);
+  ASSERT_GE(hilde, 100) << server_->log();
+  EXPECT_TRUE(has_line_with(greeting, "Every morning I walk to the pond."));
+  EXPECT_EQ("Hilde the widow!", shown_name(entered, hilde));
+
+  const Lines offered = say_to("Bea", hilde, "quest");
+  EXPECT_TRUE(has_line_with(offered, "slipped from my neck by the mill-pond"));
+  EXPECT_TRUE(has_line(offered, "M \x1aQuest \"Lost Locket\" ordained!"));
+  EXPECT_TRUE(has_line(offered, "M \x09Type /aq to see your active quests. Type /cq to see your completed quests."));
+  EXPECT_EQ("Hilde the widow?", shown_name(offered, hilde));
+  EXPECT_EQ(1, qty("Bea", make_start_token(1)));
+
+  const Lines again = say_to("Bea", hilde, "quest please");
+  EXPECT_TRUE(has_line_with(again, "slipped from my neck"));
+  EXPECT_FALSE(has_line_with(again, "ordained"));
+  EXPECT_EQ(1, qty("Bea", make_start_token(1)));
+
+  exchange("Bea", "T give " + item_number(Item(0xa00)) + " 1");
+  const int gold = qty("Bea", Item(0x100));
+  const Lines handed = say_to("Bea", hilde, "quest");
+  EXPECT_TRUE(has_line_with(handed, "You found it! Bless you."));
+  EXPECT_TRUE(has_line(handed, "A 6 0 0 100 quib 0 0 0 N 0 0"));
+  EXPECT_TRUE(has_line(handed, "M \x1aQuest \"Lost Locket\" complete!"));
+  EXPECT_EQ("Hilde the widow", shown_name(handed, hilde));
+  EXPECT_EQ(0, qty("Bea", Item(0xa00)));
+  EXPECT_EQ(gold + 25, qty("Bea", Item(0x100)));
+  EXPECT_EQ(0, qty("Bea", make_start_token(1)));
+  EXPECT_EQ(1, qty("Bea", make_token(1)));
+
+  exchange("Bea", "T give " + item_number(Item(0xa00)) + " 1");
+  const Lines done = say_to("Bea", hilde, "quest");
+  EXPECT_TRUE(has_line_with(done, "more than a locket")) << ::testing::PrintToString(done);
+  EXPECT_FALSE(has_line_with(done, "complete!"));
+  EXPECT_EQ(1, qty("Bea", Item(0xa00)));
+}
+
+TEST_F(QuestServer, TheLocketLiesByThePondForThoseOnTheQuest) {
+  enter("Cid", 3, 16, 16);
+  EXPECT_TRUE(has_line_with(exchange("Cid", "g 16 16 1 1"), "You are not on this quest!"));
+  exchange("Cid", "T give " + item_number(make_start_token(1)) + " 1");
+  const Lines picked = exchange("Cid", "g 16 16 1 1");
+  EXPECT_TRUE(has_line_with(picked, "return to Hilde the widow")) << server_->log();
+  EXPECT_EQ(1, qty("Cid", Item(0xa00)));
+}
+
+TEST_F(QuestServer, ThePoacherIsMadeForTheHunterAndHisUrnCompletesTheHunt) {
+  enter("Dan", 4, 24, 22);
+  const int captain = talk_box(talk("Dan", 25, 22));
+  ASSERT_GE(captain, 100);
+  const Lines hurt = exchange("Dan", "T hurt");
+  const Lines refused = say_to("Dan", captain, "hunt");
+  EXPECT_TRUE(has_line_with(refused, "Get yourself mended first.")) << ::testing::PrintToString(refused) << server_->log();
+  EXPECT_EQ(0, qty("Dan", make_start_token(2)));
+  // Mended (a fresh character of another account), he is sent out.
+  enter("Eve", 5, 24, 21);
+  const Lines sent = say_to("Eve", captain, "hunt");
+  EXPECT_TRUE(has_line_with(sent, "Grub the poacher has been at the town's game again."));
+  EXPECT_TRUE(has_line(exchange("Eve", "T count Grub_the_poacher"), "M count=1"));
+  // Asking again while Grub lives repeats the errand and makes no second poacher.
+  EXPECT_TRUE(has_line_with(say_to("Eve", captain, "hunt"), "Grub the poacher has been"));
+  EXPECT_TRUE(has_line(exchange("Eve", "T count Grub_the_poacher"), "M count=1"));
+  // The kill (its token and the urn, as a kill gives them) is handed in.
+  exchange("Eve", "T give " + item_number(make_kill_token(2)) + " 1");
+  EXPECT_TRUE(has_line_with(say_to("Eve", captain, "hunt"), "Grub the poacher has been"))
+      << "without the urn the hunt is not done";
+  exchange("Eve", "T give " + item_number(Item(0x45c)) + " 1");
+  const Lines done = say_to("Eve", captain, "hunt");
+  EXPECT_TRUE(has_line_with(done, "The urn, and Grub gone. Well done."));
+  EXPECT_TRUE(has_line_with(done, "the town is safer for it"));
+  EXPECT_TRUE(has_line(done, "M \x1aQuest \"The Poacher\" complete!"));
+  EXPECT_EQ(0, qty("Eve", Item(0x45c)));
+  EXPECT_EQ(0, qty("Eve", make_kill_token(2)));
+}
+
+TEST_F(QuestServer, ALetterReachesItsReceiverWhoThenSaysHisOwnLine) {
+  enter("Fay", 1, 14, 24);
+  const int reeve = talk_box(talk("Fay", 13, 24));
+  ASSERT_GE(reeve, 100);
+  EXPECT_TRUE(has_line_with(say_to("Fay", reeve, "letter"), "Take this letter to Tobin"));
+  EXPECT_EQ(1, qty("Fay", Item(0xa01)));
+  enter("Gil", 2, 28, 24);
+  const Lines plain = talk("Gil", 29, 24);
+  EXPECT_TRUE(has_line_with(plain, "Nothing leaks that I have made."));
+  EXPECT_FALSE(has_line_with(plain, "Word from the reeve"));
+  // Gil takes on the letter too, and brings it.
+  exchange("Gil", "T give " + item_number(make_start_token(4)) + " 1");
+  exchange("Gil", "T give " + item_number(Item(0xa01)) + " 1");
+  const Lines delivered = talk("Gil", 29, 24);
+  EXPECT_TRUE(has_line_with(delivered, "Word from the reeve at last!"));
+  EXPECT_FALSE(has_line_with(delivered, "Nothing leaks")) << "the completion text ends the talk";
+  EXPECT_TRUE(has_line(delivered, "M \x1aQuest \"The Reeve's Letter\" complete!"));
+  EXPECT_EQ(0, qty("Gil", Item(0xa01)));
+  EXPECT_EQ(1, qty("Gil", make_token(4)));
+  EXPECT_TRUE(has_line_with(talk("Gil", 29, 24), "Nothing leaks that I have made."));
+}
+
+TEST_F(QuestServer, HiddenPlayersAndMerchantsGetTheirOwnAnswers) {
+  enter("Ivo", 4, 26, 17);
+  exchange("Ivo", "T merchant 25 17");
+  EXPECT_TRUE(has_line(talk("Ivo", 25, 17), "M Merchant/trainer: Press b to buy, or B to sell!"));
+  exchange("Ivo", "T hide 600");
+  const Lines hidden = talk("Ivo", 27, 17);
+  EXPECT_TRUE(has_line(hidden, "M You cannot speak with NPC's while hidden."));
+  EXPECT_EQ(-1, talk_box(hidden));
+  exchange("Ivo", "T hide 0");
+  EXPECT_GE(talk_box(talk("Ivo", 27, 17)), 100);
+}
+
+TEST_F(QuestServer, TheTempleErrandLeadsToTheCandlesAndAChainToItselfEnds) {
+  enter("Hal", 3, 9, 11);
+  const int agna = talk_box(talk("Hal", 8, 11));
+  ASSERT_GE(agna, 100);
+  const Lines chained = say_to("Hal", agna, "errand");
+  EXPECT_TRUE(has_line_with(chained, "Brother Odo needs a pair of hands"));
+  EXPECT_TRUE(has_line(chained, "M \x1aQuest \"Temple Errand\" complete!"));
+  EXPECT_TRUE(has_line_with(chained, "light the candles there"));
+  EXPECT_TRUE(has_line(chained, "M \x1aQuest \"The Candles\" ordained!"));
+  EXPECT_EQ(1, qty("Hal", make_start_token(6)));
+  // A script completes it.
+  const Lines cleaned = exchange("Hal", "T cleanup 6");
+  EXPECT_TRUE(has_line(cleaned, "M \x1aQuest \"The Candles\" complete!"));
+  EXPECT_EQ(1, qty("Hal", make_token(6)));
+}
+
+TEST_F(QuestServer, ARewardChainingToItselfEndsAndAnUntitledQuestSaysNoQuestLines) {
+  enter("Jon", 5, 25, 25);
+  const int looper = talk_box(talk("Jon", 24, 25));
+  const int quiet = talk_box(talk("Jon", 26, 25));
+  ASSERT_GE(looper, 100);
+  ASSERT_GE(quiet, 100);
+  const Lines looped = say_to("Jon", looper, "again");
+  EXPECT_TRUE(has_line(looped, "M \x1aQuest \"Loop\" complete!")) << ::testing::PrintToString(looped);
+  EXPECT_TRUE(server_->wait_for_log("the chain of quests ends at quest 14"));
+  EXPECT_EQ(1, qty("Jon", make_token(0x14)));
+  // infinite 2: done at once again, and the chain ends again.
+  EXPECT_TRUE(has_line_with(say_to("Jon", looper, "again"), "Round we go."));
+
+  const int gold = qty("Jon", Item(0x100));
+  const Lines hushed = say_to("Jon", quiet, "hush");
+  EXPECT_TRUE(has_line_with(hushed, "Thank you, quietly."));
+  EXPECT_TRUE(has_line(hushed, "A 6 0 0 10 quib 0 0 0 N 0 0"));
+  EXPECT_FALSE(has_line_with(hushed, "Quest")) << ::testing::PrintToString(hushed);
+  EXPECT_EQ(gold, qty("Jon", Item(0x100))) << "reward quantity 0 pays nothing";
+  EXPECT_EQ(1, qty("Jon", make_token(0x15)));
+}
+
+}  // namespace
