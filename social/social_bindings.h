@@ -3,4 +3,10 @@
 // the scripts reach.
 #include "social/clans.h"
 #include "social/conversations.h"
+#include "social/ctf.h"
 #include "social/npc_talk.h"
+#include "social/parties.h"
+#include "social/ships.h"
+
+// Scripts tell every member, wherever he is.
+inline void send_party_info_to_members(int player) { send_party_info(player, false); }

@@ -2,7 +2,10 @@
 
 #include "social/brewing.h"
 #include "social/clans.h"
+#include "social/ctf.h"
 #include "social/install_commands.h"
+#include "social/parties.h"
+#include "social/ships.h"
 #include "social/speech.h"
 
 // Each feature's entries; a feature not built yet keeps the seam's placeholders.
@@ -11,4 +14,7 @@ void install_social_features() {
   install_speech();
   install_kegs();
   install_clans();
+  install_parties();
+  install_ctf();
+  install_ships();
 }
