@@ -4,6 +4,7 @@
 // handlers call, with what each player's client receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <deque>
@@ -13,7 +14,9 @@
 #include "common/items/base_codes.h"
 #include "common/net/socket.h"
 #include "platform/random.h"
+#include "actions/squares.h"
 #include "server/sessions/leaving.h"
+#include "server/view_seams.h"
 #include "services/world_features.h"
 #include "social/ctf.h"
 #include "social/parties.h"
@@ -26,6 +29,7 @@
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/view/view_services.h"
 
 namespace {
 
@@ -323,6 +327,42 @@ TEST_F(PartiesInTown, WhoIsAboardAndWhoHasTheHelm) {
   EXPECT_FALSE(ships.same_ship(0, 1)) << "a ship that is gone";
   EXPECT_EQ(0, ships.count_players_aboard(ship));
   anna.ship_id = bert.ship_id = 0;
+}
+
+TEST_F(PartiesInTown, OnlyTheShipsOwnerTakesTheHelmWhenHeBoards) {
+  install_view_services();
+  Player& anna = join(0, "Anna", 10, 10);
+  Player& bert = join(1, "Bert", 11, 10);
+  Player& carl = join(2, "Carl", 10, 11);
+  anna.party = bert.party = carl.party = 80;
+  // Carl's ship, steered by Anna; Bert owns a ship elsewhere.
+  const int ship = ships.add_ship(2, 0, 10, 10, TOWN);
+  ships.add_ship(1, 0, 40, 40, TOWN);
+  ships.change_ownership(ship, 0);
+  anna.ship_id = ship;
+  int pilot = 0, hull = 0;
+  ships.damage(ship, 250, pilot, hull);
+  EXPECT_EQ(75, get_displayed_health_percent(&anna)) << "the pilot shows the hull";
+  drain();
+
+  activate_square(1, 10, 10);
+  EXPECT_EQ(ship, bert.ship_id);
+  EXPECT_EQ(-1, bert.get_health(HN_PASSENGER));
+  EXPECT_EQ(0, bert.get_health(HN_PILOT)) << "another ship's owner";
+  EXPECT_EQ(-1, anna.get_health(HN_PILOT));
+  Lines to_bert = lines(1);
+  EXPECT_NE(to_bert.end(), std::find(to_bert.begin(), to_bert.end(), "v 750 75")) << testing::PrintToString(to_bert);
+  EXPECT_EQ(2, ships.count_players_aboard(ship));
+  EXPECT_TRUE(ships.same_ship(0, 1));
+
+  activate_square(2, 10, 10);
+  EXPECT_EQ(-1, carl.get_health(HN_PILOT)) << "the owner";
+  EXPECT_EQ(0, anna.get_health(HN_PILOT));
+  EXPECT_EQ(-1, anna.get_health(HN_PASSENGER));
+  const Lines to_anna = lines(0);
+  EXPECT_NE(to_anna.end(), std::find(to_anna.begin(), to_anna.end(), "M Carl retakes control of the ship!"))
+      << testing::PrintToString(to_anna);
+  anna.ship_id = bert.ship_id = carl.ship_id = 0;
 }
 
 }  // namespace
