@@ -87,6 +87,11 @@ TEST_F(PartyPanel, AMembersStateReachesTheOthersAndLeaversAreToldAbout) {
   EXPECT_EQ(77, party_of(2));
   got("Bert");
   got("Carl");
+  // A newcomer's panel: every other member's line.
+  const Lines panel = run("send_current_party_info_to_new_member(0)");
+  ASSERT_EQ(2u, panel.size()) << testing::PrintToString(panel);
+  EXPECT_TRUE(is_panel_line({panel[0]}, 1, 1)) << panel[0];
+  EXPECT_TRUE(is_panel_line({panel[1]}, 2, 1)) << panel[1];
 
   // From a script: every other member, Carl on another level too.
   EXPECT_EQ(Lines{}, run("local c = get_player_ptr(2) local home = c.map_level c.map_level = 3 "
@@ -133,6 +138,10 @@ TEST_F(PartyPanel, AShipMadeFromAScriptShowsItsHull) {
   EXPECT_NE(raw.end(), std::find(raw.begin(), raw.end(), "M owner=true")) << testing::PrintToString(raw);
   EXPECT_EQ((Lines{"M owner=false"}), run("send_message(0, 'owner=' .. tostring(ships:find_ship_by_owner_name('Bert')))"));
   EXPECT_EQ((Lines{"M made=0"}), run("send_message(0, 'made=' .. ships:add_ship(4, 0, 7, 7, 1))"));
+
+  // The flag game's board from a script, to every level.
+  EXPECT_EQ((Lines{"M \x15RED: 0, BLUE: 0"}), run("reset_scores() ctf_scoreboard(-1)"));
+  EXPECT_EQ((Lines{"M \x15RED: 0, BLUE: 0"}), got("Carl"));
 }
 
 }  // namespace
