@@ -41,7 +41,7 @@ void ctf_scoreboard(int level) {
 }
 
 void drop_ctf_flags(int slot) {
-  const Player* p = slot >= 0 && slot < MAX_PLAYERS ? &player_table[slot] : nullptr;
+  const Player* p = in_game_player(slot);
   if (!p) return;
   const int level = p->map_level;
   SMap* map = get_loaded_map(level);

@@ -81,7 +81,7 @@ bool Ships::damage(int number, int amount, int& pilot, int& hull) {
   if (it == by_id_.end()) return true;
   Ship& s = it->second;
   // A hull far below 0 stays sunk instead of wrapping round.
-  s.hp = static_cast<int>(std::max<int64_t>(INT32_MIN, int64_t{s.hp} - amount));
+  s.hp = static_cast<int>(std::clamp<int64_t>(int64_t{s.hp} - amount, INT32_MIN, INT32_MAX));
   pilot = s.pilot;
   hull = s.hp;
   return false;
