@@ -329,8 +329,15 @@ TEST_F(PartiesInTown, WhoIsAboardAndWhoHasTheHelm) {
   anna.ship_id = bert.ship_id = 0;
 }
 
+// The server's view seams for one test, those of the program put back afterwards.
+struct ServerViewSeams {
+  ServerViewSeams() { install_view_services(); }
+  ~ServerViewSeams() { view_services = saved; }
+  const ViewServices saved = view_services;
+};
+
 TEST_F(PartiesInTown, OnlyTheShipsOwnerTakesTheHelmWhenHeBoards) {
-  install_view_services();
+  const ServerViewSeams seams;
   Player& anna = join(0, "Anna", 10, 10);
   Player& bert = join(1, "Bert", 11, 10);
   Player& carl = join(2, "Carl", 10, 11);
