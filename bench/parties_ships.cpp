@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/gathered_lines.h"
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/program.h"
@@ -30,19 +31,6 @@ namespace {
 constexpr int kLevel = 7;
 constexpr int kFloor = 46;
 constexpr int kX = 30, kY = 30;
-
-struct Gathered {
-  Gathered() { net.set_group_send(); }
-  ~Gathered() { net.group_depth = 0; }
-  size_t take() {
-    size_t n = 0;
-    for (std::string& g : net.group_buffer) {
-      n += g.size();
-      g.clear();
-    }
-    return n;
-  }
-};
 
 // Five players of one party on a plain level, the first the pilot of a ship the others
 // ride, all on his square.
