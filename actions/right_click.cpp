@@ -68,7 +68,8 @@ bool board_ship(int id, const SMap& map, int x, int y) {
     p.set_health(HN_PASSENGER, -1);
     p.set_health(HN_FLOATING, -1);
     p.ship_id = player_table[captain_id].ship_id;
-    if (world_features.find_ship_by_owner_name(p.name)) world_features.retake_ship_control(p.ship_id, id);
+    // Only the ship made for him: owning another ship gives him no helm here.
+    if (world_features.is_ship_owner(p.ship_id, p.name)) world_features.retake_ship_control(p.ship_id, id);
     send_ship_health(id);
     sync_health(id);
     update_everyones_fov(&p, -1, -1, -1);

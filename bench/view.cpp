@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gathered_lines.h"
 #include "common/encoding.h"
 #include "common/id_pool.h"
 #include "common/items/item_data.h"
@@ -91,27 +92,6 @@ Monster* add_monster(SMap& map, int code, int x, int y) {
   map.set_sent_data(x, y, m->id, m->code, m);
   return m;
 }
-
-// Opens a group on `net` for the lines and takes what gathered, counting its bytes.
-struct Gathered {
-  Gathered() { net.set_group_send(); }
-  ~Gathered() { net.group_depth = 0; }
-  size_t take() {
-    size_t n = 0;
-    for (std::string& g : net.group_buffer) {
-      n += g.size();
-      if (!g.empty()) messages += 1 + static_cast<size_t>(std::count(g.begin(), g.end(), '\x05'));
-      g.clear();
-    }
-    return n;
-  }
-  size_t messages = 0;  // what the clients take one per pass
-  std::string joined() const {
-    std::string all;
-    for (const std::string& g : net.group_buffer) all += g;
-    return all;
-  }
-};
 
 // ---- one player's crowded square ----
 

@@ -4,7 +4,10 @@
 #include "services/house_squares.h"
 #include "services/world_features.h"
 #include "social/brewing.h"
+#include "social/ctf.h"
+#include "social/parties.h"
 #include "social/quest_npcs.h"
+#include "social/ships.h"
 #include "world/creatures/player.h"
 #include "world/view/view_services.h"
 
@@ -20,6 +23,9 @@ int ship_hull_percent_of(int ship_id) {
 
 void install_view_services() {
   view_services.ship_hull_percent = ship_hull_percent_of;
+  view_services.same_ship = [](int a, int b) { return ships.same_ship(a, b); };
+  view_services.ctf_team = [](int slot) { return ctf_teams.get_ctf_team(slot); };
+  view_services.send_party_member_info = send_party_member_line;
   view_services.hallucination_code = draw_hallucination_code;
   view_services.can_use_house_item = player_may_use_house_square;
   view_services.npc_quest_marker = [](Monster* npc, Player* viewer) {

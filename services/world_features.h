@@ -218,6 +218,8 @@ struct WorldFeatures {
   // players aboard; removing a ship; where the ship now lies.
   bool (*get_ship_by_id)(int ship_id, int& level, int& x, int& y);
   bool (*find_ship_by_owner_name)(const std::string& name);
+  // Whether the ship of that id was made for the player of that name.
+  bool (*is_ship_owner)(int ship_id, const std::string& name);
   void (*retake_ship_control)(int ship_id, int slot);
   void (*change_ship_ownership)(int ship_id, int slot);
   int (*count_players_aboard)(int ship_id);

@@ -9,53 +9,23 @@ namespace {
 
 int load_merchants(int) { return 0; }
 int load_player_merchants(int) { return 0; }
-void set_ctf_team_party(int, int) {}
 
 int save_player_merchants() { return 0; }
 void check_player_merchant_subscriptions() {}
 void dump_player_merchants_to_db() {}
 void check_pmerchbuyreq_table() {}
 
-void get_ship_health(int, int& hull, int& percent) {
-  hull = 0;
-  percent = 0;
-}
-
-bool get_ship_by_id(int, int&, int&, int&) { return false; }
-bool find_ship_by_owner_name(const std::string&) { return false; }
-void retake_ship_control(int, int) {}
-void change_ship_ownership(int, int) {}
-int count_players_aboard(int) { return 0; }
-void remove_ship(int) {}
-bool damage_ship(int, int, int& pilot_id, int& hull) {
-  pilot_id = -1;
-  hull = 0;
-  return true;
-}
-
-
-void drop_ctf_flags(int) {}
 void end_merchant_session(int) {}
 // No window records its merchant yet: every merchant near the player may trade.
 bool is_open_merchant(int, int) { return true; }
 void remove_player_merchants_of(const std::string&) {}
 
-
-int count_party_members(int, bool) { return 0; }
-bool party_member_left(int, int) { return false; }
-void send_party_info(int, bool) {}
-void send_current_party_info_to_new_member(int) {}
 // No letters are kept yet.
 void check_mail(int) {}
 
 void plyr_buy_itm(int, int) {}
 void plyr_sell_itm(int) {}
-void leave_party(int) {}
 
-// No teams or ships exist yet.
-void add_ctf_point(int) {}
-void ctf_scoreboard(int) {}
-void set_ship_position(int, int, int, int) {}
 int count_player_merchants_named(const std::string&) { return 0; }
 
 }  // namespace
@@ -87,11 +57,6 @@ constinit WorldFeatures world_features{
     .find_quest_target_name = [](int, std::string&) { return false; },
     .find_use_quest = [](int, int, int, const Item&, QuestUse&) { return false; },
     .find_quest_goal = [](int, QuestSquareGoal&) { return false; },
-    .count_party_members = count_party_members,
-    .party_member_left = party_member_left,
-    .send_party_info = send_party_info,
-    .send_current_party_info_to_new_member = send_current_party_info_to_new_member,
-    .leave_party = leave_party,
     .check_mail = check_mail,
     .plyr_buy_itm = plyr_buy_itm,
     .plyr_sell_itm = plyr_sell_itm,
@@ -99,17 +64,4 @@ constinit WorldFeatures world_features{
     .is_open_merchant = is_open_merchant,
     .remove_player_merchants_of = remove_player_merchants_of,
     .count_player_merchants_named = count_player_merchants_named,
-    .set_ctf_team_party = set_ctf_team_party,
-    .drop_ctf_flags = drop_ctf_flags,
-    .add_ctf_point = add_ctf_point,
-    .ctf_scoreboard = ctf_scoreboard,
-    .get_ship_health = get_ship_health,
-    .get_ship_by_id = get_ship_by_id,
-    .find_ship_by_owner_name = find_ship_by_owner_name,
-    .retake_ship_control = retake_ship_control,
-    .change_ship_ownership = change_ship_ownership,
-    .count_players_aboard = count_players_aboard,
-    .remove_ship = remove_ship,
-    .set_ship_position = set_ship_position,
-    .damage_ship = damage_ship,
 };

@@ -4,8 +4,11 @@
 #include "social/clans.h"
 #include "social/crafting.h"
 #include "social/cron.h"
+#include "social/ctf.h"
 #include "social/install_commands.h"
+#include "social/parties.h"
 #include "social/quest_features.h"
+#include "social/ships.h"
 #include "social/speech.h"
 
 // Each feature's entries; a feature not built yet keeps the seam's placeholders.
@@ -17,4 +20,7 @@ void install_social_features() {
   install_crafting();
   install_cron();
   install_quests();
+  install_parties();
+  install_ctf();
+  install_ships();
 }

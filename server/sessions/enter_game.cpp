@@ -21,13 +21,13 @@
 #include "services/script_hooks.h"
 #include "services/server_flags.h"
 #include "services/world_features.h"
+#include "social/parties.h"  // MAX_PARTY_SIZE
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
 
 namespace {
 
-constexpr int MAX_PARTY_SIZE = 5;
 // The counter of tenths without an action: the player counts as lagging until he acts.
 constexpr int LAG_UNTIL_FIRST_ACTION = 100;
 // The client shows this reference value beside the stat value.

@@ -36,8 +36,8 @@ class Deaths : public CombatTest {
     lines(0);
     lines(1);
   }
-  // The messages a slot received: no state, equipment or inventory lines.
-  std::vector<std::string> told(int slot) { return CombatTest::told(slot, "H@#JI"); }
+  // The messages a slot received: no state, equipment, inventory or party panel lines.
+  std::vector<std::string> told(int slot) { return CombatTest::told(slot, "H@#JIp"); }
   static int count_lines(const Lines& lines, const std::string& head) {
     int n = 0;
     for (const std::string& l : lines) n += l.rfind(head, 0) == 0 ? 1 : 0;

@@ -1,0 +1,1 @@
+drel_bench(parties_ships DEPS drel_server)
