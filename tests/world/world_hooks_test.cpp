@@ -137,9 +137,14 @@ TEST_F(WorldHooks, EveryScriptedSpellHasItsHook) {
 }
 
 // The server functions the level hooks call, standing in on this plain script state: no
-// creature anywhere, and every creature placed is recorded.
+// creature anywhere, and every creature and item placed is recorded.
 constexpr const char* LEVEL_HOOK_SERVICES = R"(
 placed = {}
+items_placed = {}
+function Item(code) return { code = code } end
+function map_add_item(x, y, level, item, qty)
+  items_placed[#items_placed + 1] = { x = x, y = y, level = level, code = item.code, qty = qty }
+end
 function get_sent_ptr_xyz(x, y, level) return placed_at and placed_at[x .. ',' .. y] end
 function spawn_at(code, x, y, level, no_fov)
   local m = { code = code, x = x, y = y, level = level }
