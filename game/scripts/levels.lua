@@ -62,7 +62,7 @@ function hour_bell()
 end
 -- The Flag Field: the flags are never kept in the level's item file, so every load stands
 -- them on their stands again, red in the west and blue in the east.
-function load_map_006(level, full)
+function load_map_008(level, full)
   map_add_item(2, 4, level, Item(0x17a), 1)
   map_add_item(13, 4, level, Item(0x17b), 1)
 end

@@ -1,4 +1,4 @@
-// The flag game on the bundled Flag Field (level 6) through the real drelsv: a red team
+// The flag game on the bundled Flag Field (level 8) through the real drelsv: a red team
 // member carrying both flags logs out, and everyone on the field hears him drop them.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int FLAG_FIELD = 6;
+constexpr int FLAG_FIELD = 8;
 
 TEST(FlagField, ACarrierWhoLogsOutDropsBothFlagsRedFirst) {
   ServerHarness server;
