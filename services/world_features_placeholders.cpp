@@ -9,8 +9,6 @@ namespace {
 
 void load_crafting() {}
 int load_cron_jobs() { return 0; }
-int load_merchants(int) { return 0; }
-int load_player_merchants(int) { return 0; }
 int load_quests() { return 0; }
 std::size_t quest_record_size() { return 0; }
 void put_quest_npcs_on_level(int) {}
@@ -20,7 +18,6 @@ void add_quest_items_to_level(int, int) {}
 void set_ctf_team_party(int, int) {}
 
 void run_due_cron_jobs(char) {}
-int save_player_merchants() { return 0; }
 void check_player_merchant_subscriptions() {}
 void dump_player_merchants_to_db() {}
 void check_pmerchbuyreq_table() {}
@@ -49,9 +46,6 @@ bool find_quest_target_name(int, std::string&) { return false; }
 bool find_use_quest(int, int, int, const Item&, QuestUse&) { return false; }
 
 void drop_ctf_flags(int) {}
-void end_merchant_session(int) {}
-// No window records its merchant yet: every merchant near the player may trade.
-bool is_open_merchant(int, int) { return true; }
 void remove_player_merchants_of(const std::string&) {}
 
 // No quest is under way.
@@ -73,8 +67,6 @@ int craft(int, int, const Item&, int, int, int, const Item&) { return 1; }
 bool crafting_is_valid_target(const Item&, const Item&) { return true; }
 int crafting_required_tile(const Item&) { return 0; }
 bool send_recipe_menu(int, const Item&) { return true; }
-void plyr_buy_itm(int, int) {}
-void plyr_sell_itm(int) {}
 void leave_party(int) {}
 
 // No quests, teams or ships exist yet.
@@ -96,12 +88,12 @@ constinit WorldFeatures world_features{
     .load_crafting = load_crafting,
     .load_conversations = [] {},
     .load_cron_jobs = load_cron_jobs,
-    .load_merchants = load_merchants,
-    .load_player_merchants = load_player_merchants,
+    .load_merchants = nullptr,  // social/ installs the merchants before main
+    .load_player_merchants = nullptr,  // social/ installs the merchants before main
     .load_quests = load_quests,
     .quest_record_size = quest_record_size,
     .run_due_cron_jobs = run_due_cron_jobs,
-    .save_player_merchants = save_player_merchants,
+    .save_player_merchants = nullptr,  // social/ installs the merchants before main
     .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
     .dump_player_merchants_to_db = dump_player_merchants_to_db,
     .check_pmerchbuyreq_table = check_pmerchbuyreq_table,
@@ -126,10 +118,10 @@ constinit WorldFeatures world_features{
     .send_current_party_info_to_new_member = send_current_party_info_to_new_member,
     .leave_party = leave_party,
     .check_mail = check_mail,
-    .plyr_buy_itm = plyr_buy_itm,
-    .plyr_sell_itm = plyr_sell_itm,
-    .end_merchant_session = end_merchant_session,
-    .is_open_merchant = is_open_merchant,
+    .plyr_buy_itm = nullptr,  // social/ installs the merchants before main
+    .plyr_sell_itm = nullptr,  // social/ installs the merchants before main
+    .end_merchant_session = nullptr,  // social/ installs the merchants before main
+    .is_open_merchant = nullptr,  // social/ installs the merchants before main
     .remove_player_merchants_of = remove_player_merchants_of,
     .count_player_merchants_named = count_player_merchants_named,
     .make_item = make_item,

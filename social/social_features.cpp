@@ -3,6 +3,7 @@
 #include "social/brewing.h"
 #include "social/clans.h"
 #include "social/install_commands.h"
+#include "social/merchant_lists.h"
 #include "social/speech.h"
 
 // Each feature's entries; a feature not built yet keeps the seam's placeholders.
@@ -11,4 +12,5 @@ void install_social_features() {
   install_speech();
   install_kegs();
   install_clans();
+  install_merchants();
 }
