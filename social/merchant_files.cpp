@@ -32,7 +32,7 @@ namespace {
 
 constexpr size_t DESIGNER_FIELDS = 10;
 // Names and owners longer than this are no names the game gives; the reader cuts them.
-constexpr size_t NAME_MAX = 200;
+constexpr size_t LONGEST_NAME = 200;
 
 // The lines of etc/plyrmerchs.txt that could not be placed in this run, written back as
 // they stand at every save.
@@ -240,8 +240,8 @@ bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
   out = OwnedMerchant();
   std::string name;
   FieldScanner scan(line);
-  scan.text(out.word, NAME_MAX).hex(out.code).dec(out.x).dec(out.y).dec(out.level).text(out.owner, NAME_MAX).text(
-      name, NAME_MAX + 5);
+  scan.text(out.word, LONGEST_NAME).hex(out.code).dec(out.x).dec(out.y).dec(out.level).text(out.owner, LONGEST_NAME).text(
+      name, LONGEST_NAME + 5);
   if (scan.converted() < 7 || scan.range_error() || name.compare(0, 5, "name=") != 0) return false;
   out.name = rm_us2(name.substr(5));
   const size_t inv = line.rfind("inv=");

@@ -124,7 +124,7 @@ std::function<void(std::string&)> dead() {
 
 // Appended to the bundled players.lua: "houses X Y" asks the two square questions about
 // (X, Y), "house list" the house list's (and adds an account twice).
-constexpr const char* HOUSE_QUESTIONS = R"(
+constexpr const char* HOUSE_QUESTIONS = R"LUA(
 local merchants_bundled_player_script = player_script
 function player_script(id, text)
   merchants_bundled_player_script(id, text)
@@ -140,7 +140,7 @@ function player_script(id, text)
                      " " .. tostring(has_house("tester7")) .. " " .. again)
   end
 end
-)";
+)LUA";
 
 std::string magic_shop_line() {
   // Sixty tomes of forgetting, one for each skill number, priced by their place.
