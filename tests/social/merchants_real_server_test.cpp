@@ -25,6 +25,13 @@ constexpr int TOWN = 1, YARD = 4;
 
 bool starts(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
 
+// A message of the merchant's, not the inventory resent for the client's checksums nor the
+// notice of somebody joining or leaving (grey, colour 24).
+bool said(const std::string& line) {
+  return starts(line, "M ") && !starts(line, "M \x18") && line != "M Inventory sync complete." &&
+         line != "M Receiving bank inventory ...";
+}
+
 // A player of the world on a square, his client past the start of the game.
 struct Visitor {
   std::unique_ptr<TestClient> client;
@@ -40,7 +47,7 @@ struct Visitor {
   std::vector<std::string> trade(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     for (const std::string& l : ask(lines))
-      if (starts(l, "u:") || starts(l, "U ") || starts(l, "b ") || starts(l, "B ") || l == "r" || starts(l, "M "))
+      if (starts(l, "u:") || starts(l, "U ") || starts(l, "b ") || starts(l, "B ") || l == "r" || said(l))
         out.push_back(l);
     return out;
   }
@@ -122,8 +129,9 @@ std::function<void(std::string&)> dead() {
   };
 }
 
-// Appended to the bundled players.lua: "houses X Y" asks the two square questions about
-// (X, Y), "house list" the house list's (and adds an account twice).
+// Appended to the bundled players.lua, which hears the slash words no command knows:
+// "/houses X Y" asks the two square questions about (X, Y), "/house list" the house
+// list's (and adds an account twice).
 constexpr const char* HOUSE_QUESTIONS = R"LUA(
 local merchants_bundled_player_script = player_script
 function player_script(id, text)
@@ -323,7 +331,7 @@ TEST_F(MerchantsOnTheRealServer, MartaKeepsShopHours) {
 TEST_F(MerchantsOnTheRealServer, HousesAsTheScriptsAskAboutThem) {
   Visitor keeper = enter("tester5", "Homer", YARD, 24, 18);
   auto answer = [](Visitor& v, const std::string& question) {
-    for (const std::string& l : v.trade({"T " + question}))
+    for (const std::string& l : v.trade({"T /" + question}))
       if (starts(l, "M house")) return l;
     return std::string("no answer");
   };
