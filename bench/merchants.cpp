@@ -50,7 +50,7 @@ Monster* place_merchant(int x, int y, char kind, const std::string& owner) {
 
 struct MerchantWorld {
   MerchantWorld() : world(DREL_RUN_DIR, "") {
-    if (!world.ready || !players.connect(1)) return;
+    if (!world.ready || !players.connect(1) || monsters.load_bases() != 0) return;
     world.place_player(0, "Bencher", kX, kY);
     world_time = kShopHour;
     shop = place_merchant(kX + 1, kY, 'g', "");

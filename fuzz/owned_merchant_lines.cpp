@@ -3,8 +3,6 @@
 // save writes it and read again. Nothing may crash or trip a sanitizer, no entry is kept
 // without a quantity, a donation box takes every entry at price 1, and the written line
 // reads back, with no more entries than it was written with.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -12,7 +10,7 @@
 
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz/bundled_items.h"
 #include "social/merchant_files.h"
 #include "world/creatures/monster.h"
 
@@ -37,21 +35,11 @@ void check_line(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::absolute_artifact_paths(argc, argv);
-  fuzz::quiet();
-  const std::string back = std::filesystem::current_path().string();
-  if (::chdir(DREL_RUN_DIR) != 0 || wl.reload() != 0 || ::chdir(back.c_str()) != 0) std::abort();
+  fuzz::quiet_with_bundled_items(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    check_line(std::string_view(text).substr(start, end - start));
-    start = end + 1;
-  }
+  fuzz::for_each_line(std::string_view(reinterpret_cast<const char*>(data), size), check_line);
   return 0;
 }

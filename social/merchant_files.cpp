@@ -2,6 +2,7 @@
 // merchants, chests and donation boxes of etc/plyrmerchs.txt.
 #include "social/merchant_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,10 @@ bool whole_int(const std::string& text, int& out) {
 int designer_price(const std::string& text) {
   int v = 0;
   return whole_int(trim2(text), v) ? v : str_to_int(text);
+}
+
+bool has_control_byte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
 }
 
 bool yes(const std::string& field) { return !field.empty() && (field[0] == 'y' || field[0] == 'Y'); }
@@ -243,6 +248,8 @@ bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
   scan.text(out.word, LONGEST_NAME).hex(out.code).dec(out.x).dec(out.y).dec(out.level).text(out.owner, LONGEST_NAME).text(
       name, LONGEST_NAME + 5);
   if (scan.converted() < 7 || scan.range_error() || name.compare(0, 5, "name=") != 0) return false;
+  // A control byte in the owner or the name would not survive the next save's line.
+  if (has_control_byte(out.owner) || has_control_byte(name)) return false;
   out.name = rm_us2(name.substr(5));
   const size_t inv = line.rfind("inv=");
   if (inv == std::string_view::npos) return true;
