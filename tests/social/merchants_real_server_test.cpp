@@ -104,21 +104,27 @@ Visitor enter(ServerHarness& server, const std::string& account, const std::stri
   return v;
 }
 
-// The player file with one raw skill changed.
-std::function<void(std::string&)> with_skill(int skill, const std::string& value) {
+// The player file with one field of a colon-separated list changed (SK= the raw skills,
+// HEALTH= the statuses, PERKS= the perks).
+std::function<void(std::string&)> with_field(const std::string& key, int index, const std::string& value) {
   return [=](std::string& text) {
-    const size_t at = text.find("\nSK=");
+    const size_t at = text.find("\n" + key);
     if (at == std::string::npos) return;
-    const size_t end = text.find('\n', at + 1);
+    const size_t from = at + 1 + key.size();
+    const size_t end = text.find('\n', from);
     std::vector<std::string> parts;
-    std::istringstream in(text.substr(at + 4, end - at - 4));
+    std::istringstream in(text.substr(from, end - from));
     for (std::string p; std::getline(in, p, ':');) parts.push_back(p);
-    if (static_cast<int>(parts.size()) <= skill) return;
-    parts[static_cast<size_t>(skill)] = value;
+    if (static_cast<int>(parts.size()) <= index) return;
+    parts[static_cast<size_t>(index)] = value;
     std::string line;
     for (const std::string& p : parts) line += p + ":";
-    text.replace(at + 4, end - at - 4, line);
+    text.replace(from, end - from, line);
   };
+}
+
+std::function<void(std::string&)> with_skill(int skill, const std::string& value) {
+  return with_field("SK=", skill, value);
 }
 
 std::function<void(std::string&)> dead() {
@@ -225,6 +231,43 @@ TEST_F(MerchantsOnTheRealServer, MartasListAndOnlyTheMerchantOfferedTakesTheTran
   EXPECT_TRUE(server_->wait_for_log("merchant " + std::to_string(marta) + " is not at hand")) << server_->log();
 }
 
+// What a player's state makes Marta say, on both sides of her list.
+TEST_F(MerchantsOnTheRealServer, MartaRefusesByThePlayersState) {
+  constexpr int LIVES_OFF_THE_LAND = 5, DISEASED = 9, CRIMINAL = 14, SICK = 24;
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> edit;
+    const char* buy;
+    const char* sell;
+  };
+  const Case cases[] = {
+      {"Forager", with_field("PERKS=", LIVES_OFF_THE_LAND, "y"), "M Not when living off the land!",
+       "M Not when living off the land!"},
+      {"Cutpurse", with_field("HEALTH=", CRIMINAL, "600"),
+       "M Merchant: Begone vermin! I won't deal with the likes of you!",
+       "M Merchant: Begone vermin! I won't deal with the likes of you!"},
+      {"Sneezer", with_field("HEALTH=", DISEASED, "600"), "M Merchant: Don't bring thy disease near me!",
+       "M Merchant: Don't bring thy disease near me!"},
+      {"Pallid", with_field("HEALTH=", SICK, "600"),
+       "M The Merchant refuses to deal with you whilst you have resurrection sickness!",
+       "M The merchant refuses to deal with you whilst you have resurrection sickness!"},
+  };
+  int account = 0;
+  for (const Case& c : cases) {
+    Visitor v = enter("tester" + std::to_string(1 + account++ % 4), c.name, TOWN, 6, 15, c.edit);
+    EXPECT_EQ(std::vector<std::string>{c.buy}, v.trade({"b 0 0"})) << c.name;
+    EXPECT_EQ(std::vector<std::string>{c.sell}, v.trade({"B 0 0"})) << c.name;
+  }
+  // Without a fault, her terms; a trainer buys nothing.
+  Visitor seller = enter("tester1", "Seller", TOWN, 6, 15);
+  const std::vector<std::string> terms = seller.trade({"B 0 0"});
+  ASSERT_EQ(1u, terms.size()) << ::testing::PrintToString(terms);
+  EXPECT_EQ("B g # 100 0", without_id(terms[0]));
+  seller.client.reset();
+  Visitor pupil = enter("tester2", "Keen", TOWN, 6, 23);
+  EXPECT_EQ(std::vector<std::string>{"M Trainers don't need to buy anything!"}, pupil.trade({"B 0 0"}));
+}
+
 TEST_F(MerchantsOnTheRealServer, HealerAndTrainer) {
   {
     Visitor ghost = enter("tester1", "Gale", TOWN, 10, 4, dead());
@@ -281,6 +324,7 @@ TEST_F(MerchantsOnTheRealServer, KeepersMerchantServesOneCustomerAndShowsItsTaki
   EXPECT_EQ(std::vector<std::string>{"M Merchant: I am already busy with a customer - come back in a minute!"},
             second.trade({"b 0 0"}));
   EXPECT_EQ(offered, first.trade({"b 0 0"}));
+  EXPECT_EQ(std::vector<std::string>{"M You can only 'sell' to your own merchant!"}, second.trade({"B 0 0"}));
   // The closing transaction line frees him.
   first.ask({"j 0 1 0 0 0 0"});
   Visitor owner = enter("tester5", "Keeper", YARD, 28, 17);
