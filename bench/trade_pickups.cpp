@@ -31,6 +31,8 @@ struct TradeWorld {
     if (!m) return;
     m->typ = MON_MERCHANT;
     m->treasure = 'g';  // a general store: the bandage's letter
+    // His list was offered to the player, as a "U" line records it: only he takes the "j".
+    player_table[0].trade_merchant_id = m->id;
     buy = "j 177 1 " + std::to_string(m->id) + " 1 0 1";
     pick = "g " + std::to_string(kPileX) + " " + std::to_string(kY) + " " + std::to_string(InProcessWorld::TOWN) + " 0";
   }

@@ -7,24 +7,14 @@
 
 namespace {
 
-int load_merchants(int) { return 0; }
-int load_player_merchants(int) { return 0; }
-
-int save_player_merchants() { return 0; }
 void check_player_merchant_subscriptions() {}
 void dump_player_merchants_to_db() {}
 void check_pmerchbuyreq_table() {}
 
-void end_merchant_session(int) {}
-// No window records its merchant yet: every merchant near the player may trade.
-bool is_open_merchant(int, int) { return true; }
 void remove_player_merchants_of(const std::string&) {}
 
 // No letters are kept yet.
 void check_mail(int) {}
-
-void plyr_buy_itm(int, int) {}
-void plyr_sell_itm(int) {}
 
 int count_player_merchants_named(const std::string&) { return 0; }
 
@@ -32,11 +22,8 @@ int count_player_merchants_named(const std::string&) { return 0; }
 
 constinit WorldFeatures world_features{
     .load_conversations = [] {},
-    .load_merchants = load_merchants,
-    .load_player_merchants = load_player_merchants,
     .load_quests = [] { return 0; },
     .quest_record_size = []() -> std::size_t { return 0; },
-    .save_player_merchants = save_player_merchants,
     .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
     .dump_player_merchants_to_db = dump_player_merchants_to_db,
     .check_pmerchbuyreq_table = check_pmerchbuyreq_table,
@@ -58,10 +45,6 @@ constinit WorldFeatures world_features{
     .find_use_quest = [](int, int, int, const Item&, QuestUse&) { return false; },
     .find_quest_goal = [](int, QuestSquareGoal&) { return false; },
     .check_mail = check_mail,
-    .plyr_buy_itm = plyr_buy_itm,
-    .plyr_sell_itm = plyr_sell_itm,
-    .end_merchant_session = end_merchant_session,
-    .is_open_merchant = is_open_merchant,
     .remove_player_merchants_of = remove_player_merchants_of,
     .count_player_merchants_named = count_player_merchants_named,
 };

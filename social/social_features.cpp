@@ -6,6 +6,7 @@
 #include "social/cron.h"
 #include "social/ctf.h"
 #include "social/install_commands.h"
+#include "social/merchant_lists.h"
 #include "social/parties.h"
 #include "social/quest_features.h"
 #include "social/ships.h"
@@ -23,4 +24,5 @@ void install_social_features() {
   install_parties();
   install_ctf();
   install_ships();
+  install_merchants();
 }

@@ -49,6 +49,9 @@ class HousesOnTheRealServer : public ::testing::Test {
 };
 
 TEST_F(HousesOnTheRealServer, TerraformingPlantingAndAMerchant) {
+  // The bundled world's merchant of Keeper's stands on the market spot; this one places his
+  // first.
+  server.remove_file("etc/plyrmerchs.txt");
   ASSERT_TRUE(server.start_listening()) << server.log();
   enter();
   // The stone floor comes up as a tile item of its tile (46: material 14, kind 2).

@@ -118,6 +118,8 @@ TEST_F(InventorySync, TheChecksumsResendWhatDiffersAndTheBankOnce) {
   pack().add(Item(BREAD), 2);
   pack().add(put_in_bank(Item(APPLE)), 1);
   const uint32_t carried = 2u * 0xc0u, bank = 0x400000c1u;
+  // No merchant stands near Anna: each list request ends with the merchant's absence.
+  const std::string no_merchant = "M There's no merchant here!";
   for (const char* letter : {"B", "b"}) {
     SCOPED_TRACE(letter);
     anna().bank_sent = false;
@@ -128,13 +130,13 @@ TEST_F(InventorySync, TheChecksumsResendWhatDiffersAndTheBankOnce) {
     EXPECT_EQ(std::vector<std::string>{"400000c1@1:"}, l.chunks);
 
     process_packet(0, right);
-    EXPECT_TRUE(lines(0).empty());
+    EXPECT_EQ(std::deque<std::string>{no_merchant}, lines(0));
 
     process_packet(0, std::string(letter) + " 7 " + std::to_string(bank));
     l = listing(lines(0));
     EXPECT_EQ("h 0", l.head);
     EXPECT_EQ(std::vector<std::string>{"c0@2:"}, l.chunks);
-    EXPECT_EQ(std::vector<std::string>{"M Inventory sync complete."}, l.after);
+    EXPECT_EQ((std::vector<std::string>{"M Inventory sync complete.", no_merchant}), l.after);
   }
 }
 

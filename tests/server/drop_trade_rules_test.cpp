@@ -139,7 +139,10 @@ class TradeRules : public DropRules {
     m->treasure = static_cast<uint32_t>(kind);
     return m;
   }
+  // A transaction with the merchant whose list Ann was offered last, as a "U" list or a
+  // "B" line leaves it recorded: only that merchant takes her transaction lines.
   std::deque<std::string> deal(const std::string& item, int q, const Monster* m, int direction, int bank, int pay) {
+    player_table[0].trade_merchant_id = m->id;
     return line("j " + item + " " + std::to_string(q) + " " + std::to_string(m->id) + " " + std::to_string(direction) +
                 " " + std::to_string(bank) + " " + std::to_string(pay));
   }

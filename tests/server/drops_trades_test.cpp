@@ -15,14 +15,29 @@ namespace {
 using namespace scripted;
 
 const char* const SCRIPT = R"(
+local spawned = {}
+local keys = {"trainer", "trader", "banker", "smith"}
+
+-- None of them answers a list request until one is chosen (below).
 local function merchant(key, code, kind, x, y, level)
   local m = spawn_near(code, x, y, level, false)
   m.typ = 1
   m.treasure = string.byte(kind)
+  m:set_align(string.byte("n"), true)
+  spawned[key] = m.id
   vars:set_key_in_file(key, tostring(m.id))
 end
 
 function right_click(id, x, y, level)
+  -- Square (0, 5 + n): only the n-th merchant answers the player's list request, so that
+  -- its list or terms are the ones he is offered.
+  if x == 0 and y >= 6 and y <= 9 then
+    for n, key in ipairs(keys) do
+      local m = spawned[key] and get_monster_ptr(spawned[key])
+      if m then m:set_align(string.byte(n == y - 5 and "g" or "n"), true) end
+    end
+    return 1
+  end
   if x == 0 and y == 4 then
     hurt(id, 100000, "a falling anvil")
     return 1
@@ -33,6 +48,8 @@ function right_click(id, x, y, level)
   merchant("trader", 0x21d, "g", p.x + 1, p.y, p.map_level)
   merchant("banker", 0x227, "B", p.x, p.y + 1, p.map_level)
   merchant("smith", 0x21d, "w", p.x, p.y - 1, p.map_level)
+  -- The trainer's lesson, so that his list can be offered.
+  get_monster_ptr(spawned["trainer"]):give_item(Item(0x100140), 1, 1)
   return 1
 end
 
@@ -56,6 +73,9 @@ class DropsOnTheServer : public ScriptedPlayers {
     // No villager wanders onto the squares the players stand on (the merchants are the
     // script's own).
     server_.remove_spawners();
+    // The merchants are the script's own: the town's trainer, who stands beside the hall's
+    // square, would answer the player's list requests first.
+    server_.remove_file("sdat/merchants.txt");
     start();
   }
 };
@@ -114,11 +134,20 @@ class TradesOnTheServer : public DropsOnTheServer {
  protected:
   // At (6, 24), in the trainer's hall, with the merchants beside him.
   void enter_with_merchants(const std::string& name, int account, const std::function<void(std::string&)>& edit) {
+    dealer_ = name;
     enter(name, account, 6, 24, edit);
     exchange(name, "$ 0 3 1 0 0 0");
     ASSERT_GT(var("banker"), 0) << server_.log();
   }
+  // A transaction line for the merchant, after the player was offered its list (the
+  // trainer's) or its terms: only the merchant offered last takes his transaction lines.
   std::string deal(const std::string& item, int q, const char* merchant, int direction, int bank, int pay) {
+    static const std::string keys[] = {"trainer", "trader", "banker", "smith"};
+    for (int n = 0; n < 4; ++n) {
+      if (keys[n] != merchant) continue;
+      exchange(dealer_, "$ 0 " + std::to_string(6 + n) + " 1 0 0 0");
+      exchange(dealer_, n == 0 ? "b 0 0" : "B 0 0");
+    }
     return "j " + item + " " + std::to_string(q) + " " + std::to_string(var(merchant)) + " " +
            std::to_string(direction) + " " + std::to_string(bank) + " " + std::to_string(pay);
   }
@@ -135,6 +164,8 @@ class TradesOnTheServer : public DropsOnTheServer {
     if (!std::regex_search(text, m, std::regex("\nITEM=" + code + " ([0-9]+)\n"))) return 0;
     return std::stoi(m[1]);
   }
+
+  std::string dealer_;  // the player who deals
 };
 
 // Training at 12.7 costs (12 + 1) x 250 gold; a priced item costs its price even with the

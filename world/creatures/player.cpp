@@ -58,7 +58,7 @@ void Player::reset() {
   auto_pickup = picked_up_items = bank_sent = inventory_requested = false;
   lag_count = feature_seconds = 0;
   remort_level = 0;
-  bind_level = pet_id = killer_id = trade_merchant_id = party_invite_from = clan_invite_from = -1;
+  bind_level = pet_id = killer_id = trade_merchant_id = current_merchant = party_invite_from = clan_invite_from = -1;
   resend_inventory = false;
   strcap = dexcap = intelcap = 0;
   version = 1200;

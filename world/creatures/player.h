@@ -309,7 +309,10 @@ class Player : public Sentient {
   int pet_id = -1;
   // The id of the creature that killed him last; -1 none.
   int killer_id = -1;
+  // The merchant whose list the player was offered last ("U" or "B"): only that one takes
+  // his transactions. The merchant he holds an open trade with (busy for him); -1 none.
   int trade_merchant_id = -1;
+  int current_merchant = -1;
   // A merchant's window found the client's inventory out of step: it is sent whole when
   // the window closes.
   bool resend_inventory = false;

@@ -1,0 +1,331 @@
+// The merchant files: the designers' merchants of sdat/merchants.txt and the players' own
+// merchants, chests and donation boxes of etc/plyrmerchs.txt.
+#include "social/merchant_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "common/config.h"
+#include "common/field_scanner.h"
+#include "common/id_pool.h"
+#include "common/items/item_data.h"
+#include "common/items/item_list.h"
+#include "common/log.h"
+#include "common/strings.h"
+#include "common/utils.h"
+#include "platform/atomic_file.h"
+#include "platform/directory.h"
+#include "platform/textfile.h"
+#include "services/script_hooks.h"
+#include "world/creatures/health.h"
+#include "world/creatures/merchant_kinds.h"
+#include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
+#include "world/levels/level_table.h"
+#include "world/levels/map_names.h"
+#include "world/levels/smap.h"
+
+namespace {
+
+constexpr size_t DESIGNER_FIELDS = 10;
+// Names and owners longer than this are no names the game gives; the reader cuts them.
+constexpr size_t LONGEST_NAME = 200;
+
+// The lines of etc/plyrmerchs.txt that could not be placed in this run, written back as
+// they stand at every save.
+std::vector<std::string> kept_lines;
+
+std::string merchants_path() { return get_server_dir_path("sdat", "merchants.txt"); }
+std::string player_merchants_path() { return get_server_dir_path("etc", "plyrmerchs.txt"); }
+
+// The item names a real item: its code word is neither 0 nor all ones, and it is defined.
+bool real_item(const Item& item) { return item.code != 0 && item.code != 0xFFFFFFFFu && wl.is_legit(item); }
+
+// A whole decimal int; false when the text is not one or does not fit.
+bool whole_int(const std::string& text, int& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0' || errno != 0 || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// A decimal as the designers write a price: an empty or unreadable number reads as 0.
+int designer_price(const std::string& text) {
+  int v = 0;
+  return whole_int(trim2(text), v) ? v : str_to_int(text);
+}
+
+bool has_control_byte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+}
+
+bool yes(const std::string& field) { return !field.empty() && (field[0] == 'y' || field[0] == 'Y'); }
+
+void read_designer_stock(const std::string& field, std::vector<StockEntry>& out) {
+  std::vector<std::string> entries;
+  split(field, ":", entries);
+  for (const std::string& raw : entries) {
+    const std::string entry = trim2(raw);
+    const size_t at = entry.find('@');
+    StockEntry e;
+    e.item = Item(entry.substr(0, at));
+    if (!real_item(e.item)) continue;
+    e.price = at == std::string::npos ? wl.get_buy_price(e.item) : designer_price(entry.substr(at + 1));
+    out.push_back(e);
+  }
+}
+
+// One "item x quantity @ price" part of an owned merchant's stock; false when it does not read.
+bool read_owned_entry(const std::string& part, bool donation, StockEntry& out) {
+  const size_t x = part.rfind('x');
+  if (x == std::string::npos) return false;
+  const size_t at = part.find('@', x);
+  if (at == std::string::npos) return false;
+  int quantity = 0, price = 0;
+  if (!whole_int(part.substr(x + 1, at - x - 1), quantity) || !whole_int(part.substr(at + 1), price)) return false;
+  if (quantity < 1) return false;
+  out.item = Item(part.substr(0, x));
+  if (out.item.code == 0 || !wl.is_legit(out.item)) return false;
+  out.quantity = quantity;
+  out.price = donation ? 1 : price;
+  return true;
+}
+
+const char* kind_word(const Monster& m) {
+  if (static_cast<int>(m.treasure) == MERCH_BANKER) return "BANKER";
+  if (m.donations) return "DONATIONS";
+  if (m.container) return "CHEST";
+  if (m.merch_currency == AC_MERCHANT_CURRENCY) return "ACMERCH";
+  return "PMERCH";
+}
+
+// A fresh id for a merchant; -1 (traced) when none is left.
+int take_id(TraceScope& trace) {
+  const int id = sentient_ids.allocate(false);
+  if (id < 0) trace.log("no more free id's");
+  return id;
+}
+
+void stock(Monster& m, const std::vector<StockEntry>& entries, TraceScope& trace, bool with_quantity) {
+  for (const StockEntry& e : entries) {
+    m.inventory->add(e.item, e.quantity, e.price);
+    if (with_quantity)
+      trace.log("added itm %s x %d @ %d gp", e.item.str().c_str(), e.quantity, e.price);
+    else
+      trace.log("added itm %s @ %d gp", e.item.str().c_str(), e.price);
+  }
+}
+
+// Makes and places one designer merchant; the id of the merchant, -1 when none was made,
+// -2 when no id was left.
+int place_designer_merchant(const DesignerMerchant& d, TraceScope& trace) {
+  const int id = take_id(trace);
+  if (id < 0) return -2;
+  const int body = d.body == 0 ? static_cast<int>(server_config.get_hex("bcode_merchant")) : d.body;
+  Monster* m = monsters.add_merchant(id, body, d.x, d.y, d.level, d.kind, d.criminals);
+  if (!m) {
+    sentient_ids.release(id);
+    writelog("failed to add merchant");
+    return -1;
+  }
+  SMap* map = get_loaded_map(d.level);
+  if (!map || map->set_sent_data(d.x, d.y, id, m->code, m) != 0) {
+    writelog("Can't add merchant off map: x=%d y=%d lvl=%d", d.x, d.y, d.level);
+    monsters.remove(id);
+    return -1;
+  }
+  m->set_align(ALIGN_GOOD, true);
+  m->time_alive = -1;
+  m->inventory = std::make_unique<ItemList>();
+  m->merch_currency = d.currency;
+  m->named = true;
+  m->open_to_land_livers = d.off_land;
+  m->all_hours_merch = d.all_hours;
+  if (d.held >= 0) {
+    m->weapon = Item(d.held);
+    m->shield = Item();
+  }
+  if (d.body == 0) m->set_health(HN_INVISIBLE, -1);
+  m->name = d.name;
+  trace.log("added merchant @(%d,%d,%d) code=%x inv=%c", d.x, d.y, d.level, static_cast<unsigned>(d.body), d.kind);
+  if (d.scripted) {
+    script_monster_func(m, 0, d.stock_script, true);
+    m = monsters.get_by_id(id);
+    if (!m) return -1;
+  } else {
+    stock(*m, d.stock, trace, false);
+  }
+  return id;
+}
+
+// Makes one owned merchant; false when this run could not place it.
+bool place_owned_merchant(const OwnedMerchant& o, TraceScope& trace, bool& ids_left) {
+  if (o.level < 0 || o.level >= NUM_STATIC_LEVELS) {
+    writelog("player merchant of %s on level %d kept in the file: no such level", o.owner.c_str(), o.level);
+    return false;
+  }
+  const int id = take_id(trace);
+  if (id < 0) {
+    ids_left = false;
+    writelog("player merchant of %s kept in the file: no free id", o.owner.c_str());
+    return false;
+  }
+  const char kind = o.word == "BANKER" ? MERCH_BANKER : MERCH_PLAYER_MERCHANT;
+  Monster* m = monsters.add_merchant(id, o.code, o.x, o.y, o.level, kind, false);
+  if (!m) {
+    sentient_ids.release(id);
+    writelog("player merchant of %s kept in the file: creature %x not made", o.owner.c_str(),
+             static_cast<unsigned>(o.code));
+    return false;
+  }
+  m->set_align(ALIGN_GOOD, true);
+  m->time_alive = -1;
+  m->name = o.name;
+  m->named = true;
+  m->owner_name = o.owner;
+  m->inventory = std::make_unique<ItemList>();
+  m->map_name = get_map_name(o.level);
+  m->merch_sleeping = false;
+  m->all_hours_merch = true;
+  if (o.word == "CHEST") {
+    m->container = true;
+  } else if (o.word == "DONATIONS") {
+    m->donations = true;
+    m->container = true;
+    m->merch_currency = Item(DONATION_CURRENCY);
+  } else if (o.word == "ACMERCH") {
+    m->merch_currency = Item(AC_MERCHANT_CURRENCY);
+  }
+  stock(*m, o.stock, trace, true);
+  return true;
+}
+
+}  // namespace
+
+bool read_designer_merchant(std::string_view line, DesignerMerchant& out) {
+  if (line.empty() || line[0] == '#') return false;
+  std::vector<std::string> f;
+  split(line, "\t", f);
+  if (f.size() < DESIGNER_FIELDS) return false;
+  out = DesignerMerchant();
+  out.x = str_to_int(f[0]);
+  out.y = str_to_int(f[1]);
+  out.level = str_to_int(f[2]);
+  const size_t colon = f[3].find(':');
+  out.body = static_cast<int>(parse_hex(f[3].substr(0, colon)));
+  if (colon != std::string::npos) out.held = static_cast<int>(parse_hex(f[3].substr(colon + 1)));
+  out.name = f[4];
+  out.kind = first_char(f[5]);
+  out.criminals = yes(f[6]);
+  out.off_land = yes(f[7]);
+  out.all_hours = yes(f[8]);
+  out.currency = Item(f[9]);
+  if (f.size() > DESIGNER_FIELDS) {
+    const std::string field = trim2(f[10]);
+    if (field.compare(0, 6, "script") == 0) {
+      out.scripted = true;
+      out.stock_script = field;
+    } else if (!field.empty()) {
+      read_designer_stock(field, out.stock);
+    }
+  }
+  return true;
+}
+
+bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
+  if (!line.empty() && line[0] == '#') return false;
+  out = OwnedMerchant();
+  std::string name;
+  FieldScanner scan(line);
+  scan.text(out.word, LONGEST_NAME).hex(out.code).dec(out.x).dec(out.y).dec(out.level).text(out.owner, LONGEST_NAME).text(
+      name, LONGEST_NAME + 5);
+  if (scan.converted() < 7 || scan.range_error() || name.compare(0, 5, "name=") != 0) return false;
+  // A control byte in the owner or the name would not survive the next save's line.
+  if (has_control_byte(out.owner) || has_control_byte(name)) return false;
+  out.name = rm_us2(name.substr(5));
+  const size_t inv = line.rfind("inv=");
+  if (inv == std::string_view::npos) return true;
+  const std::string items = trim2(line.substr(inv + 4));
+  if (items.empty()) return true;
+  std::vector<std::string> parts;
+  split(items, ":", parts);
+  for (const std::string& part : parts) {
+    StockEntry e;
+    if (read_owned_entry(part, out.word == "DONATIONS", e)) out.stock.push_back(e);
+  }
+  return true;
+}
+
+std::string owned_merchant_line(const Monster& m) {
+  std::string line;
+  append_format(line, "%s %x %d %d %d %s name=%s inv=", kind_word(m), static_cast<unsigned>(m.code), m.x, m.y,
+                m.map_level, m.owner_name.c_str(), add_us2(m.name).c_str());
+  if (m.inventory)
+    for (const item_list_node* n = m.inventory->head; n; n = n->next)
+      append_format(line, "%sx%d@%d:", n->item.str().c_str(), n->quantity, n->slot);
+  line += '\n';
+  return line;
+}
+
+int load_merchants(int level) {
+  TraceScope trace("load_merchants");
+  FILE* f = std::fopen(merchants_path().c_str(), "r");
+  if (!f) return 1;
+  std::string line;
+  std::vector<int> made;
+  while (platform::read_text_line(f, line)) {
+    trace.log("line=[%s]", line.c_str());
+    DesignerMerchant d;
+    if (!read_designer_merchant(line, d)) continue;
+    if (d.level < 0 || d.level >= num_levels || !get_loaded_map(d.level) || (level != -1 && level != d.level)) continue;
+    const int id = place_designer_merchant(d, trace);
+    if (id == -2) break;
+    if (id >= 0) made.push_back(id);
+  }
+  std::fclose(f);
+  // The scripts may stock every merchant further, whatever its line held.
+  for (int id : made)
+    if (Monster* m = monsters.get_by_id(id)) script_add_merchant_inventory(m);
+  return 0;
+}
+
+int load_player_merchants() {
+  TraceScope trace("load_player_merchants");
+  kept_lines.clear();
+  FILE* f = std::fopen(player_merchants_path().c_str(), "r");
+  if (!f) return 1;
+  std::string line;
+  bool ids_left = true;
+  while (platform::read_text_line(f, line)) {
+    trace.log("line=[%s]", line.c_str());
+    OwnedMerchant o;
+    if (!read_owned_merchant(line, o)) continue;
+    if (!ids_left || !place_owned_merchant(o, trace, ids_left)) kept_lines.push_back(line + "\n");
+  }
+  std::fclose(f);
+  return 0;
+}
+
+int save_player_merchants() {
+  TraceScope trace("mon:sav plyr merchs");
+  std::string content;
+  monsters.refresh_list();
+  for (const Monster* m : monsters.get_list())
+    if (m && m->typ == MON_MERCHANT && !m->owner_name.empty()) content += owned_merchant_line(*m);
+  for (const std::string& line : kept_lines) content += line;
+  const std::string path = player_merchants_path();
+  platform::make_directories(std::filesystem::path(path).parent_path().string());
+  if (platform::write_file_atomically(path, content)) return 0;
+  writelog("couldn't open plyr merch file for write");
+  return 1;
+}
+
+void set_kept_player_merchant_lines(std::vector<std::string> lines) { kept_lines = std::move(lines); }

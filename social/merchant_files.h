@@ -1,0 +1,64 @@
+#pragma once
+// The two files that make merchants: sdat/merchants.txt, the designers' shopkeepers,
+// trainers, healers and banks (read at start-up and again for a level each time it loads,
+// never written), and etc/plyrmerchs.txt, the merchants, chests and donation boxes that
+// belong to players (read once at start-up, rewritten whole at every world save).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/items/item.h"
+
+class Monster;
+
+// One entry of a merchant's stock: the unit price travels in the entry's slot.
+struct StockEntry {
+  Item item;
+  int quantity = 1;
+  int price = 0;
+};
+
+// What one line of sdat/merchants.txt gives.
+struct DesignerMerchant {
+  int x = 0, y = 0, level = 0;
+  int body = 0;       // 0: the configured merchant body, and the merchant is never seen
+  int held = -1;      // the item shown in its hands; negative: none
+  std::string name;
+  char kind = 0;
+  bool criminals = false, off_land = false, all_hours = false;
+  Item currency;
+  bool scripted = false;  // the stock field names a script that stocks the merchant
+  std::string stock_script;
+  std::vector<StockEntry> stock;
+};
+// Reads one line; false for an empty or "#" line or one of fewer than ten fields. Stock
+// entries whose item is not a known item are left out.
+bool read_designer_merchant(std::string_view line, DesignerMerchant& out);
+
+// What one line of etc/plyrmerchs.txt gives.
+struct OwnedMerchant {
+  std::string word;  // BANKER, DONATIONS, CHEST, ACMERCH or PMERCH (any other word: PMERCH)
+  int code = 0, x = 0, y = 0, level = 0;
+  std::string owner;
+  std::string name;  // blanks restored from "_"
+  std::vector<StockEntry> stock;
+};
+// Reads one line; false for a "#" line or one without its seven leading values. Stock
+// entries that do not read as item, quantity and price are left out; a donation box takes
+// every entry at price 1.
+bool read_owned_merchant(std::string_view line, OwnedMerchant& out);
+// The line (with its line end) that stands for an owned merchant in etc/plyrmerchs.txt.
+std::string owned_merchant_line(const Monster& m);
+
+// 0 when the file was read, 1 when it cannot be opened. Level -1: every loaded level's
+// merchants; otherwise only that level's.
+int load_merchants(int level);
+// 0 or 1 likewise. A line that cannot be placed in this run (its level out of range, no
+// free id, no creature made) is kept as it stands and written back at every save, so that
+// an owned merchant never leaves the file because of a bad run.
+int load_player_merchants();
+// Replaces etc/plyrmerchs.txt atomically: 0 when written, 1 when it could not be (the old
+// file stays whole).
+int save_player_merchants();
+// The kept lines of the last load (tests and benchmarks reset them with an empty list).
+void set_kept_player_merchant_lines(std::vector<std::string> lines);
