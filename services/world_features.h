@@ -207,6 +207,8 @@ struct WorldFeatures {
   // A point for the player's team; the score to every player on the level.
   void (*add_ctf_point)(int slot);
   void (*ctf_scoreboard)(int level);
+  // Both teams' scores back to 0.
+  void (*reset_scores)();
 
   // --- ships ---
   // The hull points and their percentage of the player's ship; both 0 when there is none.

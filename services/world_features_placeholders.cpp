@@ -81,6 +81,7 @@ void leave_party(int) {}
 bool find_quest_goal(int, QuestSquareGoal&) { return false; }
 void add_ctf_point(int) {}
 void ctf_scoreboard(int) {}
+void reset_scores() {}
 void set_ship_position(int, int, int, int) {}
 int count_player_merchants_named(const std::string&) { return 0; }
 // No crafting recipes exist yet: nothing matches.
@@ -144,6 +145,7 @@ constinit WorldFeatures world_features{
     .drop_ctf_flags = drop_ctf_flags,
     .add_ctf_point = add_ctf_point,
     .ctf_scoreboard = ctf_scoreboard,
+    .reset_scores = reset_scores,
     .get_ship_health = get_ship_health,
     .get_ship_by_id = get_ship_by_id,
     .find_ship_by_owner_name = find_ship_by_owner_name,
