@@ -32,7 +32,6 @@ int64_t timer_last_second = -1;
 
 namespace {
 
-constexpr int ANNOUNCED_BELOW = 600;     // a countdown is announced from here on
 constexpr int ANNOUNCE_EVERY = 10;
 constexpr int WOLF_FORM_GAIN = 2, WOLF_FORM_MAX = 60;
 constexpr int SUN_PROTECTION_STILL_SECONDS = 3;
@@ -191,7 +190,7 @@ bool run_shutdown_countdown() {
     shut_down_now();
     return true;
   }
-  if (c % ANNOUNCE_EVERY == 0 && c < ANNOUNCED_BELOW) {
+  if (c % ANNOUNCE_EVERY == 0 && c < SHUTDOWN_ANNOUNCED_BELOW) {
     const std::string what = restart_pending ? "restart" : "shutdown";
     server_msg("Server " + what + " in " + std::to_string(c) + " seconds! Please log off!", COLOUR_WARNING, -1);
   }

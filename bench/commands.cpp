@@ -7,14 +7,10 @@
 
 #include <string>
 
-#include "bench/bench_server.h"
-#include "platform/clock.h"
-#include "social/commands.h"
+#include "bench/bench_commands.h"
 #include "world/creatures/player.h"
 
 namespace {
-
-constexpr int kDrainEvery = 64;
 
 struct CommandWorld {
   CommandWorld() { ready = folder.ok && players.connect(1); }
@@ -35,24 +31,7 @@ void run(benchmark::State& state, const std::string& line) {
     return;
   }
   // Each must bring exactly its echo and its one line.
-  w.players.drain();
-  do_command(0, line);
-  int received = 0;
-  for (int tries = 0; tries < 100 && received < 2; ++tries) {
-    platform::sleep_ms(10);
-    received += w.players.drain(0);
-  }
-  if (received != 2) {
-    state.SkipWithError("the command did not send its echo and one line");
-    return;
-  }
-  int64_t n = 0;
-  for (auto _ : state) {
-    do_command(0, line);
-    if (++n % kDrainEvery == 0) w.players.drain();
-  }
-  w.players.drain();
-  state.SetItemsProcessed(state.iterations());
+  time_command(state, w.players, line, 2, 2);
 }
 
 void BM_SetdmNearTheEnd(benchmark::State& state) { run(state, "setdm 7"); }

@@ -40,6 +40,7 @@ constexpr char COLOUR_TROPHY = COLOUR_YELLOW_GREEN;    // a trophy taken from a 
 constexpr char COLOUR_HAPPY_HOUR = COLOUR_PURPLE;      // the happy hour's news
 constexpr char COLOUR_WHISPER = COLOUR_LILAC;          // a whisper, to its recipient
 constexpr char COLOUR_DICE = COLOUR_SKY_BLUE;          // a dice roll, to those who see it
+constexpr char COLOUR_DM_SPEECH = COLOUR_LIGHT_GREEN;  // a dungeon master speaking to everyone
 // The flag game: a flag stolen, returned, captured.
 constexpr char COLOUR_FLAG_STOLEN = COLOUR_RED, COLOUR_FLAG_RETURNED = COLOUR_ORANGE,
                COLOUR_FLAG_CAPTURED = COLOUR_TEAL;

@@ -25,7 +25,6 @@
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 
-bool pktdump_on = false;
 
 namespace {
 

@@ -8,9 +8,6 @@
 // How long a local server (started with "local") waits for its first connection.
 constexpr int LOCAL_SERVER_WAIT_SECONDS = 120;
 
-// Every received line is logged (a staff switch).
-extern bool pktdump_on;
-
 class MainLoop {
  public:
   // The loop begins now: curr_tenths counts from this second.

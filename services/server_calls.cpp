@@ -5,4 +5,6 @@
 constinit ServerCalls server_calls{
     .remove_player = [](int, bool, bool) {},
     .process_packet = [](int, const std::string&, bool) { return 0; },
+    .ban_player = [](int, const std::string&, const std::string&) {},
+    .load_scripts = [] { return 0; },
 };

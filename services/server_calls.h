@@ -2,7 +2,8 @@
 // What the rules and the player actions ask of the server core above them: taking a
 // player out of the game (every way out ends in the sessions' remove_player) and handing
 // a request line to the dispatcher as though the player had sent it (a portal's level
-// change goes the way the client's own request goes). The server core installs both
+// change goes the way the client's own request goes), and what the staff's commands ask
+// of it: banning a player and reloading the scripts. The server core installs them
 // (server/server_seams.h); until it has, the calls do nothing.
 #include <string>
 
@@ -13,6 +14,12 @@ struct ServerCalls {
   // The dispatcher's answer to the line; `trusted` lines pass the checks that only a
   // client's own requests need.
   int (*process_packet)(int id, const std::string& line, bool trusted);
+  // Bans the player of the slot (sessions/bans.h): removed, saved, his ban line written,
+  // logged and the others told.
+  void (*ban_player)(int slot, const std::string& banned_by, const std::string& reason);
+  // Loads every script file again into the running script state; the number of files
+  // that failed.
+  int (*load_scripts)();
 };
 
 extern ServerCalls server_calls;

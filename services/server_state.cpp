@@ -7,6 +7,7 @@ bool exit_when_empty = false;
 bool shutdown_when_empty = false;
 int shutdown_countdown = -1;
 bool restart_pending = false;
+bool pktdump_on = false;
 int following_dm = -1;
 int64_t start_clock = 0;
 

@@ -19,8 +19,13 @@ extern bool shutdown_when_empty;
 // Seconds left of a staff shutdown countdown; negative when none runs (0: the server stops
 // on the next second). Only staff may log in while it runs.
 extern int shutdown_countdown;
+// A countdown is announced (by the staff command that sets it, then every ten seconds)
+// only below this many seconds; a longer one runs silently until then.
+constexpr int SHUTDOWN_ANNOUNCED_BELOW = 600;
 // The countdown announces a restart rather than a shutdown.
 extern bool restart_pending;
+// Every received line is logged (a staff switch).
+extern bool pktdump_on;
 // The slot of the dungeon master who follows another player around; -1 when none.
 extern int following_dm;
 // platform::now_ms() at start-up, or 0 in a turn-based game; the server clock counts from it.

@@ -5,8 +5,8 @@
 // mode (read again, since the game-master set may change it). Both read the same argument
 // stream as the dispatcher.
 //
-// PLACEHOLDER (staff_commands_placeholders.cpp): the game-master set knows no word yet. The
-// dungeon-master set (dm_dispatch.cpp) logs every word and runs it from dm_command_words.cpp.
+// The game-master set is gm_commands.cpp; the dungeon-master set (dm_dispatch.cpp) logs
+// every word and runs it from dm_command_words.cpp.
 #include "social/command_context.h"
 
 void do_gm_command(CommandContext& ctx);

@@ -23,8 +23,10 @@ bool for_each_data_line(const std::string& path,
     split(text, "\t", fields);
     if (!take(fields, line_no)) break;
   }
+  // A folder opens here but cannot be read: that is no file, not an empty one.
+  const bool failed = std::ferror(f) != 0;
   std::fclose(f);
-  return true;
+  return !failed;
 }
 
 bool file_readable(const std::string& path) {

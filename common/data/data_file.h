@@ -11,7 +11,7 @@
 using DataFields = std::vector<std::string>;
 
 // Calls `take` for each data line with its fields and its 1-based line number;
-// `take` returns false to stop reading. False when the file cannot be opened.
+// `take` returns false to stop reading. False when the file cannot be opened or read.
 bool for_each_data_line(const std::string& path,
                         const std::function<bool(const DataFields&, int)>& take);
 

@@ -72,15 +72,23 @@ void Spells::rebuild_index() {
   }
 }
 
-void Spells::load() {
+int Spells::load() {
   TraceScope trace("Spells::load");
-  rows.clear();
+  // The rows are read afresh, but the old ones are kept until the file has been read: a
+  // reload while players play must not leave every spell unknown.
+  std::vector<spell_struct> old_rows;
+  old_rows.swap(rows);
   bool opened = for_each_data_line(kSpellsFile, [&](const DataFields& f, int line_no) {
     if (has_fields(f, 20, kSpellsFile, line_no)) store_line(f);
     return true;
   });
-  if (!opened) writelog("dat/spells.txt not found");
+  if (!opened) {
+    writelog("dat/spells.txt not found");
+    rows.swap(old_rows);
+    return 1;
+  }
   rebuild_index();
+  return 0;
 }
 
 std::string Spells::get_spell_str(int id) const { return is_valid_id(id) ? rows[id].name : "invalid"; }

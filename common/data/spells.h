@@ -42,8 +42,9 @@ class Spells {
   std::vector<int> staff_school_skills;
   int max_level = 1;               // only ever raised
 
-  // Rebuilds the table from dat/spells.txt (max_level keeps its value).
-  void load();
+  // Rebuilds the table from dat/spells.txt (max_level keeps its value); 0. When the file
+  // cannot be read the table stays as it was, and 1.
+  int load();
 
   bool is_valid_id(int id) const { return id >= 0 && id < static_cast<int>(rows.size()); }
   std::string get_spell_str(int id) const;

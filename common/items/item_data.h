@@ -192,9 +192,12 @@ class ItemData {
   std::vector<int> material_values;
   std::map<std::string, Card> cards;
 
-  // Replaces every definition and card from the dat/ item files; always 0 (item_files.cpp,
-  // with the readers).
+  // Replaces every definition and card from the dat/ item files (item_files.cpp, with the
+  // readers); the number of files that could not be read, whose definitions stay absent.
   int reload();
+  // The same into a fresh store, which replaces this one only when every file was read;
+  // otherwise this one stays as it was. What the readers returned.
+  int reload_keeping_on_failure();
 
   // Lookup and types.
   item_def_struct* get_def(const Item& item) const;

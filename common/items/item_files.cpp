@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -72,7 +73,7 @@ std::optional<std::vector<std::string>> open_lines(const std::string& folder, co
   return platform::read_text_lines(folder + file);
 }
 
-void load_materials(ItemData& store, const std::string& folder) {
+bool load_materials(ItemData& store, const std::string& folder) {
   store.material_names.assign(MATERIAL_COUNT, "");
   store.weapon_material_names.assign(MATERIAL_COUNT, "");
   store.armour_material_names.assign(MATERIAL_COUNT, "");
@@ -89,7 +90,7 @@ void load_materials(ItemData& store, const std::string& folder) {
   auto lines = open_lines(folder, "materials.txt");
   if (!lines) {
     writelog("Can't find materials.txt!\n");
-    return;
+    return false;
   }
   std::vector<std::string> cols;
   auto is_yes = [](const std::string& s) { return s == "Y" || s == "y"; };
@@ -120,6 +121,7 @@ void load_materials(ItemData& store, const std::string& folder) {
     if (short_name.empty()) short_name = store.super_material_names[index].substr(0, 4);
     store.short_super_material_names[index] = short_name;
   }
+  return true;
 }
 
 // A new definition of the given type, scanned into by the pattern readers;
@@ -135,11 +137,11 @@ void keep_def(ItemData& store, std::unique_ptr<item_def_struct> def, int code) {
   store_def(store, std::move(def));
 }
 
-void load_weapons(ItemData& store, const std::string& folder, TraceScope& trace) {
+bool load_weapons(ItemData& store, const std::string& folder, TraceScope& trace) {
   auto lines = open_lines(folder, "weapons.txt");
   if (!lines) {
     writelog("Can't find weapons.txt!\n");
-    return;
+    return false;
   }
   for (const std::string& line : *lines) {
     if (is_comment(line)) continue;
@@ -171,13 +173,14 @@ void load_weapons(ItemData& store, const std::string& folder, TraceScope& trace)
     keep_def(store, std::move(def), code);
   }
   store.avg_wep_speed = 2.5f;
+  return true;
 }
 
-void load_wearables(ItemData& store, const std::string& folder, TraceScope& trace) {
+bool load_wearables(ItemData& store, const std::string& folder, TraceScope& trace) {
   auto lines = open_lines(folder, "wearable.txt");
   if (!lines) {
     writelog("Can't find wearable.txt!\n");
-    return;
+    return false;
   }
   for (const std::string& line : *lines) {
     if (is_comment(line)) continue;
@@ -203,11 +206,12 @@ void load_wearables(ItemData& store, const std::string& folder, TraceScope& trac
     set_class_bits(*def, classes);
     keep_def(store, std::move(def), code);
   }
+  return true;
 }
 
-void load_misc(ItemData& store, const std::string& folder, const char* file) {
+bool load_misc(ItemData& store, const std::string& folder, const char* file) {
   auto lines = open_lines(folder, file);
-  if (!lines) return;
+  if (!lines) return false;
   for (const std::string& line : *lines) {
     if (is_comment(line)) continue;
     auto def = blank_def(0);
@@ -229,11 +233,12 @@ void load_misc(ItemData& store, const std::string& folder, const char* file) {
     read_desc(*def, line, 11);
     keep_def(store, std::move(def), code);
   }
+  return true;
 }
 
-void load_food(ItemData& store, const std::string& folder) {
+bool load_food(ItemData& store, const std::string& folder) {
   auto lines = open_lines(folder, "food.txt");
-  if (!lines) return;
+  if (!lines) return false;
   for (const std::string& line : *lines) {
     if (is_comment(line)) continue;
     auto def = blank_def(ITEM_FOOD);
@@ -254,6 +259,7 @@ void load_food(ItemData& store, const std::string& folder) {
     read_desc(*def, line, 8);
     keep_def(store, std::move(def), code);
   }
+  return true;
 }
 
 // Reads "kind,value" with the kind in hexadecimal; false when the piece is not that.
@@ -274,9 +280,9 @@ bool read_effect(std::string_view piece, int& kind, int& value) {
   return true;
 }
 
-void load_named(ItemData& store, const std::string& folder) {
+bool load_named(ItemData& store, const std::string& folder) {
   auto lines = open_lines(folder, "named.txt");
-  if (!lines) return;
+  if (!lines) return false;
   std::vector<std::string> cols, pieces;
   for (const std::string& raw : *lines) {
     std::string line = trim2(raw);
@@ -329,16 +335,18 @@ void load_named(ItemData& store, const std::string& folder) {
     tiledata.copy_tile(parent_code, code);
     store_def(store, std::move(def));
   }
+  return true;
 }
 
-void load_mobnames(ItemData& store, const std::string& folder) {
+bool load_mobnames(ItemData& store, const std::string& folder) {
   auto lines = open_lines(folder, "mobnames.txt");
-  if (!lines) return;
+  if (!lines) return false;
   std::vector<std::string> cols;
   for (const std::string& line : *lines) {
     if (split(line, "\t", cols) != 1) continue;
     store.mobnames[read_hex(cols[0])] = trim2(cols[1]);
   }
+  return true;
 }
 
 void set_card_keyword(Card& card, const std::string& word) {
@@ -366,10 +374,10 @@ void set_card_keyword(Card& card, const std::string& word) {
     if (word == f.word) card.*f.flag = true;
 }
 
-void load_cards(ItemData& store, const std::string& folder) {
+bool load_cards(ItemData& store, const std::string& folder) {
   store.cards.clear();
   auto lines = open_lines(folder, "cards.txt");
-  if (!lines) return;
+  if (!lines) return false;
   std::vector<std::string> cols, words;
   for (const std::string& raw : *lines) {
     std::string line = trim2(raw);
@@ -398,22 +406,19 @@ void load_cards(ItemData& store, const std::string& folder) {
     std::string key = card.name;
     store.cards[key] = std::move(card);
   }
+  return true;
 }
 
 }  // namespace
 
 int load_item_files(ItemData& store, const std::string& folder) {
   TraceScope trace("item_d_c:load");
-  load_materials(store, folder);
-  load_weapons(store, folder, trace);
-  load_wearables(store, folder, trace);
-  load_misc(store, folder, "misc.txt");
-  load_misc(store, folder, "other.txt");
-  load_food(store, folder);
-  load_named(store, folder);
-  load_mobnames(store, folder);
-  load_cards(store, folder);
-  return 0;
+  const bool read[] = {load_materials(store, folder), load_weapons(store, folder, trace),
+                       load_wearables(store, folder, trace), load_misc(store, folder, "misc.txt"),
+                       load_misc(store, folder, "other.txt"), load_food(store, folder),
+                       load_named(store, folder), load_mobnames(store, folder),
+                       load_cards(store, folder)};
+  return static_cast<int>(std::count(std::begin(read), std::end(read), false));
 }
 
 // A member of the definition store, but defined with the readers it runs: the store is
@@ -422,4 +427,13 @@ int ItemData::reload() {
   for (auto& def : defs) def.reset();
   defs[0] = std::make_unique<item_def_struct>(0, "NOTHING", ITEM_NOTHING);
   return load_item_files(*this);
+}
+
+int ItemData::reload_keeping_on_failure() {
+  // Read into a store of its own: the live one is what every carried, piled and stocked
+  // item is named and judged by, and a file that went missing must not empty it.
+  auto fresh = std::make_unique<ItemData>();
+  if (const int rc = fresh->reload()) return rc;
+  *this = *fresh;
+  return 0;
 }

@@ -7,6 +7,7 @@
 class ItemData;
 
 // Reads the files from `folder` (ending in '/') into the store, in their fixed
-// order; a missing file leaves its definitions absent. Always 0. The store's
-// definitions are expected to have been cleared by the caller (ItemData::reload).
+// order; a missing or unreadable file leaves its definitions absent. The number of files
+// that could not be read (0 when all were). The store's definitions are expected to have
+// been cleared by the caller (ItemData::reload).
 int load_item_files(ItemData& store, const std::string& folder = "dat/");

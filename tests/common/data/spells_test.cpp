@@ -152,12 +152,19 @@ TEST_F(SpellsTest, StaffSchoolsAreReadOnce) {
   EXPECT_FALSE(s.is_staff_school(sc.get_skill_nr("Magic")));
 }
 
-TEST_F(SpellsTest, MissingFileEmptiesTheTable) {
+// A reload while players play must not leave every spell unknown: a file that cannot be
+// read (gone, or a folder in its place) keeps the table as it was.
+TEST_F(SpellsTest, UnreadableFileKeepsTheTableAndReportsIt) {
+  const int before = s.get_num_spells();
+  ASSERT_NE(-1, s.get_spell_id("heal"));
   std::filesystem::remove("dat/spells.txt");
-  s.load();
-  EXPECT_EQ(s.get_num_spells(), 0);
-  EXPECT_EQ(s.get_spell_id("heal"), -1);
+  EXPECT_EQ(1, s.load());
+  EXPECT_EQ(before, s.get_num_spells());
+  EXPECT_NE(-1, s.get_spell_id("heal"));
   EXPECT_NE(dir.log().find("dat/spells.txt not found"), std::string::npos);
+  std::filesystem::create_directory("dat/spells.txt");
+  EXPECT_EQ(1, s.load());
+  EXPECT_NE(-1, s.get_spell_id("heal"));
 }
 
 TEST_F(SpellsTest, HighestIdIsAccepted) {

@@ -1,0 +1,1 @@
+drel_bench(staff_commands DEPS drel_server)

@@ -1,0 +1,70 @@
+// Reloading what the server read at start-up while players play: the configuration and
+// the switches read from it, the timed jobs and recipes, the items, the scripts, the
+// conversations, the spells, the clans and the staff lists; and the two upkeep jobs of the
+// player merchants, run now.
+#include "common/config.h"
+#include "common/data/spells.h"
+#include "common/items/item_data.h"
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "services/messages.h"
+#include "services/server_calls.h"
+#include "services/server_flags.h"
+#include "services/staff_lists.h"
+#include "services/world_features.h"
+#include "social/clans.h"
+#include "social/conversations.h"
+#include "social/dm_server_commands.h"
+
+void dm_reloadconfig(CommandContext& ctx) {
+  // A configuration that cannot be read keeps the one in memory (Config::load).
+  server_config.load();
+  common_config.load();
+  const int jobs = world_features.load_cron_jobs();
+  writelog("%d cronjob(s) loaded", jobs);
+  load_server_flags();
+  world_features.load_crafting();
+  net.sckSend(ctx.id, "M %d cronjob(s) loaded", jobs);
+  send_message(ctx.id, "crafting reloaded", false, false);
+}
+
+void dm_reloaditems(CommandContext& ctx) {
+  net.sckSend(ctx.id, "M items reloaded, rc=%d", wl.reload_keeping_on_failure());
+}
+
+void dm_reloadscripts(CommandContext& ctx) {
+  if (const int failed = server_calls.load_scripts())
+    net.sckSend(ctx.id, "M %d scripts failed to load!", failed);
+  else
+    net.sckSend(ctx.id, "M Done.");
+}
+
+void dm_reloadconv(CommandContext& ctx) {
+  // The conversation files report nothing: a file that cannot be read is skipped.
+  convos.load();
+  net.sckSend(ctx.id, "M conversations reloaded, rc=%d", 0);
+}
+
+void dm_reloadspells(CommandContext& ctx) {
+  if (const int rc = spells.load()) {
+    // The old table stays, so the clients need not reload theirs.
+    net.sckSend(ctx.id, "M spells not reloaded, rc=%d", rc);
+    return;
+  }
+  net.sckSend(ctx.id, "Z");
+  net.sckSend(ctx.id, "M spells reloaded (you don't have to restart your client, but everyone else does)!");
+}
+
+void dm_reloadclans(CommandContext& ctx) { net.sckSend(ctx.id, "M clans reloaded, rc=%d", clans.load()); }
+
+void dm_reloadgms(CommandContext& ctx) {
+  net.sckSend(ctx.id, "M GM's reloaded, rc=%d: GM list:", staff_lists.load());
+  staff_lists.send_lists(ctx.id);
+}
+
+void dm_pmerchdump(CommandContext& ctx) {
+  world_features.dump_player_merchants_to_db();
+  send_message(ctx.id, "Done.", false, false);
+}
+
+void dm_merchcleanup(CommandContext&) { world_features.check_player_merchant_subscriptions(); }

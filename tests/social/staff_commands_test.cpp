@@ -1,0 +1,215 @@
+// The staff's commands through the real server: the game-master set, the dungeon-master
+// dispatcher's log and the server-control words (broadcasts, the clock and the moon, the
+// reloads with damaged files, the staff lists, trace, date and the packet dump).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "tests/social/staff_server.h"
+
+namespace {
+
+using talk::Lines;
+
+const std::string RED = "\x13";
+
+class StaffCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new ServerHarness;
+    prepare_staff_world(*server_);
+    ASSERT_TRUE(server_->start_listening()) << server_->log();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void TearDown() override { players_.leave_all(); }
+
+  // Replaces a file of the world's copy with a folder of its name: it opens but cannot be
+  // read, whoever runs the test. Undone by restore().
+  static void make_unreadable(const std::string& relative) {
+    const std::string path = server_->path(relative);
+    std::rename(path.c_str(), (path + ".kept").c_str());
+    ::mkdir(path.c_str(), 0755);
+  }
+  static void restore(const std::string& relative) {
+    const std::string path = server_->path(relative);
+    ::rmdir(path.c_str());
+    std::rename((path + ".kept").c_str(), path.c_str());
+  }
+  static void set_setting(const std::string& key, const std::string& value) { server_->set_setting(key, value); }
+
+  static inline ServerHarness* server_ = nullptr;
+  StaffPlayers players_{*server_};
+};
+
+TEST_F(StaffCommands, TheGameMasterSetModeratesPlayersButNotTheDungeonMasters) {
+  const int gm = players_.enter("Gina", "testgm");
+  const int dm = players_.enter("Dora", "testdm");
+  const int anna = players_.enter("Anna", "tester1", "7E57B4D1");
+  const int bert = players_.enter("Bert", "tester2");
+  const std::string a = std::to_string(anna), b = std::to_string(bert), d = std::to_string(dm);
+  players_.expect_each("Gina", {
+                                   {"/gag 7", {"M /gag 7", "M ID out of range or not used."}},
+                                   {"/gag -1", {"M /gag -1", "M ID out of range or not used."}},
+                                   {"/gag", {"M /gag ", "M usage: gag id"}},
+                                   {"/gag x1", {"M /gag x1", "M usage: gag id"}},
+                                   {"/gag " + a + "abc", {"M /gag " + a + "abc", "M " + RED + "Anna has been gagged by Gina!"}},
+                                   // Aimed at a dungeon master by a plain game master: no such player.
+                                   {"/gag " + d, {"M /gag " + d, "M ID out of range or not used."}},
+                                   {"/ban " + d + " because", {"M /ban " + d + " because", "M ID out of range or not used."}},
+                                   {"/kick " + d, {"M /kick " + d, "M ID out of range or not used."}},
+                                   {"/reset " + std::to_string(gm), {"M /reset " + std::to_string(gm), "M Now why would you want to do that?"}},
+                                   // The stocks need the flag: not even a usage line.
+                                   {"/stocks " + a, {"M /stocks " + a}},
+                                   {"/stocks", {"M /stocks "}},
+                                   {"/ban " + a, {"M /ban " + a, "M usage: ban id reason"}},
+                                   {"/ban", {"M /ban ", "M usage: ban id reason"}},
+                                   {"/ban 9 spam", {"M /ban 9 spam", "M ID out of range or not used."}},
+                               });
+  EXPECT_EQ((Lines{"M " + RED + "You have been gagged. Pray next time you don't get banned!"}), players_.heard("Anna"));
+  EXPECT_EQ((Lines{"M " + RED + "Anna has been gagged by Gina!"}), players_.heard("Bert"));
+  EXPECT_EQ((Lines{"M " + RED + "Anna has been gagged by Gina!"}), players_.heard("Dora"));
+  EXPECT_EQ((Lines{"M /msg Bert hi", "M Whispering disabled whilst gagged!"}), players_.type("Anna", "/msg Bert hi"));
+  EXPECT_EQ((Lines{"M /ungag " + a, "M Anna ungagged."}), players_.type("Gina", "/ungag " + a));
+  const Lines whispered = players_.type("Anna", "/msg Bert hi");
+  EXPECT_EQ(whispered.end(), std::find(whispered.begin(), whispered.end(), "M Whispering disabled whilst gagged!"));
+  EXPECT_EQ((Lines{"W Anna \x16hi"}), players_.heard("Bert"));
+  EXPECT_NE(std::string::npos, players_.probe("Anna").find(" stocks=0 ")) << "the stocks without the flag";
+  EXPECT_TRUE(server_->wait_for_log("Anna has been gagged by Gina!"));
+
+  // Everyone hears a warning.
+  EXPECT_EQ((Lines{"M /warn " + b, "M " + RED + "Gina issues Bert with a warning!"}), players_.type("Gina", "/warn " + b));
+  EXPECT_EQ((Lines{"M " + RED + "Gina issues Bert with a warning!"}), players_.heard("Dora"));
+  EXPECT_EQ((Lines{"M " + RED + "Gina issues Bert with a warning!"}), players_.heard("Bert"));
+
+  // The robe, twice: the look the player wore before is replaced, then his own shows.
+  EXPECT_NE(std::string::npos, players_.probe("Gina").find("look=0 "));
+  players_.type("Gina", "/robe");
+  EXPECT_NE(std::string::npos, players_.probe("Gina").find("look=543 ")) << "bcode_gm 21f";
+  players_.type("Gina", "/robe");
+  EXPECT_NE(std::string::npos, players_.probe("Gina").find("look=0 "));
+
+  // Jail: to the configured square; without the setting, the sender is told.
+  EXPECT_EQ((Lines{"M /jail " + b}), players_.type("Gina", "/jail " + b));
+  const Lines jailed = talk::heard(players_.client("Bert"), "Bert");
+  EXPECT_NE(jailed.end(), std::find(jailed.begin(), jailed.end(), "M Welcome to jail!")) << testing::PrintToString(jailed);
+  EXPECT_NE(jailed.end(), std::find(jailed.begin(), jailed.end(), "L 1 38 24")) << testing::PrintToString(jailed);
+  EXPECT_NE(std::string::npos, players_.probe("Bert").find(" jailed=180 "));
+  // A dungeon master may reset himself and others: out of jail.
+  EXPECT_EQ((Lines{"M /reset " + b, "M Player position reset."}), players_.type("Dora", "/reset " + b));
+  EXPECT_NE(std::string::npos, players_.probe("Bert").find(" jailed=0 "));
+  EXPECT_EQ((Lines{"M /reset " + d, "M Player position reset."}), players_.type("Dora", "/reset " + d));
+  server_->remove_setting("jail");
+  players_.type("Dora", "/rc");
+  EXPECT_EQ((Lines{"M /jail " + b, "M Server not configured for jailing"}), players_.type("Gina", "/jail " + b));
+  set_setting("jail", "38,24,1");
+  players_.type("Dora", "/rc");
+
+  // Kick: saved and disconnected.
+  players_.type("Gina", "/kick " + b);
+  EXPECT_TRUE(players_.disconnected("Bert"));
+  EXPECT_TRUE(server_->wait_for_log("Bert has been kicked by Gina!"));
+
+  // Ban: the reason trimmed in the ban file, and the account kept out.
+  players_.type("Gina", "/ban " + a + "   griefing  ");
+  EXPECT_TRUE(players_.disconnected("Anna"));
+  EXPECT_NE(std::string::npos, slurp(server_->path("sdat/banned.txt")).find("\ttester1\t7E57B4D1\t")) << slurp(server_->path("sdat/banned.txt"));
+  EXPECT_NE(std::string::npos, slurp(server_->path("sdat/banned.txt")).find("\tgriefing\n"));
+  TestClient again;
+  EXPECT_NE("C0", again.log_in(server_->port(), LoginWords::existing("tester1", "tester1-pw", "Anna")));
+}
+
+TEST_F(StaffCommands, TheDungeonMasterLogsEveryWordAndKicksThroughTheGameMasterSet) {
+  players_.enter("Dana", "testdm");
+  const int victim = players_.enter("Vic", "tester2");
+  const std::string v = std::to_string(victim);
+  players_.type("Dana", "/Sms hello there");
+  players_.type("Dana", "/kick " + v);
+  EXPECT_TRUE(players_.disconnected("Vic"));
+  EXPECT_TRUE(server_->wait_for_log("DM command (Dana) [Sms] [hello there]")) << server_->log();
+  EXPECT_TRUE(server_->wait_for_log("DM command (Dana) [kick] [" + v + "]"));
+  EXPECT_TRUE(server_->wait_for_log("Vic has been kicked by Dana!"));
+  // The stocks with the flag.
+  const int other = players_.enter("Otto", "tester2");
+  players_.type("Dana", "/stocks " + std::to_string(other));
+  const std::string otto = players_.probe("Otto");
+  EXPECT_NE(std::string::npos, otto.find(" stocks=180 ")) << otto;
+  EXPECT_TRUE(server_->wait_for_log("Otto has been put in stocks by Dana!"));
+}
+
+TEST_F(StaffCommands, ServerControlBroadcastsSetsTheClockAndReports) {
+  players_.enter("Dina", "testdm");
+  players_.enter("Pia", "tester2");
+  EXPECT_EQ((Lines{"M /sms ", "M "}), players_.type("Dina", "/sms"));
+  EXPECT_EQ((Lines{"M "}), players_.heard("Pia"));
+  EXPECT_EQ((Lines{"M /dm hi", "M \x15" "DM: hi"}), players_.type("Dina", "/dm hi"));
+  EXPECT_EQ((Lines{"M \x15" "DM: hi"}), players_.heard("Pia"));
+  players_.expect_each("Dina", {
+                                   {"/settime 600", {"M /settime 600", "M Time set!"}},
+                                   {"/setphase 12", {"M /setphase 12", "M Moon phase set!"}},
+                                   {"/setphase", {"M /setphase ", "M current phase is 4", "M usage: setphase [0-7]"}},
+                                   {"/setphase -3", {"M /setphase -3", "M current phase is 4", "M usage: setphase [0-7]"}},
+                                   {"/setphase 9", {"M /setphase 9", "M Moon phase set!"}},
+                                   {"/setphase 99999999999", {"M /setphase 99999999999", "M current phase is 1", "M usage: setphase [0-7]"}},
+                                   {"/trace yes", {"M /trace yes", "M Trace is off"}},
+                                   {"/trace", {"M /trace ", "M Trace is off"}},
+                                   {"/reloadgms", {"M /reloadgms ", "M GM's reloaded, rc=0: GM list:", "M DM testdm", "M GM testgm"}},
+                                   {"/shutdown", {"M /shutdown ", "M usage: shutdown [seconds|empty] (use -1 to abort)"}},
+                                   {"/reloadclans", {"M /reloadclans ", "M clans reloaded, rc=0"}},
+                                   {"/rconv", {"M /rconv ", "M conversations reloaded, rc=0"}},
+                                   {"/pmerchdump", {"M /pmerchdump ", "M Done."}},
+                                   {"/merchcleanup", {"M /merchcleanup "}},
+                                   {"/pktdump", {"M /pktdump "}},
+                               });
+  const Lines settime = players_.type("Dina", "/settime 1440");
+  ASSERT_EQ(3u, settime.size()) << testing::PrintToString(settime);
+  EXPECT_EQ("M The time is 10:0", settime[1].substr(0, 18)) << "set to minute 600 just before";
+  EXPECT_EQ("M usage: settime [0-1439]", settime[2]);
+  const Lines date = players_.type("Dina", "/date");
+  ASSERT_EQ(2u, date.size());
+  EXPECT_TRUE(std::regex_match(date[1], std::regex("M [0-9]{4}-[0-9]{2}-[0-9]{2}"))) << date[1];
+  // The packet dump is on now: the next line is logged.
+  players_.type("Pia", "/probe");
+  EXPECT_TRUE(server_->wait_for_log("[T /probe]")) << server_->log();
+  players_.type("Dina", "/pktdump");
+}
+
+TEST_F(StaffCommands, ReloadsApplyNewFilesAndKeepTheOldTablesWhenAFileIsDamaged) {
+  players_.enter("Rhea", "testdm");
+  EXPECT_NE(std::string::npos, players_.probe("Rhea").find(" pvp_level=5 "));
+  set_setting("pvp_level", "9");
+  const Lines rc = players_.type("Rhea", "/rc");
+  ASSERT_EQ(3u, rc.size()) << testing::PrintToString(rc);
+  EXPECT_TRUE(std::regex_match(rc[1], std::regex("M [0-9]+ cronjob\\(s\\) loaded"))) << rc[1];
+  EXPECT_EQ("M crafting reloaded", rc[2]);
+  EXPECT_NE(std::string::npos, players_.probe("Rhea").find(" pvp_level=9 "));
+  set_setting("pvp_level", "5");
+  players_.type("Rhea", "/rc");
+
+  EXPECT_EQ((Lines{"M /ri ", "M items reloaded, rc=0"}), players_.type("Rhea", "/ri"));
+  make_unreadable("dat/other.txt");
+  EXPECT_EQ((Lines{"M /ri ", "M items reloaded, rc=1"}), players_.type("Rhea", "/ri"));
+  restore("dat/other.txt");
+  EXPECT_NE(std::string::npos, players_.probe("Rhea").find(" item=mug ")) << players_.probe("Rhea");
+
+  const Lines spells = players_.lines("Rhea", "/rspells");
+  const auto z = std::find(spells.begin(), spells.end(), "Z");
+  ASSERT_NE(spells.end(), z) << testing::PrintToString(spells);
+  EXPECT_EQ("M spells reloaded (you don't have to restart your client, but everyone else does)!", *(z + 1));
+  make_unreadable("dat/spells.txt");
+  const Lines failed = players_.lines("Rhea", "/rspells");
+  restore("dat/spells.txt");
+  EXPECT_EQ(failed.end(), std::find(failed.begin(), failed.end(), "Z"));
+  EXPECT_EQ((Lines{"M /rspells ", "M spells not reloaded, rc=1"}), talk::replies(failed));
+  EXPECT_NE(std::string::npos, players_.probe("Rhea").find(" spell=quake")) << players_.probe("Rhea");
+}
+
+}  // namespace
