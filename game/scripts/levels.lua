@@ -51,3 +51,16 @@ function yard_shrine(id, x, y, level)
   send_message(id, "The shrine hums under your hands.")
 end
 function load_map_005(level, full) end  -- the card room above the inn
+
+-- The Drafting Hall, where staff try out level editing. Its clerk stands in the north east
+-- corner, a good creature of the hall that does not stray; he is placed on every full load,
+-- where nobody stands.
+function load_map_006(level, full)
+  if not full or get_sent_ptr_xyz(22, 1, level) then return end
+  local clerk = spawn_at(0x200, 22, 1, level, true)
+  if clerk then
+    clerk:set_name("Clerk")
+    clerk.wander_radius = 0
+  end
+end
+function load_map_007(level, full) end  -- the Drafting Annex, the hall's twin that stays loaded
