@@ -4,6 +4,7 @@
 
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
+#include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "services/messages.h"
@@ -11,8 +12,21 @@
 #include "social/dm_square.h"
 #include "world/creatures/sentient.h"
 #include "world/levels/line_scan.h"
+#include "world/levels/map_item.h"
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
+
+namespace {
+
+// The pieces on top of the square's pile as furniture; false when the level does not take
+// the item.
+bool drop_furniture(SMap& map, int x, int y, const Item& item, int qty) {
+  if (map.add_item(x, y, qty, item, false, 0, "") != 0) return false;
+  map.set_as_furniture(x, y);
+  return true;
+}
+
+}  // namespace
 
 void dm_drop(CommandContext& ctx) {
   LineScan scan(ctx.args);
@@ -25,20 +39,22 @@ void dm_drop(CommandContext& ctx) {
   scan.number(qty);
   Item item;
   item.setFromStr(text);
-  if (!is_item_code(item) || qty < 1) {
+  const bool furniture = ctx.cmd == "dfurn";
+  if (!is_item_code(item) || qty < 1 || (furniture && qty > MAX_FURNITURE_PIECES)) {
+    if (furniture && qty > MAX_FURNITURE_PIECES)
+      writelog("dfurn of %d pieces refused (at most %d)", qty, MAX_FURNITURE_PIECES);
     net.sckSend(ctx.id, "M Not an item or qty <1!");
     return;
   }
   const DmSquare sq = dm_square(ctx.id);
   if (!sq.map) return;
-  sq.map->add_item(sq.x, sq.y, qty, item, false, 0, "");
   const std::string name = wl.get_full_name(item), shown = item.str();
-  if (ctx.cmd == "dfurn") {
+  if (furniture) {
     // Furniture belongs to the level: it is written into the level file at once.
-    sq.map->set_as_furniture(sq.x, sq.y);
-    sq.map->save_map();
+    if (drop_furniture(*sq.map, sq.x, sq.y, item, qty)) sq.map->save_map();
     net.sckSend(ctx.id, "M Furniture %s (%s) x %d dropped", name.c_str(), shown.c_str(), qty);
   } else {
+    sq.map->add_item(sq.x, sq.y, qty, item, false, 0, "");
     net.sckSend(ctx.id, "M %s (%s) x %d dropped", name.c_str(), shown.c_str(), qty);
   }
   update_fov(ctx.id);

@@ -117,11 +117,15 @@ class DmLevelWords : public ::testing::Test {
       if (l.rfind("L ", 0) == 0) return l;
     return "";
   }
-  // What a look at the square tells the player.
-  static Lines look(const std::string& who, int x, int y) {
-    TestClient& c = client(who);
+  // What the dungeon master sees of the pile of the square she stands on, looking at it
+  // from the square below (a look at a square tells of who stands there instead).
+  static Lines look_at_pile(int level, int x, int y) {
+    place("Dora", level, x, y + 1);
+    TestClient& c = client("Dora");
     c.send("s " + std::to_string(x) + " " + std::to_string(y) + " 0");
-    return talk::replies(talk::heard(c, who));
+    const Lines seen = talk::replies(talk::heard(c, "Dora"));
+    place("Dora", level, x, y);
+    return seen;
   }
 
   static ServerHarness* server_;
@@ -182,8 +186,8 @@ TEST_F(DmLevelWords, LevelsAreUnloadedLoadedLockedAndListed) {
   EXPECT_EQ("M loaded maps:", listed.front());
   EXPECT_EQ("M " + m[2].str() + " maps loaded", listed.back());
   EXPECT_EQ(std::stoul(m[2].str()), listed.size() - 2);
-  EXPECT_TRUE(has(listed, "M The Drafting Annex (7,o=)")) << testing::PrintToString(listed);
-  EXPECT_TRUE(has(listed, "M The Drafting Hall (6,o=)")) << testing::PrintToString(listed);
+  EXPECT_TRUE(has(listed, "M The_Drafting_Annex (7,o=)")) << testing::PrintToString(listed);
+  EXPECT_TRUE(has(listed, "M The_Drafting_Hall (6,o=)")) << testing::PrintToString(listed);
 }
 
 TEST_F(DmLevelWords, ATemporaryCaveOpensSouthOfTheDungeonMaster) {
@@ -200,8 +204,10 @@ TEST_F(DmLevelWords, ATemporaryCaveOpensSouthOfTheDungeonMaster) {
   const Lines way = answer("Dora", "/f");
   ASSERT_EQ(1u, way.size());
   EXPECT_EQ(0u, way[0].rfind("M Feature=lv_chg_xy (13) v=" + cave + " ", 0)) << way[0];
-  // A temporary level unloads with its way in.
-  EXPECT_EQ(Lines{"M unload map; rc=0"}, answer("Dora", "/unloadmap " + cave));
+  // A temporary level is kept from the idle unloading; forced, it unloads with its way in.
+  EXPECT_EQ((Lines{"M This map is flagged neverunload: are you sure?", "M Use /unloadmap " + cave + " 1 to confirm"}),
+            answer("Dora", "/unloadmap " + cave));
+  EXPECT_EQ(Lines{"M unload map; rc=0"}, answer("Dora", "/unloadmap " + cave + " 1"));
   place("Dora", HALL, 3, 4);
   expect_each("Dora", {{"/f", {"M There is no feature here"}}});
 }
@@ -350,8 +356,10 @@ TEST_F(DmLevelWords, ASignIsKeptInTheFeatureFileAcrossAReload) {
   const Lines got = raw("Dora", "/rm");
   ASSERT_TRUE(has(got, "M Reloaded map ok.")) << testing::PrintToString(got);
   place("Dora", HALL, 6, 8);
-  expect_each("Dora", {{"/f", {"M Feature=sign (1) v=0 dx=0 dy=0 itm=0 txt=[Fresh paint]"}}});
-  EXPECT_NE(std::string::npos, slurp(server_->path("smaps/lvl006.fea")).find("Fresh")) << "the sign is saved";
+  // The feature file holds the text with its blanks written as '_', as it is read back.
+  expect_each("Dora", {{"/f", {"M Feature=sign (1) v=0 dx=0 dy=0 itm=0 txt=[Fresh_paint]"}}});
+  EXPECT_NE(std::string::npos, slurp(server_->path("smaps/lvl006.fea")).find(" 6 8 0 ")) << "the sign is saved";
+  EXPECT_NE(std::string::npos, slurp(server_->path("smaps/lvl006.fea")).find("Fresh_paint")) << "the sign is saved";
   expect_each("Dora", {{"/df", {"M Feature deleted"}}});
 }
 
@@ -360,36 +368,42 @@ TEST_F(DmLevelWords, PilesGetItemsFurnitureOwnersAndAreDestroyed) {
   place("Dora", HALL, 8, 8);
   answer("Dora", "/dp");
   const std::string not_an_item = "M Not an item or qty <1!";
+  const Lines bare = {"M You see a wooden floor."};
   expect_each("Dora", {
                           {"/drop 10e 0", {not_an_item}},
                           {"/drop 10e -5", {not_an_item}},
                           {"/d 200 1", {not_an_item}},  // a creature's code
                           {"/d 0", {not_an_item}},
                           {"/drop", {"M usage : drop item_hex_code qty"}},
+                          {"/dfurn 10e 101", {not_an_item}},  // a hundred pieces at most
+                          {"/dfurn 10e 2000000000", {not_an_item}},
                           {"/bless", {}},  // an empty square: nothing happens
                       });
-  EXPECT_EQ(Lines{}, look("Dora", 8, 8));
+  EXPECT_EQ(bare, look_at_pile(HALL, 8, 8));
   const Lines dropped = answer("Dora", "/dfurn 10e 2");
   ASSERT_EQ(1u, dropped.size());
   EXPECT_TRUE(std::regex_match(dropped[0], std::regex(R"(M Furniture .+ \(10e\) x 2 dropped)"))) << dropped[0];
-  const Lines seen = look("Dora", 8, 8);
-  ASSERT_FALSE(seen.empty());
-  // The level keeps its furniture when it loads again.
-  ASSERT_TRUE(has(raw("Dora", "/rm"), "M Reloaded map ok."));
-  place("Dora", HALL, 8, 8);
-  EXPECT_EQ(seen, look("Dora", 8, 8));
+  const Lines seen = look_at_pile(HALL, 8, 8);
+  EXPECT_EQ(Lines{"M You see a table (2 in total)."}, seen);
+  // The level keeps both pieces each time it is saved and loaded again.
+  for (int reload = 0; reload < 2; ++reload) {
+    ASSERT_TRUE(has(raw("Dora", "/rm"), "M Reloaded map ok."));
+    place("Dora", HALL, 8, 8);
+    EXPECT_EQ(seen, look_at_pile(HALL, 8, 8)) << "reload " << reload;
+    EXPECT_TRUE(has(raw("Dora", "/tu 42"), "N p 8 8 6 42"));  // the level file is written again
+  }
   expect_each("Dora", {{"/dp", {"M Pile destroyed"}}});
-  EXPECT_EQ(Lines{}, look("Dora", 8, 8));
+  EXPECT_EQ(bare, look_at_pile(HALL, 8, 8));
 
   const Lines three = answer("Dora", "/d 10e 3");
   ASSERT_EQ(1u, three.size());
   EXPECT_TRUE(std::regex_match(three[0], std::regex(R"(M .+ \(10e\) x 3 dropped)"))) << three[0];
   expect_each("Dora", {{"/io bob", {"M Pile ownership set to bob"}}, {"/io", {"M usage: io (itemowner) name"}}});
-  const Lines owned = look("Dora", 8, 8);
+  const Lines owned = look_at_pile(HALL, 8, 8);
   ASSERT_EQ(1u, owned.size());
   EXPECT_NE(std::string::npos, owned[0].find("bob")) << owned[0];
   expect_each("Dora", {{"/dp", {"M Pile destroyed"}}});
-  EXPECT_EQ(Lines{}, look("Dora", 8, 8));
+  EXPECT_EQ(bare, look_at_pile(HALL, 8, 8));
 }
 
 TEST_F(DmLevelWords, DumpgoodListsTheGoodCreaturesOfTheLevel) {
