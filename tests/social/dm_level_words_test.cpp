@@ -151,7 +151,6 @@ TEST_F(DmLevelWords, LevelsAreUnloadedLoadedLockedAndListed) {
                           {"/unloadmap 7 1", {"M Level 7 not loaded"}},
                           // Anna stands on the hall: refused even when forced.
                           {"/unloadmap 6 1", {"M unload map; rc=2"}},
-                          {"/unloadmap 300", {usage}},  // the number of level slots
                           {"/unloadmap -1", {usage}},
                           {"/unloadmap 2000000000", {usage}},
                           {"/unloadmap", {usage}},
@@ -192,6 +191,9 @@ TEST_F(DmLevelWords, LevelsAreUnloadedLoadedLockedAndListed) {
 
 TEST_F(DmLevelWords, ATemporaryCaveOpensSouthOfTheDungeonMaster) {
   place("Dora", HALL, 3, 3);
+  // The table has 300 slots until the first temporary level takes one more (only this test
+  // makes one, and each run of the suite has a server of its own).
+  EXPECT_EQ(Lines{"M usage: unloadmap [lvl] [force]"}, answer("Dora", "/unloadmap 300"));
   const Lines made = answer("Dora", "/templevel");
   ASSERT_EQ(1u, made.size());
   std::smatch m;
