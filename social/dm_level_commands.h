@@ -1,10 +1,8 @@
 #pragma once
 // Levels: loading, unloading, reloading and locking level files, temporary levels, regions and the
 // revealed map. Each handler reads its arguments from the context and answers the sender; the
-// table of words is dm_command_words.cpp.
-//
-// PLACEHOLDERS (dm_level_commands_placeholders.cpp): none of these words does anything yet beyond
-// the dispatcher's log line.
+// table of words is dm_command_words.cpp. Loading and listing: dm_level_loading.cpp; the lock
+// files: dm_level_locks.cpp; the dungeon master's own level: dm_level_views.cpp.
 #include "social/command_context.h"
 
 void dm_unloadmap(CommandContext& ctx);  // unloadmap

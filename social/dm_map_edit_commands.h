@@ -1,10 +1,8 @@
 #pragma once
 // Map editing: tiles, features, signs, piles and furniture on the dungeon master's level. Each
 // handler reads its arguments from the context and answers the sender; the table of words is
-// dm_command_words.cpp.
-//
-// PLACEHOLDERS (dm_map_edit_commands_placeholders.cpp): none of these words does anything yet beyond
-// the dispatcher's log line.
+// dm_command_words.cpp. Tiles: dm_tile_edits.cpp; features and signs: dm_feature_edits.cpp;
+// the square's pile and the good creatures: dm_pile_edits.cpp.
 #include "social/command_context.h"
 
 void dm_terraform(CommandContext& ctx);  // terraform/tf

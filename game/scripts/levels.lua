@@ -66,3 +66,15 @@ function load_map_008(level, full)
   map_add_item(2, 4, level, Item(0x17a), 1)
   map_add_item(13, 4, level, Item(0x17b), 1)
 end
+-- The Drafting Hall, where staff try out level editing. Its clerk stands in the north east
+-- corner, a good creature of the hall that does not stray; he is placed on every full load,
+-- where nobody stands.
+function load_map_006(level, full)
+  if not full or get_sent_ptr_xyz(22, 1, level) then return end
+  local clerk = spawn_at(0x200, 22, 1, level, true)
+  if clerk then
+    clerk:set_name("Clerk")
+    clerk.wander_radius = 0
+  end
+end
+function load_map_007(level, full) end  -- the Drafting Annex, the hall's twin that stays loaded

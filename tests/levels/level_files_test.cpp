@@ -460,4 +460,26 @@ TEST_F(LevelFiles, FurnitureGoesToTheLevelFileInItsOrder) {
   }
 }
 
+// The level file has no quantity: a furniture record of several pieces is written as that
+// many entries (at most MAX_FURNITURE_PIECES), which the next load puts back together.
+TEST_F(LevelFiles, FurnitureOfSeveralPiecesKeepsItsQuantity) {
+  auto map = open_level(6, 6);
+  map->pile_item(1, 1, 3, Item(I_TABLE), false, -1, "");
+  map->set_as_furniture(1, 1);
+  map->pile_item(2, 2, 2000000000, Item(I_CHEST), false, -1, "");
+  map->set_as_furniture(2, 2);
+  ASSERT_EQ(0, map->save_map());
+  EXPECT_EQ(3u + MAX_FURNITURE_PIECES, map->static_items.size());
+  SMap loaded;
+  ASSERT_EQ(0, loaded.load(7));
+  loaded.pile_static_items();
+  auto pieces = [&](int x, int y) {
+    int n = 0;
+    for (const MapItem* m = loaded.get_item_ptr(x, y); m; m = m->next) n += m->qty;
+    return n;
+  };
+  EXPECT_EQ(3, pieces(1, 1));
+  EXPECT_EQ(MAX_FURNITURE_PIECES, pieces(2, 2));
+}
+
 }  // namespace

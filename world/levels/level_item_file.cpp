@@ -1,5 +1,6 @@
 // The level's item file: the items lying on its ground, one "ITEM" line each, written by
 // the world save and the unloading of a level and read back when it loads.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -143,7 +144,11 @@ int SMap::save_map() {
       // back in the order it has now.
       std::vector<const MapItem*> pile;
       for (const MapItem* p = top; p; p = p->next) pile.push_back(p);
-      for (auto it = pile.rbegin(); it != pile.rend(); ++it) static_items.push_back({(*it)->code, x, y});
+      // A record of several pieces is written as that many entries (reading puts them
+      // back together), so that its quantity outlives the next save too.
+      for (auto it = pile.rbegin(); it != pile.rend(); ++it)
+        for (int piece = 0; piece < std::clamp((*it)->qty, 1, MAX_FURNITURE_PIECES); ++piece)
+          static_items.push_back({(*it)->code, x, y});
     }
   return CMap::save_map();
 }

@@ -6,6 +6,10 @@
 
 #include "common/items/item.h"
 
+// The level file keeps furniture without a quantity, one entry per piece: a furniture record
+// is written as this many pieces at most, and staff drop no more pieces at once.
+constexpr int MAX_FURNITURE_PIECES = 100;
+
 struct MapItem {
   Item code;
   int time_added = -1;  // game_time when put down with an owner or a time stamp; -1: never decays

@@ -1,0 +1,1 @@
+drel_bench(dm_terraform DEPS drel_server)

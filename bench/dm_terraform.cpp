@@ -1,0 +1,95 @@
+// A dungeon master's "tf 250 250 <tile>" on a loaded 250 x 250 level that no client
+// watches (his slot has no connection, so every "N t" line is dropped by the transport),
+// through do_command as he types it, against the 62,500 set_and_send_new_tile calls alone
+// in the same run. The difference is what the word costs beyond the tiles it sets: the
+// dispatch, the scan and the clipping.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_server.h"
+#include "common/data/tiles.h"
+#include "common/program.h"
+#include "social/commands.h"
+#include "world/creatures/player.h"
+#include "world/levels/cmap.h"
+#include "world/levels/level_edits.h"
+#include "world/levels/level_table.h"
+#include "world/levels/smap.h"
+
+namespace {
+
+constexpr int kLevel = 5;
+constexpr int kSide = 250;
+constexpr int kTiles[2] = {42, 95};
+
+struct TerraformWorld {
+  TerraformWorld() {
+    program_kind = PROGRAM_SERVER;
+    if (!folder.ok) return;
+    std::filesystem::create_directories("smaps");
+    tiledata = Tiles();
+    for (int t : kTiles) tiledata.map_tiles[static_cast<size_t>(t)].gfx_tile = t;
+    CMap map;
+    map.set_size(kSide, kSide, false);
+    map.level = kLevel;
+    map.name = "Bench";
+    map.map_dir = "smaps";
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) map.set_tile(x, y, kTiles[0]);
+    if (map.save_map() != 0 || load_map(kLevel, false, -1) != 0) return;
+    get_loaded_map(kLevel)->never_unload = true;
+    player_ids.mark_used(0);
+    Player& p = player_table[0];
+    p.reset();
+    p.id = 0;
+    p.name = "Surveyor";
+    p.in_use = p.entered = true;
+    p.dm = true;
+    p.map_level = kLevel;
+    p.x = p.y = 0;
+    ready = true;
+  }
+  BenchFolder folder;
+  bool ready = false;
+};
+
+TerraformWorld& shared_world() {
+  static TerraformWorld w;
+  return w;
+}
+
+void BM_SetAndSendNewTileAlone(benchmark::State& state) {
+  if (!shared_world().ready) {
+    state.SkipWithError("the level could not be made");
+    return;
+  }
+  int round = 0;
+  for (auto _ : state) {
+    const int tile = kTiles[++round % 2];
+    int set = 0;
+    for (int x = 0; x < kSide; ++x)
+      for (int y = 0; y < kSide; ++y) set += set_and_send_new_tile(x, y, kLevel, tile) == 0 ? 1 : 0;
+    benchmark::DoNotOptimize(set);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_TerraformWord(benchmark::State& state) {
+  if (!shared_world().ready) {
+    state.SkipWithError("the level could not be made");
+    return;
+  }
+  const std::string lines[2] = {"tf 250 250 " + std::to_string(kTiles[0]), "tf 250 250 " + std::to_string(kTiles[1])};
+  int round = 0;
+  for (auto _ : state) do_command(0, lines[++round % 2]);
+  if (get_loaded_map(kLevel)->get_tile(kSide - 1, kSide - 1) != kTiles[round % 2])
+    state.SkipWithError("the word did not set the level's far corner");
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+BENCHMARK(BM_SetAndSendNewTileAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerraformWord)->Unit(benchmark::kMillisecond);
+
+}  // namespace
