@@ -1,7 +1,8 @@
 // What a player logged into the real drelsv gets from the database: the happy hour's
 // announcements, the account's deliveries (exactly once, also across a server that dies
-// half-way), the coins he sends to another character of his account, the other servers' chat unless he ignores the sender, all of it for an account
-// name holding a quote; and a login without a database.
+// half-way), the coins he sends to another character of his account, the other servers'
+// chat unless he ignores the sender, all of it for an account name holding a quote; and a
+// login without a database.
 #include <gtest/gtest.h>
 
 #include <csignal>
