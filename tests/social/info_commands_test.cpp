@@ -1,6 +1,6 @@
 // The information commands through the real server: the list of players online four to a
 // line, what staff see of everyone (hidden dungeon masters too), the clan's own list, and
-// the reports of titles, achievements, criminal time, buffs and perks.
+// the reports of titles, ears, achievements, criminal time, buffs and perks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +71,21 @@ TEST_F(InfoCommands, ReportsOfTheCharacter) {
   enter("Anna", "tester1");
   // A title code of its own is no title command: only the echo.
   EXPECT_EQ((Lines{"M /titles x"}), type("Anna", "/titles x"));
+  // The custom titles, then a title for every skill he has some of (a new character has
+  // some of each: swords and maces come first).
+  lua("Anna", "p.title = '2::Hero::::Sage'");
+  const std::string titles = window_text(raw("Anna", "/titles"));
+  EXPECT_EQ(0u, titles.find("Available titles:\n\nPlease note the code\n(eg s2) for the title you want, then use the "
+                            "/settitle command.\n\nd0) default\nc1) Hero\nc3) Sage\ns1) swords Adept\ns2) maces Adept\n"))
+      << titles;
+  lua("Anna", "p.title = 'the Old'");
+  EXPECT_NE(std::string::npos, window_text(raw("Anna", "/titles")).find("d0) default\nc1) the Old\ns1) swords Adept\n"));
+
+  EXPECT_EQ("Ears:\n--------------------\n\n\nNone\n", window_text(raw("Anna", "/ears")));
+  lua("Anna", "for _, n in ipairs({'Bert', 'Cy'}) do local ear = make_code(295, 9, 0, 0) ear:setName(n .. ' ear') "
+              "give_item(id, ear, 1) end");
+  EXPECT_EQ("Ears:\n--------------------\n\nBert ear\nCy ear\n\nTotal: 2\n", window_text(raw("Anna", "/ears")));
+
   lua("Anna", "p:set_health(14, 5400) p.perks[1] = true p.perks[17] = true");
   expect_each("Anna", {
                           {"/eggs", {"M /eggs ", "M No achievements yet."}},

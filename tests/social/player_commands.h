@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/message_colours.h"
+#include "common/net/transfer.h"
 #include "tests/social/social_server.h"
 
 inline constexpr const char* STATE_SETTING_SCRIPT = R"(
@@ -39,6 +41,18 @@ class PlayerCommands : public SocialServer {
   // Every line the command brought, the state lines included.
   talk::Lines raw(const std::string& character, const std::string& text) {
     return talk::say(*clients_.at(character), character, "T " + text);
+  }
+  // The text of the window the lines opened ("q" and the compressed text), with its line
+  // breaks as "\n"; "" when none did.
+  static std::string window_text(const talk::Lines& lines) {
+    for (const std::string& l : lines) {
+      if (l.size() < 2 || l[0] != 'q') continue;
+      std::string text = inflate(l.substr(1));
+      for (char& ch : text)
+        if (ch == WINDOW_LINE_BREAK) ch = '\n';
+      return text;
+    }
+    return "";
   }
   // Whether one of the lines begins with the text.
   static bool has_line_starting(const talk::Lines& lines, const std::string& start) {
