@@ -1,8 +1,10 @@
 // Slash commands per second through do_command for a player in the game with a client
-// connected to his slot (drained now and then): "setdm 7", whose word stands near the end
-// of the command table's order, against "global maybe", early in it, in the same run. Both
-// are echoed and answer with one line, and neither changes anything, so the difference is
-// the cost of finding the word.
+// connected to his slot (drained now and then), four more players on line: "setdm 7",
+// whose word stands near the end of the command table's order, against "global maybe",
+// early in it, in the same run. Both are echoed and answer with one line, and neither
+// changes anything, so the difference is the cost of finding the word. And "who" from a
+// dungeon master, who is sent a detailed line for each of the five and the count, against
+// the same "global maybe".
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,7 +19,7 @@ namespace {
 constexpr int kDrainEvery = 64;
 
 struct CommandWorld {
-  CommandWorld() { ready = folder.ok && players.connect(1); }
+  CommandWorld() { ready = folder.ok && players.connect(MAX_PLAYERS); }
   BenchFolder folder;
   BenchPlayers players;
   bool ready = false;
@@ -28,7 +30,8 @@ CommandWorld& shared_world() {
   return w;
 }
 
-void run(benchmark::State& state, const std::string& line) {
+// `lines`: what the command sends, its echo included.
+void run(benchmark::State& state, const std::string& line, int lines = 2) {
   CommandWorld& w = shared_world();
   if (!w.ready) {
     state.SkipWithError("the player's connection could not be made");
@@ -38,12 +41,12 @@ void run(benchmark::State& state, const std::string& line) {
   w.players.drain();
   do_command(0, line);
   int received = 0;
-  for (int tries = 0; tries < 100 && received < 2; ++tries) {
+  for (int tries = 0; tries < 100 && received < lines; ++tries) {
     platform::sleep_ms(10);
     received += w.players.drain(0);
   }
-  if (received != 2) {
-    state.SkipWithError("the command did not send its echo and one line");
+  if (received != lines) {
+    state.SkipWithError("the command did not send its echo and its lines");
     return;
   }
   int64_t n = 0;
@@ -57,8 +60,14 @@ void run(benchmark::State& state, const std::string& line) {
 
 void BM_SetdmNearTheEnd(benchmark::State& state) { run(state, "setdm 7"); }
 void BM_GlobalEarly(benchmark::State& state) { run(state, "global maybe"); }
+void BM_WhoForADungeonMaster(benchmark::State& state) {
+  player_table[0].dm = true;
+  run(state, "who", 2 + MAX_PLAYERS);
+  player_table[0].dm = false;
+}
 
 BENCHMARK(BM_GlobalEarly);
 BENCHMARK(BM_SetdmNearTheEnd);
+BENCHMARK(BM_WhoForADungeonMaster);
 
 }  // namespace
