@@ -14,10 +14,7 @@ const char* const HINT = "M Try /nameweapon /namegloves /nameshield /namehat /na
 
 class EquipmentCommands : public PlayerCommands {
  protected:
-  std::string state(const std::string& expression) {
-    const Lines said = lua("Anna", "send_message(id, tostring(" + expression + "))");
-    return said.empty() ? "?" : said.front().substr(2);
-  }
+  std::string state(const std::string& expression) { return lua_value("Anna", expression); }
 };
 
 TEST_F(EquipmentCommands, NamingGlowAndSwapping) {

@@ -38,6 +38,11 @@ class PlayerCommands : public SocialServer {
       if (line.rfind("M /lua ", 0) != 0 && line.rfind("M hook [", 0) != 0) out.push_back(line);
     return out;
   }
+  // What a Lua expression of the player's state gives, as text; "?" when nothing came.
+  std::string lua_value(const std::string& character, const std::string& expression) {
+    const talk::Lines said = lua(character, "send_message(id, tostring(" + expression + "))");
+    return said.empty() ? "?" : said.front().substr(2);
+  }
   // Every line the command brought, the state lines included.
   talk::Lines raw(const std::string& character, const std::string& text) {
     return talk::say(*clients_.at(character), character, "T " + text);

@@ -18,9 +18,7 @@ class SettingsCommands : public PlayerCommands {
  protected:
   // How many items of the base code the player holds, as the scripts count them.
   std::string held(const std::string& character, int base_code) {
-    const Lines said = lua(character, "send_message(id, tostring(get_item_basecode_qty(id, " +
-                                          std::to_string(base_code) + ", false)))");
-    return said.empty() ? "?" : said.front().substr(2);
+    return lua_value(character, "get_item_basecode_qty(id, " + std::to_string(base_code) + ", false)");
   }
 };
 

@@ -27,11 +27,7 @@ class SkillsCommands : public PlayerCommands {
     enter("Anna", "tester1");
     lua("Anna", "p:set_skill(0, 37.9) p:set_skill(1, 0.5) p:set_str(30) p:set_dex(30) p:set_intel(40)");
   }
-  // What a Lua expression of the player's state gives, as text.
-  std::string state(const std::string& expression) {
-    const Lines said = lua("Anna", "send_message(id, tostring(" + expression + "))");
-    return said.empty() ? "?" : said.front().substr(2);
-  }
+  std::string state(const std::string& expression) { return lua_value("Anna", expression); }
 };
 
 TEST_F(SkillsCommands, SkillsAreTrimmedLimitedAndTransferred) {
