@@ -5,11 +5,17 @@
 #include <unordered_map>
 
 #include "social/commands_builtin.h"
+#include "social/commands_character.h"
 #include "social/commands_channels.h"
 #include "social/commands_clans.h"
+#include "social/commands_equipment.h"
 #include "social/commands_ignore.h"
+#include "social/commands_info.h"
 #include "social/commands_placeholders.h"
 #include "social/commands_roll.h"
+#include "social/commands_settings.h"
+#include "social/commands_skills.h"
+#include "social/commands_stats.h"
 #include "social/commands_whisper.h"
 
 namespace {
@@ -20,14 +26,14 @@ constexpr const char* NAME_SLOT = "name<slot>";
 // its handler's header; later = its family is not built yet.
 constexpr CommandHandler later = command_not_built_yet;
 constexpr CommandWord WORDS[] = {
-    {"who", later}, {"w", later}, {"wc", later},
+    {"who", command_who}, {"w", command_who}, {"wc", command_who},
     {"sudo", command_sudo},
-    {"bind", later},
-    {"titles", later},
-    {"settitle", later},
-    {"customtitle", later},
+    {"bind", command_bind},
+    {"titles", command_titles},
+    {"settitle", command_settitle},
+    {"customtitle", command_customtitle},
     {"cq", later}, {"aq", later}, {"q", later},
-    {"eggs", later},
+    {"eggs", command_eggs},
     {"invite", later}, {"inv", later},
     {"accept", later},
     {"leave", later},
@@ -38,7 +44,7 @@ constexpr CommandWord WORDS[] = {
     {"p", command_party_chat},
     {"c", command_clan_chat},
     {"t", command_trade_chat},
-    {"pvp", later},
+    {"pvp", command_pvp},
     {"msg", command_whisper}, {"whisper", command_whisper},
     {"global", command_global},
     {"tradechan", command_tradechan},
@@ -54,12 +60,12 @@ constexpr CommandWord WORDS[] = {
     {"merchremove", later},
     {"removecontainer", later},
     {"movecontainer", later},
-    {"trimskill", later},
-    {"listskills", later},
-    {"myskills", later},
-    {"limitskill", later},
-    {"transferskill", later},
-    {"limitstat", later},
+    {"trimskill", command_trimskill},
+    {"listskills", command_listskills},
+    {"myskills", command_myskills},
+    {"limitskill", command_limitskill},
+    {"transferskill", command_transferskill},
+    {"limitstat", command_limitstat},
     {"petname", later},
     {"pettransfer", later}, {"transferpet", later},
     {"dissolveclan", command_dissolve_clan},
@@ -75,30 +81,30 @@ constexpr CommandWord WORDS[] = {
     {"setrank", command_set_rank},
     {"ignore", command_ignore},
     {"unignore", command_unignore},
-    {"remort", later},
-    {"crimtime", later},
+    {"remort", command_remort},
+    {"crimtime", command_crimtime},
     {"roll", command_roll},
-    {"res", later},
-    {"buffs", later},
+    {"res", command_res},
+    {"buffs", command_buffs},
     {"sign", later}, {"setsign", later},
-    {"ears", later},
+    {"ears", command_ears},
     {"killtargets", later},
-    {"respec", later},
-    {"respec2", later},
-    {"lotl", later},
-    {"arms", later}, {"weapons", later},
-    {"autopickup", later}, {"ap", later},
-    {"glowtoggle", later}, {"toggleglow", later},
-    {NAME_SLOT, later},
-    {"name", later},
-    {"delete", later},
-    {"perks", later},
-    {"sendcoins", later},
-    {"race", later},
+    {"respec", command_respec},
+    {"respec2", command_respec2},
+    {"lotl", command_lotl},
+    {"arms", command_arms}, {"weapons", command_arms},
+    {"autopickup", command_autopickup}, {"ap", command_autopickup},
+    {"glowtoggle", command_glowtoggle}, {"toggleglow", command_glowtoggle},
+    {NAME_SLOT, command_name_slot},
+    {"name", command_name},
+    {"delete", command_delete},
+    {"perks", command_perks},
+    {"sendcoins", command_sendcoins},
+    {"race", command_race},
     {"script", command_script}, {"s", command_script},
     {"setlock", later},
     {"setdm", command_setdm},
-    {"swap", later},
+    {"swap", command_swap},
 };
 constexpr size_t NONE = std::size(WORDS);
 

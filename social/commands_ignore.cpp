@@ -7,14 +7,12 @@
 #include "common/strings.h"
 #include "services/database/connection_handle.h"
 #include "services/database/queries.h"
-#include "services/messages.h"
 #include "services/players_online.h"
+#include "social/command_replies.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
 namespace {
-
-void tell(int id, const std::string& text) { send_message(id, text, false, false); }
 
 // Without a database the lists cannot be kept: true (the player told) when there is none.
 bool refused_without_database(int id) {

@@ -41,8 +41,8 @@ end
 function load_player(id) end
 function post_login(id) end
 
--- Achievements: there are none, so nobody has one.
-function send_achievements(id) end
+-- Achievements: there are none yet, so nobody has one, and the list says so.
+function send_achievements(id) send_message(id, "No achievements yet.") end
 function check_achievement(id, name) end
 function has_achievement(id, name) return 0 end
 
@@ -54,7 +54,8 @@ function level_up_at_shrine(id, value) end
 
 -- Titles: the empty text is no title.
 function make_title(id) return "" end
-function get_skill_title(skill, level, class) return "" end
+-- A skill's title names the skill; the level does not change it.
+function get_skill_title(skill, level, class) return sc:get_skillname(skill) .. " Adept" end
 
 -- Chat in the player's surroundings: nobody scripted listens.
 function local_chat(id, text) end

@@ -65,10 +65,3 @@ void deliveries_send_one(int slot) {
   }
   give_item(slot, d->item, d->quantity, 0);
 }
-
-void add_delivery(int slot, const Item& item, int qty) {
-  const Player* p = in_game_player(slot);
-  if (!p || !db) return;
-  db_execute(sprintf_to_string("insert into delivery values (0,'%s',1,'','%s',%d,0)",
-                               db_escape(p->account_name).c_str(), db_escape(item.str()).c_str(), qty));
-}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/items/item.h"
+#include "services/database/delivery_queue.h"  // add_delivery, the queue's other end
 
 // The first delivery waiting for the account of the slot's player, without taking it: the
 // item and the quantity as the row holds them. The empty item and 0 when there is none,
@@ -14,8 +15,6 @@
 void deliveries_check(int slot, Item& item, int& qty);
 // Gives the slot's player the first delivery waiting for his account.
 void deliveries_send_one(int slot);
-// Puts `qty` of the item in the delivery table for the account of the slot's player.
-void add_delivery(int slot, const Item& item, int qty);
 
 // One waiting delivery, as deliveries_send_one reads it.
 struct Delivery {

@@ -118,8 +118,8 @@ TEST_F(Deliveries, AddingPutsTheItemTextAndQuantityInTheAccountsQueue) {
   join_account(0, "Alice", "alice");
   Item named(0x1a5, 0x12);
   named.name = "Old Blade";
-  add_delivery(0, named, 5);
-  add_delivery(0, SHIELD, 1);
+  EXPECT_TRUE(add_delivery(0, named, 5));
+  EXPECT_TRUE(add_delivery(0, SHIELD, 1));
   EXPECT_EQ((Rows{{"alice", "1a5.12.Old_Blade", "5", "0"}, {"alice", "1a6", "1", "0"}}), table());
   EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delToIsAccount=1 and delNote=''"));
 
@@ -176,7 +176,7 @@ TEST_F(Deliveries, OnlyAPlayerInTheGameHasDeliveries) {
     EXPECT_FALSE(item.isValid());
     EXPECT_EQ(0, qty);
     deliveries_send_one(slot);
-    add_delivery(slot, SWORD, 1);
+    EXPECT_FALSE(add_delivery(slot, SWORD, 1));
   }
   EXPECT_EQ("1", test_mariadb().value("select count(*) from delivery"));
   EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery"));

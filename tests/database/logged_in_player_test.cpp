@@ -1,7 +1,8 @@
 // What a player logged into the real drelsv gets from the database: the happy hour's
 // announcements, the account's deliveries (exactly once, also across a server that dies
-// half-way), the other servers' chat unless he ignores the sender, all of it for an account
-// name holding a quote; and a login without a database.
+// half-way), the coins he sends to another character of his account, the other servers'
+// chat unless he ignores the sender, all of it for an account name holding a quote; and a
+// login without a database.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -134,6 +135,41 @@ TEST_F(ServerWithDatabase, ADeliveryIsGivenOnceAlsoWhenTheServerDiesBeforeTheGiv
   EXPECT_EQ(1, inventory_lines(server, "Anna", "44", 7));
   EXPECT_EQ("2", test_mariadb().value("select sum(delReceived) from delivery"));
   EXPECT_EQ(3, count_lines_holding(console(), "post_login Anna")) << console();
+}
+
+// "/sendcoins" writes the delivery row before it takes the coins; another character of the
+// account receives them at his login.
+TEST_F(ServerWithDatabase, SentCoinsGoToTheDeliveryRowAndToAnotherCharacterOfTheAccount) {
+  use_delivering_post_login();
+  const std::string hooks = server.path("scripts/players.lua");
+  spit(hooks, slurp(hooks) +
+                  "\nfunction player_script(id, text)\n"
+                  "  local coins = Item(0x44f)\n"
+                  "  set_no_drop(coins)\n"
+                  "  if text == \"coins \" then give_item(id, coins, 3) end\n"
+                  "  send_message(id, \"coins=\" .. get_player_item_qty(id, coins))\n"
+                  "end\n");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+    anna.send("T /coins");
+    ASSERT_TRUE(wait_for_line(anna, "coins=3"));
+    anna.send("T /sendcoins 4");
+    EXPECT_TRUE(wait_for_line(anna, "M Invalid amount!"));
+    anna.send("T /sendcoins 2");
+    EXPECT_TRUE(wait_for_line(anna, " (x2) sent to the delivery bot!")) << server.log();
+    anna.send("T /held");
+    EXPECT_TRUE(wait_for_line(anna, "coins=1"));
+    quit(server, anna, "Anna");
+  }
+  EXPECT_EQ("1000044f 2 0", test_mariadb().value("select concat(delItem, ' ', delQty, ' ', delReceived) from delivery "
+                                                 "where delTo='tester1'"));
+  TestClient abe;
+  ASSERT_TRUE(enter(abe, new_warrior(TESTER1, TESTER1_PW, "Abe")));
+  abe.send("T /held");
+  EXPECT_TRUE(wait_for_line(abe, "coins=2")) << server.log();
+  EXPECT_EQ("1", test_mariadb().value("select delReceived from delivery"));
 }
 
 TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSender) {

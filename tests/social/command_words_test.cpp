@@ -7,6 +7,7 @@
 
 #include "common/strings.h"
 #include "social/command_words.h"
+#include "social/commands_equipment.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
   for (const CommandWord* w = command_words_begin(); w != command_words_end(); ++w)
     if (std::string(w->word) != "name<slot>") EXPECT_EQ(w->handler, find_command(w->word)) << w->word;
   // The item-naming prefix: "name" and at least one character more.
-  for (const char* word : {"name1", "namering", "namex"}) EXPECT_NE(nullptr, find_command(word)) << word;
+  for (const char* word : {"name1", "namering", "namex", "names"}) EXPECT_EQ(command_name_slot, find_command(word)) << word;
+  EXPECT_EQ(command_name, find_command("name"));
   for (const char* word : {"WHO", "Who", "nam", "ping", "rolls", " roll", "roll ", "", "sudo2", "setdm1", "script2"})
     EXPECT_EQ(nullptr, find_command(word)) << "[" << word << "]";
 }

@@ -53,11 +53,12 @@ class SocialServer : public ::testing::Test {
   }
 
   // A new character of the account (password "<account>-pw"), ready for play.
-  TestClient& enter(const std::string& character, const std::string& account) {
+  // A dungeon master may log on hidden.
+  TestClient& enter(const std::string& character, const std::string& account, bool hidden = false) {
     auto client = std::make_unique<TestClient>();
-    EXPECT_EQ("C0", client->log_in(server_.port(), LoginWords::creating(account, account + "-pw", character, 0, 0,
-                                                                          0x200, 'M')))
-        << server_.log();
+    LoginWords login = LoginWords::creating(account, account + "-pw", character, 0, 0, 0x200, 'M');
+    login.hidden = hidden ? 1 : 0;
+    EXPECT_EQ("C0", client->log_in(server_.port(), login)) << server_.log();
     StartOfGame start;
     EXPECT_TRUE(client->read_start_of_game(start)) << server_.log();
     client->send("+");

@@ -85,13 +85,17 @@ TEST_F(WorldHooks, EveryReportedHookGivesTheAnswerOfAFailedCall) {
       {"eat_food(0, nil, 0xc1)", "number,1"},
       // a text: the empty text
       {"make_title(0)", "string,"},
-      {"get_skill_title('swords', 12.5, 'Warrior')", "string,"},
+      // but a skill's title, which names the skill
+      {"get_skill_title(3, 12.5, 77)", "string,Swords Adept"},
       {"get_boss_name(nil)", "string,"},
       {"mob_select_spell(100, 0, {'zap', 'harm'})", "string,"},
   };
   // The server's lookup of a player, standing in: nobody is found, so a hook that looks
   // one up has nothing to do.
   ASSERT_EQ("", lua_.run("function get_player_ptr(id, in_use) return nil end"));
+  // The server's sender and skill table, standing in for the hooks that use them.
+  ASSERT_EQ("", lua_.run("function send_message(id, text) end "
+                         "sc = {get_skillname = function(self, n) return n == 3 and 'Swords' or '' end}"));
   for (const auto& h : hooks) {
     const std::string name = std::string(h.call).substr(0, std::string(h.call).find('('));
     EXPECT_EQ("function", lua_.eval("type(" + name + ")")) << name;

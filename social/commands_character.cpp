@@ -1,0 +1,121 @@
+#include "social/commands_character.h"
+
+#include <string>
+
+#include "common/config.h"
+#include "common/data/skills_classes.h"
+#include "common/items/item_data.h"
+#include "common/items/item_queries.h"
+#include "common/log.h"
+#include "common/message_colours.h"
+#include "common/net/socket.h"
+#include "common/utils.h"
+#include "rules/deaths.h"
+#include "services/accounts_file.h"
+#include "services/database/delivery_queue.h"
+#include "services/inventory.h"
+#include "services/players_online.h"
+#include "services/server_calls.h"
+#include "social/clans.h"
+#include "social/command_replies.h"
+#include "social/commands_test_server.h"
+#include "world/creatures/health.h"
+#include "world/creatures/inventory_queries.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+// The adamantium coins (0x44f) a player may move between his characters: the no-drop kind.
+Item adamantium_coins() {
+  Item coins(0x44f);
+  set_no_drop(coins);
+  return coins;
+}
+
+void tell_delete_warnings(int id, const std::string& name) {
+  net.sckSend(id, "M %cTHE /delete COMMAND WILL PERMANENTLY DELETE THIS CHARACTER!", COLOUR_RED);
+  net.sckSend(id, "M %cCharacter deletion is permanent and irreversible!", COLOUR_RED);
+  net.sckSend(id, "M %cIF YOU REALLY WANT TO DELETE THIS CHARACTER \"%s\", type /delete DELETE", COLOUR_RED,
+              name.c_str());
+}
+
+void tell_races(int id) {
+  net.sckSend(id, "M usage: race <racenum>");
+  std::string list;
+  for (int r = 0; r < sc.max_races(); ++r) list += (r ? ", " : "") + sc.get_racename(r) + "=" + std::to_string(r);
+  tell(id, list);
+}
+
+}  // namespace
+
+void command_res(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (p->get_health(HN_JAILED) == 0 && p->hp <= 0)
+    server_calls.process_packet(ctx.id, "^ d", true);
+  else
+    tell(ctx.id, "Not now!");
+}
+
+void command_delete(CommandContext& ctx) {
+  const Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (ctx.args != "DELETE") {
+    tell_delete_warnings(ctx.id, p->name);
+    return;
+  }
+  const std::string name = p->name, account = p->account_name;
+  clans.leave(name);
+  do_permadeath(ctx.id, false);
+  remove_from_accounts_file(account, name);
+  writelog("Character n=%s a=%s DELETED by request!", name.c_str(), account.c_str());
+}
+
+// The delivery row is written before the coins leave the inventory: when it cannot be (no
+// database, or the insert failed), the player keeps them.
+void command_sendcoins(CommandContext& ctx) {
+  if (!in_game_player(ctx.id)) return;
+  if (on_test_server()) {
+    tell(ctx.id, "Not on alpha!");
+    return;
+  }
+  const Item coins = adamantium_coins();
+  const int amount = next_int(ctx, 0);
+  if (amount >= 1 && amount <= get_player_item_qty(ctx.id, coins)) {
+    if (!add_delivery(ctx.id, coins, amount)) {
+      tell(ctx.id, "Not available on this server.");
+      return;
+    }
+    remove_item(ctx.id, coins, amount, true);
+    net.sckSend(ctx.id, "M %s (x%d) sent to the delivery bot!", wl.get_full_name(coins).c_str(), amount);
+    return;
+  }
+  tell(ctx.id, "Usage: /sendcoins amount");
+  tell(ctx.id, amount != 0 ? "Invalid amount!"
+                           : "Sends adamantium coins to the delivery bot so they can be moved between your "
+                             "characters, even between servers!");
+}
+
+void command_race(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (!on_test_server()) {
+    tell(ctx.id, "Alpha server only!");
+    return;
+  }
+  const int race = next_int(ctx, -1);
+  const race_struct* chosen = race >= 0 && race < sc.max_races() ? sc.get_race(static_cast<int16_t>(race)) : nullptr;
+  if (!chosen) {
+    tell_races(ctx.id);
+    return;
+  }
+  if (p->class_cap_bonus > 0) {
+    tell(ctx.id, "Tgt player cap bonus is > 0! Can't chg race.");
+    return;
+  }
+  p->race = static_cast<short>(race);
+  // A race without a look of that gender keeps the old one rather than read past the list.
+  const std::vector<int>& tiles = p->gender == 'M' ? chosen->male_tiles : chosen->female_tiles;
+  if (!tiles.empty()) p->code = tiles[static_cast<size_t>(int_rand(static_cast<int>(tiles.size())))];
+  net.sckSend(ctx.id, "M %cYour race has been changed to %s - relog immediately!", COLOUR_RED, chosen->name.c_str());
+}
