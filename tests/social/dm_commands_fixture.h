@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
@@ -66,6 +67,7 @@ class DmCommands : public ::testing::Test {
   }
 
   static ServerHarness& server() { return *server_; }
+  static std::string server_path(const std::string& relative) { return server_->path(relative); }
   static TestClient& client(const std::string& name) { return *clients_->at(name); }
   // Everything the line brought the player, state and view lines included.
   static Lines say(const std::string& name, const std::string& text) { return send_raw(name, "T " + text); }
