@@ -72,11 +72,13 @@ class DmCommands : public ::testing::Test {
   static std::string server_path(const std::string& relative) { return server_->path(relative); }
   static TestClient& client(const std::string& name) { return *clients_->at(name); }
   // Everything the line brought the player, state and view lines included.
-  static Lines say(const std::string& name, const std::string& text) { return send_raw(name, "T " + text); }
+  static Lines say(const std::string& name, const std::string& text, int timeout_ms = 5000) {
+    return send_raw(name, "T " + text, timeout_ms);
+  }
   // A protocol line of the client itself (none when empty), and everything it brought: the
   // lines before the echo of an emote mark, whoever's name the echo carries (a possessed
   // creature speaks for the dungeon master).
-  static Lines send_raw(const std::string& name, const std::string& line) {
+  static Lines send_raw(const std::string& name, const std::string& line, int timeout_ms = 5000) {
     static int marks = 0;
     TestClient& c = client(name);
     if (!line.empty()) c.send(line);
@@ -84,7 +86,7 @@ class DmCommands : public ::testing::Test {
     c.send("E" + mark);
     Lines lines;
     std::string l;
-    while (c.receive(l)) {
+    while (c.receive(l, timeout_ms)) {
       if (starts_with(l, "M \x17") && l.size() >= mark.size() && l.compare(l.size() - mark.size(), mark.size(), mark) == 0)
         break;
       lines.push_back(l);
@@ -92,7 +94,9 @@ class DmCommands : public ::testing::Test {
     return lines;
   }
   // Only the replies ("M", "W", "d" lines) the line brought.
-  static Lines type(const std::string& name, const std::string& text) { return talk::replies(say(name, text)); }
+  static Lines type(const std::string& name, const std::string& text, int timeout_ms = 5000) {
+    return talk::replies(say(name, text, timeout_ms));
+  }
   static Lines heard(const std::string& name) { return send_raw(name, ""); }
   static void expect_each(const std::string& name, const std::vector<talk::Step>& steps) {
     for (const talk::Step& s : steps) EXPECT_EQ(s.expected, type(name, s.text)) << s.text;
