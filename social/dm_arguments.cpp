@@ -42,7 +42,7 @@ int scan_numbers(const std::string& text, int* out, int max, int base) {
   return n;
 }
 
-int leading_int(const std::string& text) {
+int leading_number(const std::string& text) {
   int value = 0;
   return scan_numbers(text, &value, 1) == 1 ? value : 0;
 }

@@ -24,7 +24,7 @@ class ArgScanner {
 int scan_numbers(const std::string& text, int* out, int max, int base = 10);
 // The leading number of the text as the C library's atoi reads it, held to the int range;
 // 0 when the text does not begin with one.
-int leading_int(const std::string& text);
+int leading_number(const std::string& text);
 // A player slot 0-4 whose player is in the game.
 bool usable_player_id(int id);
 // The common answer to an id that is not one.

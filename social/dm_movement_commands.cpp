@@ -153,7 +153,7 @@ void dm_follow(CommandContext& ctx) {
     send_message(ctx.id, "Another dm is using this feature right now!", false, false);
     return;
   }
-  const int target = leading_int(ctx.args);
+  const int target = leading_number(ctx.args);
   if (target != ctx.id && usable_player_id(target)) {
     dm->follow_target = target;
     following_dm = ctx.id;
