@@ -42,14 +42,16 @@ class DmCommands : public ::testing::Test {
  protected:
   // `settings` are written to the server's configuration before it starts.
   static void SetUpTestSuite() { start_yard(false); }
-  // With permanent_death a death is for ever: the character is removed from the game.
-  static void start_yard(bool permanent_death) {
+  // With strict settings a death is for ever (permanent_death: the character is removed
+  // from the game) and no criminal time is configured (griefer_crim_time absent).
+  static void start_yard(bool strict) {
     server_ = new ServerHarness();
     spit(server_->path("sdat/gms.txt"), "");
     spit(server_->path("sdat/dms.txt"), "testdm\ntestdm2\n");
     const std::string passwd = server_->path("etc/passwd.txt");
     spit(passwd, slurp(passwd) + "a second dungeon master of the tests:testdm2:testdm2-pw\n");
-    server_->set_setting("permanent_death", permanent_death ? "1" : "0");
+    server_->set_setting("permanent_death", strict ? "1" : "0");
+    if (strict) server_->remove_setting("griefer_crim_time");
     server_->remove_spawners();
     ASSERT_TRUE(server_->start_listening()) << server_->log();
     clients_ = new std::map<std::string, std::unique_ptr<TestClient>>();

@@ -90,12 +90,13 @@ TEST_F(DmCommands, ItemsAreMadeListedAndDeletedAndQuestTokensRemoved) {
   type("Dora", "/di");
 }
 
-class DmDeath : public DmCommands {
+// A server where death is for ever and no criminal time is configured.
+class DmStrictServer : public DmCommands {
  protected:
   static void SetUpTestSuite() { start_yard(true); }
 };
 
-TEST_F(DmDeath, APermanentDeathLeavesHisSlotFreeAndUnflagged) {
+TEST_F(DmStrictServer, APermanentDeathLeavesHisSlotFreeAndUnflagged) {
   // Told to quit, he is no dungeon master any more: his words are not staff words.
   const Lines died = say("Dora", "/die");
   EXPECT_NE(std::find(died.begin(), died.end(), "Q"), died.end());
@@ -110,6 +111,14 @@ TEST_F(DmDeath, APermanentDeathLeavesHisSlotFreeAndUnflagged) {
   zed->send("+");
   talk::say(*zed, "Zed", "T /spawn");
   EXPECT_EQ(std::string::npos, server().log().find("DM command (Zed)"));
+}
+
+// Without a criminal time there is nothing to bar a player with.
+TEST_F(DmStrictServer, PvpbarWithoutACriminalTimeOnlyPointsAtTheSetting) {
+  expect_each("Mila", {
+                          {"/pvpbar 1", {echo("/pvpbar 1"), "M Check server_config.griefer_crim_time; should be >0"}},
+                          {"/pvpbar 4", {echo("/pvpbar 4"), "M ID out of range or not used."}},
+                      });
 }
 
 }  // namespace
