@@ -50,3 +50,5 @@ int leading_number(const std::string& text) {
 bool usable_player_id(int id) { return in_game_player(id) != nullptr; }
 
 void reply_id_unusable(int sender) { net.sckSend(sender, "M ID out of range or not used."); }
+
+int held_stat(int value) { return value < 0 ? 0 : value > MAX_SET_STAT ? MAX_SET_STAT : value; }

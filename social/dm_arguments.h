@@ -29,3 +29,7 @@ int leading_number(const std::string& text);
 bool usable_player_id(int id);
 // The common answer to an id that is not one.
 void reply_id_unusable(int sender);
+// Stats and skills set by a dungeon master are held to 0..MAX_SET_STAT: the rules multiply
+// them with one another, and a value near the int range would overflow there.
+constexpr int MAX_SET_STAT = 10000;
+int held_stat(int value);

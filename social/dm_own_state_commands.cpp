@@ -120,15 +120,15 @@ void dm_setstat(CommandContext& ctx) {
     net.sckSend(ctx.id, "M usage: setstat dex/int/str val");
     return;
   }
-  *target = static_cast<float>(value);
+  *target = static_cast<float>(held_stat(value));
   sync_stats(ctx.id);
 }
 
 void dm_setstats(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  p->str = static_cast<float>(next_int(ctx, 0));
-  p->dex = static_cast<float>(next_int(ctx, 0));
-  p->intel = static_cast<float>(next_int(ctx, 0));
+  p->str = static_cast<float>(held_stat(next_int(ctx, 0)));
+  p->dex = static_cast<float>(held_stat(next_int(ctx, 0)));
+  p->intel = static_cast<float>(held_stat(next_int(ctx, 0)));
   sync_stats(ctx.id);
 }

@@ -101,7 +101,7 @@ void dm_setplyrskill(CommandContext& ctx) {
   for (int skill = 0; skill < MAX_SKILLS; ++skill) {
     const std::string skill_name = sc.get_skillname(skill);
     if (skill_name.empty() || skill_name != wanted) continue;
-    p->set_skill(skill, static_cast<float>(value));
+    p->set_skill(skill, static_cast<float>(held_stat(value)));
     net.sckSend(id, "S %d %0.3f", skill, p->get_raw_skill(skill));
     send_title(id);
     net.sckSend(ctx.id, "M %s's %s set to %d!", p->name.c_str(), skill_name.c_str(), value);
