@@ -2,9 +2,6 @@
 // Possession and creatures: taking over a creature, renaming and recoding it, owners, alignment,
 // pets, size and spawning. Each handler reads its arguments from the context and answers the
 // sender; the table of words is dm_command_words.cpp.
-//
-// PLACEHOLDERS (dm_creature_commands_placeholders.cpp): none of these words does anything yet beyond
-// the dispatcher's log line.
 #include "social/command_context.h"
 
 void dm_possess(CommandContext& ctx);  // poss/possess

@@ -1,9 +1,6 @@
 #pragma once
 // Moving players and the dungeon master himself, and following a player. Each handler reads its
 // arguments from the context and answers the sender; the table of words is dm_command_words.cpp.
-//
-// PLACEHOLDERS (dm_movement_commands_placeholders.cpp): none of these words does anything yet beyond
-// the dispatcher's log line.
 #include "social/command_context.h"
 
 void dm_send(CommandContext& ctx);  // send

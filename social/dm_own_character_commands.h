@@ -2,9 +2,6 @@
 // The dungeon master's own character: dying, invisibility, buffs, perks, spells, stats, pets,
 // items and test events. Each handler reads its arguments from the context and answers the sender;
 // the table of words is dm_command_words.cpp.
-//
-// PLACEHOLDERS (dm_own_character_commands_placeholders.cpp): none of these words does anything yet beyond
-// the dispatcher's log line.
 #include "social/command_context.h"
 
 void dm_die(CommandContext& ctx);  // die

@@ -2,9 +2,6 @@
 // Player administration: killing, pardoning and raising players, their attributes, skills, titles,
 // health numbers, races and quests. Each handler reads its arguments from the context and answers
 // the sender; the table of words is dm_command_words.cpp.
-//
-// PLACEHOLDERS (dm_player_admin_commands_placeholders.cpp): none of these words does anything yet beyond
-// the dispatcher's log line.
 #include "social/command_context.h"
 
 void dm_kill(CommandContext& ctx);  // kill/k

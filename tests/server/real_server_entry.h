@@ -15,11 +15,12 @@
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
-inline std::unique_ptr<TestClient> enter_on_level(ServerHarness& server, const std::string& name, int account,
-                                                  int level, int x, int y,
-                                                  const std::function<void(std::string&)>& edit = {},
-                                                  const std::function<void(LoginWords&)>& words = {}) {
-  const std::string acc = "tester" + std::to_string(account), pw = acc + "-pw";
+// The same for an account of any name (its password "<account>-pw").
+inline std::unique_ptr<TestClient> enter_account_on_level(ServerHarness& server, const std::string& name,
+                                                          const std::string& acc, int level, int x, int y,
+                                                          const std::function<void(std::string&)>& edit = {},
+                                                          const std::function<void(LoginWords&)>& words = {}) {
+  const std::string pw = acc + "-pw";
   {
     TestClient maker;
     EXPECT_EQ("C0", maker.log_in(server.port(), LoginWords::creating(acc, pw, name, 0, 0, 0x200, 'M')));
@@ -44,6 +45,13 @@ inline std::unique_ptr<TestClient> enter_on_level(ServerHarness& server, const s
   StartOfGame start;
   EXPECT_TRUE(client->read_start_of_game(start));
   return client;
+}
+
+inline std::unique_ptr<TestClient> enter_on_level(ServerHarness& server, const std::string& name, int account,
+                                                  int level, int x, int y,
+                                                  const std::function<void(std::string&)>& edit = {},
+                                                  const std::function<void(LoginWords&)>& words = {}) {
+  return enter_account_on_level(server, name, "tester" + std::to_string(account), level, x, y, edit, words);
 }
 
 inline std::unique_ptr<TestClient> enter_at(ServerHarness& server, const std::string& name, int account, int x, int y,

@@ -1,0 +1,70 @@
+// Spawning creatures beside the dungeon master (dm_creature_commands.h).
+#include <string>
+
+#include "common/id_pool.h"
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "services/players_online.h"
+#include "services/script_hooks.h"
+#include "social/dm_arguments.h"
+#include "social/dm_creature_commands.h"
+#include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
+#include "world/creatures/player.h"
+#include "world/creatures/spawning.h"
+#include "world/view/field_of_view.h"
+
+namespace {
+
+// Codes below this name creature families, whose members are drawn at random.
+constexpr int FIRST_CREATURE_CODE = 0x200;
+// One command spawns at most this many: the server loop does nothing else meanwhile.
+constexpr int MAX_SPAWNED = 100;
+
+struct SpawnOrder {
+  int code = FIRST_CREATURE_CODE;
+  int count = 1;
+  char align = 'e';
+  int boss = 0;
+  int large = 0;
+};
+
+// "%x %d %c %d %d": code in hexadecimal, count, alignment letter, boss and large flags.
+SpawnOrder read_order(const std::string& args) {
+  SpawnOrder o;
+  ArgScanner scan(args);
+  if (scan.number(o.code, 16) && scan.number(o.count) && scan.letter(o.align) && scan.number(o.boss))
+    scan.number(o.large);
+  return o;
+}
+
+// The code to spawn this time: a family's member drawn anew, or the code itself; -1 none.
+int draw_code(int code) {
+  if (code < 0 || code >= FIRST_CREATURE_CODE) return code;
+  const int drawn = monsters.get_rand_code_from_family(code);
+  if (drawn == -1) writelog("random Monster from family invalid");
+  return drawn;
+}
+
+}  // namespace
+
+void dm_spawn(CommandContext& ctx) {
+  const SpawnOrder o = read_order(ctx.args);
+  const int count = o.count > MAX_SPAWNED ? MAX_SPAWNED : o.count;
+  for (int i = 0; i < count; ++i) {
+    const Player* p = in_game_player(ctx.id);
+    if (!p || sentient_ids.allocate(true) < 0) break;
+    const int code = draw_code(o.code);
+    if (code < 0 || !monsters.is_valid_base(code)) continue;
+    Monster* m = spawn_monster(code, p->x, p->y, p->map_level, true);
+    if (!m) continue;
+    m->set_align(o.align, true);
+    if (o.boss != 0) m->mk_boss();
+    if (o.large != 0) m->large = true;
+    m->wander_radius = 0;
+    const int id = m->id;
+    net.sckSend(ctx.id, "M spawned [%s] id=%d", monsters.get_name(m, true).c_str(), id);
+    script_test_lua(ctx.id, "mmsetid " + std::to_string(id));
+  }
+  if (in_game_player(ctx.id)) update_fov(ctx.id);
+}

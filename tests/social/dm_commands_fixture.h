@@ -1,0 +1,128 @@
+#pragma once
+// The dungeon master's commands through the real drelsv: one server per test program
+// suite, with the dungeon masters Dora (testdm, slot 0) and Mila (testdm2, slot 3) and the
+// players Anna (tester1, slot 1) and Bert (tester2, slot 2), all on the Proving Yard
+// (level 4). Each test speaks its lines and reads the replies they brought.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/common/temp_dir.h"
+#include "tests/server/real_server_entry.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+#include "tests/social/talk.h"
+
+namespace staff {
+
+using talk::Lines;
+
+constexpr int YARD = 4;
+// Where each stands at the start: far enough apart that no one hears the others' marks.
+struct Placement {
+  const char* name;
+  const char* account;
+  int x, y;
+};
+inline constexpr Placement PLACES[] = {
+    {"Dora", "testdm", 10, 6}, {"Anna", "tester1", 3, 9}, {"Bert", "tester2", 18, 3}, {"Mila", "testdm2", 3, 1}};
+
+inline bool starts_with(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+// The first line that begins with the head; "" when none.
+inline std::string first_starting(const Lines& lines, const std::string& head) {
+  for (const std::string& l : lines)
+    if (starts_with(l, head)) return l;
+  return "";
+}
+
+class DmCommands : public ::testing::Test {
+ protected:
+  // `settings` are written to the server's configuration before it starts.
+  static void SetUpTestSuite() { start_yard(false); }
+  // With strict settings a death is for ever (permanent_death: the character is removed
+  // from the game) and no criminal time is configured (griefer_crim_time absent).
+  static void start_yard(bool strict) {
+    server_ = new ServerHarness();
+    spit(server_->path("sdat/gms.txt"), "");
+    spit(server_->path("sdat/dms.txt"), "testdm\ntestdm2\n");
+    const std::string passwd = server_->path("etc/passwd.txt");
+    spit(passwd, slurp(passwd) + "a second dungeon master of the tests:testdm2:testdm2-pw\n");
+    server_->set_setting("permanent_death", strict ? "1" : "0");
+    if (strict) server_->remove_setting("griefer_crim_time");
+    server_->remove_spawners();
+    ASSERT_TRUE(server_->start_listening()) << server_->log();
+    clients_ = new std::map<std::string, std::unique_ptr<TestClient>>();
+    for (const Placement& p : PLACES) {
+      auto client = enter_account_on_level(*server_, p.name, p.account, YARD, p.x, p.y);
+      ASSERT_TRUE(client) << server_->log();
+      client->send("+");
+      (*clients_)[p.name] = std::move(client);
+    }
+    for (const Placement& p : PLACES) talk::heard(*clients_->at(p.name), p.name);
+  }
+  static void TearDownTestSuite() {
+    delete clients_;
+    clients_ = nullptr;
+    delete server_;
+    server_ = nullptr;
+  }
+
+  static ServerHarness& server() { return *server_; }
+  static std::string server_path(const std::string& relative) { return server_->path(relative); }
+  static TestClient& client(const std::string& name) { return *clients_->at(name); }
+  // Everything the line brought the player, state and view lines included.
+  static Lines say(const std::string& name, const std::string& text, int timeout_ms = 5000) {
+    return send_raw(name, "T " + text, timeout_ms);
+  }
+  // A protocol line of the client itself (none when empty), and everything it brought: the
+  // lines before the echo of an emote mark, whoever's name the echo carries (a possessed
+  // creature speaks for the dungeon master).
+  static Lines send_raw(const std::string& name, const std::string& line, int timeout_ms = 5000) {
+    static int marks = 0;
+    TestClient& c = client(name);
+    if (!line.empty()) c.send(line);
+    const std::string mark = " mark-s" + std::to_string(++marks);
+    c.send("E" + mark);
+    Lines lines;
+    std::string l;
+    while (c.receive(l, timeout_ms)) {
+      if (starts_with(l, "M \x17") && l.size() >= mark.size() && l.compare(l.size() - mark.size(), mark.size(), mark) == 0)
+        break;
+      lines.push_back(l);
+    }
+    return lines;
+  }
+  // Only the replies ("M", "W", "d" lines) the line brought.
+  static Lines type(const std::string& name, const std::string& text, int timeout_ms = 5000) {
+    return talk::replies(say(name, text, timeout_ms));
+  }
+  static Lines heard(const std::string& name) { return send_raw(name, ""); }
+  static void expect_each(const std::string& name, const std::vector<talk::Step>& steps) {
+    for (const talk::Step& s : steps) EXPECT_EQ(s.expected, type(name, s.text)) << s.text;
+  }
+  // The echo of a typed command line.
+  static std::string echo(const std::string& text) {
+    return "M " + text + (text.find(' ') == std::string::npos ? " " : "");
+  }
+  // The id of the creature a "spawned" reply names; -1 when the lines hold none.
+  static int spawned_id(const Lines& lines) {
+    for (const std::string& l : lines) {
+      const size_t at = l.rfind("] id=");
+      if (starts_with(l, "M spawned [") && at != std::string::npos) return std::stoi(l.substr(at + 5));
+    }
+    return -1;
+  }
+  // The player sent to the square of his own level, as the server moves players.
+  static void place(const std::string& name, int slot, int x, int y) {
+    type("Dora", "/send " + std::to_string(slot) + " " + std::to_string(x) + " " + std::to_string(y));
+    heard(name);
+  }
+
+  static inline ServerHarness* server_ = nullptr;
+  static inline std::map<std::string, std::unique_ptr<TestClient>>* clients_ = nullptr;
+};
+
+}  // namespace staff

@@ -1,0 +1,77 @@
+// Possessing and reshaping creatures, and spawning them, through the real server.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/social/dm_commands_fixture.h"
+
+namespace staff {
+namespace {
+
+int count_starting(const Lines& lines, const std::string& head) {
+  int n = 0;
+  for (const std::string& l : lines) n += starts_with(l, head) ? 1 : 0;
+  return n;
+}
+
+TEST_F(DmCommands, APossessedCreatureGoesWhereTheDungeonMasterGoes) {
+  type("Dora", "/tele 6 14");
+  // Release always clears the possession, also with nothing possessed.
+  expect_each("Dora", {
+                          {"/release", {echo("/release"), "M Couldn't get Monster ptr to release!"}},
+                          {"/poss", {echo("/poss"), "M No NPC there!"}},
+                          {"/setname Hopper", {echo("/setname Hopper"), "M You must be possessing a creature to set its name!"}},
+                          {"/sc 211", {echo("/sc 211"), "M You must be possessing a creature to chg its code!"}},
+                          {"/setpet 1", {echo("/setpet 1"), "M You must be possessing a creature to set it as a pet!"}},
+                      });
+  const Lines spawned = type("Dora", "/spawn 221 1 n");
+  const int horse = spawned_id(spawned);
+  ASSERT_GE(horse, 100) << testing::PrintToString(spawned);
+  // Right beside him (it may have been made a few squares off).
+  type("Dora", "/send " + std::to_string(horse) + " 7 14");
+  const Lines possessed = type("Dora", "/poss");
+  ASSERT_EQ(2u, possessed.size()) << testing::PrintToString(possessed);
+  EXPECT_EQ(0u, possessed[1].rfind("M Possessed ", 0)) << possessed[1];
+  expect_each("Dora", {
+                          {"/possess", {echo("/possess"), "M You are already possessing a creature!"}},
+                          {"/setname Hopper", {echo("/setname Hopper"), "M Name set to \"Hopper\"."}},
+                          {"/so", {echo("/so"), "M usage: setowner <new owner name>"}},
+                          {"/so Anna", {echo("/so Anna"), "M Owner set to \"Anna\"."}},
+                          {"/sa", {echo("/sa"), "M usage: setalign [g/e/n]"}},
+                          {"/sa n", {echo("/sa n"), "M set to n"}},
+                          {"/setcode zz", {echo("/setcode zz"), "M usage: setcode [code]"}},
+                          {"/setcode -5", {echo("/setcode -5"), "M usage: setcode [code]"}},
+                          {"/setcode 21b", {echo("/setcode 21b"), "M set to 21b - now move to update map."}},
+                          {"/setpet", {echo("/setpet"), "M usage: setpet <owner id>"}},
+                          {"/setpet 4", {echo("/setpet 4"), "M ID out of range or not used."}},
+                          {"/setacmerch", {echo("/setacmerch"), "M done"}},
+                      });
+  // Across the yard; the creature goes with him and stays when he lets it go.
+  type("Dora", "/tele 12 8");
+  expect_each("Dora", {{"/r", {echo("/r"), "M released!"}}});
+  // He stepped north of it: it is beside him again, under its new name.
+  expect_each("Dora", {{"/poss", {echo("/poss"), "M Possessed Hopper!"}}, {"/release", {echo("/release"), "M released!"}}});
+  // Out of everyone's way.
+  type("Dora", "/send " + std::to_string(horse) + " 3 18");
+  type("Dora", "/tele 10 6");
+}
+
+TEST_F(DmCommands, SpawnMakesCreaturesOfACodeOrAFamilyAndStopsAtAHundred) {
+  type("Dora", "/tele 27 7");
+  // No arguments: one human of code 200, evil by default.
+  EXPECT_EQ(1, count_starting(type("Dora", "/spawn"), "M spawned ["));
+  // A family is drawn anew for each creature.
+  EXPECT_EQ(3, count_starting(type("Dora", "/spawn 3 3 n"), "M spawned ["));
+  expect_each("Dora", {
+                          {"/spawn 221 0", {echo("/spawn 221 0")}},
+                          {"/spawn 221 -7", {echo("/spawn 221 -7")}},
+                          // Not a creature's code: no creature, and the count ends at a hundred.
+                          {"/spawn 512 2000000000", {echo("/spawn 512 2000000000")}},
+                          {"/spawn ffffffffff 2000000000", {echo("/spawn ffffffffff 2000000000")}},
+                      });
+  EXPECT_TRUE(server().wait_for_log("DM command (Dora) [spawn] [512 2000000000]"));
+  type("Dora", "/tele 10 6");
+}
+
+}  // namespace
+}  // namespace staff
