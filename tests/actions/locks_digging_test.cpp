@@ -8,6 +8,7 @@
 #include "common/items/item_queries.h"
 #include "rules/chest_opening.h"
 #include "services/world_features.h"
+#include "social/crafting.h"
 #include "tests/actions/chests_fixture.h"
 #include "world/creatures/monster.h"
 #include "world/levels/map_feature.h"
@@ -329,7 +330,11 @@ TEST_F(DiggingTest, ACavernHoldsTheChestAtItsEnd) {
 TEST_F(DiggingTest, ACraftingToolNeverTakesATurn) {
   const Item hammer(SMITHING_HAMMER);
   hold(hammer);
-  // The world's recipes use the hammer on a cobbled road only; there is none here.
+  // The world's recipes use the hammer on a cobbled road only; there is none here. They are
+  // forgotten afterwards: the other tests of the program play in a world without recipes.
+  struct ForgetRecipes {
+    ~ForgetRecipes() { crafting.clear(); }
+  } forget;
   world_features.load_crafting();
   EXPECT_EQ(1, use_at(hammer, anna().x, anna().y - 1));
   const Lines said = messages();
