@@ -12,6 +12,7 @@
 #include "social/commands_ignore.h"
 #include "social/commands_info.h"
 #include "social/commands_placeholders.h"
+#include "social/commands_quests.h"
 #include "social/commands_roll.h"
 #include "social/commands_settings.h"
 #include "social/commands_skills.h"
@@ -32,7 +33,7 @@ constexpr CommandWord WORDS[] = {
     {"titles", command_titles},
     {"settitle", command_settitle},
     {"customtitle", command_customtitle},
-    {"cq", later}, {"aq", later}, {"q", later},
+    {"cq", command_quest_list}, {"aq", command_quest_list}, {"q", command_quest_list},
     {"eggs", command_eggs},
     {"invite", later}, {"inv", later},
     {"accept", later},
@@ -88,7 +89,7 @@ constexpr CommandWord WORDS[] = {
     {"buffs", command_buffs},
     {"sign", later}, {"setsign", later},
     {"ears", command_ears},
-    {"killtargets", later},
+    {"killtargets", command_killtargets},
     {"respec", command_respec},
     {"respec2", command_respec2},
     {"lotl", command_lotl},

@@ -3,8 +3,10 @@
 // the reports of titles, ears, achievements, criminal time, buffs and perks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "common/strings.h"
 #include "tests/server/clock_shift_control.h"
 #include "tests/social/player_commands.h"
 
@@ -96,6 +98,48 @@ TEST_F(InfoCommands, ReportsOfTheCharacter) {
   lua("Anna", "p:set_buff(2, 30) p:set_buff(1, 300)");
   EXPECT_EQ((Lines{"M /buffs ", "M Your buffs:", "M Clever (intelligence+2, 300s left)", "M Greater Heal cool-off (30s left)"}),
             type("Anna", "/buffs"));
+}
+
+// A quest of the test's own (its id in hexadecimal, as quest files write it): no giver on any
+// loaded level, a goal square far away.
+std::string quest_file(const std::string& id, const std::string& goal) {
+  return "id " + id + " Q" + id + "\nxp 1\nnpc 201\nGiver" + id + "\nword\nloc 1 1 99\ngoal " + goal +
+         "\nrewardtype item\nreward 100 1\ninfinite 0\nrequires 0\nOffer " + id + "\nDone.\nAgain.\n \n \nHello.\n";
+}
+
+TEST_F(InfoCommands, QuestReportsReadTheTokens) {
+  // Quests 0x40-0x58 and a kill quest 0x60 against "Grub".
+  for (int id = 0x40; id <= 0x58; ++id) {
+    const std::string hex = sprintf_to_string("%x", id);
+    spit(server_.path("quests/test_" + hex + ".txt"), quest_file(hex, "goto 1 1 99"));
+  }
+  spit(server_.path("quests/test_60.txt"), quest_file("60", "kill 1 1 99 220 Grub 45c 0"));
+  start_with();
+  enter("Anna", "tester1");
+  EXPECT_EQ("ACTIVE QUESTS\nNone!\n", window_text(raw("Anna", "/aq")));
+  EXPECT_EQ((Lines{"M /killtargets ", "M None."}), type("Anna", "/killtargets"));
+  // Active 0x40 and 0x60, finished 0x41; a token of a quest nobody wrote is passed over.
+  EXPECT_EQ(Lines{}, lua("Anna", "give_item(id, make_code(295, 1, 0, 0x40), 1) give_item(id, make_code(295, 0, 0, 0x41), 1) "
+                                 "give_item(id, make_code(295, 1, 0, 0x20), 1) give_item(id, make_kill_token(0x60), 1)"));
+  const std::string one_active = "ACTIVE QUESTS\nQ40 (Giver40)\n\"Offer 40\"\n";
+  const std::string one_completed = "COMPLETED QUESTS\nQ41 (Giver41)\n";
+  EXPECT_EQ(one_active, window_text(raw("Anna", "/aq")));
+  EXPECT_EQ(one_completed, window_text(raw("Anna", "/cq")));
+  EXPECT_EQ((Lines{"M /killtargets ", "M Grub"}), type("Anna", "/killtargets"));
+  // "q": the active part padded to its page (19 line feeds after one quest), then the rest.
+  EXPECT_EQ(one_active + std::string(19, '\n') + one_completed, window_text(raw("Anna", "/q")));
+  // With 25 active quests, 15 line feeds.
+  EXPECT_EQ(Lines{}, lua("Anna", "for q = 0x42, 0x58 do give_item(id, make_code(295, 1, 0, q), 1) end "
+                                 "give_item(id, make_code(295, 1, 0, 0x41), 1)"));
+  const std::string all = window_text(raw("Anna", "/q"));
+  // The last active entry ends with its offer's quotation mark and a line feed; the padding
+  // follows.
+  const size_t completed = all.find("COMPLETED QUESTS");
+  ASSERT_NE(std::string::npos, completed) << all;
+  const size_t last_quote = all.rfind('"', completed);
+  ASSERT_NE(std::string::npos, last_quote) << all;
+  EXPECT_EQ(std::string(1 + 15, '\n'), all.substr(last_quote + 1, completed - last_quote - 1));
+  EXPECT_EQ(2 * 25, std::count(all.begin(), all.begin() + static_cast<long>(completed), '"')) << "25 offers";
 }
 
 }  // namespace
