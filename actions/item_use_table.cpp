@@ -8,6 +8,7 @@
 #include "actions/item_use_behaviours.h"
 #include "actions/readying_arms.h"
 #include "common/data/crops.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/net/socket.h"
 #include "services/world_features.h"
@@ -76,7 +77,7 @@ const Row kRows[] = {
     {harvest, use_harvesting_tool},
     {base_is<1467>, use_beer_keg},
     {base_is<1062>, use_mug},
-    {base_is<2058>, use_skill_transfer_scroll},
+    {base_is<BASE_SKILL_TRANSFER_SCROLL>, use_skill_transfer_scroll},
     {base_is<2059>, use_dungeon_rune},
     {book, use_book},
     {base_is<284>, use_lockpick},

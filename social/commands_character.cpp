@@ -4,6 +4,7 @@
 
 #include "common/config.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -27,7 +28,7 @@ namespace {
 
 // The adamantium coins (0x44f) a player may move between his characters: the no-drop kind.
 Item adamantium_coins() {
-  Item coins(0x44f);
+  Item coins(BASE_ADAMANTIUM_COIN);
   set_no_drop(coins);
   return coins;
 }

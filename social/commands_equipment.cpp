@@ -17,7 +17,7 @@
 namespace {
 
 // The named-item certificate of the shoppe (0x5c8).
-const Item NAMED_ITEM_CERTIFICATE(0x5c8);
+const Item NAMED_ITEM_CERTIFICATE(BASE_NAMED_ITEM_CERTIFICATE);
 constexpr size_t MAX_ITEM_NAME = 20;
 // A name ending so keeps the purple glow of a named mythic item.
 constexpr char GLOW_MARK = '_';

@@ -8,6 +8,7 @@
 #include "actions/player_titles.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item.h"
 #include "common/log.h"
 #include "common/message_colours.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // The custom title certificate of the shoppe (0x812).
-const Item TITLE_CERTIFICATE(0x812);
+const Item TITLE_CERTIFICATE(BASE_TITLE_CERTIFICATE);
 constexpr size_t MAX_CUSTOM_TITLE = 22;
 
 // The switch words "pvp" and "lotl" share.

@@ -4,6 +4,7 @@
 
 #include "common/config.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
@@ -16,13 +17,12 @@
 
 namespace {
 
-// The skill scroll (0x80a), empty, of the no-drop kind; filled it carries a skill.
-constexpr int BASE_SKILL_SCROLL = 0x80a;
 // A skill limit at or above this is no limit.
 constexpr float NO_SKILL_LIMIT = 100.0f;
 
+// The skill scroll, empty, of the no-drop kind; filled it carries a skill.
 Item empty_skill_scroll() {
-  Item scroll(BASE_SKILL_SCROLL);
+  Item scroll(BASE_SKILL_TRANSFER_SCROLL);
   set_no_drop(scroll);
   return scroll;
 }
@@ -159,7 +159,7 @@ void command_transferskill(CommandContext& ctx) {
   }
   remove_item(ctx.id, empty, 1, false);
   const int v = static_cast<int>(raw);
-  Item filled = make_code(BASE_SKILL_SCROLL, v & 15, (v >> 4) & 15, skill);
+  Item filled = make_code(BASE_SKILL_TRANSFER_SCROLL, v & 15, (v >> 4) & 15, skill);
   set_no_drop(filled);
   p = in_game_player(ctx.id);
   if (!p) return;

@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "common/data/skills_classes.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
@@ -26,7 +27,6 @@ constexpr int MIN_STAT = 25;
 constexpr int RESPEC2_LEVELS = 38;
 constexpr int RESPEC2_MIN_LEVEL = RESPEC2_LEVELS + 1;
 // The respec certificate (0x53a) of the no-drop kind.
-constexpr int BASE_RESPEC_CERTIFICATE = 0x53a;
 
 Item respec_certificate() {
   Item certificate(BASE_RESPEC_CERTIFICATE);

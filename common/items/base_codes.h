@@ -135,7 +135,13 @@ constexpr int BASE_PET_FIGURINE = 1333;
 // The powder keg (0x5F7): a trap to a monster that steps on it, and its dropper's own.
 constexpr int BASE_POWDER_KEG = 0x5F7;
 // The skill-transfer scroll (0x80A): hung on a hook it belongs to nobody.
-constexpr int BASE_OWNERLESS_ON_HOOK = 0x80A;
+constexpr int BASE_SKILL_TRANSFER_SCROLL = 0x80A;
+// The shoppe's certificates: a custom title, a name for an item, a new share of the stats.
+constexpr int BASE_TITLE_CERTIFICATE = 0x812;
+constexpr int BASE_NAMED_ITEM_CERTIFICATE = 0x5C8;
+constexpr int BASE_RESPEC_CERTIFICATE = 0x53A;
+// The adamantium coin: a player may move it between his characters.
+constexpr int BASE_ADAMANTIUM_COIN = 0x44F;
 
 // Crops (dat/crops.txt): a seed's modifier carries the crop id; a plant stands as the
 // item of its stage, 0 and 1 here and the crop's own looks after.

@@ -10,6 +10,7 @@
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/data/tiles.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 
@@ -280,7 +281,7 @@ std::string ItemData::get_full_name(const Item& item, bool capitalise) const {
       a += get_blueprint_name(item, false);
       a += ')';
       break;
-    case 2058:
+    case BASE_SKILL_TRANSFER_SCROLL:
       return get_med_name(item, false);
     case 2059:
       return get_med_name(item, true);
@@ -357,7 +358,7 @@ std::string ItemData::get_med_name(const Item& item, bool detailed) const {
     case 1309:
       full = shrt = "learn " + spells.get_full_spell_name(modifier, false);
       break;
-    case 2058: {
+    case BASE_SKILL_TRANSFER_SCROLL: {
       int percent = (static_cast<uint32_t>(item.intVal()) >> 12) & 0xFF;
       if (percent > 0) {
         full = get_short_name(item) + " (" + sc.get_skillname_by_id(modifier) + " " +

@@ -196,7 +196,7 @@ Next DropLine::onto_ground(const DropRequest& r, SMap& map, bool hook) {
   const int base = get_base_code(r.item);
   std::string owner;
   if (base == BASE_POWDER_KEG || is_no_drop(r.item) || p_.perks[PERK_LOTL]) owner = p_.name;
-  if (base == BASE_OWNERLESS_ON_HOOK && hook) owner.clear();
+  if (base == BASE_SKILL_TRANSFER_SCROLL && hook) owner.clear();
   // What players leave about decays; what staff members or house owners set down stays.
   const bool decays = !p_.dm && !hook;
   if (map.add_item(r.x, r.y, r.quantity, r.item, decays, decays ? game_time : -1, owner) != 0) return Next::Request;
