@@ -616,7 +616,9 @@ return {
     {"MapItem", base = "", registrations = 0,
       functions = {
       },
-      variables = {{"code", "Item", "read-write"}, {"time_added", "number", "read-write"}, {"qty", "number", "read-write"}, {"nosave", "boolean", "read-write"}, {"furniture", "boolean", "read-write"}, {"owner", "string", "read-write"}, {"next", "MapItem", "read-write"}},
+      -- next stays read-only: a link written by a script could close a pile into a ring
+      -- or hand one item to two piles.
+      variables = {{"code", "Item", "read-write"}, {"time_added", "number", "read-write"}, {"qty", "number", "read-write"}, {"nosave", "boolean", "read-write"}, {"furniture", "boolean", "read-write"}, {"owner", "string", "read-write"}, {"next", "MapItem", "read-only"}},
       arrays = {},
     },
     {"Spawners", base = "", registrations = 3,
@@ -848,6 +850,10 @@ return {
       arrays = {},
     },
   },
+  -- Bound for scripts before the list was drawn up and used by nothing the world ships;
+  -- kept (tests use them) and reported apart, not counted among the 227.
+  beyond_the_list = {"get_owner_id", "get_owner_name", "has_non_standard_spells", "set_bind_level",
+                     "within_range", "is_adjacent_xy", "is_adjacent", "ceil_float"},
   constants = {
     {"MOUNT_LAND", 108}, {"MOUNT_FLYING", 102}, {"MOUNT_WATER", 119}, {"MOUNT_ANPHIBIOUS", 97},
     {"COUNT_DM", 1}, {"DONT_SEND_SYNC", 1}, {"HIDE_MESSAGE", 1}, {"IS_TRAINING", 1},

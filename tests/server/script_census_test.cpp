@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kHere = DREL_CENSUS_DIR;
 
 class ScriptCensus : public ScriptHostTest {
  protected:
@@ -75,8 +75,8 @@ TEST_F(ScriptCensus, OverloadSetsResolveByTheirArguments) {
       {"update_everyones_fov('x')", "error in function 'update_everyones_fov'."},
       {"update_everyones_fov(1, 2)", "error in function 'update_everyones_fov'."},
       {"Item():intVal() + Item(5):intVal() + Item(Item(6)):intVal()", "11"},
-      {"Item.new_local('7'):intVal()", "7"},
-      {"Item.new(Item.new(8)):intVal()", "8"},
+      {"Item:new_local('7'):intVal()", "7"},
+      {"Item:new_local(Item(8)):intVal()", "8"},
       {"server_config:set('census_n', '12') and server_config:get_int('census_n')", "12"},
   };
   for (const auto& c : cases) {
@@ -91,7 +91,7 @@ TEST_F(ScriptCensus, ReadOnlyGlobalsKeepTheServersValue) {
   EXPECT_EQ("77", lua("return curr_s"));
   EXPECT_EQ("5", lua("curr_s = 5 return curr_s"));  // the script's own global now hides it
   EXPECT_EQ(77, curr_s);
-  EXPECT_EQ("60", lua("MAX_BINDS = 1 return getmetatable(_G)['.get'].MAX_BINDS()"));
+  EXPECT_EQ("60", lua("MAX_BINDS = 1 return rawget(_G, '.get').MAX_BINDS()"));
 }
 
 TEST_F(ScriptCensus, SingletonsAreAssignedMemberByMember) {

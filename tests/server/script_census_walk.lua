@@ -15,7 +15,7 @@ local function one_too_many(kinds, self)
   local args, n = {}, 0
   if self then n = 1 end
   for i, kind in ipairs(kinds) do
-    args[n + i] = sample_of_kind[kind:gsub("?$", "")]
+    args[n + i] = sample_of_kind[kind:gsub("%?$", "")]
   end
   n = n + #kinds + 1
   args[n] = 0
@@ -26,8 +26,13 @@ local function call_fails(where, fn, row, self)
   local name = row[1]
   local args, n = one_too_many(row[2], self)
   local ok, err = pcall(fn, unpack(args, 1, n))
+  -- The constructors' errors all name 'new'; the metamethods' their operator.
   local wanted = "error in function '"
-  if name:sub(1, 1) ~= "." then wanted = wanted .. name .. "'." end
+  if name == "new_local" then
+    wanted = wanted .. "new'."
+  elseif name:sub(1, 1) ~= "." then
+    wanted = wanted .. name .. "'."
+  end
   if ok then
     fault(where .. name .. ": a call with one argument too many succeeded")
   elseif not tostring(err):find(wanted, 1, true) then
@@ -56,8 +61,7 @@ for _, name in ipairs(census.types) do
 end
 
 -- Global variables: kind, and the access the setter table gives.
-local globals_meta = getmetatable(_G)
-local getters, setters = globals_meta[".get"], globals_meta[".set"]
+local getters, setters = rawget(_G, ".get"), rawget(_G, ".set")
 local known_global = {}
 for _, row in ipairs(census.globals) do
   local name, kind, access = row[1], row[2], row[3]
@@ -93,6 +97,7 @@ local not_bound_here = {
   setmetatable = 1, tonumber = 1, tostring = 1, type = 1, unpack = 1, xpcall = 1,
   _ALERT = 1, get_hp_and_mana = 1, get_xyz = 1,
 }
+for _, name in ipairs(census.beyond_the_list) do not_bound_here[name] = 1 end
 for name, value in pairs(_G) do
   if type(value) == "function" and not known_function[name] and not not_bound_here[name] then
     fault("function " .. name .. " is extra")
@@ -101,7 +106,7 @@ end
 
 -- Classes: base, functions, variables and arrays, each exactly as listed.
 local samples = {Player = get_player_ptr(0, false), Tiles = tiledata}
-local internal = {[".get"] = 1, [".set"] = 1, tolua_ubox = 1}
+local internal = {[".get"] = 1, [".set"] = 1, [".collector"] = 1, tolua_ubox = 1}
 for _, class in ipairs(census.classes) do
   local name = class[1]
   local where = name .. "."
