@@ -72,6 +72,11 @@ int tolua_drel_script_api_Item__eq00(lua_State* L);
 // an unload that is not forced.
 inline int load_map_for_scripts(int n) { return load_map(n, true, -1); }
 inline int unload_map_for_scripts(int n) { return unload_map(n, false); }
+// Scripts search without excluding anyone: the exclusion is the server's own.
+inline int find_npc_for_scripts(int x, int y, int level, int type, int alignment, int radius, bool any_kind,
+                                bool exclude_pets) {
+  return find_npc(x, y, level, type, alignment, radius, any_kind, exclude_pets, -1);
+}
 
 // SMap methods in the form scripts call them: not_blocked answers a number, the area
 // search takes only cells without a feature, add_feat without an item takes an empty one,

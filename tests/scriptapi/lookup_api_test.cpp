@@ -31,7 +31,7 @@ TEST_F(LookupApi, ScriptsSpawnFindAndMeasure) {
   EXPECT_EQ("nil", eval("spawn_near_id(0x205, 4321, true)"));
   EXPECT_EQ("", run("move_mob(m, 9, 9)"));
   EXPECT_EQ("9,9", eval("m.x, m.y"));
-  EXPECT_EQ(std::to_string(m->id), eval("find_npc(8, 8, 7, 0, 101, 3, false, false, -1)"));
+  EXPECT_EQ(std::to_string(m->id), eval("find_npc(8, 8, 7, 0, 101, 3)"));
   EXPECT_EQ("true,false", eval("within_range(1, 1, 7, 3, 3, 7, 2), is_adjacent_xy(1, 1, 3, 3, 7)"));
   EXPECT_EQ("-1,-1,", eval("find_player('Nobody'), get_owner_id(m.id), get_owner_name(m.id)"));
   EXPECT_EQ("2", eval("ceil_float(1.5)"));

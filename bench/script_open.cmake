@@ -1,0 +1,1 @@
+drel_bench(script_open DEPS drel_server)
