@@ -63,7 +63,7 @@ TEST_F(SlashCommands, WordsOfTheCommandsStillToComeAreEchoedAndGoNoFurther) {
   start();
   enter("Anna", "tester1");
   enter("Dora", "testdm");
-  for (const char* text : {"/who", "/w", "/invite Bert", "/buffs", "/namering Shiny",
+  for (const char* text : {"/who", "/w", "/petname Rex", "/buffs", "/namering Shiny",
                            "/name Shiny", "/swap", "/setlock 1"}) {
     const std::string line = std::string("M ") + text + (std::string(text).find(' ') == std::string::npos ? " " : "");
     EXPECT_EQ(Lines{line}, type("Anna", text)) << text;
