@@ -157,11 +157,14 @@ class PartyAndTradeCommands : public ::testing::Test {
   }
   static Lines heard(const std::string& name) { return talk::replies(raw(name, "")); }
   // Seconds of server time, each one run by the server before the next. Every player
-  // speaks in each, or the server would take the silent ones for gone.
+  // speaks in each (an emote that reads as a mark), or the server would take the silent
+  // ones for gone; Anna's round trip paces the seconds.
   static void pass_seconds(int n) {
     for (int i = 0; i < n; ++i) {
       ASSERT_TRUE(clock_->advance(1000));
-      for (auto& [name, client] : clients_) talk::say(*client, name, "");
+      for (auto& [name, client] : clients_)
+        if (name != "Anna") client->send("E mark-of-a-second");
+      raw("Anna", "");
     }
   }
   // The player leaves; his file as it was saved.
