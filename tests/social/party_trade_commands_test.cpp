@@ -289,6 +289,10 @@ TEST_F(PartyAndTradeCommands, AWholeTradeHandsTheGoodsOver) {
   EXPECT_TRUE(has_line(heard("Anna"), "M Trade complete."));
   EXPECT_EQ(Lines{"M You are currently not active in a trade!"}, type("Anna", "/dotrade"));
   EXPECT_EQ(Lines{"M You are currently not active in a trade!"}, type("Bert", "/dotrade"));
+  // The baskets were emptied: a trade of nothing hands nothing over a second time.
+  open_trade("Anna", "Bert");
+  type("Anna", "/dotrade");
+  EXPECT_EQ(Lines{"M Trade complete."}, type("Bert", "/dotrade"));
 
   // The files saved at logging out: the goods have changed hands, once.
   const std::string anna = log_out_and_in("Anna");
@@ -340,6 +344,23 @@ TEST_F(PartyAndTradeCommands, CancellingAndPartnersWhoLeft) {
   EXPECT_EQ(Lines{"M You are currently not active in a trade!"}, type("Anna", "/dotrade"));
   open_trade("Anna", "Bert");
   EXPECT_TRUE(offers("Anna", SWORD, 1)) << "the sword came back";
+
+  // Bert comes back and trades with Cora, ready: he is no longer Anna's partner, and her
+  // "dotrade" hands nothing to him nor takes his basket of that other trade.
+  log_out_and_in("Bert");
+  open_trade("Cora", "Bert");
+  ASSERT_TRUE(offers("Bert", APPLE, 1));
+  EXPECT_EQ(Lines{"M The trade will proceed when the other party is ready."}, type("Bert", "/dotrade"));
+  EXPECT_EQ(Lines{"M The trade has been cancelled as the other party logged off!"}, type("Anna", "/dotrade"));
+  EXPECT_EQ(Lines{"M Trade complete."}, type("Cora", "/dotrade"));
+  open_trade("Anna", "Bert");
+  EXPECT_TRUE(offers("Anna", SWORD, 1)) << "the sword stayed Anna's";
+  type("Anna", "/tcancel");
+  // Cora gives the apple back, and all are as they were.
+  open_trade("Cora", "Bert");
+  EXPECT_TRUE(offers("Cora", APPLE, 1)) << "Cora got the apple";
+  type("Bert", "/dotrade");
+  EXPECT_EQ(Lines{"M Trade complete."}, type("Cora", "/dotrade"));
 }
 
 // An offer lasts a minute. A player who meanwhile entered another trade keeps the goods
