@@ -11,12 +11,14 @@
 #include "social/commands_equipment.h"
 #include "social/commands_ignore.h"
 #include "social/commands_info.h"
+#include "social/commands_party.h"
 #include "social/commands_placeholders.h"
 #include "social/commands_quests.h"
 #include "social/commands_roll.h"
 #include "social/commands_settings.h"
 #include "social/commands_skills.h"
 #include "social/commands_stats.h"
+#include "social/commands_trade.h"
 #include "social/commands_whisper.h"
 
 namespace {
@@ -35,11 +37,11 @@ constexpr CommandWord WORDS[] = {
     {"customtitle", command_customtitle},
     {"cq", command_quest_list}, {"aq", command_quest_list}, {"q", command_quest_list},
     {"eggs", command_eggs},
-    {"invite", later}, {"inv", later},
-    {"accept", later},
-    {"leave", later},
-    {"remove", later},
-    {"list", later},
+    {"invite", command_invite}, {"inv", command_invite},
+    {"accept", command_accept},
+    {"leave", command_leave},
+    {"remove", command_remove},
+    {"list", command_list},
     {"me", command_me},
     {"g", command_global_chat},
     {"p", command_party_chat},
@@ -49,10 +51,10 @@ constexpr CommandWord WORDS[] = {
     {"msg", command_whisper}, {"whisper", command_whisper},
     {"global", command_global},
     {"tradechan", command_tradechan},
-    {"trade", later},
-    {"taccept", later},
-    {"tcancel", later},
-    {"dotrade", later},
+    {"trade", command_trade},
+    {"taccept", command_trade_accept},
+    {"tcancel", command_trade_cancel},
+    {"dotrade", command_do_trade},
     {"withdraw", later},
     {"sp", later},
     {"setprice", later},
