@@ -5,19 +5,13 @@
 #include "common/log.h"
 #include "world/creatures/sentient.h"
 
-namespace {
-
-void check_pmerchbuyreq_table() {}
-
-}  // namespace
-
 constinit WorldFeatures world_features{
     .load_conversations = [] {},
     .load_quests = [] { return 0; },
     .quest_record_size = []() -> std::size_t { return 0; },
     .check_player_merchant_subscriptions = nullptr,  // social/ installs the upkeep before main
     .dump_player_merchants_to_db = nullptr,  // social/ installs the publication before main
-    .check_pmerchbuyreq_table = check_pmerchbuyreq_table,
+    .check_pmerchbuyreq_table = nullptr,  // social/ installs the purchases before main
     .do_command = nullptr,  // social/ installs the dispatcher before main
     // The speech and quest entries are the social features' own (social/); until they
     // are installed, nothing is said and no quest is loaded.

@@ -3,6 +3,7 @@
 #include "services/world_features.h"
 #include "social/merchant_files.h"
 #include "social/merchant_lists.h"
+#include "social/merchant_purchases.h"
 #include "social/merchant_stock_publication.h"
 #include "social/player_merchants.h"
 #include "social/priority_mail.h"
@@ -28,4 +29,5 @@ void install_merchants() {
   world_features.check_player_merchant_subscriptions = check_player_merchant_subscriptions;
   world_features.check_mail = check_mail;
   world_features.dump_player_merchants_to_db = dump_player_merchants_to_db;
+  world_features.check_pmerchbuyreq_table = check_pmerchbuyreq_table;
 }
