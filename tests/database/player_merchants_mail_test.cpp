@@ -15,6 +15,8 @@
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "platform/calendar.h"
+#include "services/inventory.h"
+#include "social/merchant_purchases.h"
 #include "social/merchant_stock_publication.h"
 #include "social/player_merchants.h"
 #include "social/priority_mail.h"
@@ -67,6 +69,11 @@ class PlayerMerchantsAndMail : public DatabaseTest {
     monsters.enum_array.push_back(m);
     return *m;
   }
+  // The accounts file of the test's folder, which links characters to accounts.
+  static void link_accounts(const std::string& lines) {
+    std::filesystem::create_directories("etc");
+    std::ofstream("etc/accounts.txt") << lines;
+  }
   void exec(const std::string& sql) { ASSERT_TRUE(test_mariadb().exec(sql)) << test_mariadb().error() << "\n" << sql; }
   int held(int slot, const Item& item) { return player_inventories[slot].get_qty(item); }
   static int count_holding(const std::deque<std::string>& lines, const std::string& part) {
@@ -104,7 +111,7 @@ TEST_F(PlayerMerchantsAndMail, TheRegistryCountsFindsAndRemovesAnOwnersMerchants
 }
 
 TEST_F(PlayerMerchantsAndMail, TheWeeklyUpkeepTakesOneTokenFromUnsubscribedOwnersOnly) {
-  std::ofstream("etc/accounts.txt") << "payer:Payer\nfree:Freeloader\nfree:Broke\nfree:Trader\n";
+  link_accounts("payer:Payer\nfree:Freeloader\nfree:Broke\nfree:Trader\n");
   exec("insert into subscription (subAccountName, subEnd) values ('payer', now() + interval 1 day)");
   merchant(710, "Payer's gear", "Payer").inventory->add(TOKEN, 3);
   merchant(711, "Freeloader's gear", "Freeloader").inventory->add(TOKEN, 3);
@@ -128,7 +135,7 @@ TEST_F(PlayerMerchantsAndMail, TheWeeklyUpkeepTakesOneTokenFromUnsubscribedOwner
 }
 
 TEST_F(PlayerMerchantsAndMail, AStaffRunInTheWeekDoesNotSpareTheOwnersOnSunday) {
-  std::ofstream("etc/accounts.txt") << "free:Freeloader\n";
+  link_accounts("free:Freeloader\n");
   merchant(711, "Freeloader's gear", "Freeloader").inventory->add(TOKEN, 3);
   platform::set_fake_calendar_time(SATURDAY);
   check_player_merchant_subscriptions();
@@ -170,6 +177,58 @@ TEST_F(PlayerMerchantsAndMail, TheStockOfGoldPaidPlayerMerchantsIsPublishedWitho
   keeper.inventory->remove(SWORD, 2);
   dump_player_merchants_to_db();
   EXPECT_EQ(2u, test_mariadb().rows("select * from pmerchdump where pServer='T1'").size()) << "the last minute's";
+}
+
+TEST_F(PlayerMerchantsAndMail, AnOutsidePurchaseSellsWhatTheStockHoldsAtItsPrice) {
+  join_account(0, "Alice", "alice");
+  give_item(0, GOLD, 1000, true);
+  Monster& keeper = merchant(740, "Keeper's gear", "Keeper");
+  keeper.inventory->add(SWORD, 3, 40);
+  keeper.inventory->add(GOLD, 10);
+  exec("insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values "
+       "('Keeper''s gear', 'Keeper', '1', '5', 'alice', 'T1')");
+
+  check_pmerchbuyreq_table();
+  EXPECT_EQ(3, held(0, SWORD));
+  EXPECT_EQ(1000 - 3 * 40, held(0, GOLD));
+  EXPECT_EQ(0, keeper.inventory->get_qty(SWORD));
+  EXPECT_EQ(10 + 3 * 40, keeper.inventory->get_qty(GOLD));
+  EXPECT_EQ(1, count_holding(lines(0), "M Vidozov player merchant purchase: " + wl.get_full_name(SWORD) +
+                                           " x 3 @ 40gp."));
+  EXPECT_EQ(1, log_count("armoury pmerch transaction success"));
+  EXPECT_TRUE(test_mariadb().rows("select * from pmerchbuyreq").empty());
+}
+
+TEST_F(PlayerMerchantsAndMail, PurchasesThatCannotBeServedAreDroppedOrWait) {
+  join_account(0, "Alice", "alice");
+  give_item(0, GOLD, 100, true);
+  merchant(750, "Dear", "Keeper").inventory->add(LONGSWORD, 1, 500);
+  Monster& busy = merchant(751, "Busy", "Keeper");
+  busy.inventory->add(SWORD, 1, 1);
+  busy.busy = true;
+  merchant(752, "Neg", "Keeper").inventory->add(SWORD, 1, 1);
+  merchant(753, "Huge", "Keeper").inventory->add(SWORD, 5000, 1000000);
+  merchant(754, "Cheap", "Keeper").inventory->add(SWORD, 1, 1);
+  exec("insert into pmerchbuyreq (pNr, name, owner, item, qty, buyer_account, server) values "
+       "(1, 'Dear', 'Keeper', '2', '1', 'alice', 'T1'), "      // too little gold: dropped
+       "(2, 'Busy', 'Keeper', '1', '1', 'alice', 'T1'), "      // merchant trading: waits
+       "(3, 'Gone', 'Keeper', '1', '1', 'alice', 'T1'), "      // no such merchant: dropped
+       "(4, 'Neg', 'Keeper', '1', '-5', 'alice', 'T1'), "      // dropped
+       "(5, 'Huge', 'Keeper', '1', '5000', 'alice', 'T1'), "   // beyond any purse: dropped
+       "(6, 'Cheap', 'Keeper', '1', '1', 'bob', 'T1'), "       // buyer away: waits
+       "(7, 'Cheap', 'Keeper', '1', '1', 'alice', 'T2')");     // another server's
+  check_pmerchbuyreq_table();
+  EXPECT_EQ((Rows{{"2"}, {"6"}, {"7"}}), test_mariadb().rows("select pNr from pmerchbuyreq order by pNr"));
+  EXPECT_EQ(100, held(0, GOLD));
+  EXPECT_EQ(0, held(0, SWORD) + held(0, LONGSWORD));
+  EXPECT_EQ(5000, monsters.get_by_id(753)->inventory->get_qty(SWORD));
+  EXPECT_EQ(1, log_count("pmerchbuyreq 5 refused"));
+
+  join_account(1, "Bob", "bob");
+  give_item(1, GOLD, 5, true);
+  check_pmerchbuyreq_table();
+  EXPECT_EQ(1, held(1, SWORD)) << "carried out once the buyer is in the game";
+  EXPECT_EQ((Rows{{"2"}, {"7"}}), test_mariadb().rows("select pNr from pmerchbuyreq order by pNr"));
 }
 
 TEST_F(PlayerMerchantsAndMail, PriorityAttachmentsAndCharacterDeliveriesAreGivenOnceAndMarked) {
