@@ -20,6 +20,7 @@
 #include "services/players_online.h"
 #include "social/player_merchants.h"
 #include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -84,9 +85,18 @@ bool take_row(int number) {
   return done;
 }
 
-void sell(int slot, Monster& m, const Item& item, int qty, int price, int64_t total) {
-  const int taken = remove_item(slot, m.merch_currency, static_cast<int>(total), false);
-  if (taken > 0) m.inventory->add(m.merch_currency, taken, 1);
+void sell(int slot, int merchant_id, const Item& item, int qty, int price, int64_t total) {
+  const Item currency = monsters.get_by_id(merchant_id)->merch_currency;
+  const int taken = remove_item(slot, currency, static_cast<int>(total), false);
+  // Looked up again: the inventory change may have reached a script.
+  Monster* found = monsters.get_by_id(merchant_id);
+  if (!found || !found->inventory) {
+    give_item(slot, currency, taken, true);
+    writelog("pmerch purchase: merchant %d gone during the sale, %d given back", merchant_id, taken);
+    return;
+  }
+  Monster& m = *found;
+  if (taken > 0) m.inventory->add(currency, taken, 1);
   if (taken != total) {
     writelog("pmerch purchase: %d of %lld taken from slot %d, no item moved", taken, static_cast<long long>(total),
              slot);
@@ -125,7 +135,7 @@ void weigh(TraceScope& trace, const Purchase& row) {
       qty <= 0 || price < 0 || too_large || player_inventories[slot].get_qty(m->merch_currency) < total;
   if (too_large) writelog("pmerchbuyreq %d refused: a total of %lld", row.number, static_cast<long long>(total));
   if (!take_row(row.number) || unpayable) return;
-  sell(slot, *m, item, qty, price, total);
+  sell(slot, m->id, item, qty, price, total);
 }
 
 }  // namespace
