@@ -4,7 +4,7 @@
 --   mariadb -u zyt -p zyt < db/schema.sql
 --
 -- Loading it again changes nothing. Statements that insert positional values rely on the
--- column order of delivery, kills and ignorePlayer; the cross-server chat pull reads chat's
+-- column order of kills, ignorePlayer and pmerchdump; the cross-server chat pull reads chat's
 -- columns by position.
 
 -- Items waiting for an account; delReceived is set once a character has taken the item.
@@ -19,6 +19,8 @@ CREATE TABLE IF NOT EXISTS delivery (
   PRIMARY KEY (delNr),
   KEY delivery_waiting (delTo, delReceived)
 ) ENGINE=InnoDB;
+-- The server a delivery to a character is meant for (deliveries to an account go to any).
+ALTER TABLE delivery ADD COLUMN IF NOT EXISTS delServer VARCHAR(32) NOT NULL DEFAULT '';
 
 -- Paid experience bonuses: each server runs its rows with minutes left one after the other,
 -- in row order, counting a minute off each minute. bonusValue is the multiplier as text.
@@ -73,4 +75,61 @@ CREATE TABLE IF NOT EXISTS ignorePlayer (
   igAcctName VARCHAR(64) NOT NULL,
   PRIMARY KEY (igNr),
   KEY ignore_ignorer (igIgnorer)
+) ENGINE=InnoDB;
+
+-- What the players' merchants sell, rewritten by each server once a minute for the outside
+-- shop. The server inserts the values in this column order.
+CREATE TABLE IF NOT EXISTS pmerchdump (
+  pServer VARCHAR(32) NOT NULL,
+  pName VARCHAR(255) NOT NULL,
+  pOwner VARCHAR(64) NOT NULL,
+  pX INT NOT NULL,
+  pY INT NOT NULL,
+  pLocation VARCHAR(255) NOT NULL,
+  pItemName VARCHAR(255) NOT NULL,
+  pQty INT NOT NULL,
+  pPrice INT NOT NULL,
+  pLevel INT NOT NULL,
+  pType CHAR(1) NOT NULL,
+  pSkill VARCHAR(64) NOT NULL,
+  pItem VARCHAR(255) NOT NULL,
+  KEY pmerchdump_server (pServer)
+) ENGINE=InnoDB;
+
+-- Purchases from players' merchants made in the outside shop, carried out and removed by
+-- the server named in `server` while the buyer's account is in the game there.
+CREATE TABLE IF NOT EXISTS pmerchbuyreq (
+  pNr INT NOT NULL AUTO_INCREMENT,
+  name VARCHAR(255) NOT NULL,
+  owner VARCHAR(64) NOT NULL,
+  item VARCHAR(255) NOT NULL,
+  qty VARCHAR(16) NOT NULL,
+  buyer_account VARCHAR(64) NOT NULL,
+  server VARCHAR(32) NOT NULL,
+  PRIMARY KEY (pNr),
+  KEY pmerchbuyreq_server (server, pNr)
+) ENGINE=InnoDB;
+
+-- Mail between characters, written and read outside the game server; the items attached to
+-- priority mail (mailPriority 1) are handed to the receiving character in the game.
+CREATE TABLE IF NOT EXISTS mail (
+  mailNr INT NOT NULL AUTO_INCREMENT,
+  mailTo VARCHAR(64) NOT NULL,
+  mailFrom VARCHAR(64) NOT NULL,
+  mailServer VARCHAR(32) NOT NULL,
+  mailPriority TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (mailNr),
+  KEY mail_to (mailTo, mailServer)
+) ENGINE=InnoDB;
+
+-- Items attached to a mail; attReceived is set once the character has taken the item. The
+-- quantity is kept as the writing service gave it and read as a number by the server.
+CREATE TABLE IF NOT EXISTS attachment (
+  attNr INT NOT NULL AUTO_INCREMENT,
+  attMailNr INT NOT NULL,
+  attItem VARCHAR(255) NOT NULL,
+  attQty VARCHAR(16) NOT NULL,
+  attReceived TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (attNr),
+  KEY attachment_mail (attMailNr, attReceived)
 ) ENGINE=InnoDB;

@@ -5,28 +5,13 @@
 #include "common/log.h"
 #include "world/creatures/sentient.h"
 
-namespace {
-
-void check_player_merchant_subscriptions() {}
-void dump_player_merchants_to_db() {}
-void check_pmerchbuyreq_table() {}
-
-void remove_player_merchants_of(const std::string&) {}
-
-// No letters are kept yet.
-void check_mail(int) {}
-
-int count_player_merchants_named(const std::string&) { return 0; }
-
-}  // namespace
-
 constinit WorldFeatures world_features{
     .load_conversations = [] {},
     .load_quests = [] { return 0; },
     .quest_record_size = []() -> std::size_t { return 0; },
-    .check_player_merchant_subscriptions = check_player_merchant_subscriptions,
-    .dump_player_merchants_to_db = dump_player_merchants_to_db,
-    .check_pmerchbuyreq_table = check_pmerchbuyreq_table,
+    .check_player_merchant_subscriptions = nullptr,  // social/ installs the upkeep before main
+    .dump_player_merchants_to_db = nullptr,  // social/ installs the publication before main
+    .check_pmerchbuyreq_table = nullptr,  // social/ installs the purchases before main
     .do_command = nullptr,  // social/ installs the dispatcher before main
     // The speech and quest entries are the social features' own (social/); until they
     // are installed, nothing is said and no quest is loaded.
@@ -44,7 +29,7 @@ constinit WorldFeatures world_features{
     .find_quest_target_name = [](int, std::string&) { return false; },
     .find_use_quest = [](int, int, int, const Item&, QuestUse&) { return false; },
     .find_quest_goal = [](int, QuestSquareGoal&) { return false; },
-    .check_mail = check_mail,
-    .remove_player_merchants_of = remove_player_merchants_of,
-    .count_player_merchants_named = count_player_merchants_named,
+    .check_mail = nullptr,  // social/ installs the mail before main
+    .remove_player_merchants_of = nullptr,  // social/ installs the registry before main
+    .count_player_merchants_named = nullptr,  // social/ installs the registry before main
 };

@@ -95,7 +95,7 @@ TEST_F(ServerWithDatabase, ADeliveryIsGivenOnceAlsoWhenTheServerDiesBeforeTheGiv
   // The server's connection (made at start) waits at most 2 s for a row lock.
   ShortLockWait short_wait(2);
   use_delivering_post_login();
-  ASSERT_TRUE(test_mariadb().exec("insert into delivery values (1, 'tester1', 1, '', 'e', 5, 0)"));
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delNote, delItem, delQty, delReceived) values (1, 'tester1', 1, '', 'e', 5, 0)"));
   ASSERT_TRUE(server.start_listening()) << server.log();
   {
     TestClient anna;
@@ -107,7 +107,7 @@ TEST_F(ServerWithDatabase, ADeliveryIsGivenOnceAlsoWhenTheServerDiesBeforeTheGiv
 
   // The next delivery's row is locked, so the server's claim of it waits, and the server
   // dies there: after its select, before its give.
-  ASSERT_TRUE(test_mariadb().exec("insert into delivery values (2, 'tester1', 1, '', '44', 7, 0)"));
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delNote, delItem, delQty, delReceived) values (2, 'tester1', 1, '', '44', 7, 0)"));
   TestMariaDb::Session holder(test_mariadb());
   ASSERT_TRUE(holder.exec("begin")) << holder.error();
   ASSERT_TRUE(holder.exec("select * from delivery where delNr=2 for update")) << holder.error();
@@ -217,7 +217,7 @@ TEST_F(ServerWithDatabase, AnAccountNameHoldingAQuoteWorksAndTouchesNoOtherRow) 
   ASSERT_TRUE(test_mariadb().exec(
       "insert into subscription (subAccountName, subEnd) values ('o\\'neil', now() + interval 1 day), "
       "('o', now() + interval 1 day), ('tester1', now() + interval 1 day)"));
-  ASSERT_TRUE(test_mariadb().exec("insert into delivery values (1, 'o', 1, '', '6', 2, 0), "
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delNote, delItem, delQty, delReceived) values (1, 'o', 1, '', '6', 2, 0), "
                                   "(2, 'o\\'neil', 1, '', 'd0', 3, 0), (3, 'tester1', 1, '', '8', 4, 0)"));
   ASSERT_TRUE(test_mariadb().exec("insert into ignorePlayer (igIgnorer, igCharName, igAcctName) values "
                                   "('o\\'neil', 'Carl', 'tester3'), ('o', 'Dora', 'tester4')"));
@@ -247,7 +247,7 @@ TEST_F(ServerWithDatabase, WithoutADatabaseALoginWorksAndNothingChanges) {
   use_delivering_post_login();
   ASSERT_TRUE(test_mariadb().exec("insert into subscription (subAccountName, subEnd) "
                                   "values ('tester1', now() + interval 1 day)"));
-  ASSERT_TRUE(test_mariadb().exec("insert into delivery values (1, 'tester1', 1, '', 'e', 5, 0)"));
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delNote, delItem, delQty, delReceived) values (1, 'tester1', 1, '', 'e', 5, 0)"));
   ASSERT_TRUE(test_mariadb().exec("insert into ignorePlayer (igIgnorer, igCharName, igAcctName) "
                                   "values ('tester1', 'Carl', 'tester3')"));
   const auto before = all_rows();

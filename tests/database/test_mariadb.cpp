@@ -109,7 +109,8 @@ Handle connect_as_root(const std::string& socket, const char* database, std::str
 }  // namespace
 
 const std::vector<std::string>& TestMariaDb::tables() {
-  static const std::vector<std::string> names = {"delivery", "bonus", "chat", "kills", "subscription", "ignorePlayer"};
+  static const std::vector<std::string> names = {"delivery", "bonus", "chat", "kills", "subscription", "ignorePlayer",
+                                                "pmerchdump", "pmerchbuyreq", "mail", "attachment"};
   return names;
 }
 

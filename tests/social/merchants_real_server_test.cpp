@@ -405,7 +405,8 @@ TEST(MerchantTrainingCap, WithoutMaxTrainingEveryLessonIsRefused) {
 
 // The owned merchants are read at start and written at every save: each line comes back as
 // it was (a donation box's prices as 1), a line the run could not place is kept, and a
-// merchant placed with a deed outlasts a restart with its stock.
+// merchant placed with a deed outlasts a restart with its stock; the owner's second deed is
+// refused, since a character owns one merchant.
 TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
   ServerHarness server;
   server.remove_spawners(TOWN);
@@ -417,10 +418,13 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
        "PMERCH 21d 5 5 400 Faraway name=Far_Goods inv=177x1@3:\n");
   ASSERT_TRUE(server.start_listening()) << server.log();
   Visitor maker = enter(server, "tester1", "Maker", TOWN, 16, 13,
-                        [](std::string& text) { text += "ITEM=00000150 1\nITEM=00000177 5\n"; });
+                        [](std::string& text) { text += "ITEM=00000150 2\nITEM=00000177 5\n"; });
   const std::vector<std::string> placed = maker.trade({"U 150 16 12 1 1"});
   EXPECT_NE(placed.end(), std::find(placed.begin(), placed.end(), "M Merchant created!"))
       << ::testing::PrintToString(placed);
+  const std::vector<std::string> second = maker.trade({"U 150 17 12 1 1"});
+  EXPECT_NE(second.end(), std::find(second.begin(), second.end(), "M You may only have one merchant!"))
+      << ::testing::PrintToString(second);
   const std::vector<std::string> terms = maker.trade({"B 0 0"});
   ASSERT_EQ(1u, terms.size()) << ::testing::PrintToString(terms);
   EXPECT_EQ("B P # 100 0", without_id(terms[0]));
