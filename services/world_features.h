@@ -3,11 +3,9 @@
 // commands and chat, conversations, quests, clans, parties and mail, merchants and player
 // merchants, crafting, kegs, timed jobs, capture the flag and ships. Those features sit
 // above the rules and the player actions, which call them, so the calls go through this
-// seam: each feature installs its functions in `world_features` at start-up.
-//
-// PLACEHOLDERS (world_features_placeholders.cpp): until a feature is built, its entries are
-// the placeholders: loading finds nothing, every job does nothing and every question
-// answers its neutral value.
+// seam: each feature installs its functions in `world_features` at start-up
+// (social/social_features.cpp); world_features.cpp holds the neutral answers a program
+// built without them gets.
 #include <cstddef>
 #include <string>
 #include <vector>

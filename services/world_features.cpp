@@ -1,8 +1,9 @@
-// PLACEHOLDERS until the commands, social and world features exist (see world_features.h):
-// the entries of world_features until each feature installs its own.
+// The seam's entries before the social features install theirs (social/, before main in
+// the server): a program or test built without them says nothing, loads no quest and
+// answers every quest question with its neutral value; the entries left null are only
+// ever called in the server, where they are installed.
 #include "services/world_features.h"
 
-#include "common/log.h"
 #include "world/creatures/sentient.h"
 
 constinit WorldFeatures world_features{
@@ -13,8 +14,6 @@ constinit WorldFeatures world_features{
     .dump_player_merchants_to_db = nullptr,  // social/ installs the publication before main
     .check_pmerchbuyreq_table = nullptr,  // social/ installs the purchases before main
     .do_command = nullptr,  // social/ installs the dispatcher before main
-    // The speech and quest entries are the social features' own (social/); until they
-    // are installed, nothing is said and no quest is loaded.
     .chat = [](int, const std::string&, char, int) {},
     .srvtalk = [](const std::string&, int) {},
     .send_npc_reply = [](int, const std::string&, Sentient*) {},
