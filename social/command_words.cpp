@@ -11,6 +11,8 @@
 #include "social/commands_equipment.h"
 #include "social/commands_ignore.h"
 #include "social/commands_info.h"
+#include "social/commands_merchants.h"
+#include "social/commands_pets_signs.h"
 #include "social/commands_placeholders.h"
 #include "social/commands_roll.h"
 #include "social/commands_settings.h"
@@ -52,22 +54,22 @@ constexpr CommandWord WORDS[] = {
     {"taccept", later},
     {"tcancel", later},
     {"dotrade", later},
-    {"withdraw", later},
-    {"sp", later},
-    {"setprice", later},
-    {"rearrange", later}, {"sort", later},
-    {"merchname", later}, {"chestname", later},
-    {"merchremove", later},
-    {"removecontainer", later},
-    {"movecontainer", later},
+    {"withdraw", cmd_withdraw},
+    {"sp", cmd_sp},
+    {"setprice", cmd_setprice},
+    {"rearrange", cmd_rearrange}, {"sort", cmd_rearrange},
+    {"merchname", cmd_merchname}, {"chestname", cmd_merchname},
+    {"merchremove", cmd_merchremove},
+    {"removecontainer", cmd_removecontainer},
+    {"movecontainer", cmd_movecontainer},
     {"trimskill", command_trimskill},
     {"listskills", command_listskills},
     {"myskills", command_myskills},
     {"limitskill", command_limitskill},
     {"transferskill", command_transferskill},
     {"limitstat", command_limitstat},
-    {"petname", later},
-    {"pettransfer", later}, {"transferpet", later},
+    {"petname", cmd_petname},
+    {"pettransfer", cmd_pettransfer}, {"transferpet", cmd_pettransfer},
     {"dissolveclan", command_dissolve_clan},
     {"claninvite", command_clan_invite},
     {"join", command_join_clan},
@@ -86,7 +88,7 @@ constexpr CommandWord WORDS[] = {
     {"roll", command_roll},
     {"res", command_res},
     {"buffs", command_buffs},
-    {"sign", later}, {"setsign", later},
+    {"sign", cmd_sign}, {"setsign", cmd_sign},
     {"ears", command_ears},
     {"killtargets", later},
     {"respec", command_respec},
@@ -102,7 +104,7 @@ constexpr CommandWord WORDS[] = {
     {"sendcoins", command_sendcoins},
     {"race", command_race},
     {"script", command_script}, {"s", command_script},
-    {"setlock", later},
+    {"setlock", cmd_setlock},
     {"setdm", command_setdm},
     {"swap", command_swap},
 };

@@ -63,8 +63,7 @@ TEST_F(SlashCommands, WordsOfTheCommandsStillToComeAreEchoedAndGoNoFurther) {
   start();
   enter("Anna", "tester1");
   enter("Dora", "testdm");
-  for (const char* text : {"/invite Bert", "/inv Bert", "/withdraw", "/merchname Shop", "/sort",
-                           "/petname Rex", "/sign Hello", "/setlock 1"}) {
+  for (const char* text : {"/invite Bert", "/inv Bert", "/killtargets", "/cq", "/aq 3"}) {
     const std::string line = std::string("M ") + text + (std::string(text).find(' ') == std::string::npos ? " " : "");
     EXPECT_EQ(Lines{line}, type("Anna", text)) << text;
     EXPECT_EQ(Lines{line}, type("Dora", text)) << text << " (from a dungeon master)";
