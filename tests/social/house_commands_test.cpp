@@ -1,6 +1,7 @@
 // The dungeon master's house words through the real drelsv: Dora (testdm) sets and removes
 // hooks on the Proving Yard (level 4), evicts tester5's cottage for Bert (tester2, offline,
-// his player file on disk) and deletes a keg underfoot. One server for the suite; a keg stands
+// his player file on disk), the stall of Keeper's merchant in it included, and deletes a keg
+// underfoot. One server for the suite; a keg stands
 // on a square of the cottage and one on a bare square from the start.
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ class HouseWords : public ::testing::Test {
     server_ = new ServerHarness;
     spit(server_->path("sdat/dms.txt"), "testdm\n");
     spit(server_->path("etc/kegs.txt"), std::string(COTTAGE_KEG) + "\n" + FIELD_KEG + "\n");
+    const std::string merchants = server_->path("etc/plyrmerchs.txt");
+    spit(merchants, slurp(merchants) + "PMERCH 21d 26 17 4 Keeper name=Cottage_stall inv=175x2@25:\n");
     server_->remove_spawners();
     ASSERT_TRUE(server_->start_listening()) << server_->log();
     {
@@ -131,7 +134,8 @@ TEST_F(HouseWords, EvictSendsThePilesOfTheHouseToAnOfflinePlayerAndDeletesItsKeg
   EXPECT_EQ((Lines{"M deletekeg "}), type("/deletekeg"));
   const std::string bert = slurp(server_->path("splayers/Bert.plr"));
   EXPECT_TRUE(contains(bert, "ITEM=")) << bert;
-  EXPECT_TRUE(contains(bert, "177")) << bert;
+  EXPECT_TRUE(contains(bert, "177 3")) << bert;
+  EXPECT_TRUE(contains(bert, "175 2")) << bert;
 }
 
 }  // namespace
