@@ -67,6 +67,20 @@ bool may_handle_container(const Player& p, const Monster& m, const char* clan_re
   return true;
 }
 
+// The container beside the sender that he may remove or move; null when none (answered).
+Monster* own_movable_container(Player& p, const char* none_line, const char* clan_refusal) {
+  Monster* m = find_near(p, Reach::adjacent);
+  if (!m) {
+    net.sckSend(p.id, "%s", none_line);
+    return nullptr;
+  }
+  if (!m->container || m->treasure != MOVABLE_CONTAINER) {
+    net.sckSend(p.id, "M Not a container!");
+    return nullptr;
+  }
+  return may_handle_container(p, *m, clan_refusal, true) ? m : nullptr;
+}
+
 bool plain_text(const std::string& s) {
   for (unsigned char c : s)
     if (c < 32 || c == 127) return false;
@@ -260,16 +274,8 @@ void cmd_merchremove(CommandContext& ctx) {
 void cmd_removecontainer(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  Monster* m = find_near(*p, Reach::adjacent);
-  if (!m) {
-    net.sckSend(ctx.id, "M No container there!");
-    return;
-  }
-  if (!m->container || m->treasure != MOVABLE_CONTAINER) {
-    net.sckSend(ctx.id, "M Not a container!");
-    return;
-  }
-  if (!may_handle_container(*p, *m, "You need to be clan leader to remove a container.", true)) return;
+  Monster* m = own_movable_container(*p, "M No container there!", "You need to be clan leader to remove a container.");
+  if (!m) return;
   SMap* map = get_loaded_map(m->map_level);
   if (map && m->inventory)
     for (item_list_node* n = m->inventory->head; n; n = n->next)
@@ -283,16 +289,9 @@ void cmd_removecontainer(CommandContext& ctx) {
 void cmd_movecontainer(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  Monster* m = find_near(*p, Reach::adjacent);
-  if (!m) {
-    net.sckSend(ctx.id, "M No container here! You must stand below the container you want to move.");
-    return;
-  }
-  if (!m->container || m->treasure != MOVABLE_CONTAINER) {
-    net.sckSend(ctx.id, "M Not a container!");
-    return;
-  }
-  if (!may_handle_container(*p, *m, "You need to be clan leader to move a container.", true)) return;
+  Monster* m = own_movable_container(*p, "M No container here! You must stand below the container you want to move.",
+                                     "You need to be clan leader to move a container.");
+  if (!m) return;
   const int x = next_int(ctx, -1), y = next_int(ctx, -1);
   int level = next_int(ctx, -1);
   if (x == -1 || y == -1) {
@@ -306,10 +305,12 @@ void cmd_movecontainer(CommandContext& ctx) {
     tell(ctx.id, "Invalid z! Check with a DM/GM if you need a hint as to what the z number is for your destination");
     return;
   }
+  // Loading a level can reach its scripts: the container is looked up again after it.
+  const int container_id = m->id;
   if (!get_loaded_map(level)) load_map(level, true, -1);
   SMap* to = get_loaded_map(level);
   p = in_game_player(ctx.id);
-  m = m ? monsters.get_by_id(m->id) : nullptr;
+  m = monsters.get_by_id(container_id);
   if (!to || !p || !m) {
     tell(ctx.id, "Failed to load map!");
     return;
