@@ -95,7 +95,7 @@ TEST_F(SlashCommands, TalkAndPricesAreNotEchoed) {
                           {"/p hello", {"M You are not in a party - no one can hear you."}},
                           {"/c hello", {}},
                           {"/t hello", {}},
-                          {"/sp 5", {}},
+                          {"/sp 5", {"M No merchant there!"}},
                       });
 }
 

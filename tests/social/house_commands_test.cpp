@@ -83,18 +83,18 @@ class HouseWords : public ::testing::Test {
 
 TEST_F(HouseWords, SethouseWritesHooksRetextsThemAndRemovesThemWithTheirRing) {
   tele(3, 2);
-  EXPECT_EQ((Lines{"M sh tester1 3 2", "M 6 hook(s) set/deleted."}), type("/sh tester1 3 2"));
+  EXPECT_EQ((Lines{"M /sh tester1 3 2", "M 6 hook(s) set/deleted."}), type("/sh tester1 3 2"));
   EXPECT_TRUE(contains(features(), "T 25 3 2 0 0 0 0 tester1")) << features();
   EXPECT_TRUE(contains(slurp(server_->path("etc/houses.txt")), "tester1\n"));
   // Over hooks already there only the text changes; no ring without a wall tile.
   const Lines again = say("/sh tester3 3 2");
-  EXPECT_EQ((Lines{"M sh tester3 3 2", "M 6 hook(s) set/deleted."}), talk::replies(again));
+  EXPECT_EQ((Lines{"M /sh tester3 3 2", "M 6 hook(s) set/deleted."}), talk::replies(again));
   EXPECT_EQ(0, count_lines(again, "N t "));
   EXPECT_TRUE(contains(features(), "T 25 5 3 0 0 0 0 tester3")) << features();
   EXPECT_FALSE(contains(features(), "tester1")) << features();
   // Removing: six squares and the 14 of their ring become floor 46.
   const Lines removed = say("/sh x 3 2");
-  EXPECT_EQ((Lines{"M sh x 3 2", "M Don't forget to manually edit house.txt file in etc to delete account!",
+  EXPECT_EQ((Lines{"M /sh x 3 2", "M Don't forget to manually edit house.txt file in etc to delete account!",
                    "M 6 hook(s) set/deleted."}),
             talk::replies(removed));
   EXPECT_EQ(20, count_lines(removed, "N t ")) << testing::PrintToString(removed);
@@ -106,10 +106,10 @@ TEST_F(HouseWords, SethouseCountsOnlySquaresOnTheLevelAndAnswersBadArgumentsWith
       "M usage: sethouse <account> <width> <height> [tile] [wall], stand in top left corner of house, use acct name=x "
       "to delete house";
   for (const std::string& line : {"/sh", "/sh tester1", "/sh tester1 3", "/sh tester1 x 3"})
-    EXPECT_EQ((Lines{"M " + line.substr(1) + (line == "/sh" ? " " : ""), usage}), type(line)) << line;
+    EXPECT_EQ((Lines{"M " + line + (line == "/sh" ? " " : ""), usage}), type(line)) << line;
   // The yard is 30 squares wide: from x 28 a house of two billion columns has two.
   tele(28, 1);
-  EXPECT_EQ((Lines{"M sh tester1 2000000000 1", "M 2 hook(s) set/deleted."}), type("/sh tester1 2000000000 1"));
+  EXPECT_EQ((Lines{"M /sh tester1 2000000000 1", "M 2 hook(s) set/deleted."}), type("/sh tester1 2000000000 1"));
   const Lines removed = say("/sh x 2000000000 1");
   EXPECT_EQ("M 2 hook(s) set/deleted.", talk::replies(removed).back());
 }
@@ -117,7 +117,7 @@ TEST_F(HouseWords, SethouseCountsOnlySquaresOnTheLevelAndAnswersBadArgumentsWith
 TEST_F(HouseWords, EvictSendsThePilesOfTheHouseToAnOfflinePlayerAndDeletesItsKeg) {
   for (const std::string& bad : {"", "../x", "Bert x"}) {
     const std::string line = "/evict" + (bad.empty() ? "" : " " + bad);
-    EXPECT_EQ((Lines{"M " + line.substr(1) + (bad.empty() ? " " : ""), "M Usage: evict <plyrname to send items too>",
+    EXPECT_EQ((Lines{"M " + line + (bad.empty() ? " " : ""), "M Usage: evict <plyrname to send items too>",
                      "M This removes items in house you are standing in - act determined by tile stood on. does "
                      "20x20 square to east and south of where standing.",
                      "M Does not remove tile ownership: use /sh x"}),
@@ -125,13 +125,13 @@ TEST_F(HouseWords, EvictSendsThePilesOfTheHouseToAnOfflinePlayerAndDeletesItsKeg
         << line;
   }
   tele(20, 18);
-  EXPECT_EQ((Lines{"M evict Bert", "M house hook not found for where you are standing!"}), type("/evict Bert"));
+  EXPECT_EQ((Lines{"M /evict Bert", "M house hook not found for where you are standing!"}), type("/evict Bert"));
   tele(24, 17);
   say("/drop 177 3");
-  EXPECT_EQ((Lines{"M evict Bert"}), type("/evict Bert"));
+  EXPECT_EQ((Lines{"M /evict Bert"}), type("/evict Bert"));
   // The other keg stays until the dungeon master deletes it from its own square.
   tele(3, 3);
-  EXPECT_EQ((Lines{"M deletekeg "}), type("/deletekeg"));
+  EXPECT_EQ((Lines{"M /deletekeg "}), type("/deletekeg"));
   const std::string bert = slurp(server_->path("splayers/Bert.plr"));
   EXPECT_TRUE(contains(bert, "ITEM=")) << bert;
   EXPECT_TRUE(contains(bert, "177 3")) << bert;
