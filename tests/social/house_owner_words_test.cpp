@@ -83,7 +83,9 @@ class HouseOwnerWords : public ::testing::Test {
   static void ring_of_tiles(int cx, int cy, int tile) {
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy) {
-        if (dx == 0 && dy == 0) continue;
+        // Not the centre, nor the square of the cottage's chest (23,17), which the staff
+        // must not share.
+        if ((dx == 0 && dy == 0) || (cx + dx == 23 && cy + dy == 17)) continue;
         go("Dora", cx + dx, cy + dy);
         EXPECT_EQ((Lines{"M /st " + std::to_string(tile), "M Set tile OK."}), type("Dora", "/st " + std::to_string(tile)));
       }
@@ -146,7 +148,7 @@ TEST_F(HouseOwnerWords, StaffRemovesAMerchantIntoItsOfflineOwnersFileButNotWitho
 }
 
 TEST_F(HouseOwnerWords, ContainerWordsRefuseBadArgumentsAndMoveOntoAHouseSquare) {
-  go("Keeper", 22, 16);
+  go("Keeper", 24, 16);  // beside the chest and no other creature
   const struct {
     const char* line;
     Lines expected;
