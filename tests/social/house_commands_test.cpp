@@ -64,7 +64,8 @@ class HouseWords : public ::testing::Test {
   static void TearDownTestSuite() {
     if (server_ && server_->running()) {
       EXPECT_EQ(0, server_->stop(SIGTERM)) << server_->log();
-      EXPECT_EQ("", slurp(server_->path("etc/kegs.txt")));
+      // Only where the evicting test ran (a shard may run the others alone).
+      if (kegs_deleted_) EXPECT_EQ("", slurp(server_->path("etc/kegs.txt")));
     }
     delete dora_;
     dora_ = nullptr;
@@ -79,6 +80,7 @@ class HouseWords : public ::testing::Test {
 
   static inline ServerHarness* server_ = nullptr;
   static inline TestClient* dora_ = nullptr;
+  static inline bool kegs_deleted_ = false;
 };
 
 TEST_F(HouseWords, SethouseWritesHooksRetextsThemAndRemovesThemWithTheirRing) {
@@ -132,6 +134,7 @@ TEST_F(HouseWords, EvictSendsThePilesOfTheHouseToAnOfflinePlayerAndDeletesItsKeg
   // The other keg stays until the dungeon master deletes it from its own square.
   tele(3, 3);
   EXPECT_EQ((Lines{"M /deletekeg "}), type("/deletekeg"));
+  kegs_deleted_ = true;
   const std::string bert = slurp(server_->path("splayers/Bert.plr"));
   EXPECT_TRUE(contains(bert, "ITEM=")) << bert;
   EXPECT_TRUE(contains(bert, "177 3")) << bert;
