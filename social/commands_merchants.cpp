@@ -45,6 +45,20 @@ Monster* find_near(const Player& p, Reach reach) {
 bool owns_merchant(const Player& p, const Monster& m) { return m.owner_name == p.name; }
 bool owns_container(const Player& p, const Monster& m) { return m.owner_name == p.account_name; }
 
+// The sender's own merchant near him (not a container); null when none or not his (answered).
+Monster* own_merchant(const Player& p, Reach reach) {
+  Monster* m = find_near(p, reach);
+  if (!m || m->container) {
+    net.sckSend(p.id, "M No merchant there!");
+    return nullptr;
+  }
+  if (!owns_merchant(p, *m)) {
+    net.sckSend(p.id, "M This is not your merchant!");
+    return nullptr;
+  }
+  return m;
+}
+
 // The clan of the level, "" outside a clan hall.
 std::string clan_of_level(int level) {
   const SMap* map = get_loaded_map(level);
@@ -107,15 +121,8 @@ bool refuse_negative(int id, int price) {
 void cmd_withdraw(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  Monster* m = find_near(*p, Reach::nearby);
-  if (!m || m->container) {
-    net.sckSend(ctx.id, "M No merchant there!");
-    return;
-  }
-  if (!owns_merchant(*p, *m)) {
-    net.sckSend(ctx.id, "M This is not your merchant!");
-    return;
-  }
+  Monster* m = own_merchant(*p, Reach::nearby);
+  if (!m) return;
   const int q = m->inventory ? m->inventory->get_qty(MONEY) : 0;
   if (q <= 0) {
     net.sckSend(ctx.id, "M No money collected to withdraw!");
@@ -128,15 +135,8 @@ void cmd_withdraw(CommandContext& ctx) {
 void cmd_sp(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  Monster* m = find_near(*p, Reach::nearby_merchant);
-  if (!m || m->container) {
-    net.sckSend(ctx.id, "M No merchant there!");
-    return;
-  }
-  if (!owns_merchant(*p, *m)) {
-    net.sckSend(ctx.id, "M This is not your merchant!");
-    return;
-  }
+  Monster* m = own_merchant(*p, Reach::nearby_merchant);
+  if (!m) return;
   const std::string word = next_word(ctx);
   const int price = next_int(ctx, INT32_MIN);
   if (word.empty() || word.size() > MAX_ITEM_WORD || price == INT32_MIN) {
@@ -158,15 +158,8 @@ void cmd_sp(CommandContext& ctx) {
 void cmd_setprice(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  Monster* m = find_near(*p, Reach::nearby);
-  if (!m || m->container) {
-    net.sckSend(ctx.id, "M No merchant there!");
-    return;
-  }
-  if (!owns_merchant(*p, *m)) {
-    net.sckSend(ctx.id, "M This is not your merchant!");
-    return;
-  }
+  Monster* m = own_merchant(*p, Reach::nearby);
+  if (!m) return;
   const int price = next_int(ctx, INT32_MIN);
   if (price == INT32_MIN) {
     net.sckSend(ctx.id, "M usage: /setprice <price>");
