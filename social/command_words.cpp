@@ -11,8 +11,9 @@
 #include "social/commands_equipment.h"
 #include "social/commands_ignore.h"
 #include "social/commands_info.h"
+#include "social/commands_merchants.h"
 #include "social/commands_party.h"
-#include "social/commands_placeholders.h"
+#include "social/commands_pets_signs.h"
 #include "social/commands_quests.h"
 #include "social/commands_roll.h"
 #include "social/commands_settings.h"
@@ -26,8 +27,7 @@ namespace {
 constexpr const char* NAME_SLOT = "name<slot>";
 
 // One command a line, its synonyms beside it. The family of each word is in the comment of
-// its handler's header; later = its family is not built yet.
-constexpr CommandHandler later = command_not_built_yet;
+// its handler's header.
 constexpr CommandWord WORDS[] = {
     {"who", command_who}, {"w", command_who}, {"wc", command_who},
     {"sudo", command_sudo},
@@ -55,22 +55,22 @@ constexpr CommandWord WORDS[] = {
     {"taccept", command_trade_accept},
     {"tcancel", command_trade_cancel},
     {"dotrade", command_do_trade},
-    {"withdraw", later},
-    {"sp", later},
-    {"setprice", later},
-    {"rearrange", later}, {"sort", later},
-    {"merchname", later}, {"chestname", later},
-    {"merchremove", later},
-    {"removecontainer", later},
-    {"movecontainer", later},
+    {"withdraw", cmd_withdraw},
+    {"sp", cmd_sp},
+    {"setprice", cmd_setprice},
+    {"rearrange", cmd_rearrange}, {"sort", cmd_rearrange},
+    {"merchname", cmd_merchname}, {"chestname", cmd_merchname},
+    {"merchremove", cmd_merchremove},
+    {"removecontainer", cmd_removecontainer},
+    {"movecontainer", cmd_movecontainer},
     {"trimskill", command_trimskill},
     {"listskills", command_listskills},
     {"myskills", command_myskills},
     {"limitskill", command_limitskill},
     {"transferskill", command_transferskill},
     {"limitstat", command_limitstat},
-    {"petname", later},
-    {"pettransfer", later}, {"transferpet", later},
+    {"petname", cmd_petname},
+    {"pettransfer", cmd_pettransfer}, {"transferpet", cmd_pettransfer},
     {"dissolveclan", command_dissolve_clan},
     {"claninvite", command_clan_invite},
     {"join", command_join_clan},
@@ -89,7 +89,7 @@ constexpr CommandWord WORDS[] = {
     {"roll", command_roll},
     {"res", command_res},
     {"buffs", command_buffs},
-    {"sign", later}, {"setsign", later},
+    {"sign", cmd_sign}, {"setsign", cmd_sign},
     {"ears", command_ears},
     {"killtargets", command_killtargets},
     {"respec", command_respec},
@@ -105,7 +105,7 @@ constexpr CommandWord WORDS[] = {
     {"sendcoins", command_sendcoins},
     {"race", command_race},
     {"script", command_script}, {"s", command_script},
-    {"setlock", later},
+    {"setlock", cmd_setlock},
     {"setdm", command_setdm},
     {"swap", command_swap},
 };

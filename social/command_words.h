@@ -2,9 +2,6 @@
 // The player commands' words in the order the dispatcher tests them, each with its handler.
 // Every word is matched exactly (capitals count) but one: the item-naming word, which is
 // "name" followed by the slot ("name1", "namering"...), written "name<slot>" in the table.
-// A family of commands not built yet has its words in the table all the same, on the
-// placeholder handler (commands_placeholders.h), so that they answer with the echo only and
-// never reach the scripts or the staff sets.
 #include <string>
 
 #include "social/command_context.h"

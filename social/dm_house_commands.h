@@ -1,9 +1,6 @@
 #pragma once
 // Houses: setting up house hooks, evicting an owner and deleting a keg. Each handler reads its
 // arguments from the context and answers the sender; the table of words is dm_command_words.cpp.
-//
-// PLACEHOLDERS (dm_house_commands_placeholders.cpp): none of these words does anything yet beyond
-// the dispatcher's log line.
 #include "social/command_context.h"
 
 void dm_sethouse(CommandContext& ctx);  // sethouse/sh

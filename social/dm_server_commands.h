@@ -4,10 +4,6 @@
 // shutting down, traces and dumps. Each handler reads its arguments from the context and answers
 // the sender; the table of words is dm_command_words.cpp. The handlers live in
 // dm_broadcasts.cpp, dm_reloads.cpp and dm_shutdown.cpp.
-//
-// PLACEHOLDERS of other features these words call through services/world_features.h until
-// those are built: the timed jobs and recipes ("rc"), the player merchants' dump and
-// upkeep ("pmerchdump", "merchcleanup").
 #include "social/command_context.h"
 
 void dm_sms(CommandContext& ctx);  // sms/svmsg/smsg/srvmsg

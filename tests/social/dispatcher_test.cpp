@@ -59,17 +59,6 @@ TEST_F(SlashCommands, WordsNoCommandKnowsGoToTheScriptHookWithTheirArguments) {
   EXPECT_EQ((Lines{"M /WHO ", "M hook [WHO ]"}), type("Gina", "/WHO"));
 }
 
-TEST_F(SlashCommands, WordsOfTheCommandsStillToComeAreEchoedAndGoNoFurther) {
-  start();
-  enter("Anna", "tester1");
-  enter("Dora", "testdm");
-  for (const char* text : {"/withdraw", "/merchname Shop", "/sort", "/petname Rex", "/sign Hello", "/setlock 1"}) {
-    const std::string line = std::string("M ") + text + (std::string(text).find(' ') == std::string::npos ? " " : "");
-    EXPECT_EQ(Lines{line}, type("Anna", text)) << text;
-    EXPECT_EQ(Lines{line}, type("Dora", text)) << text << " (from a dungeon master)";
-  }
-}
-
 TEST_F(SlashCommands, EveryWordOfADungeonMasterIsLoggedWithItsArguments) {
   start();
   enter("Dora", "testdm");
@@ -95,7 +84,7 @@ TEST_F(SlashCommands, TalkAndPricesAreNotEchoed) {
                           {"/p hello", {"M You are not in a party - no one can hear you."}},
                           {"/c hello", {}},
                           {"/t hello", {}},
-                          {"/sp 5", {}},
+                          {"/sp 5", {"M No merchant there!"}},
                       });
 }
 

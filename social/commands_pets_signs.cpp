@@ -1,0 +1,186 @@
+#include "social/commands_pets_signs.h"
+
+#include <string>
+
+#include "common/id_pool.h"
+#include "common/items/item.h"
+#include "common/items/item_queries.h"
+#include "common/log.h"
+#include "common/net/socket.h"
+#include "common/strings.h"
+#include "common/utils.h"
+#include "rules/pets.h"
+#include "services/inventory.h"
+#include "services/players_online.h"
+#include "social/command_replies.h"
+#include "world/creatures/inventory_queries.h"
+#include "world/creatures/lookups.h"
+#include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
+#include "world/creatures/player.h"
+#include "world/levels/level_table.h"
+#include "world/levels/map_feature.h"
+#include "world/levels/smap.h"
+#include "world/view/field_of_view.h"
+#include "world/view/view_services.h"
+
+namespace {
+
+constexpr size_t MAX_PET_NAME = 17;
+constexpr int FIRST_CREATURE_ID = 100;  // pets are creatures; a pet_id below is none
+constexpr int TRANSFERRED_LOYALTY = 10;
+constexpr int SIGN_TILE = 103;
+constexpr int SIGN_REACH = 2;  // the sign belongs to a house within this many squares
+// The pet transfer deed: its base code with the no-drop bit.
+const Item PET_DEED(static_cast<int32_t>(0x504u | ITEM_BIT_NODROP));
+
+const char* const PET_LOST = "M Pet not found (this probably shouldn't have happened)!";
+
+// The other in-game player of exactly that name; -1 when none.
+int other_player_named(int sender, const std::string& name) {
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
+    Player* p = in_game_player(slot);
+    if (slot != sender && p && p->name == name) return slot;
+  }
+  return -1;
+}
+
+bool near_own_house(int id, int x, int y) {
+  for (int dx = -SIGN_REACH; dx <= SIGN_REACH; ++dx)
+    for (int dy = -SIGN_REACH; dy <= SIGN_REACH; ++dy)
+      if (player_can_use_house_item(id, x + dx, y + dy)) return true;
+  return false;
+}
+
+}  // namespace
+
+void cmd_petname(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const std::string name = trim2(ctx.args);
+  if (name.empty()) {
+    net.sckSend(ctx.id, "M usage: %s new-name", ctx.cmd.c_str());
+  } else if (p->pet_id < FIRST_CREATURE_ID) {
+    net.sckSend(ctx.id, "M You don't have a pet to rename!");
+  } else if (name.size() > MAX_PET_NAME) {
+    net.sckSend(ctx.id, "M Name too long - maximum %d characters only!", static_cast<int>(MAX_PET_NAME));
+  } else if (!is_alphanumeric(name)) {
+    net.sckSend(ctx.id, "M Pet names must be alphanumeric characters only!");
+  } else if (Monster* pet = monsters.get_by_id(p->pet_id); !pet) {
+    net.sckSend(ctx.id, "%s", PET_LOST);
+  } else {
+    pet->name = name;
+    net.sckSend(ctx.id, "M Pet name set to \"%s\".", name.c_str());
+    make_players_forget_mob_name(pet->id);
+    update_fov(pet->id);
+  }
+}
+
+void cmd_pettransfer(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const std::string name = trim2(ctx.args);
+  if (name.empty()) {
+    net.sckSend(ctx.id, "M usage: %s player-name", ctx.cmd.c_str());
+    return;
+  }
+  if (p->pet_id < FIRST_CREATURE_ID) {
+    net.sckSend(ctx.id, "M You don't have a pet to transfer!");
+    return;
+  }
+  if (!monsters.get_by_id(p->pet_id)) {
+    net.sckSend(ctx.id, "%s", PET_LOST);
+    return;
+  }
+  const int to = other_player_named(ctx.id, name);
+  if (to < 0) {
+    net.sckSend(ctx.id, "M Recipient %s not found or not connected!", name.c_str());
+    return;
+  }
+  load_pet(to, -1);
+  Player* r = in_game_player(to);
+  p = in_game_player(ctx.id);
+  Monster* pet = p ? monsters.get_by_id(p->pet_id) : nullptr;
+  if (!r || !p || !pet) return;
+  if (r->pet_id >= 0) {
+    net.sckSend(ctx.id, "M %s already has a pet! They should stable it or set it free! Maybe it's dead?", r->name.c_str());
+    return;
+  }
+  if (get_player_item_qty(to, PET_DEED) < 1) {
+    net.sckSend(ctx.id, "M %s must have a pet transfer deed in their possession before the transfer may proceed!",
+                r->name.c_str());
+    return;
+  }
+  if (has_non_standard_spells(pet)) {
+    tell(ctx.id, "Pet cannot be transferred as it has non-standard spells!");
+    return;
+  }
+  // The recipient's file is written before the sender's goes: a failed save loses nothing.
+  const int old_owner = pet->owner_id, old_loyalty = pet->loyalty;
+  pet->owner_id = to;
+  if (pet->loyalty > TRANSFERRED_LOYALTY) pet->loyalty = TRANSFERRED_LOYALTY;
+  r->pet_id = pet->id;
+  if (save_pet(to) != 0) {
+    writelog("pettransfer: %s's pet could not be saved for %s; the transfer is undone", p->name.c_str(),
+             r->name.c_str());
+    pet->owner_id = old_owner;
+    pet->loyalty = old_loyalty;
+    r->pet_id = -1;
+    return;
+  }
+  remove_item(to, PET_DEED, 1, false);
+  p->pet_id = -1;
+  delete_pet_file(ctx.id);
+  net.sckSend(ctx.id, "M Pet transferred!");
+  net.sckSend(to, "M %s's pet \"%s\" has been transferred to you. Be sure to look after it!", p->name.c_str(),
+              pet->name.c_str());
+  update_everyones_fov(r->map_level);
+  if (p->map_level != r->map_level) update_everyones_fov(p->map_level);
+}
+
+void cmd_sign(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  SMap* map = p ? get_loaded_map(p->map_level) : nullptr;
+  if (!map) return;
+  int x = p->x, y = p->y;
+  step_in_direction(p->direction, x, y);
+  const int typ = map->on_map(x, y) ? map->get_feat_typ(x, y) : FEATURE_NONE;
+  if (!map->on_map(x, y) || map->get_tile(x, y) != SIGN_TILE || (typ != FEATURE_NONE && typ != SIGN)) {
+    tell(ctx.id, "Not a sign!");
+    return;
+  }
+  if (ctx.args.empty()) {
+    tell(ctx.id, "Usage: sign <sign text>");
+    tell(ctx.id, "You must be standing next to your sign and facing it in order for this command to work!");
+    return;
+  }
+  if (!near_own_house(ctx.id, x, y)) {
+    tell(ctx.id, "That sign is not close enough to your house to be considered yours!");
+    return;
+  }
+  if (typ == FEATURE_NONE) map->add_feat(x, y, SIGN, 0, 0, 0, Item(), "");
+  map->set_feat_text(x, y, ctx.args);
+  tell(ctx.id, "Sign set to [" + ctx.args + "].");
+  map->save_features();
+}
+
+void cmd_setlock(CommandContext& ctx) {
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  const int on = next_int(ctx, -1);
+  if (on != 0 && on != 1) {
+    tell(ctx.id, "Usage: setlock [1/0]  ie: setlock 1 to make your house lock work, or setlock 0 to disable it!");
+    return;
+  }
+  SMap* map = get_loaded_map(p->map_level);
+  if (!map || map->get_feat_typ(p->x, p->y) != TRIG_LOCK_NOPICK ||
+      (!p->dm && map->get_feat_text(p->x, p->y) != p->account_name)) {
+    tell(ctx.id,
+         "Either this is not your lock, or you don't have the correct lock type! Contact an admin for further "
+         "assistance!");
+    return;
+  }
+  map->set_feat_dest_x(p->x, p->y, on ? 0 : 1);
+  map->save_features();
+  net.sckSend(ctx.id, "M Lock %s", on ? "enabled" : "disabled");
+}
