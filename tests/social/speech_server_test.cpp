@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,10 @@ class SpeechServer : public ScriptedPlayers {
   void SetUp() override {
     use_script("zz_speech_test.lua", SCRIPT, {"near", "far", "elsewhere", "mirela", "bookie", "local_chat"});
     server_.remove_spawners(1);
+    // No quest giver or townsman of the town walks onto the squares the test's characters
+    // are placed on.
+    server_.remove_file("sdat/npcs.txt");
+    std::filesystem::remove_all(server_.path("quests"));
     // The yard is a ring in this copy: what is called there reaches all of it.
     std::string yard = slurp(server_.path("smaps/lvl004.fea"));
     spit(server_.path("smaps/lvl004.fea"), yard + "T 30 1 1 0 0 0 0\n");
