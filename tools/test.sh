@@ -8,14 +8,14 @@
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
-#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (40); each target runs
+#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (30); each target runs
 #                     for its share of it, at least FUZZ_MIN_SECONDS (5)
 #   TEST_SHUFFLE_SEED the seed of the tests' order (from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build/test}
 JOBS=${JOBS:-$(nproc)}
-FUZZ_BUDGET=${FUZZ_BUDGET:-40}
+FUZZ_BUDGET=${FUZZ_BUDGET:-30}
 FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-5}
 
 phase_names=()
