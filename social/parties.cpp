@@ -1,6 +1,9 @@
 #include "social/parties.h"
 
+#include <string>
+
 #include "common/net/socket.h"
+#include "common/strings.h"
 #include "common/utils.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -129,20 +132,34 @@ bool party_member_left(int leaver, int party) {
   return true;
 }
 
-void send_party_member_line(int to, int member) {
+namespace {
+
+// The "p 1" line that shows a member on the party panel; "" when he is not in the game.
+std::string party_member_line(int member) {
   Player* m = in_game_player(member);
-  if (!m || to < 0 || to >= MAX_PLAYERS) return;
-  net.sckSend(to, "p 1 %d %x %d %d %d %d %d %d %d %d", member, m->get_draw_code(), m->get_health_percent(), m->x,
-              m->y, m->map_level, m->ship_id, m->get_mana_percent(), m->rage, m->lvl);
+  if (!m) return "";
+  return sprintf_to_string("p 1 %d %x %d %d %d %d %d %d %d %d", member, m->get_draw_code(), m->get_health_percent(),
+                           m->x, m->y, m->map_level, m->ship_id, m->get_mana_percent(), m->rage, m->lvl);
+}
+
+}  // namespace
+
+void send_party_member_line(int to, int member) {
+  if (to < 0 || to >= MAX_PLAYERS) return;
+  const std::string line = party_member_line(member);
+  if (!line.empty()) net.sckSend(to, "%s", line.c_str());
 }
 
 void send_party_info(int slot, bool same_level_only) {
   const Player* p = in_game_player(slot);
   if (!p || p->party < 0) return;
+  // One line for every other member: made once.
+  std::string line;
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     if (i == slot || !same_party(slot, i)) continue;
     if (same_level_only && player_table[i].map_level != p->map_level) continue;
-    send_party_member_line(i, slot);
+    if (line.empty()) line = party_member_line(slot);
+    net.sckSend(i, "%s", line.c_str());
   }
 }
 
