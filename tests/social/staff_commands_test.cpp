@@ -102,7 +102,11 @@ TEST_F(StaffCommands, TheGameMasterSetModeratesPlayersButNotTheDungeonMasters) {
   const Lines jailed = talk::heard(players_.client("Bert"), "Bert");
   EXPECT_NE(jailed.end(), std::find(jailed.begin(), jailed.end(), "M Welcome to jail!")) << testing::PrintToString(jailed);
   EXPECT_NE(jailed.end(), std::find(jailed.begin(), jailed.end(), "L 1 38 24")) << testing::PrintToString(jailed);
-  EXPECT_NE(std::string::npos, players_.probe("Bert").find(" jailed=180 "));
+  // Three minutes of jail, counted down each second: a loaded machine may let one pass
+  // before the probe.
+  const std::string probed = players_.probe("Bert");
+  EXPECT_TRUE(probed.find(" jailed=180 ") != std::string::npos || probed.find(" jailed=179 ") != std::string::npos)
+      << probed;
   // A dungeon master may reset himself and others: out of jail.
   EXPECT_EQ((Lines{"M /reset " + b, "M Player position reset."}), players_.type("Dora", "/reset " + b));
   EXPECT_NE(std::string::npos, players_.probe("Bert").find(" jailed=0 "));
