@@ -5,16 +5,14 @@
 // dispatch, the clipping, the houses file and the saving of the level's features.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/bench_dm_level.h"
 #include "bench/bench_server.h"
 #include "common/data/tiles.h"
 #include "common/items/item.h"
 #include "common/program.h"
 #include "social/commands.h"
-#include "world/creatures/player.h"
-#include "world/levels/cmap.h"
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
@@ -32,28 +30,9 @@ struct HouseWorld {
   HouseWorld() {
     program_kind = PROGRAM_SERVER;
     if (!folder.ok) return;
-    std::filesystem::create_directories("smaps");
-    std::filesystem::create_directories("etc");
     tiledata = Tiles();
     tiledata.map_tiles[kFloor].gfx_tile = kFloor;
-    CMap map;
-    map.set_size(kMapSide, kMapSide, false);
-    map.level = kLevel;
-    map.name = "Bench";
-    map.map_dir = "smaps";
-    for (int y = 0; y < kMapSide; ++y)
-      for (int x = 0; x < kMapSide; ++x) map.set_tile(x, y, kFloor);
-    if (map.save_map() != 0 || load_map(kLevel, false, -1) != 0) return;
-    get_loaded_map(kLevel)->never_unload = true;
-    player_ids.mark_used(0);
-    Player& p = player_table[0];
-    p.reset();
-    p.id = 0;
-    p.name = "Surveyor";
-    p.in_use = p.entered = true;
-    p.dm = true;
-    p.map_level = kLevel;
-    p.x = p.y = kCorner;
+    if (!make_dm_level(kLevel, kMapSide, kFloor, kCorner, kCorner)) return;
     ready = true;
   }
   BenchFolder folder;
