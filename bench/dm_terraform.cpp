@@ -5,15 +5,13 @@
 // dispatch, the scan and the clipping.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/bench_dm_level.h"
 #include "bench/bench_server.h"
 #include "common/data/tiles.h"
 #include "common/program.h"
 #include "social/commands.h"
-#include "world/creatures/player.h"
-#include "world/levels/cmap.h"
 #include "world/levels/level_edits.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -28,27 +26,9 @@ struct TerraformWorld {
   TerraformWorld() {
     program_kind = PROGRAM_SERVER;
     if (!folder.ok) return;
-    std::filesystem::create_directories("smaps");
     tiledata = Tiles();
     for (int t : kTiles) tiledata.map_tiles[static_cast<size_t>(t)].gfx_tile = t;
-    CMap map;
-    map.set_size(kSide, kSide, false);
-    map.level = kLevel;
-    map.name = "Bench";
-    map.map_dir = "smaps";
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) map.set_tile(x, y, kTiles[0]);
-    if (map.save_map() != 0 || load_map(kLevel, false, -1) != 0) return;
-    get_loaded_map(kLevel)->never_unload = true;
-    player_ids.mark_used(0);
-    Player& p = player_table[0];
-    p.reset();
-    p.id = 0;
-    p.name = "Surveyor";
-    p.in_use = p.entered = true;
-    p.dm = true;
-    p.map_level = kLevel;
-    p.x = p.y = 0;
+    if (!make_dm_level(kLevel, kSide, kTiles[0], 0, 0)) return;
     ready = true;
   }
   BenchFolder folder;

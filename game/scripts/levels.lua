@@ -51,6 +51,7 @@ function yard_shrine(id, x, y, level)
   send_message(id, "The shrine hums under your hands.")
 end
 function load_map_005(level, full) end  -- the card room above the inn
+function load_map_009(level, full) end  -- the cellar of tester5's cottage
 
 -- Timed jobs (sdat/cron.txt): the town crier calls the morning in Riverford at 06:00 game
 -- time, and the hour bell marks each hour of the machine's clock in the log.

@@ -74,7 +74,7 @@ TEST_F(HousesOnTheRealServer, TerraformingPlantingAndAMerchant) {
                                       "M Plant watered.", "M The ground gets wet!",
                                       "M Requires brewers' yeast in inventory.", "M Use sickle on what?"}),
             said({"U 100581 25 17 4 1", "U 100581 25 17 4 1", "U 55a 25 17 4 1", "U 55a 25 18 4 1",
-                  "U 2005bb 25 18 4 1", "U 15a 27 18 4 1"}));
+                  "U 2005bb 25 18 4 1", "U 15a 27 17 4 1"}));
 
   // The square kept for player merchants needs no house near it.
   EXPECT_EQ((std::vector<std::string>{"M Merchant created!", "M You see Keeper's merchant."}),

@@ -1,0 +1,1 @@
+drel_bench(house_hooks DEPS drel_server)
