@@ -100,8 +100,8 @@ class MerchantTradeOnTheRealServer : public ::testing::Test {
     // table reaches its open connection at the next statement (a right on the whole
     // database is read once, when the connection is made).
     ASSERT_TRUE(grant_by_table(true)) << test_mariadb().error();
-    server_ = new ServerHarness();
-    clock_ = new ClockShiftControl(*server_);
+    server_ = std::make_unique<ServerHarness>();
+    clock_ = std::make_unique<ClockShiftControl>(*server_);
     for (const auto& [key, value] : test_mariadb().settings()) server_->set_setting(key, value);
     server_->set_setting("server_id", SERVER_ID);
     server_->remove_spawners(TOWN);
@@ -111,10 +111,8 @@ class MerchantTradeOnTheRealServer : public ::testing::Test {
     ASSERT_TRUE(server_->start_listening()) << server_->log();
   }
   static void TearDownTestSuite() {
-    delete clock_;
-    delete server_;
-    clock_ = nullptr;
-    server_ = nullptr;
+    clock_.reset();
+    server_.reset();  // stopped before the rights change back
     EXPECT_TRUE(grant_by_table(false)) << test_mariadb().error();
   }
   void SetUp() override {
@@ -192,12 +190,12 @@ class MerchantTradeOnTheRealServer : public ::testing::Test {
            owner + "', '" + item + "', '" + qty + "', '" + account + "', 'T1')";
   }
 
-  static ServerHarness* server_;
-  static ClockShiftControl* clock_;
+  static std::unique_ptr<ServerHarness> server_;
+  static std::unique_ptr<ClockShiftControl> clock_;
 };
 
-ServerHarness* MerchantTradeOnTheRealServer::server_ = nullptr;
-ClockShiftControl* MerchantTradeOnTheRealServer::clock_ = nullptr;
+std::unique_ptr<ServerHarness> MerchantTradeOnTheRealServer::server_;
+std::unique_ptr<ClockShiftControl> MerchantTradeOnTheRealServer::clock_;
 
 TEST_F(MerchantTradeOnTheRealServer, StockIsPublishedAtSecondThirtyAndPurchasesRunEveryTenSeconds) {
   InGame buyer = enter("tester1", "Buyer", 6, 15, with_gold(1000));
