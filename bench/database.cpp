@@ -7,17 +7,29 @@
 // loop, and a write of the kill records taking 11 ms or more is logged as slow. The main
 // loop pass is measured in wall time with the database present and absent; its clock moves
 // 10 ms a pass, so the timers fire as often per pass as in play.
+//
+// The players' merchants and mail: the stock published each minute (50 merchants of 40
+// entries, one insert each, on the loop's thread) against 2,000 "select 1" round trips, and
+// its share of a 10 ms pass; the purchases (every 10 s) and a player's mail (once a minute)
+// with nothing waiting, against one round trip. The item definitions are the bundled
+// world's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_server.h"
 #include "common/config.h"
+#include "common/items/base_codes.h"
+#include "common/items/item_data.h"
+#include "common/items/item_list.h"
 #include "common/program.h"
 #include "platform/clock.h"
 #include "server/database/connection.h"
@@ -27,7 +39,13 @@
 #include "services/database/queries.h"
 #include "services/game_clock.h"
 #include "services/server_state.h"
+#include "social/merchant_purchases.h"
+#include "social/merchant_stock_publication.h"
+#include "social/priority_mail.h"
 #include "tests/database/test_mariadb.h"
+#include "world/creatures/merchant_kinds.h"
+#include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
 
 namespace {
 
@@ -54,6 +72,10 @@ class BenchDatabase {
       error = mariadb().error();
       return;
     }
+    if (!load_item_definitions()) {
+      error = "the bundled world's item definitions did not load";
+      return;
+    }
     mariadb().configure(server_config);
     server_config.set("server_id", kServerId);
     connect_database();
@@ -69,6 +91,15 @@ class BenchDatabase {
   ~BenchDatabase() { close_database(); }
 
   TestMariaDb& mariadb() { return *owned_mariadb; }
+
+  static bool load_item_definitions() {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::error_code ec;
+    std::filesystem::current_path(DREL_RUN_DIR, ec);
+    const bool loaded = !ec && wl.reload() == 0;
+    std::filesystem::current_path(here, ec);
+    return loaded;
+  }
 
   BenchFolder folder;
   std::unique_ptr<TestMariaDb> owned_mariadb;  // its constructor throws without a folder of its own
@@ -177,5 +208,126 @@ void BM_MainLoopPassDatabase(benchmark::State& state) {
   state.counters["p999_us"] = percentile(pass_ns, 0.999) / 1e3;
 }
 BENCHMARK(BM_MainLoopPassDatabase)->ArgName("database")->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
+
+// The baseline of the publication: as many round trips as it has inserts.
+void BM_TwoThousandSelectOne(benchmark::State& state) {
+  if (!set_up(state)) return;
+  for (auto _ : state) {
+    for (int i = 0; i < 2000; ++i)
+      if (!db_execute("select 1")) return state.SkipWithError("select 1 failed");
+  }
+}
+BENCHMARK(BM_TwoThousandSelectOne)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+constexpr int kMerchants = 50, kEntries = 40, kFirstMerchantId = 900000;
+
+// The first `count` item codes the world defines, from the weapons on.
+std::vector<Item> defined_items(int count) {
+  std::vector<Item> items;
+  for (int code = 1; code < 0x1000 && static_cast<int>(items.size()) < count; ++code)
+    if (wl.get_def(Item(code)) && !wl.get_full_name(Item(code)).empty()) items.push_back(Item(code));
+  return items;
+}
+
+// Gold-paid player merchants, each with 40 items of the world (weapons and armour among
+// them, so that skill and grade names are published) besides its gold and tokens.
+bool place_player_merchants() {
+  const std::vector<Item> items = defined_items(kEntries);
+  if (static_cast<int>(items.size()) < kEntries) return false;
+  for (int i = 0; i < kMerchants; ++i) {
+    auto* m = new Monster();
+    m->id = kFirstMerchantId + i;
+    m->name = "Owner" + std::to_string(i) + "'s gear";
+    m->owner_name = "Owner" + std::to_string(i);
+    m->typ = MON_MERCHANT;
+    m->treasure = static_cast<uint32_t>(MERCH_PLAYER_MERCHANT);
+    m->x = 10 + i;
+    m->y = 20;
+    m->map_name = "Riverford";
+    m->inventory = std::make_unique<ItemList>();
+    for (int n = 0; n < kEntries; ++n) m->inventory->add(items[static_cast<size_t>(n)], 1 + n % 7, 5 + n * 3);
+    m->inventory->add(Item(BASE_GOLD_COINS), 250);
+    m->inventory->add(Item(BASE_MERCHANT_TOKEN), 2);
+    monsters.table.push_front(m->id, m);
+    monsters.enum_array.push_back(m);
+  }
+  return true;
+}
+
+int64_t elapsed_us(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The time of `round_trips` "select 1" in a row; -1 when one failed.
+int64_t select_one_us(int round_trips) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < round_trips; ++i)
+    if (!db_execute("select 1")) return -1;
+  return elapsed_us(start);
+}
+
+// The machine is shared and its load moves: each run of the work is followed by its
+// baseline, so that the ratio compares times taken under the same load.
+void BM_PublishFiftyMerchantsOfForty(benchmark::State& state) {
+  if (!set_up(state)) return;
+  if (monsters.get_by_id(kFirstMerchantId) == nullptr && !place_player_merchants())
+    return state.SkipWithError("the world defines fewer than 40 items");
+  std::vector<int64_t> publish_us, baseline_us;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    dump_player_merchants_to_db();
+    publish_us.push_back(elapsed_us(start));
+    state.PauseTiming();
+    baseline_us.push_back(select_one_us(2000));
+    state.ResumeTiming();
+    if (baseline_us.back() < 0) return state.SkipWithError("select 1 failed");
+  }
+  const std::string rows = bench_database().mariadb().value("select count(*) from pmerchdump");
+  if (rows != std::to_string(kMerchants * kEntries)) return state.SkipWithError(("published rows: " + rows).c_str());
+  const double publish = percentile(publish_us, 0.50), baseline = percentile(baseline_us, 0.50);
+  state.counters["publish_ms_p50"] = publish / 1e3;
+  state.counters["select1_x2000_ms_p50"] = baseline / 1e3;
+  state.counters["ratio_to_2000_select1"] = publish / baseline;
+  // The loop's pass is 10 ms: how many passes' worth the publication holds the loop up.
+  state.counters["passes_of_10ms"] = publish / (kPassMs * 1e3);
+}
+BENCHMARK(BM_PublishFiftyMerchantsOfForty)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Work with nothing to do, each call followed by one "select 1" round trip: the ratio of
+// their total times.
+template <typename Work>
+void against_one_round_trip(benchmark::State& state, Work work) {
+  int64_t work_us = 0, baseline_us = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    work_us += elapsed_us(start);
+    state.PauseTiming();
+    const int64_t one = select_one_us(1);
+    state.ResumeTiming();
+    if (one < 0) return state.SkipWithError("select 1 failed");
+    baseline_us += one;
+  }
+  state.counters["ratio_to_1_select1"] = static_cast<double>(work_us) / static_cast<double>(std::max<int64_t>(1, baseline_us));
+}
+
+// Players in the game and nothing waiting: the purchases' one select.
+void BM_PurchasesWithNothingWaiting(benchmark::State& state) {
+  if (!set_up(state)) return;
+  if (bench_database().mariadb().value("select count(*) from pmerchbuyreq") != "0")
+    return state.SkipWithError("the purchases table is not empty");
+  against_one_round_trip(state, [] { check_pmerchbuyreq_table(); });
+}
+BENCHMARK(BM_PurchasesWithNothingWaiting)->UseRealTime()->Iterations(2000);
+
+// A player in the game with no mail and no deliveries: the two selects.
+void BM_MailWithNothingWaiting(benchmark::State& state) {
+  if (!set_up(state)) return;
+  if (bench_database().mariadb().value("select count(*) from attachment") != "0")
+    return state.SkipWithError("the attachments table is not empty");
+  against_one_round_trip(state, [] { check_mail(0); });
+  bench_database().players.drain();
+}
+BENCHMARK(BM_MailWithNothingWaiting)->UseRealTime()->Iterations(2000);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -100,11 +101,15 @@ TEST_F(DeathsOnTheServer, AKillingBiteTheCorpseAndTheWayBack) {
 }
 
 // Permanent death: without a stone the character is gone ("Q", his ghost where he fell,
-// his file deleted when he leaves), remembered on the scoreboard from level 25; an
+// his merchant taken from the world and from the merchants' file at the next save, his
+// file deleted when he leaves), remembered on the scoreboard from level 25; an
 // unbreakable stone saves its bearer every time. (The bearer, just out of a fight, would
 // not leave at once: his file is not looked at.)
 TEST_F(DeathsOnTheServer, PermanentDeath) {
   server_.set_setting("permanent_death", "1");
+  const std::string merchants = server_.path("etc/plyrmerchs.txt");
+  spit(merchants, slurp(merchants) + "PMERCH 21d 11 21 1 Pam name=Pam's_gear inv=177x1@3:\n"
+                                     "PMERCH 21d 12 21 1 Lou name=Lou's_gear inv=177x1@3:\n");
   start();
   enter("Lou", 2, 13);
   enter("Pam", 1, 10, at_level(25));
@@ -113,6 +118,18 @@ TEST_F(DeathsOnTheServer, PermanentDeath) {
   bool ghost_seen = false;
   for (const std::string& l : exchange("Lou", "F")) ghost_seen = ghost_seen || (starts_with(l, "i\t") && contains(l, "Pam's ghost"));
   EXPECT_TRUE(ghost_seen);
+  // A newcomer's first view names the merchants about him: Lou's, no longer Pam's.
+  {
+    auto newcomer = enter_at(server_, "Wyn", 5, 12, 20);
+    ASSERT_TRUE(newcomer);
+    newcomer->send("+");
+    newcomer->send("E seen");
+    std::string names;
+    for (const std::string& l : newcomer->receive_until("M \x17Wyn seen"))
+      if (starts_with(l, "i\t")) names += l + "\n";
+    EXPECT_TRUE(contains(names, "Lou's gear")) << names;
+    EXPECT_FALSE(contains(names, "Pam's gear")) << names;
+  }
   const std::string board = slurp(server_.path("etc/scoreboard.txt"));
   EXPECT_TRUE(contains(board, "::Pam::0::25::")) << board;
   leave("Pam");
@@ -131,6 +148,10 @@ TEST_F(DeathsOnTheServer, PermanentDeath) {
     EXPECT_FALSE(find_line(got, "Q"));
     EXPECT_TRUE(find_line(exchange("Una", "^ d"), "r"));
   }
+  ASSERT_EQ(0, server_.stop(SIGTERM)) << server_.log();
+  const std::string saved = slurp(merchants);
+  EXPECT_EQ(std::string::npos, saved.find(" Pam name=")) << saved;
+  EXPECT_NE(std::string::npos, saved.find(" Lou name=Lou's_gear ")) << saved;
 }
 
 // A kill: the goblin's purse on its square for the killer, and enough experience for a

@@ -406,7 +406,7 @@ TEST(MerchantTrainingCap, WithoutMaxTrainingEveryLessonIsRefused) {
 // The owned merchants are read at start and written at every save: each line comes back as
 // it was (a donation box's prices as 1), a line the run could not place is kept, and a
 // merchant placed with a deed outlasts a restart with its stock; the owner's second deed is
-// refused, since a character owns one merchant.
+// refused and kept, since a character owns one merchant (his chest does not count).
 TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
   ServerHarness server;
   server.remove_spawners(TOWN);
@@ -415,7 +415,8 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
        "PMERCH 21d 30 25 1 Vendor name=Fine_Goods inv=517x3@1:100x250@1:\n"
        "CHEST 5b7 23 17 4 tester5 name=Storage+ inv=\n"
        "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@7:100x2@9:\n"
-       "PMERCH 21d 5 5 400 Faraway name=Far_Goods inv=177x1@3:\n");
+       "PMERCH 21d 5 5 400 Faraway name=Far_Goods inv=177x1@3:\n"
+       "CHEST 5b7 24 16 4 Maker name=Maker's_chest inv=\n");
   ASSERT_TRUE(server.start_listening()) << server.log();
   Visitor maker = enter(server, "tester1", "Maker", TOWN, 16, 13,
                         [](std::string& text) { text += "ITEM=00000150 2\nITEM=00000177 5\n"; });
@@ -439,8 +440,11 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
                                         "CHEST 5b7 23 17 4 tester5 name=Storage+ inv=",
                                         "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@1:100x2@1:",
                                         "PMERCH 21d 5 5 400 Faraway name=Far_Goods inv=177x1@3:",
+                                        "CHEST 5b7 24 16 4 Maker name=Maker's_chest inv=",
                                         "PMERCH 21d 16 12 1 Maker name=Maker's_gear inv=517x3@1:177x2@5:"}),
             lines);
+  EXPECT_NE(std::string::npos, slurp(server.path("splayers/Maker.plr")).find("\nITEM=00000150 1\n"))
+      << "the refused deed is kept";
 
   server.remove_file("sv_log.txt");
   ASSERT_TRUE(server.start_listening()) << server.log();
