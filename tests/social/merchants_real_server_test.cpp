@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -608,6 +609,66 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
   ASSERT_EQ(2u, own.size()) << ::testing::PrintToString(own);
   EXPECT_EQ("u:517 3 1u:177 2 5", own[0]);
   EXPECT_EQ("U P # 100 0 0", without_id(own[1]));
+}
+
+// The lines of a file as a multiset, and whether its last line is ended.
+std::multiset<std::string> lines_of(const std::string& text) {
+  std::multiset<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.insert(l);
+  return lines;
+}
+
+// A save of the owned merchants is under way when its temporary file stands beside the
+// file it replaces.
+bool saving(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().filename().string().rfind("plyrmerchs.txt.tmp", 0) == 0) return true;
+  return false;
+}
+
+// The server is killed while the minute's save writes a large file of owned merchants: the
+// file is then the old one or the new one, whole, and the next start reads every line of it.
+TEST(OwnedMerchantsFile, AServerKilledWhileSavingLeavesTheOldOrTheNewFileWhole) {
+  ServerHarness server;
+  ClockShiftControl clock(server);
+  server.remove_spawners(TOWN);
+  // Lines for a level this world does not have are kept as they stand; the alms box is
+  // saved with its prices at 1, so that the new file differs from the old.
+  std::string old_text = "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@7:\n";
+  std::string new_text = "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@1:\n";
+  for (int n = 0; n < 300; ++n) {
+    std::string line = "PMERCH 21d 5 5 400 Owner" + std::string(1, static_cast<char>('a' + n % 26)) +
+                       " name=Goods_" + std::to_string(n) + " inv=";
+    for (int entry = 1; entry <= 50; ++entry) line += "177x" + std::to_string(entry) + "@" + std::to_string(n) + ":";
+    old_text += line + "\n";
+    new_text += line + "\n";
+  }
+  const std::string file = server.path("etc/plyrmerchs.txt");
+  spit(file, old_text);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+
+  // A minute of server time at a step brings the minute's save; the server is killed as
+  // soon as its temporary file is seen.
+  bool caught = false;
+  for (int minute = 0; minute < 8 && !caught; ++minute) {
+    ASSERT_TRUE(clock.advance(60000));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!caught && std::chrono::steady_clock::now() < until) caught = saving(server.path("etc"));
+  }
+  server.stop(SIGKILL);
+  EXPECT_TRUE(caught) << "no save was seen under way";
+  const std::string left = slurp(file);
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ('\n', left.back());
+  const std::multiset<std::string> lines = lines_of(left);
+  EXPECT_TRUE(lines == lines_of(old_text) || lines == lines_of(new_text)) << left.size() << " bytes";
+
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
+  EXPECT_TRUE(lines_of(slurp(file)) == lines_of(new_text));
 }
 
 }  // namespace
