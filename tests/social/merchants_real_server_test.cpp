@@ -156,6 +156,7 @@ function player_script(id, text)
                      tostring(someone_elses_house(id, x, y)))
   elseif string.match(text, "^house list") then
     local listed, name = has_house("tester5")
+    add_house_to_file("")
     add_house_to_file("tester7")
     local again = add_house_to_file("tester7")
     send_message(id, "house list " .. tostring(listed) .. " " .. name .. " " .. tostring(has_house("TESTER5")) ..
@@ -208,8 +209,9 @@ class MerchantsOnTheRealServer : public ::testing::Test {
                                "CHEST 5b7 5 5 7 tester2 name=Den_chest inv=177x3@1:\n");
     const std::string hooks = server_->path("scripts/players.lua");
     spit(hooks, slurp(hooks) + HOUSE_QUESTIONS);
-    // The listed owner with blanks after his name, as a hand-edited file may have it.
-    spit(server_->path("etc/houses.txt"), "tester5  \t\n");
+    // The listed owner with blanks after his name and no line end, as a hand-edited file
+    // may have it.
+    spit(server_->path("etc/houses.txt"), "tester5  \t");
     ASSERT_TRUE(server_->start_listening()) << server_->log();
   }
   static void TearDownTestSuite() {
@@ -516,7 +518,8 @@ TEST_F(MerchantsOnTheRealServer, HousesAsTheScriptsAskAboutThem) {
   };
   const Case cases[] = {
       // His cottage's hook, a bare floor, a square off the level; the list's trailing
-      // blanks match, another case does not, and adding twice leaves one line.
+      // blanks match, another case does not, adding twice leaves one line, and an empty
+      // name is not added.
       {"tester5", "Homer", YARD, 24, 18,
        {{"houses 24 17", "M houses true false"},
         {"houses 20 15", "M houses false false"},
@@ -532,7 +535,9 @@ TEST_F(MerchantsOnTheRealServer, HousesAsTheScriptsAskAboutThem) {
     Visitor v = enter(c.account, c.name, c.level, c.x, c.y);
     for (const auto& [question, expected] : c.asked) EXPECT_EQ(expected, answer(v, question)) << c.name << ": " << question;
   }
+  // The new name went on a line of its own; an empty one was refused.
   EXPECT_EQ("tester5  \t\ntester7\n", slurp(server_->path("etc/houses.txt")));
+  EXPECT_TRUE(server_->wait_for_log("house not added for the account []: not a name")) << server_->log();
 
   // On a single player's server a level marked "HOUSE" is his house as a whole; elsewhere
   // nothing changes, nor does the question whose house a hook is.
