@@ -230,13 +230,15 @@ class MerchantsOnTheRealServer : public ::testing::Test {
   }
 
   // A server setting changed in the copy's server.cfg and read again through a staff
-  // member's reload word, for as long as the object lives. The staff member comes in for
-  // it (a client silent while a test moves the clock on would be let go).
+  // member's reload word, for as long as the object lives; then back to 0, what the
+  // world's server.cfg holds. The staff member comes in for it (a client silent while a
+  // test moves the clock on would be let go).
   class Setting {
    public:
     Setting(std::string key, const std::string& value) : key_(std::move(key)) {
       static int made = 0;
-      const std::string name = std::string("Reeve") + static_cast<char>('a' + made / 26 % 26) + static_cast<char>('a' + made % 26);
+      const std::string name =
+          std::string("Reeve") + static_cast<char>('a' + made / 26 % 26) + static_cast<char>('a' + made % 26);
       ++made;
       staff_ = ::enter(*server_, "staffer", name, TOWN, 41, 1);
       reload(value);
@@ -528,12 +530,15 @@ TEST_F(MerchantsOnTheRealServer, HousesAsTheScriptsAskAboutThem) {
       {"tester1", "Guest", YARD, 24, 18, {{"houses 24 17", "M houses false true"}}},
       // A hook without a name is someone else's house for everybody.
       {"tester2", "Lodger", HALL, 5, 6,
-       {{"houses 5 5", "M houses true false"}, {"houses 9 5", "M houses false true"}, {"houses 3 3", "M houses false false"}}},
+       {{"houses 5 5", "M houses true false"},
+        {"houses 9 5", "M houses false true"},
+        {"houses 3 3", "M houses false false"}}},
       {"tester3", "Passer", HALL, 5, 6, {{"houses 5 5", "M houses false true"}, {"houses 9 5", "M houses false true"}}},
   };
   for (const Case& c : cases) {
     Visitor v = enter(c.account, c.name, c.level, c.x, c.y);
-    for (const auto& [question, expected] : c.asked) EXPECT_EQ(expected, answer(v, question)) << c.name << ": " << question;
+    for (const auto& [question, expected] : c.asked)
+      EXPECT_EQ(expected, answer(v, question)) << c.name << ": " << question;
   }
   // The new name went on a line of its own; an empty one was refused.
   EXPECT_EQ("tester5  \t\ntester7\n", slurp(server_->path("etc/houses.txt")));
