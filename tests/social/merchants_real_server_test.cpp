@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/common/temp_dir.h"
@@ -21,7 +24,7 @@
 
 namespace {
 
-constexpr int TOWN = 1, YARD = 4;
+constexpr int TOWN = 1, YARD = 4, HALL = 7;
 
 bool starts(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
 
@@ -137,17 +140,23 @@ std::function<void(std::string&)> dead() {
 
 // Appended to the bundled players.lua, which hears the slash words no command knows:
 // "/houses X Y" asks the two square questions about (X, Y), "/house list" the house
-// list's (and adds an account twice).
+// list's (and adds an account twice), "/become N V" sets the speaker's status N to V (as
+// a potion or a curse of the world's scripts would).
 constexpr const char* HOUSE_QUESTIONS = R"LUA(
 local merchants_bundled_player_script = player_script
 function player_script(id, text)
   merchants_bundled_player_script(id, text)
   local x, y = string.match(text, "^houses (%d+) (%d+)")
-  if x then
+  local hn, value = string.match(text, "^become (%d+) (%-?%d+)")
+  if hn then
+    set_health(id, tonumber(hn), tonumber(value))
+    send_message(id, "became " .. hn .. " " .. value)
+  elseif x then
     send_message(id, "houses " .. tostring(player_can_use_house_item(id, x, y)) .. " " ..
                      tostring(someone_elses_house(id, x, y)))
   elseif string.match(text, "^house list") then
     local listed, name = has_house("tester5")
+    add_house_to_file("")
     add_house_to_file("tester7")
     local again = add_house_to_file("tester7")
     send_message(id, "house list " .. tostring(listed) .. " " .. name .. " " .. tostring(has_house("TESTER5")) ..
@@ -174,14 +183,35 @@ class MerchantsOnTheRealServer : public ::testing::Test {
     clock_ = new ClockShiftControl(*server_);
     server_->remove_spawners(TOWN);
     server_->remove_spawners(YARD);
-    // A pedlar beside Marta, and a magic shop of sixty entries.
+    // A pedlar beside Marta, a magic shop of sixty entries, and along the south wall a
+    // changer who is paid in merchant tokens and two stalls whose keepers are away.
     const std::string merchants = server_->path("sdat/merchants.txt");
-    spit(merchants, slurp(merchants) + "4\t14\t1\t21d\tPenn the pedlar\tg\tn\tn\ty\t100\t177@7\n" + magic_shop_line());
-    spit(server_->path("sdat/dms.txt"), "testdm\n");
+    spit(merchants, slurp(merchants) + "4\t14\t1\t21d\tPenn the pedlar\tg\tn\tn\ty\t100\t177@7\n" +
+                        magic_shop_line() + "26\t28\t1\t21d\tQuill the changer\tg\tn\tn\ty\t517\t177@2\n" +
+                        "32\t28\t1\t21d\tDozing Dan\tx\tn\tn\ty\t100\t177@2\n" +
+                        "38\t28\t1\t21d\tAn empty stall\t0\tn\tn\ty\t100\t177@2\n");
+    // A second staff account, for the staff member who reloads the settings.
+    spit(server_->path("sdat/dms.txt"), "testdm\nstaffer\n");
+    const std::string accounts = server_->path("etc/passwd.txt");
+    spit(accounts, slurp(accounts) + "10 the staff of the merchant tests:staffer:staffer-pw\n");
+    // The Drafting Annex becomes the hall of the clan HALL: a chest on the bare floor, one
+    // kept for the member Ada, one on a hook of tester2's; beside them a hook without a
+    // name, and "HOUSE" on the corner square for the single-player house rule.
+    const std::string annex = server_->path("smaps/lvl007.fea");
+    spit(annex, slurp(annex) + "T 31 10 6 0 0 0 0 HALL\nT 25 5 5 0 0 0 0 tester2\nT 25 9 5 0 0 0 0\n"
+                               "T 1 0 0 0 0 0 0 HOUSE\n");
+    spit(server_->path("etc/clans.txt"), "0:HALL\n");
+    std::filesystem::create_directories(server_->path("clans"));
+    spit(server_->path("clans/HALL.txt"), "The Hall\n1:Chief\n2:Aide\n3:Ada\n2:Deputy\n5:Recruit\n5:Tenant\n");
+    const std::string owned = server_->path("etc/plyrmerchs.txt");
+    spit(owned, slurp(owned) + "CHEST 5b7 2 2 7 tester1 name=Hall_chest inv=177x1@1:\n"
+                               "CHEST 5b7 8 2 7 tester1 name=[Ada] inv=177x2@1:\n"
+                               "CHEST 5b7 5 5 7 tester2 name=Den_chest inv=177x3@1:\n");
     const std::string hooks = server_->path("scripts/players.lua");
     spit(hooks, slurp(hooks) + HOUSE_QUESTIONS);
-    // The listed owner with blanks after his name, as a hand-edited file may have it.
-    spit(server_->path("etc/houses.txt"), "tester5  \t\n");
+    // The listed owner with blanks after his name and no line end, as a hand-edited file
+    // may have it.
+    spit(server_->path("etc/houses.txt"), "tester5  \t");
     ASSERT_TRUE(server_->start_listening()) << server_->log();
   }
   static void TearDownTestSuite() {
@@ -198,6 +228,39 @@ class MerchantsOnTheRealServer : public ::testing::Test {
                 const std::function<void(std::string&)>& edit = {}) {
     return ::enter(*server_, account, name, level, x, y, edit);
   }
+
+  // A server setting changed in the copy's server.cfg and read again through a staff
+  // member's reload word, for as long as the object lives; then back to 0, what the
+  // world's server.cfg holds. The staff member comes in for it (a client silent while a
+  // test moves the clock on would be let go).
+  class Setting {
+   public:
+    Setting(std::string key, const std::string& value) : key_(std::move(key)) {
+      static int made = 0;
+      const std::string name =
+          std::string("Reeve") + static_cast<char>('a' + made / 26 % 26) + static_cast<char>('a' + made % 26);
+      ++made;
+      staff_ = ::enter(*server_, "staffer", name, TOWN, 41, 1);
+      reload(value);
+    }
+    ~Setting() { reload("0"); }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+   private:
+    void reload(const std::string& value) {
+      server_->set_setting(key_, value);
+      if (!staff_.client) {
+        ADD_FAILURE() << "the staff member did not come in";
+        return;
+      }
+      const std::deque<std::string> got = staff_.ask({"T /rc"});
+      EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "M crafting reloaded")) << ::testing::PrintToString(got);
+    }
+
+    std::string key_;
+    Visitor staff_;
+  };
 
   static ServerHarness* server_;
   static ClockShiftControl* clock_;
@@ -231,41 +294,83 @@ TEST_F(MerchantsOnTheRealServer, MartasListAndOnlyTheMerchantOfferedTakesTheTran
   EXPECT_TRUE(server_->wait_for_log("merchant " + std::to_string(marta) + " is not at hand")) << server_->log();
 }
 
-// What a player's state makes Marta say, on both sides of her list.
+// The merchant's lines with the id of a "U", "b" or "B" line blanked.
+std::vector<std::string> blanked(std::vector<std::string> lines) {
+  for (std::string& l : lines)
+    if (starts(l, "U ") || starts(l, "b ") || starts(l, "B ")) l = without_id(l);
+  return lines;
+}
+
+// What a player's state makes Marta say, on both sides of her list. The statuses that do
+// not outlast a login are set in the game, by a script or by a staff member's own word.
 TEST_F(MerchantsOnTheRealServer, MartaRefusesByThePlayersState) {
   constexpr int LIVES_OFF_THE_LAND = 5, DISEASED = 9, CRIMINAL = 14, SICK = 24;
+  const std::vector<std::string> her_list = {"u:f0 -1 2u:177 -1 5u:175 -1 20u:11c -1 30u:139 -1 60", "U g # 100 0 0"};
+  const std::vector<std::string> her_terms = {"B g # 100 0"};
   struct Case {
+    const char* account;
     const char* name;
     std::function<void(std::string&)> edit;
-    const char* buy;
-    const char* sell;
+    std::vector<std::string> typed;
+    std::vector<std::string> buy, sell;
   };
   const Case cases[] = {
-      {"Forager", with_field("PERKS=", LIVES_OFF_THE_LAND, "y"), "M Not when living off the land!",
-       "M Not when living off the land!"},
-      {"Cutpurse", with_field("HEALTH=", CRIMINAL, "600"),
-       "M Merchant: Begone vermin! I won't deal with the likes of you!",
-       "M Merchant: Begone vermin! I won't deal with the likes of you!"},
-      {"Sneezer", with_field("HEALTH=", DISEASED, "600"), "M Merchant: Don't bring thy disease near me!",
-       "M Merchant: Don't bring thy disease near me!"},
-      {"Pallid", with_field("HEALTH=", SICK, "600"),
-       "M The Merchant refuses to deal with you whilst you have resurrection sickness!",
-       "M The merchant refuses to deal with you whilst you have resurrection sickness!"},
+      {"tester1", "Forager", with_field("PERKS=", LIVES_OFF_THE_LAND, "y"), {}, {"M Not when living off the land!"},
+       {"M Not when living off the land!"}},
+      {"tester2", "Cutpurse", with_field("HEALTH=", CRIMINAL, "600"), {},
+       {"M Merchant: Begone vermin! I won't deal with the likes of you!"},
+       {"M Merchant: Begone vermin! I won't deal with the likes of you!"}},
+      {"tester3", "Sneezer", with_field("HEALTH=", DISEASED, "600"), {},
+       {"M Merchant: Don't bring thy disease near me!"}, {"M Merchant: Don't bring thy disease near me!"}},
+      {"tester4", "Pallid", with_field("HEALTH=", SICK, "600"), {},
+       {"M The Merchant refuses to deal with you whilst you have resurrection sickness!"},
+       {"M The merchant refuses to deal with you whilst you have resurrection sickness!"}},
+      {"tester1", "Unseen", {}, {"T /become 6 -1"}, {"M Merchant: Who's there!?"}, {"M Merchant: Who's there!?"}},
+      {"tester2", "Howler", {}, {"T /become 20 600"}, {"M The Merchant cowers in fear!"},
+       {"M The merchant cowers in fear!"}},
+      // Staff are served unseen.
+      {"testdm", "Shade", {}, {"T /invis 1"}, her_list, her_terms},
+      {"tester3", "Seller", {}, {}, her_list, her_terms},
   };
-  int account = 0;
   for (const Case& c : cases) {
-    Visitor v = enter("tester" + std::to_string(1 + account++ % 4), c.name, TOWN, 6, 15, c.edit);
-    EXPECT_EQ(std::vector<std::string>{c.buy}, v.trade({"b 0 0"})) << c.name;
-    EXPECT_EQ(std::vector<std::string>{c.sell}, v.trade({"B 0 0"})) << c.name;
+    Visitor v = enter(c.account, c.name, TOWN, 6, 15, c.edit);
+    v.ask(c.typed);
+    EXPECT_EQ(c.buy, blanked(v.trade({"b 0 0"}))) << c.name;
+    EXPECT_EQ(c.sell, blanked(v.trade({"B 0 0"}))) << c.name;
   }
-  // Without a fault, her terms; a trainer buys nothing.
-  Visitor seller = enter("tester1", "Seller", TOWN, 6, 15);
-  const std::vector<std::string> terms = seller.trade({"B 0 0"});
-  ASSERT_EQ(1u, terms.size()) << ::testing::PrintToString(terms);
-  EXPECT_EQ("B g # 100 0", without_id(terms[0]));
-  seller.client.reset();
-  Visitor pupil = enter("tester2", "Keen", TOWN, 6, 23);
+}
+
+// What a merchant's kind and currency, and the server's selling rule, make him say.
+TEST_F(MerchantsOnTheRealServer, TheMerchantsKindAndTheSellingRule) {
+  const std::string away = "M Merchant: Talk to me later when I'm at my shop!";
+  const std::string no_selling = "M You can only 'sell' to the bank or to your own merchant!";
+  struct Case {
+    const char* name;
+    int x, y;
+    std::vector<std::string> buy, sell;
+  };
+  auto visit = [&](const std::vector<Case>& cases) {
+    int account = 0;
+    for (const Case& c : cases) {
+      Visitor v = enter("tester" + std::to_string(1 + account++ % 4), c.name, TOWN, c.x, c.y);
+      EXPECT_EQ(c.buy, blanked(v.trade({"b 0 0"}))) << c.name;
+      EXPECT_EQ(c.sell, blanked(v.trade({"B 0 0"}))) << c.name;
+    }
+  };
+  visit({
+      {"Changer", 27, 28, {"u:177 -1 2", "U g # 517 0 0"}, {"M This merchant does not buy anything!"}},
+      {"Waker", 33, 28, {away}, {away}},
+      {"Idler", 39, 28, {away}, {away}},
+  });
+  Visitor pupil = enter("tester1", "Keen", TOWN, 6, 23);
   EXPECT_EQ(std::vector<std::string>{"M Trainers don't need to buy anything!"}, pupil.trade({"B 0 0"}));
+  pupil.client.reset();
+  const Setting rule("no_selling", "1");
+  visit({
+      {"Hawker", 27, 28, {"u:177 -1 2", "U g # 517 0 0"}, {no_selling}},
+      {"Saver", 36, 5, {"b B # 100 0"}, {"B B # 100 0"}},
+      {"Drowsy", 33, 28, {away}, {no_selling}},
+  });
 }
 
 TEST_F(MerchantsOnTheRealServer, HealerAndTrainer) {
@@ -334,24 +439,53 @@ TEST_F(MerchantsOnTheRealServer, KeepersMerchantServesOneCustomerAndShowsItsTaki
   EXPECT_EQ("U P # 100 0 0", without_id(own[1]));
 }
 
-TEST_F(MerchantsOnTheRealServer, TheCottageChestOpensForItsAccountAndForAStaffMembersLook) {
+// Who may open a chest: by account in a house, by clan rank on a clan hall's bare floor,
+// and nobody while housing is disabled; a staff member who may not gets its list to look
+// at, unseen or not.
+TEST_F(MerchantsOnTheRealServer, TheChestRule) {
+  auto listed = [](const std::string& chest, const std::string& entry) {
+    return std::vector<std::string>{"M Container [" + chest + "] contains [1] item(s).", entry, "U P # 100 1 0"};
+  };
+  auto looked_at = [](const std::string& chest, const std::string& entry) {
+    return std::vector<std::string>{"M Container [" + chest + "] contains [1] item(s).", entry, "U Z # 100 1 0"};
+  };
   struct Case {
     const char* account;
     const char* name;
+    int level, x, y;
+    std::vector<std::string> typed;
     std::vector<std::string> expected;
   };
-  const Case cases[] = {
-      {"tester5", "Hearth", {"M Container [Storage+] contains [1] item(s).", "u:177 4 1", "U P # 100 1 0"}},
-      {"tester1", "Prowler", {}},
-      {"testdm", "Warden", {"M Container [Storage+] contains [1] item(s).", "u:177 4 -1", "U Z # 100 1 0"}},
+  auto visit = [&](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      Visitor v = enter(c.account, c.name, c.level, c.x, c.y);
+      v.ask(c.typed);
+      EXPECT_EQ(c.expected, blanked(v.trade({"b 0 0"}))) << c.name;
+    }
   };
-  for (const Case& c : cases) {
-    Visitor v = enter(c.account, c.name, YARD, 22, 16);
-    std::vector<std::string> got = v.trade({"b 0 0"});
-    for (std::string& l : got)
-      if (starts(l, "U ")) l = without_id(l);
-    EXPECT_EQ(c.expected, got) << c.name;
-  }
+  visit({
+      // tester5's cottage (no clan).
+      {"tester5", "Hearth", YARD, 22, 16, {}, listed("Storage+", "u:177 4 1")},
+      {"tester1", "Prowler", YARD, 22, 16, {}, {}},
+      {"testdm", "Warden", YARD, 22, 16, {}, looked_at("Storage+", "u:177 4 -1")},
+      {"testdm", "Wraith", YARD, 22, 16, {"T /invis 1"}, looked_at("Storage+", "u:177 4 -1")},
+      // The hall of HALL: the chest on the bare floor by rank, leader to recruit.
+      {"tester1", "Chief", HALL, 1, 1, {}, listed("Hall chest", "u:177 1 1")},
+      {"tester2", "Recruit", HALL, 1, 1, {}, {}},
+      {"tester3", "Outsider", HALL, 1, 1, {}, {}},
+      {"testdm", "Marshal", HALL, 1, 1, {}, looked_at("Hall chest", "u:177 1 -1")},
+      // The chest kept for Ada.
+      {"tester3", "Aide", HALL, 9, 1, {}, {"M This chest can only be accessed by [Ada]!"}},
+      {"tester4", "Ada", HALL, 9, 1, {}, listed("[Ada]", "u:177 2 1")},
+      // The chest on tester2's hook, whatever the rank.
+      {"tester1", "Deputy", HALL, 5, 6, {}, {}},
+      {"tester2", "Tenant", HALL, 5, 6, {}, listed("Den chest", "u:177 3 1")},
+  });
+  const Setting disabled("disable_housing", "1");
+  visit({
+      {"tester5", "Homebody", YARD, 22, 16, {}, {}},
+      {"testdm", "Overseer", YARD, 22, 16, {}, looked_at("Storage+", "u:177 4 -1")},
+  });
 }
 
 TEST_F(MerchantsOnTheRealServer, MartaKeepsShopHours) {
@@ -373,24 +507,52 @@ TEST_F(MerchantsOnTheRealServer, MartaKeepsShopHours) {
 }
 
 TEST_F(MerchantsOnTheRealServer, HousesAsTheScriptsAskAboutThem) {
-  Visitor keeper = enter("tester5", "Homer", YARD, 24, 18);
   auto answer = [](Visitor& v, const std::string& question) {
     for (const std::string& l : v.trade({"T /" + question}))
       if (starts(l, "M house")) return l;
     return std::string("no answer");
   };
-  // His cottage's hook, a bare floor, and squares off the level.
-  EXPECT_EQ("M houses true false", answer(keeper, "houses 24 17"));
-  EXPECT_EQ("M houses false false", answer(keeper, "houses 20 15"));
-  EXPECT_EQ("M houses false false", answer(keeper, "houses 900 900"));
-  // The trailing blanks of the file's line match; another case does not; adding twice
-  // leaves one line, at the end.
-  EXPECT_EQ("M house list true tester5 false true tester7", answer(keeper, "house list"));
+  struct Case {
+    const char* account;
+    const char* name;
+    int level, x, y;
+    std::vector<std::pair<std::string, std::string>> asked;
+  };
+  const Case cases[] = {
+      // His cottage's hook, a bare floor, a square off the level; the list's trailing
+      // blanks match, another case does not, adding twice leaves one line, and an empty
+      // name is not added.
+      {"tester5", "Homer", YARD, 24, 18,
+       {{"houses 24 17", "M houses true false"},
+        {"houses 20 15", "M houses false false"},
+        {"houses 900 900", "M houses false false"},
+        {"house list", "M house list true tester5 false true tester7"}}},
+      {"tester1", "Guest", YARD, 24, 18, {{"houses 24 17", "M houses false true"}}},
+      // A hook without a name is someone else's house for everybody.
+      {"tester2", "Lodger", HALL, 5, 6,
+       {{"houses 5 5", "M houses true false"},
+        {"houses 9 5", "M houses false true"},
+        {"houses 3 3", "M houses false false"}}},
+      {"tester3", "Passer", HALL, 5, 6, {{"houses 5 5", "M houses false true"}, {"houses 9 5", "M houses false true"}}},
+  };
+  for (const Case& c : cases) {
+    Visitor v = enter(c.account, c.name, c.level, c.x, c.y);
+    for (const auto& [question, expected] : c.asked)
+      EXPECT_EQ(expected, answer(v, question)) << c.name << ": " << question;
+  }
+  // The new name went on a line of its own; an empty one was refused.
   EXPECT_EQ("tester5  \t\ntester7\n", slurp(server_->path("etc/houses.txt")));
-  keeper.client.reset();
-  // For another account the cottage is someone else's house.
-  Visitor guest = enter("tester1", "Guest", YARD, 24, 18);
-  EXPECT_EQ("M houses false true", answer(guest, "houses 24 17"));
+  EXPECT_TRUE(server_->wait_for_log("house not added for the account []: not a name")) << server_->log();
+
+  // On a single player's server a level marked "HOUSE" is his house as a whole; elsewhere
+  // nothing changes, nor does the question whose house a hook is.
+  Visitor alone = enter("tester2", "Hermit", HALL, 4, 4);
+  Visitor yard = enter("tester1", "Yardman", YARD, 24, 18);
+  const Setting single("single_player", "1");
+  EXPECT_EQ("M houses true false", answer(alone, "houses 3 3"));
+  EXPECT_EQ("M houses true true", answer(alone, "houses 9 5"));
+  EXPECT_EQ("M houses false false", answer(yard, "houses 20 15"));
+  EXPECT_EQ("M houses false true", answer(yard, "houses 24 17"));
 }
 
 TEST(MerchantTrainingCap, WithoutMaxTrainingEveryLessonIsRefused) {
@@ -461,6 +623,66 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
   ASSERT_EQ(2u, own.size()) << ::testing::PrintToString(own);
   EXPECT_EQ("u:517 3 1u:177 2 5", own[0]);
   EXPECT_EQ("U P # 100 0 0", without_id(own[1]));
+}
+
+// The lines of a file as a multiset, and whether its last line is ended.
+std::multiset<std::string> lines_of(const std::string& text) {
+  std::multiset<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.insert(l);
+  return lines;
+}
+
+// A save of the owned merchants is under way when its temporary file stands beside the
+// file it replaces.
+bool saving(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().filename().string().rfind("plyrmerchs.txt.tmp", 0) == 0) return true;
+  return false;
+}
+
+// The server is killed while the minute's save writes a large file of owned merchants: the
+// file is then the old one or the new one, whole, and the next start reads every line of it.
+TEST(OwnedMerchantsFile, AServerKilledWhileSavingLeavesTheOldOrTheNewFileWhole) {
+  ServerHarness server;
+  ClockShiftControl clock(server);
+  server.remove_spawners(TOWN);
+  // Lines for a level this world does not have are kept as they stand; the alms box is
+  // saved with its prices at 1, so that the new file differs from the old.
+  std::string old_text = "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@7:\n";
+  std::string new_text = "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@1:\n";
+  for (int n = 0; n < 300; ++n) {
+    std::string line = "PMERCH 21d 5 5 400 Owner" + std::string(1, static_cast<char>('a' + n % 26)) +
+                       " name=Goods_" + std::to_string(n) + " inv=";
+    for (int entry = 1; entry <= 50; ++entry) line += "177x" + std::to_string(entry) + "@" + std::to_string(n) + ":";
+    old_text += line + "\n";
+    new_text += line + "\n";
+  }
+  const std::string file = server.path("etc/plyrmerchs.txt");
+  spit(file, old_text);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+
+  // A minute of server time at a step brings the minute's save; the server is killed as
+  // soon as its temporary file is seen.
+  bool caught = false;
+  for (int minute = 0; minute < 8 && !caught; ++minute) {
+    ASSERT_TRUE(clock.advance(60000));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!caught && std::chrono::steady_clock::now() < until) caught = saving(server.path("etc"));
+  }
+  server.stop(SIGKILL);
+  EXPECT_TRUE(caught) << "no save was seen under way";
+  const std::string left = slurp(file);
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ('\n', left.back());
+  const std::multiset<std::string> lines = lines_of(left);
+  EXPECT_TRUE(lines == lines_of(old_text) || lines == lines_of(new_text)) << left.size() << " bytes";
+
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
+  EXPECT_TRUE(lines_of(slurp(file)) == lines_of(new_text));
 }
 
 }  // namespace
