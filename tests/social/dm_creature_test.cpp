@@ -73,5 +73,19 @@ TEST_F(DmCommands, SpawnMakesCreaturesOfACodeOrAFamilyAndStopsAtAHundred) {
   type("Dora", "/tele 10 6");
 }
 
+// The yard's own creatures wait on their squares east of the staff's square, whatever time
+// the other tests of the suite took: the goat (south east of 13,8) and a training dummy of
+// either kind (both beside 17,7).
+TEST_F(DmCommands, TheYardsGoatAndTrainingDummiesStayOnTheirSquares) {
+  type("Dora", "/tele 13 8");
+  EXPECT_EQ("M Possessed hedge goat!", type("Dora", "/poss").back());
+  type("Dora", "/release");
+  type("Dora", "/tele 17 7");
+  const std::string dummy = type("Dora", "/poss").back();
+  EXPECT_TRUE(dummy == "M Possessed straw dummy!" || dummy == "M Possessed straw dummy padded!") << dummy;
+  type("Dora", "/release");
+  type("Dora", "/tele 10 6");
+}
+
 }  // namespace
 }  // namespace staff
