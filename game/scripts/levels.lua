@@ -45,6 +45,19 @@ end
 function load_map_002(level, full) end  -- the Old Well
 function load_map_003(level, full) end  -- the Forgotten Crypt (template of the instances)
 function load_map_004(level, full) end  -- the Proving Yard
+-- The yard's prize coffer (sdat/merchants.txt) holds what the staff share out with
+-- /pvplootsplit: longswords, one of silver and four with bonuses of +2, +4, +6 and +8 (level
+-- requirements 1, 19, 47, 75 and 103), and gold, which no pool takes.
+function script_stock_prize_coffer(coffer, n)
+  for _, code in ipairs({0x6002, 0x210002, 0x410002, 0x610002, 0x810002}) do
+    coffer:give_item(Item(code), 200, 0)
+  end
+  coffer:give_item(Item(0x100), 500, 0)
+end
+-- The goat beside the staff's square keeps to it: a creature with no wander radius roams.
+function yard_goat_tethered(goat, n)
+  goat.wander_radius = 1
+end
 
 -- The Proving Yard's scripted shrine: ten seconds of meditation on it and it answers.
 function yard_shrine(id, x, y, level)

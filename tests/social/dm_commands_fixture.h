@@ -115,6 +115,32 @@ class DmCommands : public ::testing::Test {
     }
     return -1;
   }
+  // The ids of every creature the "spawned" replies name.
+  static std::vector<int> spawned_ids(const Lines& lines) {
+    std::vector<int> ids;
+    for (const std::string& l : lines)
+      if (const int id = spawned_id(Lines{l}); id >= 0) ids.push_back(id);
+    return ids;
+  }
+  // The dungeon master Dora on a square of another level, the client's answer to the "L"
+  // exchange given; false when the server sent no level change.
+  static bool dora_to_level(int x, int y, int level) {
+    const std::string change = first_starting(
+        say("Dora", "/tele " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(level)), "L ");
+    if (change.empty()) return false;
+    send_raw("Dora", "^ f" + change.substr(1));
+    return true;
+  }
+  // The creatures taken out of the yard again: the next monster pass ends each.
+  static void remove_creatures(const std::vector<int>& ids) {
+    if (ids.empty()) return;
+    for (int id : ids) client("Dora").send("T /kill " + std::to_string(id));
+    heard("Dora");
+    const std::string last = std::to_string(ids.back());
+    for (int poll = 0; poll < 300; ++poll)
+      if (type("Dora", "/send " + last + " 28 8").back() == "M mob " + last + " not found!") return;
+    ADD_FAILURE() << "creature " << last << " is still there";
+  }
   // The player sent to the square of his own level, as the server moves players.
   static void place(const std::string& name, int slot, int x, int y) {
     type("Dora", "/send " + std::to_string(slot) + " " + std::to_string(x) + " " + std::to_string(y));

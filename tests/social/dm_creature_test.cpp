@@ -2,17 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/social/dm_commands_fixture.h"
 
 namespace staff {
 namespace {
-
-int count_starting(const Lines& lines, const std::string& head) {
-  int n = 0;
-  for (const std::string& l : lines) n += starts_with(l, head) ? 1 : 0;
-  return n;
-}
 
 TEST_F(DmCommands, APossessedCreatureGoesWhereTheDungeonMasterGoes) {
   type("Dora", "/tele 6 14");
@@ -51,17 +46,20 @@ TEST_F(DmCommands, APossessedCreatureGoesWhereTheDungeonMasterGoes) {
   expect_each("Dora", {{"/r", {echo("/r"), "M released!"}}});
   // He stepped north of it: it is beside him again, under its new name.
   expect_each("Dora", {{"/poss", {echo("/poss"), "M Possessed Hopper!"}}, {"/release", {echo("/release"), "M released!"}}});
-  // Out of everyone's way.
-  type("Dora", "/send " + std::to_string(horse) + " 3 18");
+  // The horse would roam the yard: it goes.
+  remove_creatures({horse});
   type("Dora", "/tele 10 6");
 }
 
 TEST_F(DmCommands, SpawnMakesCreaturesOfACodeOrAFamilyAndStopsAtAHundred) {
   type("Dora", "/tele 27 7");
   // No arguments: one human of code 200, evil by default.
-  EXPECT_EQ(1, count_starting(type("Dora", "/spawn"), "M spawned ["));
+  std::vector<int> made = spawned_ids(type("Dora", "/spawn"));
+  EXPECT_EQ(1u, made.size());
   // A family is drawn anew for each creature.
-  EXPECT_EQ(3, count_starting(type("Dora", "/spawn 3 3 n"), "M spawned ["));
+  const std::vector<int> folk = spawned_ids(type("Dora", "/spawn 3 3 n"));
+  EXPECT_EQ(3u, folk.size());
+  made.insert(made.end(), folk.begin(), folk.end());
   expect_each("Dora", {
                           {"/spawn 221 0", {echo("/spawn 221 0")}},
                           {"/spawn 221 -7", {echo("/spawn 221 -7")}},
@@ -70,6 +68,22 @@ TEST_F(DmCommands, SpawnMakesCreaturesOfACodeOrAFamilyAndStopsAtAHundred) {
                           {"/spawn ffffffffff 2000000000", {echo("/spawn ffffffffff 2000000000")}},
                       });
   EXPECT_TRUE(server().wait_for_log("DM command (Dora) [spawn] [512 2000000000]"));
+  // The yard is left as it was for the other tests.
+  remove_creatures(made);
+  type("Dora", "/tele 10 6");
+}
+
+// The yard's own creatures wait on their squares east of the staff's square, whatever time
+// the other tests of the suite took: the goat (south east of 13,8) and a training dummy of
+// either kind (both beside 17,7).
+TEST_F(DmCommands, TheYardsGoatAndTrainingDummiesStayOnTheirSquares) {
+  type("Dora", "/tele 13 8");
+  EXPECT_EQ("M Possessed hedge goat!", type("Dora", "/poss").back());
+  type("Dora", "/release");
+  type("Dora", "/tele 17 7");
+  const std::string dummy = type("Dora", "/poss").back();
+  EXPECT_TRUE(dummy == "M Possessed straw dummy!" || dummy == "M Possessed straw dummy padded!") << dummy;
+  type("Dora", "/release");
   type("Dora", "/tele 10 6");
 }
 
