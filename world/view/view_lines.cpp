@@ -91,7 +91,22 @@ int ship_code_for(int direction) {
   }
 }
 
-int shared_hex(const char* key) { return static_cast<int>(common_config.get_hex(key)); }
+// The shapes the shared configuration gives, read once and again only after it changed:
+// every creature line asks for them.
+struct ShapeCodes {
+  int hexed = 0, lycan = 0, lycan_vamp = 0, dead = 0;
+};
+
+const ShapeCodes& shape_codes() {
+  static ShapeCodes codes;
+  static uint64_t seen_stamp = 0;  // no configuration has stamp 0
+  if (common_config.change_stamp() != seen_stamp) {
+    const auto hex = [](const char* key) { return static_cast<int>(common_config.get_hex(key)); };
+    codes = {hex("bcode_hexed"), hex("bcode_lycan"), hex("bcode_lycan_vamp"), hex("bcode_dead")};
+    seen_stamp = common_config.change_stamp();
+  }
+  return codes;
+}
 
 // The shape a player takes on a capture-the-flag level: the flag he carries, else his
 // team's colour. 0 when he is in no team or the level is no such level.
@@ -118,12 +133,13 @@ int chosen_shape(Sentient* s, CreatureKind k, const SMap* map) {
     if (has(s, HN_MOUNTED)) return mounts.get_mount_code(p.mount_id, p.direction) + p.mount_colour * MOUNT_COLOUR_STEP;
   }
   if (has(s, HN_STONE_FORM)) return BODY_STONE;
-  const int hexed = shared_hex("bcode_hexed");
+  const ShapeCodes& shapes = shape_codes();
+  const int hexed = shapes.hexed;
   if (k.player) {
     Player& p = *k.player;
     if (has(s, HN_MEDITATING)) return BODY_MEDITATING;
     if (has(s, HN_HEXED) && hexed != 0) return hexed;
-    if (has(s, HN_WEREWOLF_FORM)) return shared_hex(p.is_vampyric() ? "bcode_lycan_vamp" : "bcode_lycan");
+    if (has(s, HN_WEREWOLF_FORM)) return p.is_vampyric() ? shapes.lycan_vamp : shapes.lycan;
   }
   if (has(s, HN_POLYMORPHED)) return s->polymorph_code;
   if (s->tmp_code != 0) return s->tmp_code;
@@ -174,12 +190,12 @@ Item seen_body_code(int viewer, Sentient* s, CreatureKind k) {
   if (!s) return Item(d);
 
   if (k.player && !has(s, HN_POLYMORPHED) && k.player->cooloffs[CO_COMBAT] == 0 && map) {
-    const bool special = d == shared_hex("bcode_hexed") || d == shared_hex("bcode_lycan") ||
-                         d == shared_hex("bcode_lycan_vamp");
+    const ShapeCodes& shapes = shape_codes();
+    const bool special = d == shapes.hexed || d == shapes.lycan || d == shapes.lycan_vamp;
     if (!special) d = map->get_body_code_for_tile(s->x, s->y, d);
   }
   if (get_base_code(Item(d)) != BASE_MAP_TILE_ITEM && (has(s, HN_HELD) || has(s, HN_ASLEEP))) d |= BODY_BIT_HELD;
-  if (k.player && s->hp <= 0) d = map && map->is_void(s->x, s->y) ? -1 : shared_hex("bcode_dead");
+  if (k.player && s->hp <= 0) d = map && map->is_void(s->x, s->y) ? -1 : shape_codes().dead;
   if (has(s, HN_ASCENDANCE)) d |= BODY_BIT_ASCENDANCE;
   return Item(d);
 }
