@@ -264,8 +264,8 @@ TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
   EXPECT_EQ(Item(0), get_seen_body_code(0, 4321));
 }
 
-// The shapes from the shared configuration are kept between creature lines; a change by
-// set, erase or a reload of the file shows in the very next line.
+// The shapes from the configurations are kept between creature lines; a change by set,
+// erase, clear or a reload of the file shows in the very next line.
 TEST_F(ViewValues, TheSharedShapesFollowEveryChangeOfTheConfiguration) {
   const Config shared = common_config;
   Player& b = bob();
@@ -291,8 +291,14 @@ TEST_F(ViewValues, TheSharedShapesFollowEveryChangeOfTheConfiguration) {
     b.hp = 0;
     EXPECT_EQ(Item(step.dead), get_seen_body_code(0, b.id));
   }
-  common_config = shared;
   b.hp = 10;
+  // What a hallucinating player sees follows the server's configuration alike.
+  alice_->set_health(HN_HALLUCINATING, 3);
+  EXPECT_EQ(Item(0x3c0), get_seen_body_code(0, b.id));
+  server_config.set("bcode_hallucinating", "3c5");
+  EXPECT_EQ(Item(0x3c5), get_seen_body_code(0, b.id));
+  alice_->set_health(HN_HALLUCINATING, 0);
+  common_config = shared;
   EXPECT_EQ(Item(0x3a1), get_seen_body_code(0, b.id)) << "an assignment counts as a change";
 }
 
