@@ -118,6 +118,9 @@ void BM_MainLoopPass(benchmark::State& state) {
   for (auto _ : state) {
     now_ms += kPassMs;
     platform::set_fake_clock(now_ms);
+    // The players' clients speak now and then, as any line does; else the upkeep drops them
+    // as silent after a few minutes of the fake clock, and the later benches save no one.
+    for (int slot = 0; slot < kPlayers; ++slot) player_table[slot].idle_count = 0;
     int64_t before = thread_cpu_ns();
     loop.pass();
     cpu_ns.push_back(thread_cpu_ns() - before);

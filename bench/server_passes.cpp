@@ -1,8 +1,9 @@
 // The real server's passes while five players act for 60 seconds: each walks to and fro,
 // emotes and asks for his view, several times a second; the minute's world save falls in
-// the run. The server, started with DREL_PASS_TIMES set, counts its passes over 10 ms and
-// logs the count at its end; the
-// bench prints that line (start-up included) and, as its baseline, the count of all passes.
+// the run. The server, started with DREL_PASS_TIMES set, counts its passes over 10 ms (and
+// those of them that spent over 10 ms on the processor) and logs the count at its end,
+// each long pass with its time; the bench prints them (start-up included) and, as its
+// baseline, the count of all passes.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
@@ -78,13 +79,19 @@ void BM_PassesWhileFivePlay(benchmark::State& state) {
     server.stop(SIGTERM);
     std::smatch m;
     const std::string log = server.log();
-    if (!std::regex_search(log, m, std::regex(R"((\d+) passes, (\d+) of them over 10 ms; the longest ([\d.]+) ms)")))
+    if (!std::regex_search(log, m,
+                           std::regex(R"((\d+) passes, (\d+) of them over 10 ms \((\d+) over it on the processor\); the longest ([\d.]+) ms)")))
       return state.SkipWithError("the server logged no pass count");
     state.counters["passes"] = std::stod(m[1]);
     state.counters["passes_over_10ms"] = std::stod(m[2]);
-    state.counters["longest_ms"] = std::stod(m[3]);
-    std::printf("server: %s passes, %s over 10 ms, longest %s ms\n", m[1].str().c_str(), m[2].str().c_str(),
-                m[3].str().c_str());
+    state.counters["over_10ms_on_processor"] = std::stod(m[3]);
+    state.counters["longest_ms"] = std::stod(m[4]);
+    std::printf("server: %s passes, %s over 10 ms (%s of them on the processor), longest %s ms\n", m[1].str().c_str(),
+                m[2].str().c_str(), m[3].str().c_str(), m[4].str().c_str());
+    // Each long pass, with the time since the server's log began, to tell start-up from play.
+    const std::regex long_pass(R"(\d\d:\d\d:\d\d: pass \d+ took [^\n]*)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), long_pass); it != std::sregex_iterator(); ++it)
+      std::printf("  %s\n", it->str().c_str());
   }
 }
 BENCHMARK(BM_PassesWhileFivePlay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

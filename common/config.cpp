@@ -1,6 +1,7 @@
 #include "common/config.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -21,6 +22,17 @@ Config client_config("client.cfg");
 
 Config::Config(std::string name) : file_name(std::move(name)) {}
 
+uint64_t Config::ChangeStamp::next() {
+  // Atomic: a configuration may be copied on another thread (a test's peer, a writer).
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+void Config::clear() {
+  entries_.clear();
+  stamp_.value = ChangeStamp::next();
+}
+
 int Config::load() {
   key_count = 0;
   // Read whole before the entries are touched: a path that opens but cannot be read (a
@@ -32,13 +44,14 @@ int Config::load() {
     writelog("configfile %s not found!", file_name.c_str());
     return 1;
   }
-  entries.clear();
+  entries_.clear();
+  stamp_.value = ChangeStamp::next();
   for (const std::string& line : *lines) {
     std::string t = trim2(line);
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos) continue;
-    entries.insert_or_assign(t.substr(0, eq), t.substr(eq + 1));
+    entries_.insert_or_assign(t.substr(0, eq), t.substr(eq + 1));
     ++key_count;
   }
   return 0;
@@ -46,8 +59,8 @@ int Config::load() {
 
 int Config::save() {
   std::vector<const Entries::value_type*> sorted;
-  sorted.reserve(entries.size());
-  for (const auto& e : entries) sorted.push_back(&e);
+  sorted.reserve(entries_.size());
+  for (const auto& e : entries_) sorted.push_back(&e);
   std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
   platform::AtomicFile out(file_name, false, private_file);
   bool ok = out.ok();
@@ -64,8 +77,8 @@ int Config::save() {
 }
 
 const std::string* Config::find(std::string_view key) const {
-  auto it = entries.find(key);
-  return it == entries.end() ? nullptr : &it->second;
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second;
 }
 
 std::string Config::get(std::string_view key) const {
@@ -114,11 +127,12 @@ int Config::set(std::string_view key, std::string_view value) {
              loggable(key).c_str(), file_name.c_str());
     return 1;
   }
-  auto it = entries.find(key);
-  if (it == entries.end())
-    entries.emplace(std::string(key), std::string(value));
+  auto it = entries_.find(key);
+  if (it == entries_.end())
+    entries_.emplace(std::string(key), std::string(value));
   else
     it->second.assign(value);
+  stamp_.value = ChangeStamp::next();
   return 0;
 }
 
@@ -129,13 +143,15 @@ int Config::inc(std::string_view key, int n) { return set(key, saturate(int64_t{
 int Config::dec(std::string_view key, int n) { return set(key, saturate(int64_t{get_int(key)} - n)); }
 
 void Config::erase(std::string_view key) {
-  auto it = entries.find(key);
-  if (it != entries.end()) entries.erase(it);
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return;
+  entries_.erase(it);
+  stamp_.value = ChangeStamp::next();
 }
 
 std::string Config::get_keys_like(std::string_view prefix) const {
   std::vector<std::string_view> keys;
-  for (const auto& e : entries)
+  for (const auto& e : entries_)
     if (std::string_view(e.first).substr(0, prefix.size()) == prefix) keys.push_back(e.first);
   std::sort(keys.begin(), keys.end());
   std::string out;

@@ -48,6 +48,15 @@ class Config {
   int inc(std::string_view key, int n = 1);
   int dec(std::string_view key, int n = 1);
 
+  void clear();  // forgets every entry
+  const Entries& entries() const { return entries_; }
+
+  // A number that changes whenever the entries change (load, set, erase, clear) and that a
+  // copy or an assignment gets afresh: a value worked out from the settings may be kept for
+  // as long as the number stands. The entries are changed only through these calls, so
+  // such a value cannot outlive the setting it came from.
+  uint64_t change_stamp() const { return stamp_.value; }
+
   // Every key that begins with `prefix`, in key order, joined with "::".
   std::string get_keys_like(std::string_view prefix) const;
 
@@ -56,11 +65,24 @@ class Config {
   // refuses is refused here too (with a log line), leaving the file as it was.
   void set_key_in_file(std::string_view key, std::string_view value);
 
-  Entries entries;
   // Saved readable by the owner only (the client's settings may hold its passwords).
   bool private_file = false;
   int key_count = 0;  // setting lines accepted by the last load
   std::string file_name;
+
+ private:
+  Entries entries_;
+  struct ChangeStamp {
+    ChangeStamp() : value(next()) {}
+    ChangeStamp(const ChangeStamp&) : value(next()) {}
+    ChangeStamp& operator=(const ChangeStamp&) {
+      value = next();
+      return *this;
+    }
+    static uint64_t next();
+    uint64_t value;
+  };
+  ChangeStamp stamp_;
 };
 
 extern Config server_config;  // server: "server.cfg" or the file named on the command line

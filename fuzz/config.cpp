@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::write_file("fuzz.cfg", data, size);
   Config cfg("fuzz.cfg");
   if (cfg.load() != 0) std::abort();
-  for (const auto& [key, value] : cfg.entries) {
+  for (const auto& [key, value] : cfg.entries()) {
     (void)cfg.get_int(key);
     (void)cfg.get_hex(key);
     (void)cfg.get_float(key);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Config again("fuzz.cfg");
   if (again.load() != 0) std::abort();
-  for (const auto& [key, value] : again.entries) {
+  for (const auto& [key, value] : again.entries()) {
     const std::string* before = cfg.find(key);
     if (!before) std::abort();  // a setting appeared from nothing
     if (without_trailing_space(*before) != value) std::abort();  // a setting changed

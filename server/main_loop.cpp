@@ -10,6 +10,7 @@
 #include "common/net/frame.h"
 #include "common/net/socket.h"
 #include "platform/clock.h"
+#include "platform/cpu_time.h"
 #include "rules/monster_ai.h"
 #include "server/connections.h"
 #include "server/console_signals.h"
@@ -39,6 +40,13 @@ constexpr int SOCKET_ERROR = -2;
 constexpr int SOCKET_CLOSED = -3;
 constexpr int READ_TIMEOUT = -5;
 constexpr int FRAMING_ERROR = 0;
+
+void log_long_pass(long long pass, int64_t wall_us, const platform::ThreadUsage& used) {
+  writelog("pass %lld took %lld.%03lld ms, %lld.%03lld ms of it on the processor; %lld waits, %lld preemptions", pass,
+           static_cast<long long>(wall_us / 1000), static_cast<long long>(wall_us % 1000),
+           static_cast<long long>(used.cpu_us / 1000), static_cast<long long>(used.cpu_us % 1000),
+           static_cast<long long>(used.waits), static_cast<long long>(used.preemptions));
+}
 
 }  // namespace
 
@@ -132,22 +140,33 @@ void run_main_loop() {
   MainLoop loop;
   // How many passes took longer than the pause between them, logged at the end when the
   // environment asks for it (DREL_PASS_TIMES set): a game whose passes overrun answers
-  // its players late.
+  // its players late. Each such pass is logged too, with its processor time and how often
+  // it waited in the system or was put aside: one that worked little was kept waiting.
   const bool report_passes = std::getenv("DREL_PASS_TIMES") != nullptr;
-  int64_t passes = 0, long_passes = 0, longest_us = 0;
+  int64_t passes = 0, long_passes = 0, longest_us = 0, busy_passes = 0;
   while (quit_flag == 0) {
     platform::sleep_ms(PASS_SLEEP_MS);
     take_console_signal();
     const auto start = std::chrono::steady_clock::now();
+    const platform::ThreadUsage before = report_passes ? platform::thread_usage() : platform::ThreadUsage();
     loop.pass();
     const int64_t us =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     ++passes;
-    if (us > PASS_SLEEP_MS * 1000) ++long_passes;
     longest_us = std::max(longest_us, us);
+    if (us <= PASS_SLEEP_MS * 1000) continue;
+    ++long_passes;
+    if (!report_passes) continue;
+    platform::ThreadUsage used = platform::thread_usage();
+    used.cpu_us -= before.cpu_us;
+    used.waits -= before.waits;
+    used.preemptions -= before.preemptions;
+    if (used.cpu_us > PASS_SLEEP_MS * 1000) ++busy_passes;
+    log_long_pass(passes, us, used);
   }
   if (report_passes)
-    writelog("%lld passes, %lld of them over %d ms; the longest %lld.%03lld ms", static_cast<long long>(passes),
-           static_cast<long long>(long_passes), PASS_SLEEP_MS, static_cast<long long>(longest_us / 1000),
-           static_cast<long long>(longest_us % 1000));
+    writelog("%lld passes, %lld of them over %d ms (%lld over it on the processor); the longest %lld.%03lld ms",
+             static_cast<long long>(passes), static_cast<long long>(long_passes), PASS_SLEEP_MS,
+             static_cast<long long>(busy_passes), static_cast<long long>(longest_us / 1000),
+             static_cast<long long>(longest_us % 1000));
 }

@@ -117,7 +117,7 @@ void job_of_the_minute(TraceScope& ts, int second_of_minute) {
       world_features.dump_player_merchants_to_db();
       break;
     case 40:
-      write_whos_online();
+      write_behind(write_whos_online);
       break;
     default:
       break;

@@ -55,6 +55,12 @@ void start_world_save() {
   world_writer().submit(capture.take());
 }
 
+void write_behind(void (*write)()) {
+  platform::WriteCapture capture;
+  write();
+  world_writer().submit(capture.take());
+}
+
 void report_world_save_failures() {
   for (const std::string& path : world_writer().take_failures()) writelog("world save: cannot write %s", path.c_str());
 }

@@ -18,3 +18,8 @@ void start_world_save();
 void finish_world_save();
 // Logs, without waiting, the files the save's thread could not write so far.
 void report_world_save_failures();
+// Runs `write` with the files it writes captured, and hands them to the save's thread
+// behind whatever it still has: a file the loop rewrites on a timer (the who's-online
+// list) then does not hold the loop up while the disk is slow. What fails is logged as
+// the save's files are.
+void write_behind(void (*write)());

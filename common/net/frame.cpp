@@ -1,6 +1,8 @@
 #include "common/net/frame.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "common/config.h"
 
@@ -8,9 +10,16 @@
 const char* const DEFAULT_SCRAMBLE_KEY = "Kq7 vR2#mLp9 Zt4&wNe1 Hb6!jJc3 Ys8@gUf5 Da0%T";
 
 std::string_view current_scramble_key() {
-  const std::string* key = common_config.find("scramble_key");
-  if (!key || key->empty()) return DEFAULT_SCRAMBLE_KEY;
-  return *key;
+  // Asked for by every packet both ways: the key is looked up again only after the shared
+  // configuration changed. Kept per thread, as a test's peer may scramble on its own.
+  thread_local std::string key;
+  thread_local uint64_t seen_stamp = 0;  // no configuration has stamp 0
+  if (common_config.change_stamp() != seen_stamp) {
+    const std::string* configured = common_config.find("scramble_key");
+    key = configured && !configured->empty() ? *configured : DEFAULT_SCRAMBLE_KEY;
+    seen_stamp = common_config.change_stamp();
+  }
+  return key;
 }
 
 std::string xor_with_key(std::string_view data, std::string_view key) {

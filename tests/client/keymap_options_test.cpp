@@ -187,12 +187,12 @@ TEST_F(OptionsTest, EachOptionReadsItsOwnKeyInItsOwnSense) {
 }
 
 TEST_F(OptionsTest, NumbersOutsideTheTableAreOffAndCannotBeToggled) {
-  const size_t keys = client_config.entries.size();
+  const size_t keys = client_config.entries().size();
   EXPECT_FALSE(options.get(NUM_OPTIONS));
   EXPECT_FALSE(options.get(-1));
   options.toggle(NUM_OPTIONS);
   options.toggle(-1);
-  EXPECT_EQ(keys, client_config.entries.size());
+  EXPECT_EQ(keys, client_config.entries().size());
 }
 
 struct Modifiers {

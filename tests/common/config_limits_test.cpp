@@ -38,7 +38,7 @@ TEST_F(ConfigLimits, TextThatWouldForgeASettingIsRefused) {
     SCOPED_TRACE(r.key + " / " + r.value);
     EXPECT_EQ(1, cfg.set(r.key, r.value));
   }
-  EXPECT_EQ(1u, cfg.entries.size());
+  EXPECT_EQ(1u, cfg.entries().size());
   EXPECT_TRUE(log.has("config: refused to set [note\\x0aadmin]")) << log.text();
 
   // Written straight into the file, the same text is refused too.

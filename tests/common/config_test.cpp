@@ -90,6 +90,35 @@ TEST_F(ConfigFile, ReloadReplacesEntries) {
   EXPECT_EQ("2", cfg.get("b"));
 }
 
+// What is worked out from the settings is kept while the stamp stands: every change, a
+// reload and a copy give a new one; reading does not.
+TEST_F(ConfigFile, TheChangeStampMovesWithEveryChange) {
+  write("a=1\n");
+  uint64_t stamp = cfg.change_stamp();
+  const auto moved = [&] {
+    const bool m = cfg.change_stamp() != stamp;
+    stamp = cfg.change_stamp();
+    return m;
+  };
+  ASSERT_EQ(0, cfg.load());
+  EXPECT_TRUE(moved()) << "load";
+  cfg.get_int("a");
+  cfg.has_key("b");
+  EXPECT_FALSE(moved()) << "reading";
+  cfg.set("a", 2);
+  EXPECT_TRUE(moved()) << "set";
+  cfg.inc("a");
+  EXPECT_TRUE(moved()) << "inc";
+  cfg.erase("missing");
+  EXPECT_FALSE(moved()) << "erasing nothing";
+  cfg.erase("a");
+  EXPECT_TRUE(moved()) << "erase";
+  Config copy = cfg;
+  EXPECT_NE(copy.change_stamp(), cfg.change_stamp()) << "a copy";
+  copy = cfg;
+  EXPECT_NE(copy.change_stamp(), cfg.change_stamp()) << "an assignment";
+}
+
 TEST_F(ConfigFile, SetIncDecErase) {
   cfg.set("name", "Bob");
   cfg.set("n", 41);
@@ -117,7 +146,7 @@ TEST_F(ConfigFile, SaveWritesSortedEntriesAndRoundTrips) {
   EXPECT_EQ("Mid = x\nalpha=1=2\nbeta=\ngamma=g\nzeta=last\n", slurp(cfg.get_file_name()));
   Config again(cfg.get_file_name());
   ASSERT_EQ(0, again.load());
-  EXPECT_EQ(cfg.entries, again.entries);
+  EXPECT_EQ(cfg.entries(), again.entries());
   EXPECT_EQ(5, again.key_count);
 }
 
@@ -144,7 +173,7 @@ TEST_F(ConfigFile, SetKeyInFileRewritesOnlyMatchingLines) {
   write("port=1\n# port=2\nport =3\nx=y\nport=4=5\nport");
   cfg.set_key_in_file("port", "9");
   EXPECT_EQ("port=9\n# port=2\nport =3\nx=y\nport=9\nport=9\n", slurp(cfg.get_file_name()));
-  EXPECT_TRUE(cfg.entries.empty());  // memory untouched
+  EXPECT_TRUE(cfg.entries().empty());  // memory untouched
 }
 
 TEST_F(ConfigFile, SetKeyInFileWithoutTheKeyOnlyEndsTheLastLine) {

@@ -75,8 +75,8 @@ class CreatureWorld : public ::testing::Test {
   void SetUp() override {
     saved_kind_ = program_kind;
     program_kind = PROGRAM_SERVER;
-    saved_common_ = common_config.entries;
-    saved_server_ = server_config.entries;
+    saved_common_ = common_config;
+    saved_server_ = server_config;
     saved_wl_ = wl;
     saved_sc_ = sc;
     saved_buffs_ = buffs;
@@ -90,7 +90,7 @@ class CreatureWorld : public ::testing::Test {
 
     const std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(DREL_TEST_DATA "/creatures");
-    common_config.entries.clear();
+    common_config.clear();
     common_config.set("stats", "strength,dexterity,intelligence");
     sc.load();
     spells.load();
@@ -104,7 +104,7 @@ class CreatureWorld : public ::testing::Test {
     common_config.set("skill_SK_TACTICS", SK_TACTICS);
     common_config.set("skill_SK_STEALTH", SK_STEALTH);
     common_config.set("skill_SK_NECROMANCY", SK_NECROMANCY);
-    server_config.entries.clear();
+    server_config.clear();
     PLAYER_LEVELS = PERMADEATH = disable_level_req = enforced_pvp = false;
     STAT_VALUE = 1.0f;
     enforced_pvp_min_level = 0;
@@ -125,8 +125,8 @@ class CreatureWorld : public ::testing::Test {
     buffs = saved_buffs_;
     sc = saved_sc_;
     wl = saved_wl_;
-    server_config.entries = saved_server_;
-    common_config.entries = saved_common_;
+    server_config = saved_server_;
+    common_config = saved_common_;
     program_kind = saved_kind_;
   }
 
@@ -147,14 +147,14 @@ class CreatureWorld : public ::testing::Test {
   // in the shared settings and rule switches, so that the cases of a table stay apart.
   template <class Setup, class Check>
   static void on_fresh_player(const Setup& setup, const Check& check) {
-    const Config::Entries settings = common_config.entries;
+    const Config settings = common_config;
     const bool levels = PLAYER_LEVELS;
     const float scale = STAT_VALUE;
     const float avg_speed = wl.avg_wep_speed;
     Player p = fresh_player();
     setup(p);
     check(p);
-    common_config.entries = settings;
+    common_config = settings;
     PLAYER_LEVELS = levels;
     STAT_VALUE = scale;
     wl.avg_wep_speed = avg_speed;
@@ -167,7 +167,7 @@ class CreatureWorld : public ::testing::Test {
 
  private:
   int saved_kind_ = 0;
-  Config::Entries saved_common_, saved_server_;
+  Config saved_common_, saved_server_;
   ItemData saved_wl_;
   SkillsClasses saved_sc_;
   Buffs saved_buffs_;

@@ -28,7 +28,7 @@ inline std::string monster_fixture(const std::string& rel) {
 class MonsterGlobals {
  public:
   MonsterGlobals()
-      : ids_(sentient_ids), config_(server_config.entries), tiles_(tiledata.tiles), log_(log_file_name),
+      : ids_(sentient_ids), config_(server_config), tiles_(tiledata.tiles), log_(log_file_name),
         game_time_(game_time) {}
   ~MonsterGlobals() {
     monsters.delete_all();
@@ -36,7 +36,7 @@ class MonsterGlobals {
     monsters.family_table.clear();
     spells = Spells();
     sentient_ids = ids_;
-    server_config.entries = config_;
+    server_config = config_;
     tiledata.tiles = tiles_;
     creature_scripts = CreatureScriptCallers();
     clear_fake_creature_level();
@@ -48,7 +48,7 @@ class MonsterGlobals {
 
  private:
   IdPool ids_;
-  Config::Entries config_;
+  Config config_;
   decltype(tiledata.tiles) tiles_;
   std::string log_;
   int game_time_;

@@ -299,7 +299,7 @@ TEST_F(PlayerCombat, BlockChance) {
        10, 9, 50 * 3 / 20000.0},
   };
   for (const Case& c : cases) {
-    const Config::Entries settings = common_config.entries;
+    const Config settings = common_config;
     Player p = fresh_player();
     p.x = p.y = 10;
     p.direction = DIR_NORTH;
@@ -307,7 +307,7 @@ TEST_F(PlayerCombat, BlockChance) {
     p.shield = item(ROUND_SHIELD);
     c.setup(p);
     EXPECT_NEAR(c.expected, p.get_block_chance(c.ax, c.ay), 1e-6) << c.what;
-    common_config.entries = settings;
+    common_config = settings;
   }
 }
 

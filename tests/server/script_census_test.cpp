@@ -95,15 +95,15 @@ TEST_F(ScriptCensus, ReadOnlyGlobalsKeepTheServersValue) {
 }
 
 TEST_F(ScriptCensus, SingletonsAreAssignedMemberByMember) {
-  common_config.entries.clear();
-  common_config.entries["census_key"] = "census value";
+  common_config.clear();
+  common_config.set("census_key", "census value");
   common_config.set_file_name("dat/common.cfg");
   server_config.set_file_name("server.cfg");
   EXPECT_NE(std::string::npos, lua("server_config = 5").find("invalid type in variable assignment."));
   EXPECT_EQ("server.cfg", server_config.get_file_name());
   EXPECT_EQ("nil", lua("server_config = common_config"));
   EXPECT_EQ("dat/common.cfg", server_config.get_file_name());
-  EXPECT_EQ("census value", server_config.entries["census_key"]);
+  EXPECT_EQ("census value", server_config.get("census_key"));
   EXPECT_EQ("census value", lua("return server_config:get('census_key')"));
   // One instance each: assigning one to itself changes nothing.
   EXPECT_EQ("true", lua("local before = makedata makedata = makedata return rawequal(before, makedata) or "

@@ -55,7 +55,7 @@ class ScriptHostTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(dir_.file("scripts"));
     log_file_name = dir_.file("log.txt");
-    server_config.entries.clear();
+    server_config.clear();
   }
 
   // Writes a script file below the working folder.

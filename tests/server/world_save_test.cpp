@@ -118,6 +118,15 @@ TEST_F(WorldSave, WhosOnlineListsThePlayersInTheGameButHiddenStaff) {
   empty_whos_online();
   EXPECT_TRUE(platform::file_exists("etc/whosonline.txt"));
   EXPECT_EQ("", slurp("etc/whosonline.txt"));
+
+  // The minute's list goes through the save's thread: a direct write after it (the
+  // shutdown's empty list) waits for it and stands.
+  write_behind(write_whos_online);
+  finish_world_save();
+  EXPECT_EQ("Bob\nCarol\n", slurp("etc/whosonline.txt"));
+  write_behind(write_whos_online);
+  empty_whos_online();
+  EXPECT_EQ("", slurp("etc/whosonline.txt"));
 }
 
 }  // namespace

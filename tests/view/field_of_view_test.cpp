@@ -305,7 +305,7 @@ TEST_F(FieldOfView, EntriesOfACrowdedCell) {
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.label);
     // Each case on a fresh level, player record, registry, crop table and services.
-    const Config::Entries config = server_config.entries;
+    const Config config = server_config;
     const int time = world_time;
     SMap& map = add_level();
     Player& alice = join(0, "Alice", map, PX, PY);
@@ -319,7 +319,7 @@ TEST_F(FieldOfView, EntriesOfACrowdedCell) {
     crops.~Crops();
     new (&crops) Crops();
     view_services = ViewServices();
-    server_config.entries = config;
+    server_config = config;
     world_time = time;
   }
 }

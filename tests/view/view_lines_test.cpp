@@ -247,7 +247,7 @@ TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Config::Entries shared = common_config.entries;
+    const Config shared = common_config;
     Sentient* s = c.fill(*this);
     EXPECT_EQ(Item(c.expected), get_seen_body_code(0, s->id));
     // Clean slate for the next case.
@@ -259,9 +259,47 @@ TEST_F(ViewValues, DrawCodeInItsOrderOfPrecedence) {
     map_->set_tile(12, 10, T_FLOOR);
     map_->clear_sent_at(12, 10);
     view_services = ViewServices();
-    common_config.entries = shared;
+    common_config = shared;
   }
   EXPECT_EQ(Item(0), get_seen_body_code(0, 4321));
+}
+
+// The shapes from the configurations are kept between creature lines; a change by set,
+// erase, clear or a reload of the file shows in the very next line.
+TEST_F(ViewValues, TheSharedShapesFollowEveryChangeOfTheConfiguration) {
+  const Config shared = common_config;
+  Player& b = bob();
+  b.set_health(HN_HEXED, 1);
+  EXPECT_EQ(Item(0x3a1), get_seen_body_code(0, b.id));
+  std::ofstream("reloaded.cfg") << "bcode_hexed=3a6\nbcode_dead=3a7\n";
+  common_config.set_file_name("reloaded.cfg");
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    int32_t hexed, dead;
+  } steps[] = {
+      {"set", [] { common_config.set("bcode_hexed", "3a5"); }, 0x3a5, 0x3a4},
+      {"reload", [] { ASSERT_EQ(0, common_config.load()); }, 0x3a6, 0x3a7},
+      {"erase", [] { common_config.erase("bcode_hexed"); }, 0x1a0, 0x3a7},
+      {"clear", [] { common_config.clear(); }, 0x1a0, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.apply();
+    b.hp = 10;
+    EXPECT_EQ(Item(step.hexed), get_seen_body_code(0, b.id));
+    b.hp = 0;
+    EXPECT_EQ(Item(step.dead), get_seen_body_code(0, b.id));
+  }
+  b.hp = 10;
+  // What a hallucinating player sees follows the server's configuration alike.
+  alice_->set_health(HN_HALLUCINATING, 3);
+  EXPECT_EQ(Item(0x3c0), get_seen_body_code(0, b.id));
+  server_config.set("bcode_hallucinating", "3c5");
+  EXPECT_EQ(Item(0x3c5), get_seen_body_code(0, b.id));
+  alice_->set_health(HN_HALLUCINATING, 0);
+  common_config = shared;
+  EXPECT_EQ(Item(0x3a1), get_seen_body_code(0, b.id)) << "an assignment counts as a change";
 }
 
 TEST_F(ViewValues, StatusBits) {

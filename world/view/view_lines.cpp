@@ -16,6 +16,7 @@
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/view/kept_setting.h"
 #include "world/view/view_services.h"
 
 namespace {
@@ -91,7 +92,13 @@ int ship_code_for(int direction) {
   }
 }
 
-int shared_hex(const char* key) { return static_cast<int>(common_config.get_hex(key)); }
+// The shapes the configurations give, asked for by every creature line.
+KeptHexSetting hexed_shape(common_config, "bcode_hexed");
+KeptHexSetting lycan_shape(common_config, "bcode_lycan");
+KeptHexSetting vampyric_lycan_shape(common_config, "bcode_lycan_vamp");
+KeptHexSetting dead_shape(common_config, "bcode_dead");
+KeptHexSetting red_team_shape(server_config, "bcode_red");
+KeptHexSetting blue_team_shape(server_config, "bcode_blue");
 
 // The shape a player takes on a capture-the-flag level: the flag he carries, else his
 // team's colour. 0 when he is in no team or the level is no such level.
@@ -102,7 +109,7 @@ int ctf_shape(Player& p, const SMap* map) {
   const ItemList& carried = player_inventories[p.id];
   if (carried.get_qty(Item(BASE_RED_FLAG)) > 0) return BASE_RED_FLAG;
   if (carried.get_qty(Item(BASE_BLUE_FLAG)) > 0) return BASE_BLUE_FLAG;
-  return static_cast<int>(server_config.get_hex(team == 1 ? "bcode_red" : "bcode_blue"));
+  return team == 1 ? red_team_shape.get() : blue_team_shape.get();
 }
 
 // The creature's own shape before the tile and the status bits are applied.
@@ -118,12 +125,12 @@ int chosen_shape(Sentient* s, CreatureKind k, const SMap* map) {
     if (has(s, HN_MOUNTED)) return mounts.get_mount_code(p.mount_id, p.direction) + p.mount_colour * MOUNT_COLOUR_STEP;
   }
   if (has(s, HN_STONE_FORM)) return BODY_STONE;
-  const int hexed = shared_hex("bcode_hexed");
+  const int hexed = hexed_shape.get();
   if (k.player) {
     Player& p = *k.player;
     if (has(s, HN_MEDITATING)) return BODY_MEDITATING;
     if (has(s, HN_HEXED) && hexed != 0) return hexed;
-    if (has(s, HN_WEREWOLF_FORM)) return shared_hex(p.is_vampyric() ? "bcode_lycan_vamp" : "bcode_lycan");
+    if (has(s, HN_WEREWOLF_FORM)) return p.is_vampyric() ? vampyric_lycan_shape.get() : lycan_shape.get();
   }
   if (has(s, HN_POLYMORPHED)) return s->polymorph_code;
   if (s->tmp_code != 0) return s->tmp_code;
@@ -174,12 +181,11 @@ Item seen_body_code(int viewer, Sentient* s, CreatureKind k) {
   if (!s) return Item(d);
 
   if (k.player && !has(s, HN_POLYMORPHED) && k.player->cooloffs[CO_COMBAT] == 0 && map) {
-    const bool special = d == shared_hex("bcode_hexed") || d == shared_hex("bcode_lycan") ||
-                         d == shared_hex("bcode_lycan_vamp");
+    const bool special = d == hexed_shape.get() || d == lycan_shape.get() || d == vampyric_lycan_shape.get();
     if (!special) d = map->get_body_code_for_tile(s->x, s->y, d);
   }
   if (get_base_code(Item(d)) != BASE_MAP_TILE_ITEM && (has(s, HN_HELD) || has(s, HN_ASLEEP))) d |= BODY_BIT_HELD;
-  if (k.player && s->hp <= 0) d = map && map->is_void(s->x, s->y) ? -1 : shared_hex("bcode_dead");
+  if (k.player && s->hp <= 0) d = map && map->is_void(s->x, s->y) ? -1 : dead_shape.get();
   if (has(s, HN_ASCENDANCE)) d |= BODY_BIT_ASCENDANCE;
   return Item(d);
 }

@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
+#include "world/view/kept_setting.h"
 
 ViewServices view_services;
 
@@ -21,7 +22,9 @@ bool same_ship(int a, int b) { return view_services.same_ship && view_services.s
 
 int get_hallucination_code() {
   if (view_services.hallucination_code) return view_services.hallucination_code();
-  return static_cast<int>(server_config.get_hex("bcode_hallucinating"));
+  // Asked for every creature a hallucinating player sees.
+  static KeptHexSetting hallucination_shape(server_config, "bcode_hallucinating");
+  return hallucination_shape.get();
 }
 
 int get_npc_quest_marker(Monster* m, Player* p) {

@@ -19,11 +19,11 @@ class ItemDefsTest : public ::testing::Test {
   void SetUp() override {
     log_file_name = log_dir_.file("log.txt");  // not beside the fixture files
     std::filesystem::current_path(DREL_TEST_DATA "/items");
-    common_config.entries.clear();
+    common_config.clear();
     common_config.set("stats", "strength,dexterity,intelligence");
     sc.load();
     spells.load();
-    common_config.entries.clear();
+    common_config.clear();
     wl.reload();
   }
 

@@ -22,7 +22,7 @@ inline std::string items2_data_dir() { return std::string(DREL_TEST_DATA) + "/it
 // The loader reads "dat/..." from the working folder, which is restored afterwards.
 // The shared configuration keys the item rules read are cleared, and so is the spell table.
 inline void load_items2_definitions() {
-  common_config.entries.clear();
+  common_config.clear();
   spells.rows.clear();
   SavedWorkingFolder folder;
   std::filesystem::current_path(items2_data_dir());

@@ -62,14 +62,27 @@ TEST_F(ScrambleTest, ScrambledBodyFollowsTheWireFormat) {
   EXPECT_EQ(std::string(DEFAULT_SCRAMBLE_KEY).size(), 45u);
 }
 
+// The key is kept between packets; a change by set, erase or a reload of the file is used
+// by the very next packet.
 TEST_F(ScrambleTest, ConfiguredKeyIsUsedByBothSides) {
   platform::seed_random(5);
+  const Config shared = common_config;
   common_config.set("scramble_key", "another key of any printable length");
   std::string body = server.scramble("M hello there", 0);
   EXPECT_EQ(server.unscramble(body, 1), "M hello there");
   common_config.erase("scramble_key");
   EXPECT_EQ(server.unscramble(body, 2), "") << "a body made with one key is refused under another";
   EXPECT_EQ(server.unscramble(server.scramble("M hi", 0), 3), "M hi");
+
+  body = server.scramble("M hello again", 0);
+  spit(dir + "/common.cfg", "scramble_key=the key the file gives\n");
+  common_config.set_file_name(dir + "/common.cfg");
+  ASSERT_EQ(0, common_config.load());
+  EXPECT_EQ(current_scramble_key(), "the key the file gives");
+  EXPECT_EQ(server.unscramble(body, 4), "") << "made under the built-in key before the reload";
+  EXPECT_EQ(server.unscramble(server.scramble("M hi", 0), 0), "M hi");
+  common_config = shared;
+  EXPECT_EQ(current_scramble_key(), DEFAULT_SCRAMBLE_KEY);
 }
 
 TEST_F(ScrambleTest, ShortBodiesAreRefusedWithoutReadingPastTheEnd) {
