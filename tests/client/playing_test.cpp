@@ -1,7 +1,8 @@
 // The game played as a player meets it: the real drel and drelsv of the build on the
 // bundled world, under an X server of the test's own, driven only by X key events that
 // the X server's test extension makes (xdotool), as a keyboard would. A Mage is made on
-// the creation form and leaves; he comes back in the Proving Yard with his hit points low,
+// the creation form and leaves; logged in again from the intro's login form, he is in the
+// Proving Yard with his hit points low,
 // casts at a goblin, stands and takes its blows until he dies and is raised by the
 // resurrect key in Riverford's temple. There he walks by the arrow keys and the keypad,
 // pages the side panel, picks up and drops an item, looks at a villager, drinks, eats,
@@ -139,23 +140,32 @@ end
   // ---- the client program
 
   void start_client(const std::vector<std::string>& args) {
-    trace_seen_ = 0;
-    trace_partial_.clear();
-    fs::remove(trace_file());
-    client_ = platform::spawn_detached(server_.path("drel"), args);
-    ASSERT_GT(client_, 0);
-    // Its window, once mapped, takes the keyboard: without a window manager the focus
-    // is set by hand.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (xvfb_.xdotool({"search", "--onlyvisible", "--name", ".", "windowfocus", "--sync"})) return;
-      if (platform::reap_child(client_, false)) {
-        client_ = -1;
-        FAIL() << "the client ended at once";
+    // On a heavily loaded machine the graphics library has been seen to fail its start
+    // now and then (about one start in a dozen, giving no reason) while the X server was
+    // up and served the test: the start is tried once more then.
+    for (int tries = 0; tries < 2; ++tries) {
+      trace_seen_ = 0;
+      trace_partial_.clear();
+      pending_.clear();
+      fs::remove(trace_file());
+      client_ = platform::spawn_detached(server_.path("drel"), args);
+      ASSERT_GT(client_, 0);
+      // Its window, once mapped, takes the keyboard: without a window manager the focus
+      // is set by hand.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      bool ended = false;
+      while (!ended && std::chrono::steady_clock::now() < deadline) {
+        if (xvfb_.xdotool({"search", "--onlyvisible", "--name", ".", "windowfocus", "--sync"})) return;
+        ended = platform::reap_child(client_, false);
+        if (!ended) platform::sleep_ms(100);
       }
-      platform::sleep_ms(100);
+      if (!ended) FAIL() << "no window of the client";
+      client_ = -1;
+      const std::string trace = slurp(trace_file());
+      if (!has(trace, "allegro failed to init")) FAIL() << "the client ended at once:\n" << trace;
+      std::printf("[ playing ] the graphics library did not start; once more\n");
     }
-    FAIL() << "no window of the client";
+    FAIL() << "the graphics library did not start twice";
   }
 
   // Waits for the client to end by itself.
@@ -336,7 +346,7 @@ end
     return n;
   }
 
-  // Leaves the game by the menu (F12, q) and the client from the intro's menu (Esc); the
+  // Leaves the game by the menu (F12, q) for the intro, which then waits on its menu; the
   // server has saved him once it logs his leaving.
   void leave() {
     const int before = quits();
@@ -346,16 +356,14 @@ end
     fs::copy_file(trace_file(), shots_ + "/drel-trace-" + std::to_string(++sessions_) + ".txt",
                   fs::copy_options::overwrite_existing, ignored);
     keys({"q"});
-    // The intro empties the keyboard buffer as it opens: Esc once it has.
+    // The intro empties the keyboard buffer as it opens: the next keys wait for it.
     ASSERT_TRUE(traced("do intro function exit")) << "q leaves for the intro";
-    keys({"Escape"});
-    EXPECT_TRUE(client_ended(10000)) << "Esc on the intro's menu ends the client";
     bool saved = false;
     for (int waited = 0; waited < 15000 && !saved; waited += 20) {
       saved = quits() > before;
       platform::sleep_ms(20);
     }
-    EXPECT_TRUE(saved) << server_.log();
+    ASSERT_TRUE(saved) << server_.log();
   }
 
   ServerHarness server_;
@@ -410,9 +418,10 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   }
   spit(file, saved);
 
+  // The intro's menu: J opens the login form, whose fields the client remembered (the
+  // name made, the account and the saved password); Enter walks them to its end and logs in.
   step("log in again");
-  start_client({"-s"});
-  if (HasFatalFailure()) return;
+  keys({"j", "Return", "Return", "Return", "Return", "Return"});
   // The saved hit points hold: the first stats line of the Yard shows 1 (not the maximum).
   std::vector<std::string> h;
   ASSERT_TRUE(traced_where([&](const std::string& l) {
@@ -520,10 +529,11 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
 
   step("leave again");
   // Leaving within the combat cool-off keeps him in the world a while: leave after it.
-  // The server counts it down in whole seconds: one more.
-  wait_past(raised_at, 1000 * (std::atoi(field("\n" + slurp(server_.path("dat/common.cfg")), "combat_cooloff").c_str()) + 1));
+  wait_past(raised_at, 1000 * std::atoi(field("\n" + slurp(server_.path("dat/common.cfg")), "combat_cooloff").c_str()));
   leave();
   if (HasFatalFailure()) return;
+  keys({"Escape"});
+  EXPECT_TRUE(client_ended(10000)) << "Esc on the intro's menu ends the client";
   saved = player_file();
   // Where he stood: on the apple's square, or one east when the look's key, still held
   // as the look ended, took a step too.
