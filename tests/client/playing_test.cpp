@@ -254,6 +254,14 @@ end
     }
     return false;
   }
+  // The same with a modifier held down meanwhile, as a player holds it: the client reads
+  // the modifiers when it takes the key, which may be a while after the key went down.
+  bool chord(const std::string& modifier, const std::string& key, const std::function<bool()>& taken) {
+    EXPECT_TRUE(xvfb_.xdotool({"keydown", modifier}));
+    const bool done = press_until(key, taken);
+    EXPECT_TRUE(xvfb_.xdotool({"keyup", modifier}));
+    return done;
+  }
   bool press_for_mode(const std::string& key, int mode, int tries = 3) {
     return press_until(key, [&] { return mode_became(mode, 1500); }, tries);
   }
@@ -451,8 +459,7 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   screenshot("dead");
 
   step("raised by the resurrect key");
-  keys({"alt+F1"});
-  ASSERT_TRUE(traced("string=[^ d]")) << "Alt+F1 asks to be raised";
+  ASSERT_TRUE(chord("alt", "F1", [&] { return traced("string=[^ d]", 1500); })) << "Alt+F1 asks to be raised";
   // The last blow is no later than this: the combat cool-off runs from here.
   const auto raised_at = std::chrono::steady_clock::now();
   ASSERT_TRUE(traced("entered level 1", 15000)) << "back at his bind point in Riverford";
@@ -478,7 +485,7 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   keys({"z", "z", "z", "z", "z"});
 
   step("pick up and drop");
-  ASSERT_TRUE(press_until("shift+g", [&] { return traced("string=[G]", 1500); })) << "Shift+G: what lies around him";
+  ASSERT_TRUE(chord("shift", "g", [&] { return traced("string=[G]", 1500); })) << "Shift+G: what lies around him";
   ASSERT_TRUE(traced_where([](const std::string& l) { return has(l, "process_pkt : [") && has(l, " c1"); }))
       << "the apple comes into the inventory";
   ASSERT_TRUE(press_for_mode("d", MODE_DROP_LIST)) << "the drop list";
@@ -535,9 +542,8 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   keys({"Escape"});
   EXPECT_TRUE(client_ended(10000)) << "Esc on the intro's menu ends the client";
   saved = player_file();
-  // Where he stood: on the apple's square, or one east when the look's key, still held
-  // as the look ended, took a step too.
-  EXPECT_TRUE(field(saved, "X") == "8" || field(saved, "X") == "9") << saved;
+  // On the apple's square: the villager east of it stands in the way of any step more.
+  EXPECT_EQ("8", field(saved, "X")) << saved;
   EXPECT_EQ("7", field(saved, "Y")) << saved;
   EXPECT_EQ("1", field(saved, "Z")) << saved;
   EXPECT_TRUE(has(saved, "\nITEM=000000d0 2\n")) << "one of three healing potions drunk\n" << saved;
