@@ -84,6 +84,14 @@ class Playing : public ::testing::Test {
       set_client_setting(server_.dir(), key, value);
     spit(server_.path("dat/serverlist.txt"), "Test:127.0.0.1:" + port + "\n");
     fs::create_directories(server_.path("trace"));
+    // A fight keeps a player who leaves in the world for a while; the wait for it to cool
+    // off is the test's longest, so its world cools off in two seconds instead of ten.
+    const std::string common = server_.path("dat/common.cfg");
+    std::string rules = slurp(common);
+    const size_t cooloff = rules.find("\ncombat_cooloff=");
+    if (cooloff == std::string::npos) ADD_FAILURE() << "no combat_cooloff in " << common;
+    else rules.replace(cooloff, rules.find('\n', cooloff + 1) - cooloff, "\ncombat_cooloff=2");
+    spit(common, rules);
     // Riverford's temple gets a villager who stands still (one who wanders may stand in
     // the way of a step) and an apple on the floor; the Proving Yard a goblin two squares from where the Mage comes back. It
     // stands still until it is hurt, then never retreats, and its blows are strong and
