@@ -18,6 +18,7 @@
 #include "client/spell_casting.h"
 #include "client/ui.h"
 #include "common/config.h"
+#include "common/log.h"
 
 namespace {
 
@@ -116,4 +117,10 @@ void handle_input() {
   }
   // A click on a list row is the choice of its own pass only (the list modes take it).
   in.clicked_list_item = Item();
+  // The trace shows each change of mode the input made: what drives the client from
+  // outside (a test at the X server) waits on it to know that a key has been taken.
+  if (gc_interface_mode != mode && tracing_active()) {
+    TraceScope ts("handle input", false);
+    ts.log("mode %d -> %d", mode, static_cast<int>(gc_interface_mode));
+  }
 }

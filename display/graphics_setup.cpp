@@ -43,7 +43,7 @@ int Display::init(int fullscreen_wanted) {
   TraceScope ts("Display init");
   ts.log("allegro init");
   if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0) {
-    ts.log("allegro failed to init!");
+    ts.log("allegro failed to init! %s", allegro_error);
     return 1;
   }
   library_started_ = true;

@@ -99,6 +99,7 @@ LevelChange enter(const LevelLine& k) {
     load_map_memory();
   sound.stop_background();
   play_state.card_mode = k.ring != 0;
+  ts.log("entered level %d", k.level);
   return LEVEL_ENTERED;
 }
 

@@ -1,12 +1,15 @@
 // The game played as a player meets it: the real drel and drelsv of the build on the
 // bundled world, under an X server of the test's own, driven only by X key events that
 // the X server's test extension makes (xdotool), as a keyboard would. A Mage is made on
-// the creation form, walks by the arrow keys and the keypad, pages the side panel, looks
-// at a villager, picks up and drops an item, drinks, eats, lights a torch, leaves; he comes
-// back in the Proving Yard with his hit points low, casts at a goblin, stands and takes its
-// blows until he dies, is raised by the resurrect key and leaves again. What is checked is
-// what the server saved and what the client's trace holds (every line it sent and
-// received); screenshots of each step are kept in the build folder (build/playing/).
+// the creation form and leaves; logged in again from the intro's login form, he is in the
+// Proving Yard with his hit points low,
+// casts at a goblin, stands and takes its blows until he dies and is raised by the
+// resurrect key in Riverford's temple. There he walks by the arrow keys and the keypad,
+// pages the side panel, picks up and drops an item, looks at a villager, drinks, eats,
+// lights a torch and leaves again. What is checked is what the server saved and what the
+// client's trace holds (every line it sent and received, and each change of its input
+// mode); each key waits until the trace shows the one before it taken. Screenshots of each
+// step are kept in the build folder (build/playing/).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -37,6 +41,11 @@ namespace {
 constexpr const char* ACCOUNT = "tester1";
 constexpr const char* PASSWORD = "tester1-pw";
 constexpr int SHOT_W = 800, SHOT_H = 600;
+// The client's input modes the test waits for (client/interface_mode.h).
+constexpr int MODE_NORMAL = 0, MODE_USE = 3, MODE_DROP_ONE_WHERE = 9, MODE_DROP_LIST = 10, MODE_DROP_COUNT = 11, MODE_DROP_WHERE = 12,
+              MODE_LOOK = 13, MODE_ABILITY = 26, MODE_MENU = 35;
+// The client's use and action gates: a second use or action within them is not taken.
+constexpr int USE_GATE_MS = 1000, ACTION_GATE_MS = 250;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -55,6 +64,15 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
+// The words of the line the client received that starts with `tag` ("[D " ...), empty when
+// the trace line is not one.
+std::vector<std::string> received(const std::string& trace_line, const std::string& tag) {
+  const size_t at = trace_line.find("process_pkt : [" + tag);
+  if (at == std::string::npos) return {};
+  const size_t from = at + 15;
+  return words(trace_line.substr(from, trace_line.find(']', from) - from));
+}
+
 class Playing : public ::testing::Test {
  protected:
   Playing() {
@@ -66,8 +84,19 @@ class Playing : public ::testing::Test {
       set_client_setting(server_.dir(), key, value);
     spit(server_.path("dat/serverlist.txt"), "Test:127.0.0.1:" + port + "\n");
     fs::create_directories(server_.path("trace"));
-    // Riverford's temple gets a villager who stays beside the bed and an apple on the
-    // floor; the Proving Yard a goblin beside the square the Mage comes back to.
+    // A fight keeps a player who leaves in the world for a while; the wait for it to cool
+    // off is the test's longest, so its world cools off in two seconds instead of ten.
+    const std::string common = server_.path("dat/common.cfg");
+    std::string rules = slurp(common);
+    const size_t cooloff = rules.find("\ncombat_cooloff=");
+    if (cooloff == std::string::npos) ADD_FAILURE() << "no combat_cooloff in " << common;
+    else rules.replace(cooloff, rules.find('\n', cooloff + 1) - cooloff, "\ncombat_cooloff=2");
+    spit(common, rules);
+    // Riverford's temple gets a villager who stands still (one who wanders may stand in
+    // the way of a step) and an apple on the floor; the Proving Yard a goblin two squares from where the Mage comes back. It
+    // stands still until it is hurt, then never retreats, and its blows are strong and
+    // quick enough that a Mage who stands dies within a few seconds: the fight is short
+    // and its end certain, whatever the dice say.
     server_.remove_spawners(1);
     spit(server_.path("scripts/levels.lua"), slurp(server_.path("scripts/levels.lua")) + R"(
 local town_hook = load_map_001
@@ -77,12 +106,26 @@ function load_map_001(level, full)
   local hal = spawn_at(0x203, 9, 7, level, true)
   if hal then
     hal:set_name("Hal")
-    hal.wander_radius = 0
+    hal.immobile = true
   end
   map_add_item(8, 7, level, Item(0xc1), 1)
 end
+function playing_goblin_wakes(m)
+  if m.hp < m:get_hp_max() then m.immobile = false end
+end
 function load_map_004(level, full)
-  if full then spawn_at(0x213, 8, 9, level, true) end
+  if not full then return end
+  local goblin = spawn_at(0x213, 8, 9, level, true)
+  if not goblin then return end
+  goblin.immobile = true
+  goblin.never_retreat = true
+  goblin:set_hp_max(400)
+  goblin.hp = 400
+  goblin:set_thaco(50)
+  goblin:set_dmg_dice(6)
+  goblin:set_dmg_sides(10)
+  goblin.speed = 250
+  goblin.heartbeat_func = "playing_goblin_wakes"
 end
 )");
     fs::remove_all(shots_);
@@ -105,23 +148,32 @@ end
   // ---- the client program
 
   void start_client(const std::vector<std::string>& args) {
-    trace_seen_ = 0;
-    fs::remove(trace_file());
-    client_ = platform::spawn_detached(server_.path("drel"), args);
-    ASSERT_GT(client_, 0);
-    // Its window, once mapped, takes the keyboard: without a window manager the focus
-    // is set by hand.
-    std::string window;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (xvfb_.xdotool({"search", "--onlyvisible", "--name", ".", "windowfocus", "--sync"})) return;
-      if (platform::reap_child(client_, false)) {
-        client_ = -1;
-        FAIL() << "the client ended at once";
+    // On a heavily loaded machine the graphics library has been seen to fail its start
+    // now and then (about one start in a dozen, giving no reason) while the X server was
+    // up and served the test: the start is tried once more then.
+    for (int tries = 0; tries < 2; ++tries) {
+      trace_seen_ = 0;
+      trace_partial_.clear();
+      pending_.clear();
+      fs::remove(trace_file());
+      client_ = platform::spawn_detached(server_.path("drel"), args);
+      ASSERT_GT(client_, 0);
+      // Its window, once mapped, takes the keyboard: without a window manager the focus
+      // is set by hand.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      bool ended = false;
+      while (!ended && std::chrono::steady_clock::now() < deadline) {
+        if (xvfb_.xdotool({"search", "--onlyvisible", "--name", ".", "windowfocus", "--sync"})) return;
+        ended = platform::reap_child(client_, false);
+        if (!ended) platform::sleep_ms(100);
       }
-      platform::sleep_ms(100);
+      if (!ended) FAIL() << "no window of the client";
+      client_ = -1;
+      const std::string trace = slurp(trace_file());
+      if (!has(trace, "allegro failed to init")) FAIL() << "the client ended at once:\n" << trace;
+      std::printf("[ playing ] the graphics library did not start; once more\n");
     }
-    FAIL() << "no window of the client";
+    FAIL() << "the graphics library did not start twice";
   }
 
   // Waits for the client to end by itself.
@@ -144,59 +196,125 @@ end
     ASSERT_TRUE(xvfb_.xdotool(args));
   }
   void type(const std::string& text) { ASSERT_TRUE(xvfb_.xdotool({"type", "--delay", "60", text})); }
-  void hold(const std::string& name, int ms) {
-    ASSERT_TRUE(xvfb_.xdotool({"keydown", name}));
-    platform::sleep_ms(ms);
-    ASSERT_TRUE(xvfb_.xdotool({"keyup", name}));
-  }
 
-  // ---- what the client traced: every line it sent ("string=[...]") and every line it
-  // received ("[...]" in process_pkt).
+  // ---- what the client traced: every line it sent ("string=[...]"), every line it
+  // received ("process_pkt : [...]"), each change of its input mode ("mode a -> b") and
+  // each level it entered. The trace starts afresh with each play cycle.
 
   std::string trace_file() const { return server_.path("trace/drel.txt"); }
 
-  // Waits until the trace, past what earlier waits consumed, holds `text`; the trace up to
-  // the end of that line is then consumed.
+  // The whole lines the trace has gained since the last call.
+  std::vector<std::string> new_trace_lines() {
+    std::vector<std::string> lines;
+    std::error_code error;
+    const auto size = fs::file_size(trace_file(), error);
+    if (error) return lines;
+    if (size < trace_seen_) {  // a new play cycle began the file again
+      trace_seen_ = 0;
+      trace_partial_.clear();
+    }
+    std::ifstream in(trace_file(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(trace_seen_));
+    std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    trace_seen_ += chunk.size();
+    trace_partial_ += chunk;
+    size_t from = 0;
+    for (size_t end; (end = trace_partial_.find('\n', from)) != std::string::npos; from = end + 1)
+      lines.push_back(trace_partial_.substr(from, end - from));
+    trace_partial_.erase(0, from);
+    return lines;
+  }
+
+  // Waits until a new line of the trace passes `test`; the lines up to it are consumed,
+  // those after it kept for the next wait.
+  bool traced_where(const std::function<bool(const std::string&)>& test, int timeout_ms = 15000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      while (!pending_.empty()) {
+        const std::string line = pending_.front();
+        pending_.erase(pending_.begin());
+        if (test(line)) return true;
+      }
+      for (std::string& line : new_trace_lines()) pending_.push_back(std::move(line));
+      if (!pending_.empty()) continue;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      platform::sleep_ms(10);
+    }
+  }
   bool traced(const std::string& text, int timeout_ms = 15000) {
     return traced_where([&](const std::string& line) { return has(line, text); }, timeout_ms);
   }
-  bool traced_where(const std::function<bool(const std::string&)>& test, int timeout_ms = 15000) {
-    for (int waited = 0; waited <= timeout_ms; waited += 50) {
-      const std::string t = slurp(trace_file());
-      size_t at = trace_seen_;
-      while (at < t.size()) {
-        const size_t end = t.find('\n', at);
-        if (end == std::string::npos) break;
-        if (test(t.substr(at, end - at))) {
-          trace_seen_ = end + 1;
-          return true;
-        }
-        at = end + 1;
-      }
-      platform::sleep_ms(50);
+  // The input took a key that changed its mode to `mode`.
+  bool mode_became(int mode, int timeout_ms = 5000) {
+    const std::string to = " -> " + std::to_string(mode);
+    return traced_where(
+        [&](const std::string& l) {
+          return has(l, "handle input : mode ") && l.size() >= to.size() && l.compare(l.size() - to.size(), to.size(), to) == 0;
+        },
+        timeout_ms);
+  }
+  // Presses `key` until the trace shows it taken (`taken` holds), at most `tries` times; a
+  // gate of the client (use, action) may still be closed at the first press.
+  bool press_until(const std::string& key, const std::function<bool()>& taken, int tries = 3) {
+    for (int i = 0; i < tries; ++i) {
+      keys({key});
+      if (taken()) return true;
     }
     return false;
   }
+  // The same with a modifier held down meanwhile, as a player holds it: the client reads
+  // the modifiers when it takes the key, which may be a while after the key went down.
+  bool chord(const std::string& modifier, const std::string& key, const std::function<bool()>& taken) {
+    EXPECT_TRUE(xvfb_.xdotool({"keydown", modifier}));
+    const bool done = press_until(key, taken);
+    EXPECT_TRUE(xvfb_.xdotool({"keyup", modifier}));
+    return done;
+  }
+  bool press_for_mode(const std::string& key, int mode, int tries = 3) {
+    return press_until(key, [&] { return mode_became(mode, 1500); }, tries);
+  }
 
-  // The client's move requests "m tx ty level fx fy token", in order.
+  // The client's move requests "m tx ty level fx fy token".
   struct Move {
     int tx = 0, ty = 0, fx = 0, fy = 0;
     std::pair<int, int> step() const { return {tx - fx, ty - fy}; }
   };
-  bool next_move(Move& m, int timeout_ms = 5000) {
-    return traced_where(
-        [&](const std::string& l) {
-          const size_t at = l.find("string=[m ");
-          if (at == std::string::npos) return false;
-          const std::vector<std::string> w = words(l.substr(at + 8, l.find(']', at) - at - 8));
-          if (w.size() < 7) return false;
-          m.tx = std::atoi(w[1].c_str());
-          m.ty = std::atoi(w[2].c_str());
-          m.fx = std::atoi(w[4].c_str());
-          m.fy = std::atoi(w[5].c_str());
-          return true;
-        },
-        timeout_ms);
+  static bool read_move(const std::string& l, Move& m) {
+    const size_t at = l.find("string=[m ");
+    if (at == std::string::npos) return false;
+    const std::vector<std::string> w = words(l.substr(at + 8, l.find(']', at) - at - 8));
+    if (w.size() < 7) return false;
+    m.tx = std::atoi(w[1].c_str());
+    m.ty = std::atoi(w[2].c_str());
+    m.fx = std::atoi(w[4].c_str());
+    m.fy = std::atoi(w[5].c_str());
+    return true;
+  }
+
+  // Holds a direction key until the client asks for a step, lets it go, and waits until
+  // the server has put the player where the steps took him. Every step asked for while
+  // the key was down goes the key's way (a slow pass may see it held twice). Answers where
+  // he stands.
+  std::pair<int, int> walk(const std::string& key, std::pair<int, int> way) {
+    Move m;
+    EXPECT_TRUE(xvfb_.xdotool({"keydown", key}));
+    const bool stepped = traced_where([&](const std::string& l) { return read_move(l, m); }, 10000);
+    EXPECT_TRUE(xvfb_.xdotool({"keyup", key}));
+    EXPECT_TRUE(stepped) << key << " held walks";
+    if (!stepped) return {-1, -1};
+    EXPECT_EQ(way, m.step()) << key;
+    std::pair<int, int> at{m.tx, m.ty};
+    const bool settled = traced_where([&](const std::string& l) {
+      Move more;
+      if (read_move(l, more)) {
+        EXPECT_EQ(way, more.step()) << key << " held a little longer";
+        at = {more.tx, more.ty};
+        return false;
+      }
+      return has(l, "refresh packet : x=" + std::to_string(at.first) + " y=" + std::to_string(at.second) + " ");
+    });
+    EXPECT_TRUE(settled) << "the server confirms the step to " << at.first << "," << at.second;
+    return at;
   }
 
   // ---- steps, timed, each with a screenshot
@@ -229,37 +347,39 @@ end
     destroy_bitmap(shot);
   }
 
+  // Rests until `ms` have passed since `from` (a gate of the client or the server that
+  // closed then, and reopens by the clock alone).
+  static void wait_past(std::chrono::steady_clock::time_point from, int ms) {
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from);
+    if (passed.count() < ms) platform::sleep_ms(static_cast<int>(ms - passed.count()));
+  }
+
   std::string player_file() const { return slurp(server_.path("splayers/Aldric.plr")); }
 
-  // Leaves the game by the menu (F12, q) and the client from the intro's menu (Esc).
+  int quits() const {
+    int n = 0;
+    for (const std::string& line : server_.log_lines()) n += has(line, "Aldric (id=") && has(line, "quit/removed");
+    return n;
+  }
+
+  // Leaves the game by the menu (F12, q) for the intro, which then waits on its menu; the
+  // server has saved him once it logs his leaving.
   void leave() {
+    const int before = quits();
+    ASSERT_TRUE(press_for_mode("F12", MODE_MENU)) << "F12 opens the menu";
     // The client starts its trace afresh when it goes back to the intro: keep this one.
     std::error_code ignored;
     fs::copy_file(trace_file(), shots_ + "/drel-trace-" + std::to_string(++sessions_) + ".txt",
                   fs::copy_options::overwrite_existing, ignored);
-    const auto quits = [this] {
-      int n = 0;
-      for (const std::string& line : server_.log_lines()) n += has(line, "Aldric (id=") && has(line, "quit/removed");
-      return n;
-    };
-    const int before = quits();
-    keys({"F12"});
-    platform::sleep_ms(300);
     keys({"q"});
+    // The intro empties the keyboard buffer as it opens: the next keys wait for it.
+    ASSERT_TRUE(traced("do intro function exit")) << "q leaves for the intro";
     bool saved = false;
-    for (int waited = 0; waited < 15000 && !saved; waited += 50) {
+    for (int waited = 0; waited < 15000 && !saved; waited += 20) {
       saved = quits() > before;
-      platform::sleep_ms(50);
+      platform::sleep_ms(20);
     }
-    EXPECT_TRUE(saved) << server_.log();
-    // The intro opens again in a new play cycle (on its title or its menu) and empties the
-    // keyboard buffer as it opens: Esc until the client has gone.
-    bool ended = false;
-    for (int tries = 0; tries < 10 && !ended; ++tries) {
-      keys({"Escape"});
-      ended = client_ended(1500);
-    }
-    EXPECT_TRUE(ended) << "the client did not end from its intro";
+    ASSERT_TRUE(saved) << server_.log();
   }
 
   ServerHarness server_;
@@ -267,14 +387,15 @@ end
   const std::string shots_ = DREL_PLAYING_SHOTS;
   pid_t client_ = -1;
   size_t trace_seen_ = 0;
+  std::string trace_partial_;
+  std::vector<std::string> pending_;
   int shots_taken_ = 0;
   int sessions_ = 0;
   std::string step_name_;
   std::chrono::steady_clock::time_point step_start_;
 };
 
-// Disabled until its walking and fighting steps hold on every run (it failed 2 of 4 fresh runs).
-TEST_F(Playing, DISABLED_AMageIsMadeWalksUsesHisThingsDiesIsRaisedAndIsSaved) {
+TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   ASSERT_TRUE(xvfb_.running());
   ASSERT_TRUE(server_.start_listening()) << server_.log();
 
@@ -284,100 +405,26 @@ TEST_F(Playing, DISABLED_AMageIsMadeWalksUsesHisThingsDiesIsRaisedAndIsSaved) {
   start_client({"-c"});
   if (HasFatalFailure()) return;
   // The intro empties the keyboard buffer as it opens: type once it has.
-  ASSERT_TRUE(traced("do intro", 20000));
-  platform::sleep_ms(300);
+  ASSERT_TRUE(traced("do intro function exit", 20000));
   type("Aldric");
   keys({"Return", "Return", "Return", "Return", "Right", "Return", "Return"});
   screenshot("creation-form");
   keys({"Return"});
   ASSERT_TRUE(server_.wait_for_log("New player created (Aldric)")) << server_.log();
-  ASSERT_TRUE(traced("string=[i]", 30000)) << "the data files and the level are in";
-  platform::sleep_ms(1500);
-  keys({"Escape"});  // the help a new character sees first
+  // The help a new character sees first; the keys wait in the buffer until the level is in.
+  ASSERT_TRUE(traced("start play : starting", 30000));
+  keys({"Escape"});
+  ASSERT_TRUE(mode_became(MODE_NORMAL, 30000)) << "the help closes";
   screenshot("in-the-temple");
-  const std::string made = player_file();
-  EXPECT_EQ("m", field(made, "CLASS")) << made;
-
-  step("walk by the arrows");
-  hold("Down", 150);
-  Move m;
-  ASSERT_TRUE(next_move(m)) << "held Down walks";
-  EXPECT_EQ(std::make_pair(0, 1), m.step()) << "south";
-  platform::sleep_ms(600);
-  while (next_move(m, 0)) {
-  }
-  step("walk by the keypad");
-  // A step waits out the one before it, as a player's next key press does.
-  for (int tries = 0; m.ty > 7 && tries < 5; ++tries) {
-    platform::sleep_ms(500);
-    hold("KP_Up", 100);
-    ASSERT_TRUE(next_move(m)) << "keypad 8 walks";
-    EXPECT_EQ(std::make_pair(0, -1), m.step()) << "north";
-  }
-  ASSERT_EQ(7, m.ty);
-  platform::sleep_ms(500);
-  hold("KP_Right", 100);
-  ASSERT_TRUE(next_move(m));
-  EXPECT_EQ(std::make_pair(1, 0), m.step()) << "keypad 6 walks east";
-  ASSERT_EQ(8, m.tx);
-  platform::sleep_ms(300);
-  screenshot("walked");
-
-  step("side panel pages");
-  keys({"z", "z", "shift+z"});
-  screenshot("panel-page");
-  keys({"z", "z", "z", "z", "z"});
-
-  step("pick up and drop");
-  keys({"shift+g"});  // Shift: what lies around him
-  ASSERT_TRUE(traced_where([](const std::string& l) { return has(l, "process_pkt : [") && has(l, " c1"); }))
-      << "the apple comes into the inventory";
-  keys({"d"});
-  platform::sleep_ms(300);
-  screenshot("drop-list");
-  keys({"Return"});
-  platform::sleep_ms(300);
-  keys({"Return"});  // the count, when there is more than one
-  platform::sleep_ms(300);
-  keys({"KP_Begin"});  // his own square
-  ASSERT_TRUE(traced("string=[d 8 7 ")) << "a drop on his square";
-  platform::sleep_ms(500);
-
-  step("look at the villager");
-  keys({"l", "Right"});
-  ASSERT_TRUE(traced("string=[s 9 7 ")) << "a look east";
-  ASSERT_TRUE(traced("You see ")) << "the look's answer";
-  screenshot("looked");
-
-  step("drink a potion");
-  keys({"p"});
-  platform::sleep_ms(300);
-  keys({"Return"});
-  ASSERT_TRUE(traced("You feel better.")) << "the healing potion is drunk";
-
-  step("eat");
-  keys({"e"});
-  platform::sleep_ms(300);
-  keys({"Return"});
-  ASSERT_TRUE(traced("string=[U c")) << "a food is used";
-  screenshot("ate");
-
-  step("light a torch");
-  keys({"i"});
-  ASSERT_TRUE(traced("You light the torch.")) << "the light-source key burns a torch";
 
   step("leave");
   leave();
   if (HasFatalFailure()) return;
   std::string saved = player_file();
-  // Where he stood: on the apple's square, or one east when the look's key, still held
-  // as the look ended, took a step too.
-  EXPECT_TRUE(field(saved, "X") == "8" || field(saved, "X") == "9") << saved;
-  EXPECT_EQ("7", field(saved, "Y"));
-  EXPECT_EQ("1", field(saved, "Z"));
-  EXPECT_TRUE(has(saved, "\nITEM=000000d0 2\n")) << "one of three healing potions drunk";
+  EXPECT_EQ("m", field(saved, "CLASS")) << saved;
+  EXPECT_TRUE(has(saved, "\nITEM=000000d0 3\n")) << "three healing potions to start with\n" << saved;
 
-  // ---- back in the Proving Yard, hurt, beside a goblin
+  // ---- back in the Proving Yard, hurt, two squares from the goblin
   const std::string file = server_.path("splayers/Aldric.plr");
   for (const auto& [key, value] :
        std::vector<std::pair<std::string, std::string>>{{"X", "6"}, {"Y", "9"}, {"Z", "4"}, {"HPCUR", "1"}}) {
@@ -387,60 +434,127 @@ TEST_F(Playing, DISABLED_AMageIsMadeWalksUsesHisThingsDiesIsRaisedAndIsSaved) {
   }
   spit(file, saved);
 
+  // The intro's menu: J opens the login form, whose fields the client remembered (the
+  // name made, the account and the saved password); Enter walks them to its end and logs in.
   step("log in again");
-  start_client({"-s"});
-  if (HasFatalFailure()) return;
+  keys({"j", "Return", "Return", "Return", "Return", "Return"});
   // The saved hit points hold: the first stats line of the Yard shows 1 (not the maximum).
-  std::string stats;
+  std::vector<std::string> h;
   ASSERT_TRUE(traced_where([&](const std::string& l) {
     const size_t at = l.find("[H 6 9 4 ");
     if (at == std::string::npos) return false;
-    stats = l.substr(at + 1, l.find(']', at) - at - 1);
+    h = words(l.substr(at + 1, l.find(']', at) - at - 1));
     return true;
   }, 30000));
-  const std::vector<std::string> h = words(stats);
-  ASSERT_GT(h.size(), 11u) << stats;
-  EXPECT_EQ("1", h[7]) << stats;
-  platform::sleep_ms(1500);
+  ASSERT_GT(h.size(), 11u);
+  EXPECT_EQ("1", h[7]);
+  ASSERT_TRUE(traced("code=213 x=8 y=9", 15000)) << "the goblin comes into view";
   screenshot("in-the-yard");
 
   step("cast at the goblin");
-  // Zap, the second of his abilities, goes at the creature the client picks as its target:
-  // once the goblin is in view (the first try may come before its view lines).
-  bool cast = false;
-  for (int tries = 0; tries < 5 && !cast; ++tries) {
-    keys({"c"});
-    platform::sleep_ms(300);
-    keys({"Down", "Return"});
-    cast = traced("string=[M 14 1 ", 1500);
-    if (!cast) keys({"Escape"});
-  }
-  ASSERT_TRUE(cast) << "a cast line aimed at a creature";
+  // Zap, the second of his abilities, goes at the creature the client picked as its target.
+  ASSERT_TRUE(press_for_mode("c", MODE_ABILITY)) << "the abilities' list";
+  keys({"Down", "Return"});
+  ASSERT_TRUE(traced("string=[M 14 1 8 9 ")) << "a cast line aimed at the goblin";
   screenshot("cast");
 
   step("take blows until death");
   ASSERT_TRUE(traced_where([](const std::string& l) {
-    const size_t at = l.find("[D ");
-    if (at == std::string::npos) return false;
-    const std::vector<std::string> d = words(l.substr(at + 1));
+    const std::vector<std::string> d = received(l, "D ");
     return d.size() > 7 && std::atoi(d[7].c_str()) <= 0;
-  }, 90000)) << "the goblin kills him";
-  platform::sleep_ms(500);
+  }, 30000)) << "the goblin kills him";
+  ASSERT_TRUE(traced("You have died! Press Alt-F1 to resurrect.")) << "the death message";
   screenshot("dead");
 
   step("raised by the resurrect key");
-  keys({"alt+F1"});
-  ASSERT_TRUE(traced("string=[^ d]")) << "Alt+F1 asks to be raised";
-  ASSERT_TRUE(traced_where([](const std::string& l) { return has(l, "[H 7 7 1 ") || has(l, "[L 1 "); }, 15000))
-      << "back at his bind point in Riverford";
-  platform::sleep_ms(800);
+  ASSERT_TRUE(chord("alt", "F1", [&] { return traced("string=[^ d]", 1500); })) << "Alt+F1 asks to be raised";
+  // The last blow is no later than this: the combat cool-off runs from here.
+  const auto raised_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(traced("entered level 1", 15000)) << "back at his bind point in Riverford";
   screenshot("raised");
 
+  // He stands on the bind point (7,7), the apple one east, the villager two east.
+  step("walk by the arrows");
+  std::pair<int, int> at = walk("Down", {0, 1});
+  ASSERT_EQ(7, at.first);
+  ASSERT_GT(at.second, 7);
+  step("walk by the keypad");
+  for (int tries = 0; at.second > 7 && tries < 4; ++tries) at = walk("KP_Up", {0, -1});
+  for (int tries = 0; at.second < 7 && tries < 4; ++tries) at = walk("KP_Down", {0, 1});
+  ASSERT_EQ(std::make_pair(7, 7), at);
+  // Held twice, keypad 6 stops at the villager: he stands on the apple.
+  at = walk("KP_Right", {1, 0});
+  ASSERT_EQ(std::make_pair(8, 7), at);
+  screenshot("walked");
+
+  step("side panel pages");
+  keys({"z", "z", "shift+z"});
+  screenshot("panel-page");
+  keys({"z", "z", "z", "z", "z"});
+
+  step("pick up and drop");
+  ASSERT_TRUE(chord("shift", "g", [&] { return traced("string=[G]", 1500); })) << "Shift+G: what lies around him";
+  ASSERT_TRUE(traced_where([](const std::string& l) { return has(l, "process_pkt : [") && has(l, " c1"); }))
+      << "the apple comes into the inventory";
+  ASSERT_TRUE(press_for_mode("d", MODE_DROP_LIST)) << "the drop list";
+  screenshot("drop-list");
+  keys({"Return"});
+  // Where, for an item he holds one of; how many first, for more.
+  int where = -1;
+  ASSERT_TRUE(traced_where([&](const std::string& l) {
+    for (int mode : {MODE_DROP_ONE_WHERE, MODE_DROP_COUNT})
+      if (has(l, "handle input : mode ") && has(l, "-> " + std::to_string(mode))) where = mode;
+    return where >= 0;
+  }, 5000)) << "the first item chosen";
+  if (where == MODE_DROP_COUNT) {
+    keys({"Return"});  // the whole count
+    ASSERT_TRUE(mode_became(MODE_DROP_WHERE));
+  }
+  keys({"KP_Begin"});  // his own square
+  ASSERT_TRUE(traced("string=[d 8 7 ")) << "a drop on his square";
+  const auto dropped_at = std::chrono::steady_clock::now();
+
+  step("look at the villager");
+  wait_past(dropped_at, ACTION_GATE_MS);
+  ASSERT_TRUE(press_for_mode("l", MODE_LOOK)) << "the look asks where";
+  keys({"Right"});
+  ASSERT_TRUE(traced("string=[s 9 7 ")) << "a look east";
+  ASSERT_TRUE(traced("You see ")) << "the look's answer";
+  screenshot("looked");
+
+  step("drink a potion");
+  ASSERT_TRUE(press_for_mode("p", MODE_USE)) << "what to drink";
+  keys({"Return"});
+  ASSERT_TRUE(traced("string=[U d0 ")) << "the healing potion is drunk";
+  auto used_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(traced("You feel better.")) << "and heals";
+
+  step("eat");
+  wait_past(used_at, USE_GATE_MS);
+  ASSERT_TRUE(press_for_mode("e", MODE_USE)) << "what to eat";
+  keys({"Return"});
+  ASSERT_TRUE(traced("string=[U c")) << "a food is used";
+  used_at = std::chrono::steady_clock::now();
+  screenshot("ate");
+
+  step("light a torch");
+  wait_past(used_at, USE_GATE_MS);
+  ASSERT_TRUE(press_until("i", [&] { return traced("string=[z 1]", 1500); })) << "the light-source key";
+  ASSERT_TRUE(traced("You light the torch.")) << "burns a torch";
+
   step("leave again");
+  // Leaving within the combat cool-off keeps him in the world a while: leave after it.
+  wait_past(raised_at, 1000 * std::atoi(field("\n" + slurp(server_.path("dat/common.cfg")), "combat_cooloff").c_str()));
   leave();
   if (HasFatalFailure()) return;
+  keys({"Escape"});
+  EXPECT_TRUE(client_ended(10000)) << "Esc on the intro's menu ends the client";
   saved = player_file();
+  // On the apple's square: the villager east of it stands in the way of any step more.
+  EXPECT_EQ("8", field(saved, "X")) << saved;
+  EXPECT_EQ("7", field(saved, "Y")) << saved;
   EXPECT_EQ("1", field(saved, "Z")) << saved;
+  EXPECT_TRUE(has(saved, "\nITEM=000000d0 2\n")) << "one of three healing potions drunk\n" << saved;
   EXPECT_GT(std::atoi(field(saved, "HPCUR").c_str()), 0) << saved;
   step("");
 }
