@@ -11,7 +11,9 @@
 #include "common/items/item_queries.h"
 #include "server/dispatcher.h"
 #include "tests/actions/squares_fixture.h"
+#include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
+#include "world/creatures/player.h"
 #include "world/levels/map_feature.h"
 
 namespace {
@@ -74,13 +76,15 @@ TEST_F(RightClick, OtherLevelsAreIgnored) {
   EXPECT_TRUE(said(0).empty());
 }
 
-// A creature next to the player is talked to: nothing is picked up from under it, and
-// nothing is looked at.
+// A creature next to the player is talked to, as the talk key would: a rat gives no
+// answer. Nothing is picked up from under it, nothing is looked at, and the talk resends
+// no inventory.
 TEST_F(RightClick, ACreatureNextToThePlayerIsTalkedTo) {
   yard().add_item(6, 5, 1, Item(APPLE), false, 0, "");
   Monster* m = spawn_on_yard(0x210, 6, 5);
   ASSERT_NE(nullptr, m);
-  EXPECT_TRUE(click(6, 5, 0, 1).empty());
+  get_player_ptr(0, true)->bank_sent = true;  // as after his first talk
+  EXPECT_EQ(std::vector<std::string>{"M No response!"}, click(6, 5, 0, 1, "MIuUmqh"));
   EXPECT_EQ(APPLE, static_cast<int>(yard().get_item_code(6, 5).code));
   yard().remove_sent_data(m);
 }
