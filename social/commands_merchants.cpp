@@ -45,6 +45,13 @@ Monster* find_near(const Player& p, Reach reach) {
 bool owns_merchant(const Player& p, const Monster& m) { return m.owner_name == p.name; }
 bool owns_container(const Player& p, const Monster& m) { return m.owner_name == p.account_name; }
 
+// The creature near the sender, as find_near; when there is none, he is told so.
+Monster* merchant_near(const Player& p, Reach reach) {
+  Monster* m = find_near(p, reach);
+  if (!m) net.sckSend(p.id, "M No merchant there!");
+  return m;
+}
+
 // The sender's own merchant near him (not a container); null when none or not his (answered).
 Monster* own_merchant(const Player& p, Reach reach) {
   Monster* m = find_near(p, reach);
@@ -179,11 +186,8 @@ void cmd_setprice(CommandContext& ctx) {
 void cmd_rearrange(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  Monster* m = find_near(*p, Reach::nearby_merchant);
-  if (!m) {
-    net.sckSend(ctx.id, "M No merchant there!");
-    return;
-  }
+  Monster* m = merchant_near(*p, Reach::nearby_merchant);
+  if (!m) return;
   if (!m->container && !owns_merchant(*p, *m)) {
     net.sckSend(ctx.id, "M This is not your merchant!");
     return;
@@ -198,11 +202,8 @@ void cmd_rearrange(CommandContext& ctx) {
 void cmd_merchname(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  Monster* m = find_near(*p, Reach::nearby);
-  if (!m) {
-    net.sckSend(ctx.id, "M No merchant there!");
-    return;
-  }
+  Monster* m = merchant_near(*p, Reach::nearby);
+  if (!m) return;
   if (m->typ != MON_MERCHANT) {
     net.sckSend(ctx.id, "M This is not a player merchant or container!");
     return;
@@ -232,11 +233,8 @@ void cmd_merchname(CommandContext& ctx) {
 void cmd_merchremove(CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
-  Monster* m = find_near(*p, Reach::nearby);
-  if (!m) {
-    net.sckSend(ctx.id, "M No merchant there!");
-    return;
-  }
+  Monster* m = merchant_near(*p, Reach::nearby);
+  if (!m) return;
   if (m->container) {
     net.sckSend(ctx.id, "M Use /removecontainer");
     return;

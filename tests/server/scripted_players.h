@@ -106,16 +106,9 @@ class ScriptedPlayers : public ::testing::Test {
   }
   // The player quits; back when the server has removed him.
   void leave(const std::string& name) {
-    const auto removals = [&] {
-      const std::string log = server_.log();
-      int n = 0;
-      for (size_t at = log.find(") quit/removed."); at != std::string::npos; at = log.find(") quit/removed.", at + 1)) ++n;
-      return n;
-    };
-    const int before = removals();
+    const int before = server_.count_in_log(") quit/removed.");
     clients_[name]->send("q");
-    for (int i = 0; i < 500 && removals() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GT(removals(), before) << server_.log();
+    EXPECT_TRUE(server_.wait_for_log_count(") quit/removed.", before + 1)) << server_.log();
     clients_.erase(name);
   }
   std::string file_of(const std::string& name) { return server_.path("splayers/" + name + ".plr"); }

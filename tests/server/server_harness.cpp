@@ -206,11 +206,23 @@ std::vector<std::string> ServerHarness::log_lines() const {
 }
 
 bool ServerHarness::wait_for_log(const std::string& text, int timeout_ms) {
+  return wait_for_log_count(text, 1, timeout_ms);
+}
+
+int ServerHarness::count_in_log(const std::string& text) const {
+  if (text.empty()) return 0;
+  const std::string l = log();
+  int n = 0;
+  for (size_t at = l.find(text); at != std::string::npos; at = l.find(text, at + text.size())) ++n;
+  return n;
+}
+
+bool ServerHarness::wait_for_log_count(const std::string& text, int times, int timeout_ms) {
   const int64_t deadline = platform::now_ms() + timeout_ms;
   for (;;) {
-    if (log().find(text) != std::string::npos) return true;
+    if (count_in_log(text) >= times) return true;
     // The child may have written the line just before it ended.
-    if (!running()) return log().find(text) != std::string::npos;
+    if (!running()) return count_in_log(text) >= times;
     if (platform::now_ms() >= deadline) return false;
     platform::sleep_ms(POLL_MS);
   }

@@ -61,6 +61,10 @@ class ServerHarness {
   // Waits until the log holds `text`; false at the deadline or when the server has ended
   // without writing it.
   bool wait_for_log(const std::string& text, int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // How many times the log holds `text` now.
+  int count_in_log(const std::string& text) const;
+  // Waits until the log holds `text` at least `times` times; false as wait_for_log.
+  bool wait_for_log_count(const std::string& text, int times, int timeout_ms = DEFAULT_TIMEOUT_MS);
 
  private:
   void kill_and_reap();

@@ -19,6 +19,7 @@
 
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
+#include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -82,28 +83,8 @@ Visitor enter(ServerHarness& server, const std::string& account, const std::stri
   v.level = level;
   v.x = x;
   v.y = y;
-  const std::string pw = account + "-pw";
-  {
-    TestClient maker;
-    EXPECT_EQ("C0", maker.log_in(server.port(), LoginWords::creating(account, pw, name, 0, 0, 0x200, 'M')));
-    StartOfGame start;
-    EXPECT_TRUE(maker.read_start_of_game(start));
-    maker.send("q");
-    EXPECT_TRUE(server.wait_for_log(name + " (id="));
-  }
-  const std::string file = server.path("splayers/" + name + ".plr");
-  std::string text = slurp(file);
-  const size_t at = text.find("\nX=7\nY=7\nZ=1\n");
-  EXPECT_NE(std::string::npos, at) << text;
-  if (at == std::string::npos) return v;
-  text.replace(at, 13, "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=" + std::to_string(level) + "\n");
-  if (edit) edit(text);
-  spit(file, text);
-  v.client = std::make_unique<TestClient>();
-  EXPECT_EQ("C0", v.client->log_in(server.port(), LoginWords::existing(account, pw, name)));
-  StartOfGame start;
-  EXPECT_TRUE(v.client->read_start_of_game(start));
-  v.ask({});
+  v.client = enter_account_on_level(server, name, account, level, x, y, edit);
+  if (v.client) v.ask({});
   return v;
 }
 
