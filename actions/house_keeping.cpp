@@ -12,9 +12,9 @@
 #include "common/program.h"
 #include "services/crops_books_treasure.h"
 #include "services/inventory.h"
+#include "services/keg_services.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"
@@ -145,7 +145,7 @@ int use_beer_keg(const ItemUse& use) {
     say(use.id, "You can only place that in your home!");
   } else if (get_player_item_qty(use.id, yeast) < 1) {
     say(use.id, "Requires brewers' yeast in inventory.");
-  } else if (world_features.add_keg(p->account_name, get_modifier(use.item), use.x, use.y, p->map_level)) {
+  } else if (keg_services.add(p->account_name, get_modifier(use.item), use.x, use.y, p->map_level)) {
     say(use.id, "There is already a keg here.");
   } else {
     if (!p->is_dm()) {
@@ -161,19 +161,18 @@ int use_beer_keg(const ItemUse& use) {
 int use_mug(const ItemUse& use) {
   Player* p = in_game_player(use.id);
   if (!p) return USE_TAKES_TURN;
-  KegState keg;
-  const bool found = world_features.find_keg(use.x, use.y, p->map_level, keg);
+  const std::optional<KegState> keg = keg_services.find(use.x, use.y, p->map_level);
   if (housing_disabled()) {
     say(use.id, HOUSING_DISABLED);
     return USE_TAKES_TURN;
   }
-  if (!found) {
+  if (!keg) {
     say(use.id, "Must be used on a beer keg.");
     return USE_TAKES_TURN;
   }
   Item drink;
-  if (!world_features.serve_from_keg(use.x, use.y, p->map_level, drink)) {
-    say(use.id, keg.ready ? "This keg is empty!" : "The beer in this keg is still fermenting.");
+  if (!keg_services.serve(use.x, use.y, p->map_level, drink)) {
+    say(use.id, keg->ready ? "This keg is empty!" : "The beer in this keg is still fermenting.");
     return USE_TAKES_TURN;
   }
   // The mug goes into the drink, a dungeon master's too.

@@ -23,8 +23,9 @@
 #include "services/messages.h"
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
+#include "services/quest_services.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "services/talk_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -79,7 +80,7 @@ void witness_remark(int witness_id, const Player& p, const Item& item) {
   if (!w || w->clone || w->container || w->get_align() != ALIGN_GOOD || w->time_alive >= 0) return;
   const std::string name = w->named && !w->name.empty() ? rm_us2(w->name)
                                                          : capitalise_first_letter(rm_us2(monsters.get_name(w, true)));
-  world_features.send_npc_reply(-1, sprintf_to_string("%s notices %s take the %s!::", name.c_str(), p.name.c_str(),
+  talk_services.npc_reply(-1, sprintf_to_string("%s notices %s take the %s!::", name.c_str(), p.name.c_str(),
                                        wl.get_full_name(item).c_str()),
                  w);
 }
@@ -149,15 +150,15 @@ void take_quest_copy(int id, Player& p, const MapItem& top) {
     net.sckSend(id, "M You already have that quest item!");
     return;
   }
-  std::string giver;
-  if (!world_features.find_quest_giver(static_cast<int>(quest), giver)) {
+  const std::optional<QuestFacts> q = quest_services.find(static_cast<int>(quest));
+  if (!q) {
     writelog("pick_up_item: %s found quest item %s of quest %x, which is not loaded", p.name.c_str(),
              top.code.str().c_str(), quest);
     return;
   }
   const Item copy = top.code;
   give_item(id, copy, 1, false);
-  net.sckSend(id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_QUEST, giver.c_str());
+  net.sckSend(id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_QUEST, q->giver.c_str());
   p.picked_up_items = true;
 }
 

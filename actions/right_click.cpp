@@ -19,7 +19,8 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
+#include "services/talk_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"
@@ -49,8 +50,7 @@ bool board_ship(int id, const SMap& map, int x, int y) {
   if (captain_id < 0 || captain_id >= MAX_PLAYERS) return false;
   Player* captain = in_game_player(captain_id);
   if (!captain || captain->get_health(HN_PILOT) == 0) return false;
-  int ship_level = 0, ship_x = 0, ship_y = 0;
-  if (!world_features.get_ship_by_id(captain->ship_id, ship_level, ship_x, ship_y)) return false;
+  if (!ship_services.find(captain->ship_id)) return false;
   Player& p = player_table[id];
   if (p.ship_id != 0) {
     send_message(id, "Exit your current ship first.", false, false);
@@ -69,7 +69,8 @@ bool board_ship(int id, const SMap& map, int x, int y) {
     p.set_health(HN_FLOATING, -1);
     p.ship_id = player_table[captain_id].ship_id;
     // Only the ship made for him: owning another ship gives him no helm here.
-    if (world_features.is_ship_owner(p.ship_id, p.name)) world_features.retake_ship_control(p.ship_id, id);
+    const std::optional<ShipState> ship = ship_services.find(p.ship_id);
+    if (ship && ship->owner == p.name) ship_services.retake_control(p.ship_id, id);
     send_ship_health(id);
     sync_health(id);
     update_everyones_fov(&p, -1, -1, -1);
@@ -154,7 +155,7 @@ void right_click_action(int id, int x, int y, int level, bool pick_up, bool acti
     // The talk request the client would send, with the server's own checksums so that
     // talking by a click resends no inventory the client already holds.
     const ItemList& carried = player_inventories[id];
-    world_features.srvtalk(sprintf_to_string("t %d %d %u %u", x, y, carried.checksum(false), carried.checksum(true)), id);
+    talk_services.talk_to_square(sprintf_to_string("t %d %d %u %u", x, y, carried.checksum(false), carried.checksum(true)), id);
   } else if (activate || map->get_feat_typ(x, y) == TRIG_SWITCH) {
     look_at_square(sprintf_to_string("s %d %d 2", x, y), id);
   } else if (!pick_up) {

@@ -11,12 +11,12 @@
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
+#include "services/crafting_services.h"
 #include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 #include "world/creatures/spawning.h"
@@ -105,7 +105,7 @@ void enchant(int slot, int x, int y, const Item& wand) {
   }
   const int level = p->map_level;
   const std::string owner = p->name;
-  const Item product = world_features.find_recipe_by_ingredients(slot, common_config.get_int("skill_SK_ENCHANTING"),
+  const Item product = crafting_services.find_by_ingredients(slot, common_config.get_int("skill_SK_ENCHANTING"),
                                                                  wand, taken.items, taken.quantities);
   if (product.isValid() && product != Item(FAILED_ATTEMPT)) {
     put_product(level, x, y, product, owner);
@@ -237,13 +237,13 @@ void deconstruct(int slot, int x, int y, const Item& wand) {
     return;
   }
   CraftRecipe recipe;
-  if (!world_features.find_recipe(item, -1, recipe) || recipe.ingredients.empty() ||
+  if (!crafting_services.find_recipe(item, -1, recipe) || recipe.ingredients.empty() ||
       map->get_item_qty(x, y) < recipe.product_quantity) {
     net.sckSend(slot, "M Unsuccessful!");
     return;
   }
   const int kind = get_to_mod(item), modifier = get_modifier(item);
-  if (recipe.any_material && !world_features.item_suits_recipe(slot, item, material, kind, modifier)) {
+  if (recipe.any_material && !crafting_services.item_suits_recipe(slot, item, material, kind, modifier)) {
     net.sckSend(slot, "M Failed! Target item is too powerful.");
     return;
   }

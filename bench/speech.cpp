@@ -12,6 +12,7 @@
 #include "services/messages.h"
 #include "social/chat.h"
 #include "social/conversations.h"
+#include "social/npc_reply.h"
 #include "social/npc_talk.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/lookups.h"

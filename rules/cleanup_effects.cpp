@@ -24,8 +24,8 @@
 #include "services/events.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/sentient.h"
@@ -272,7 +272,7 @@ void AttackCleanup::weapon_effects() {
     }
     a.hp = capped_gain(a.hp, gain, a.get_hp_max());
     attacker_stats_ = true;
-    if (ap) world_features.send_party_info(ap->id, false);
+    if (ap) party_services.send_info(ap->id, false);
   }
   // Mana leech.
   if (landed && ap && damage_ > 0 && (melee() || magic)) {

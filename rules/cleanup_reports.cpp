@@ -20,7 +20,7 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/monsters.h"
@@ -91,7 +91,7 @@ void AttackCleanup::ship_hit() {
   Player* dp = player_of(defender_);
   const int ship = dp ? dp->ship_id : 0;
   int pilot_id = -1, hull = 0;
-  if (world_features.damage_ship(ship, damage_, pilot_id, hull)) {
+  if (ship_services.damage(ship, damage_, pilot_id, hull)) {
     writelog("ship not found tgt=%d", defender_id_);
     return;
   }
@@ -104,7 +104,7 @@ void AttackCleanup::ship_hit() {
     send_sent_update(defender_id_, false, -1);
     return;
   }
-  world_features.remove_ship(ship);
+  ship_services.remove(ship);
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* p = in_game_player(i);
     if (!p || p->ship_id != ship) continue;

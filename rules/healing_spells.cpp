@@ -18,9 +18,9 @@
 #include "rules/support_spells.h"
 #include "services/events.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/view/field_of_view.h"
 #include "world/view/view_services.h"
 
@@ -57,7 +57,7 @@ void add_capped_hp(Sentient* target, int amount) {
 void tell_healed(Sentient* caster, Sentient* target) {
   if (!player_of(target)) return;
   if (target != caster) sync_stats(target->id);
-  world_features.send_party_info(target->id, false);
+  party_services.send_info(target->id, false);
 }
 
 // The minor heal's amount: a monster heals a fifth or so of the target's maximum; a

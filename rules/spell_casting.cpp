@@ -16,8 +16,8 @@
 #include "rules/experience.h"
 #include "rules/spells.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/player_log_budget.h"
-#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
@@ -256,7 +256,7 @@ int plyr_cast_spell(int slot, const std::string& line, bool free_cast, const Ite
     practise(p, spell, c.success != 0);
   }
   sync_all(slot);
-  world_features.send_party_info(slot, false);
+  party_services.send_info(slot, false);
   net.group_send_flush();
   return took_place && (c.success != 0 || free_cast) ? 1 : 0;
 }

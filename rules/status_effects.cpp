@@ -21,9 +21,9 @@
 #include "rules/deaths.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/monsters.h"
@@ -230,7 +230,7 @@ int heal(int id, int amount, bool sync) {
   if (gain > 0 && sync) {
     if (player_of(s)) {
       sync_stats(id);
-      world_features.send_party_info(id, false);
+      party_services.send_info(id, false);
     }
     update_everyones_fov(s, -1, -1, -1);
   }

@@ -15,7 +15,7 @@
 #include "platform/textfile.h"
 #include "services/game_clock.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
@@ -133,9 +133,8 @@ void reveal_map(int id, bool flag) {
 void send_ship_health(int id) {
   const Player* p = slot_player(id);
   if (!p) return;
-  int hull = 0, percent = 0;
-  world_features.get_ship_health(p->ship_id, hull, percent);
-  net.sckSend(id, "v %d %d", hull, percent);
+  const std::optional<ShipState> ship = ship_services.find(p->ship_id);
+  net.sckSend(id, "v %d %d", ship ? ship->hull : 0, ship ? ship->percent : 0);
 }
 
 void fake_pd(int id) { net.sckSend(id, std::string("Q")); }

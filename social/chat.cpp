@@ -15,6 +15,7 @@
 #include "social/chat_text.h"
 #include "social/clans.h"
 #include "social/conversations.h"
+#include "social/npc_reply.h"
 #include "social/npc_talk.h"
 #include "social/quest_progress.h"
 #include "world/creatures/health.h"

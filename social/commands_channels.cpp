@@ -6,7 +6,7 @@
 #include "common/strings.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
+#include "social/chat.h"
 #include "social/chat_text.h"
 #include "world/creatures/player.h"
 
@@ -16,7 +16,7 @@ namespace {
 bool says_something(const CommandContext& ctx) { return !trim2(ctx.args).empty(); }
 
 void send_on_channel(CommandContext& ctx, char channel) {
-  if (says_something(ctx)) world_features.chat(ctx.id, ctx.args, channel, 0);
+  if (says_something(ctx)) chat(ctx.id, ctx.args, channel, 0);
 }
 
 // "on" or "1" switch on, "off" or "0" off; anything else leaves the switch and only asks.

@@ -9,7 +9,6 @@
 #include "common/strings.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "social/clans.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"

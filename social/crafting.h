@@ -100,5 +100,5 @@ bool material_for_wearables(int material);
 // A recipe request "cm <product> <skill> <tool>" of the player.
 void make_item(int player, const std::string& line);
 
-// Puts crafting in the world-features seam.
+// Puts crafting in its seam (services/crafting_services.h).
 void install_crafting();

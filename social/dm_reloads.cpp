@@ -11,19 +11,22 @@
 #include "services/server_calls.h"
 #include "services/server_flags.h"
 #include "services/staff_lists.h"
-#include "services/world_features.h"
 #include "social/clans.h"
 #include "social/conversations.h"
+#include "social/crafting.h"
+#include "social/cron.h"
 #include "social/dm_server_commands.h"
+#include "social/merchant_stock_publication.h"
+#include "social/player_merchants.h"
 
 void dm_reloadconfig(CommandContext& ctx) {
   // A configuration that cannot be read keeps the one in memory (Config::load).
   server_config.load();
   common_config.load();
-  const int jobs = world_features.load_cron_jobs();
+  const int jobs = cron.load();
   writelog("%d cronjob(s) loaded", jobs);
   load_server_flags();
-  world_features.load_crafting();
+  crafting.load();
   net.sckSend(ctx.id, "M %d cronjob(s) loaded", jobs);
   send_message(ctx.id, "crafting reloaded", false, false);
 }
@@ -63,8 +66,8 @@ void dm_reloadgms(CommandContext& ctx) {
 }
 
 void dm_pmerchdump(CommandContext& ctx) {
-  world_features.dump_player_merchants_to_db();
+  dump_player_merchants_to_db();
   send_message(ctx.id, "Done.", false, false);
 }
 
-void dm_merchcleanup(CommandContext&) { world_features.check_player_merchant_subscriptions(); }
+void dm_merchcleanup(CommandContext&) { check_player_merchant_subscriptions(); }

@@ -14,7 +14,6 @@
 #include "services/players_online.h"
 #include "services/server_calls.h"
 #include "services/staff_lists.h"
-#include "services/world_features.h"
 #include "social/ctf.h"
 #include "social/staff_commands.h"
 #include "social/staff_scan.h"

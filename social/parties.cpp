@@ -6,8 +6,8 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
@@ -171,9 +171,6 @@ void send_current_party_info_to_new_member(int slot) {
 }
 
 void install_parties() {
-  world_features.count_party_members = count_party_members;
-  world_features.party_member_left = party_member_left;
-  world_features.send_party_info = send_party_info;
-  world_features.send_current_party_info_to_new_member = send_current_party_info_to_new_member;
-  world_features.leave_party = leave_party;
+  party_services.send_info = send_party_info;
+  party_services.count_members = count_party_members;
 }

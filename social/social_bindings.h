@@ -9,7 +9,7 @@
 #include "social/crafting.h"
 #include "social/ctf.h"
 #include "social/houses.h"
-#include "social/npc_talk.h"
+#include "social/npc_reply.h"
 #include "social/parties.h"
 #include "social/quest_npcs.h"
 #include "social/quest_progress.h"

@@ -11,7 +11,7 @@
 #include "services/inventory_sync.h"
 #include "services/script_hooks.h"
 #include "world/creatures/creature_scripts.h"
-#include "social/npc_talk.h"
+#include "social/npc_reply.h"
 #include "social/quest_progress.h"
 #include "social/quest_records.h"
 #include "world/creatures/inventory_queries.h"

@@ -9,7 +9,8 @@
 #include "common/strings.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
-#include "services/world_features.h"
+#include "social/chat.h"
+#include "social/commands.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/levels/line_scan.h"
@@ -25,7 +26,7 @@ int handle_chat(Packet& pkt) {
   pkt.p.move_timer = 0;
   const std::string& line = pkt.line;
   if (line.size() > 2 && line[2] == '/') {
-    world_features.do_command(pkt.id, strip_control_bytes(line.substr(3)));
+    do_command(pkt.id, strip_control_bytes(line.substr(3)));
     return 0;
   }
   if (line.size() > 1 && line[1] == UNIT_SEPARATOR) {
@@ -39,10 +40,10 @@ int handle_chat(Packet& pkt) {
       refuse_packet(pkt, "no creature addressed");
       return 0;
     }
-    world_features.chat(pkt.id, strip_control_bytes(fields[2]), 'L', target);
+    chat(pkt.id, strip_control_bytes(fields[2]), 'L', target);
     return 0;
   }
-  world_features.chat(pkt.id, said_text(line), 'L', 0);
+  chat(pkt.id, said_text(line), 'L', 0);
   return 0;
 }
 

@@ -9,7 +9,7 @@
 #include "services/events.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
+#include "social/ships.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/line_scan.h"
@@ -25,17 +25,17 @@ constexpr int EVENT_UNPOLYMORPH = 122;
 // A pilot who leaves hands the helm to the first other player aboard; a ship left empty
 // goes.
 void leave_helm(int id, int ship) {
-  if (world_features.count_players_aboard(ship) > 1) {
+  if (ships.count_players_aboard(ship) > 1) {
     for (int i = 0; i < MAX_PLAYERS; ++i) {
       const Player* other = in_game_player(i);
       if (i != id && other && other->ship_id == ship) {
-        world_features.change_ship_ownership(ship, i);
+        ships.change_ownership(ship, i);
         return;
       }
     }
     return;
   }
-  world_features.remove_ship(ship);
+  ships.remove_ship(ship);
 }
 
 void get_off(Packet& pkt, int x, int y) {

@@ -27,7 +27,8 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
-#include "services/world_features.h"
+#include "social/ctf.h"
+#include "social/parties.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
@@ -148,7 +149,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   net.sckSend(id, level_check_line(map_file_number(dest_level), dest_level, x, y, file_crc32(dest->get_filename()),
                                    dest->is_random || level_edited_by_script(dest_level) ? 1 : 0,
                                    is_betting_ring_level(dest_level) ? 1 : 0));
-  if (!p.dm && dest_level != cur) world_features.drop_ctf_flags(id);
+  if (!p.dm && dest_level != cur) drop_ctf_flags(id);
   p.map_level = static_cast<short>(dest_level);
   p.tmp_code = 0;
   do_terrain_effects(id, x, y, cur, true);
@@ -156,7 +157,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   p.view_map.clear();
   dest = get_loaded_map(dest_level);
   if (!dest) return;
-  if (p.party >= 0 && p.party <= MAX_FIXED_TEAM && !dest->is_ctf()) world_features.leave_party(id);
+  if (p.party >= 0 && p.party <= MAX_FIXED_TEAM && !dest->is_ctf()) leave_party(id);
   place_on_level(p, *dest, x, y);
 
   if (kind == 'd')
@@ -164,7 +165,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   else
     update_everyones_fov(dest_level);
   update_everyones_fov(cur);
-  world_features.send_party_info(id, false);
+  send_party_info(id, false);
 
   dest = get_loaded_map(dest_level);
   if (!dest) return;

@@ -14,7 +14,7 @@
 #include "server/handlers/packet_handlers.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/parties.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -94,12 +94,12 @@ void leave_level(Packet& pkt, const SMap& map, int tx, int ty) {
 void tell_surroundings(Packet& pkt, int dx, int dy, int request) {
   Player& p = pkt.p;
   if (pkt.appearance_changed) {
-    world_features.send_party_info(pkt.id, false);
+    send_party_info(pkt.id, false);
     update_everyones_fov(&p, -1, -1, -1);
     return;
   }
   if (p.possessed_id >= 0 && get_sent_ptr(p.possessed_id)) {
-    world_features.send_party_info(pkt.id, true);
+    send_party_info(pkt.id, true);
     send_sent_update(p.possessed_id, false, -1);
   } else {
     send_sent_update(pkt.id, false, -1);

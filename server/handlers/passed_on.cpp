@@ -14,7 +14,8 @@
 #include "server/handlers/packet_handlers.h"
 #include "services/inventory_sync.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/merchant_lists.h"
+#include "social/talk_request.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"
 #include "world/levels/line_scan.h"
@@ -65,7 +66,7 @@ int handle_sell_list(Packet& pkt) {
     return 0;
   }
   check_inventory_checksums(pkt.id, inventory, bank);
-  world_features.plyr_sell_itm(pkt.id);
+  plyr_sell_itm(pkt.id);
   return 0;
 }
 
@@ -73,7 +74,7 @@ int handle_buy_list(Packet& pkt) {
   uint32_t inventory = 0, bank = 0;
   if (!read_checksums(pkt.line, inventory, bank)) writelog("failed to scanf inv chksums");
   check_inventory_checksums(pkt.id, inventory, bank);
-  world_features.plyr_buy_itm(pkt.id, 0);
+  plyr_buy_itm(pkt.id, false);
   return 0;
 }
 
@@ -119,6 +120,6 @@ int handle_look(Packet& pkt) {
 
 int handle_talk(Packet& pkt) {
   pkt.p.move_timer = 0;
-  world_features.srvtalk(pkt.line, pkt.id);
+  srvtalk(pkt.line, pkt.id);
   return 0;
 }

@@ -20,7 +20,7 @@
 #include "services/inventory_sync.h"
 #include "services/messages.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/crafting.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_transfer.h"
@@ -156,7 +156,7 @@ int handle_crafting(Packet& pkt) {
     return 0;
   }
   if (line[1] == 'm') {
-    world_features.make_item(pkt.id, line);
+    make_item(pkt.id, line);
     return 0;
   }
   if (line[1] != 'i') {
@@ -173,8 +173,7 @@ int handle_crafting(Packet& pkt) {
   }
   const Item first = client_item(first_text), tool = client_item(tool_text);
   net.set_group_send();
-  if (world_features.craft(number, pkt.id, tool, get_material(first), get_to_mod(first), get_modifier(first),
-                           first) == 0)
+  if (crafting.craft(number, pkt.id, tool, get_material(first), get_to_mod(first), get_modifier(first), first) == 0)
     net.sckSend(pkt.id, "Cm %d %s", number, tool.str().c_str());
   net.group_send_flush();
   return 0;

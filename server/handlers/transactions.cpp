@@ -33,7 +33,7 @@
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/merchant_lists.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/merchant_kinds.h"
@@ -317,7 +317,7 @@ int handle_transaction(Packet& pkt) {
   TransactionLine t;
   if (!read_line(pkt.line, t)) return 0;
   Player& p = pkt.p;
-  world_features.end_merchant_session(pkt.id);
+  end_merchant_session(pkt.id);
   // The closing line names no merchant.
   if (t.item.code == 0) {
     if (p.resend_inventory) send_inventory(pkt.id, true, false);
@@ -327,7 +327,7 @@ int handle_transaction(Packet& pkt) {
   Monster* m = monsters.get_by_id(t.merchant);
   if (!m) return 0;
   if (m->typ != MON_MERCHANT || !within_range(m->x, m->y, m->map_level, p.x, p.y, p.map_level, MERCHANT_REACH) ||
-      !world_features.is_open_merchant(pkt.id, m->id)) {
+      !is_open_merchant(pkt.id, m->id)) {
     refuse_packet(pkt, "merchant %d is not at hand", t.merchant);
     p.resend_inventory = true;
     return 0;
