@@ -31,7 +31,6 @@
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
 #include "world/view/sent_search.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -166,7 +165,7 @@ int use_container_deed(const ItemUse& use) {
   const ClanMembership member = clan_services.membership(p->name);
   const bool clan_hall_member = !clan.empty() && member.tag == clan && member.rank < LOWEST_CONTAINER_RANK;
   if (!square_free(*map, use.x, use.y) ||
-      !(player_can_use_house_item(use.id, use.x, use.y) || p->is_dm() || clan_hall_member)) {
+      !(player_may_use_house_square(use.id, use.x, use.y) || p->is_dm() || clan_hall_member)) {
     net.sckSend(use.id, "M Can't create container here!");
     return USE_TAKES_TURN;
   }
@@ -189,7 +188,7 @@ int use_banker_deed(const ItemUse& use) {
   if (!p || !map) return USE_TAKES_TURN;
   const std::string clan = map->get_clan_id();
   const ClanMembership member = clan_services.membership(p->name);
-  const bool allowed = p->is_dm() || player_can_use_house_item(use.id, use.x, use.y) ||
+  const bool allowed = p->is_dm() || player_may_use_house_square(use.id, use.x, use.y) ||
                        (!clan.empty() && member.tag == clan && member.leader);
   if (!square_free(*map, use.x, use.y) || !allowed) {
     net.sckSend(use.id, "M Can't place banker here!");

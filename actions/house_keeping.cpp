@@ -11,6 +11,7 @@
 #include "common/net/socket.h"
 #include "common/program.h"
 #include "services/crops_books_treasure.h"
+#include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/keg_services.h"
 #include "services/messages.h"
@@ -22,7 +23,6 @@
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int tile_at(const ItemUse& use) {
 }  // namespace
 
 int use_tile_remover(const ItemUse& use) {
-  if (!player_can_use_house_item(use.id, use.x, use.y)) {
+  if (!player_may_use_house_square(use.id, use.x, use.y)) {
     net.sckSend(use.id, NOT_YOUR_HOUSE);
   } else if (housing_disabled()) {
     say(use.id, HOUSING_DISABLED);
@@ -65,7 +65,7 @@ int use_tile_remover(const ItemUse& use) {
 namespace {
 
 void lay_tile(const ItemUse& use) {
-  if (!player_can_use_house_item(use.id, use.x, use.y)) {
+  if (!player_may_use_house_square(use.id, use.x, use.y)) {
     net.sckSend(use.id, is_single_player() ? "M You can't use that here." : NOT_YOUR_HOUSE);
     return;
   }
@@ -103,7 +103,7 @@ int use_seed(const ItemUse& use) {
     say(use.id, "Seeds and spores may only be planted in dirt!");
   } else if (crops.has_plant_at(use.x, use.y, use.level)) {
     say(use.id, "There is already something planted here!");
-  } else if (!player_can_use_house_item(use.id, use.x, use.y)) {
+  } else if (!player_may_use_house_square(use.id, use.x, use.y)) {
     say(use.id, "Seeds and spores may only be planted in your house.");
   } else if (use.level < FIRST_INSTANCE_LEVEL &&
              crops.plant(p->account_name, get_modifier(use.item), use.x, use.y, use.level, map->get_vis() == 0) == 0) {
@@ -141,7 +141,7 @@ int use_beer_keg(const ItemUse& use) {
   const Item yeast(BASE_BREWERS_YEAST);
   if (housing_disabled()) {
     say(use.id, HOUSING_DISABLED);
-  } else if (!player_can_use_house_item(use.id, use.x, use.y)) {
+  } else if (!player_may_use_house_square(use.id, use.x, use.y)) {
     say(use.id, "You can only place that in your home!");
   } else if (get_player_item_qty(use.id, yeast) < 1) {
     say(use.id, "Requires brewers' yeast in inventory.");

@@ -242,7 +242,7 @@ void look_at_ground(int id, Player& looker, const SMap& map, int x, int y) {
                 crops.is_watered(x, y, level) ? "" : "not ");
     return;
   }
-  if (has_keg_at(x, y, level)) {
+  if (view_services.has_keg_at(x, y, level)) {
     look_at_keg(id, x, y, level);
     return;
   }

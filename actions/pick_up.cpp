@@ -94,7 +94,7 @@ void make_visible_again(int id, Player& p) {
 // A flag of capture the flag on the square. False when the pick-up ends here (the
 // player's own flag goes back to its base), true when it goes on.
 bool handle_flag(int id, Player& p, SMap& map, const PickRequest& r, const Item& flag) {
-  const int team = get_ctf_team(id);
+  const int team = view_services.ctf_team(id);
   if (team == 0 && !p.dm) {
     net.sckSend(id, "M %s", CANNOT);
     return false;
@@ -253,7 +253,7 @@ bool cannot_pick_up(int id, int x, int y, int level, const Item& item, const std
   if (!p->dm) {
     const char type = wl.get_type(item);
     if ((type == ITEM_FURNISHING || type == ITEM_IMMOVABLE || type == ITEM_PSEUDO) &&
-        !player_can_use_house_item(id, x, y))
+        !player_may_use_house_square(id, x, y))
       return true;
     if (someone_elses_house(id, x, y)) return true;
   }

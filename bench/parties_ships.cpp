@@ -113,10 +113,11 @@ BENCHMARK(BM_PilotViewWithFourPassengers);
 // The baseline: the same update while the view knows of no ships and no teams.
 void BM_PilotViewWithNeutralSeams(benchmark::State& state) {
   install_view_services();
-  view_services.same_ship = nullptr;
-  view_services.ship_hull_percent = nullptr;
-  view_services.ctf_team = nullptr;
-  view_services.send_party_member_info = nullptr;
+  const ViewServices neutral;
+  view_services.same_ship = neutral.same_ship;
+  view_services.ship_hull_percent = neutral.ship_hull_percent;
+  view_services.ctf_team = neutral.ctf_team;
+  view_services.send_party_member_info = neutral.send_party_member_info;
   pilot_view(state);
   install_view_services();
 }

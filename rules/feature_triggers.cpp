@@ -63,7 +63,7 @@ void capture_the_flag(int id, const SMap& map, int x, int y) {
   if (map.get_feat_typ(x, y) != FEATURE_FLAG) return;
   const int base = map.get_feat_val(x, y);
   if (base != RED_TEAM && base != BLUE_TEAM) return;
-  const int team = get_ctf_team(id);
+  const int team = view_services.ctf_team(id);
   const uint32_t carried = base == RED_TEAM ? BASE_BLUE_FLAG : BASE_RED_FLAG;
   const uint32_t own = base == RED_TEAM ? BASE_RED_FLAG : BASE_BLUE_FLAG;
   if (team != base || get_player_item_qty(id, Item(static_cast<int32_t>(carried))) <= 0) return;

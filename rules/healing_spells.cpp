@@ -33,7 +33,7 @@ constexpr int ARENA_WITNESS_RANGE = 15;
 // Healing is refused to a team player on a capture-the-flag level.
 bool ctf_refuses_healing(Sentient* caster) {
   const SMap* map = level_of(caster);
-  if (!map || !map->is_ctf() || !player_of(caster) || get_ctf_team(caster->id) == 0) return false;
+  if (!map || !map->is_ctf() || !player_of(caster) || view_services.ctf_team(caster->id) == 0) return false;
   tell(caster, "M No healing allowed on CTF maps!");
   return true;
 }

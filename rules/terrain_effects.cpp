@@ -51,7 +51,7 @@ template <class Visit>
 void each_passenger(int pilot, Visit visit) {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* o = in_game_player(i);
-    if (o && i != pilot && same_ship(pilot, i)) visit(i, *o);
+    if (o && i != pilot && view_services.same_ship(pilot, i)) visit(i, *o);
   }
 }
 

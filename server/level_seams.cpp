@@ -17,7 +17,7 @@ void install_level_services() {
   level_services.checkspawners = [](int level, const std::string& script) { checkspawners(level, true, true, script); };
   level_services.kickstart_spawners = [](int level) { kickstart_spawners(level); };
   level_services.load_pet = [](int slot, int level) { load_pet(slot, level); };
-  level_services.unload_pet = unload_pet;
+  level_services.unload_pet = [](int owner_id) { unload_pet(owner_id); };
   level_services.remove_mob = [](int id) { remove_mob(id, 0); };
   level_services.send_event = send_event;
   level_services.update_everyones_fov = [](int level) { update_everyones_fov(level); };

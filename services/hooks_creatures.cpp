@@ -70,10 +70,10 @@ void install_script_callers() {
   creature_scripts.get_boss_name = get_boss_name;
   creature_scripts.mob_select_spell = mob_select_spell;
   creature_scripts.monster_will_attack = monster_will_attack;
-  instance_visitor_time_hook = script_get_instance_visitor_time;
+  instance_hooks.visitor_minutes = script_get_instance_visitor_time;
 }
 
 void remove_script_callers() {
   creature_scripts = CreatureScriptCallers();
-  instance_visitor_time_hook = default_instance_visitor_time;
+  instance_hooks = InstanceHooks();
 }

@@ -10,6 +10,7 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "rules/pets.h"
+#include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
 #include "social/command_replies.h"
@@ -22,7 +23,6 @@
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int other_player_named(int sender, const std::string& name) {
 bool near_own_house(int id, int x, int y) {
   for (int dx = -SIGN_REACH; dx <= SIGN_REACH; ++dx)
     for (int dy = -SIGN_REACH; dy <= SIGN_REACH; ++dy)
-      if (player_can_use_house_item(id, x + dx, y + dy)) return true;
+      if (player_may_use_house_square(id, x + dx, y + dy)) return true;
   return false;
 }
 

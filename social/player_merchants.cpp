@@ -7,12 +7,12 @@
 #include "common/log.h"
 #include "common/program.h"
 #include "platform/calendar.h"
+#include "rules/pets.h"
 #include "services/database/connection_handle.h"
 #include "services/database/subscriptions.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
-#include "world/levels/level_services.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int remove_player_merchants_of(const std::string& owner) {
   std::vector<int> ids;
   for (const Monster* m : monsters.get_list())
     if (m && m->owner_name == owner && (!m->container || is_single_player())) ids.push_back(m->id);
-  for (int id : ids) level_remove_mob(id);
+  for (int id : ids) remove_mob(id, false);
   return static_cast<int>(ids.size());
 }
 

@@ -134,7 +134,7 @@ int srvtalk(const std::string& line, int player) {
     return 0;
   }
   if (npc->get_align() == ALIGN_CUSTOM) {
-    const bool attacks = script_monster_will_attack(npc, p) != 0;
+    const bool attacks = creature_scripts.monster_will_attack(npc, p) != 0;
     npc = get_monster_ptr(id);
     p = get_player_ptr(player, true);
     if (!npc || !p) return 0;

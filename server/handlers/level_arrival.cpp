@@ -11,12 +11,12 @@
 #include "server/mapsets.h"
 #include "services/messages.h"
 #include "services/players_online.h"
+#include "social/ctf.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_transfer.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ void choose_arrival_square(Packet& pkt, const Departure& from, Arrival& arrival,
   const SMap* dest = get_loaded_map(arrival.level);
   if (!dest) return;
   if (kind == 'd') {
-    const int team = dest->is_ctf() ? get_ctf_team(pkt.id) : 0;
+    const int team = dest->is_ctf() ? ctf_teams.get_ctf_team(pkt.id) : 0;
     if ((team == 1 || team == 2) && team_res_square(*dest, team, arrival.x, arrival.y)) return;
     if (dest->find_bind_point(arrival.x, arrival.y, 0) != 0) {
       TraceScope ts("level change");

@@ -275,11 +275,10 @@ TEST_F(PacketRules, AKeepAliveCountsOnlyForTheOwnCreatureInView) {
 // bounded number of draws; with no team bind point, at the level's own bind point.
 TEST_F(PacketRules, ATeamResurrectionNeverLoops) {
   constexpr int TEAM_BIND_X = 30, TEAM_BIND_Y = 8, WALL = 35;
-  const std::function<int(int)> saved_team = view_services.ctf_team;
   struct Restore {
-    const std::function<int(int)>& saved;
+    int (*saved)(int);
     ~Restore() { view_services.ctf_team = saved; }
-  } restore{saved_team};
+  } restore{view_services.ctf_team};
   view_services.ctf_team = [](int) { return 1; };
   SMap& town = *get_loaded_map(TOWN);
   town.ctf = true;
