@@ -210,9 +210,9 @@ void look_at_keg(int id, int x, int y, int level) {
   if (!keg) {
     send_message(id, "Keg not found!", false, false);
   } else if (keg->ready) {
-    net.sckSend(id, "M You see a %s keg-> Beers left=%d", keg->drink.c_str(), keg->beers_left);
+    net.sckSend(id, "M You see a %s keg. Beers left=%d", keg->drink.c_str(), keg->beers_left);
   } else {
-    net.sckSend(id, "M You see a %s keg-> Days left before being drinkable=%d", keg->drink.c_str(), keg->days_left);
+    net.sckSend(id, "M You see a %s keg. Days left before being drinkable=%d", keg->drink.c_str(), keg->days_left);
   }
 }
 

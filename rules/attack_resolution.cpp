@@ -19,7 +19,6 @@
 #include "services/script_hooks.h"
 #include "services/server_flags.h"
 #include "world/creatures/creature_numbers.h"
-#include "world/creatures/creature_scripts.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/level_table.h"
@@ -70,7 +69,7 @@ int refusal(Sentient* a, Sentient* d, int type) {
   if (Monster* m = monster_of(d)) {
     if (!a->is_dm()) {
       const int align = monsters.get_align_from_id(m->id);
-      const bool shielded = align == ALIGN_GOOD || (align == ALIGN_CUSTOM && ap && creature_scripts.monster_will_attack(m, ap) == 0);
+      const bool shielded = align == ALIGN_GOOD || (align == ALIGN_CUSTOM && ap && script_monster_will_attack(m, ap) == 0);
       // The hook may have removed either of them.
       if (monster_of(d) != m || (ap && player_of(a) != ap)) return ATR_NOTHING;
       if (shielded && ((ap && !m->attackable) || m->quest_npc)) return ATR_GOOD_NPC;

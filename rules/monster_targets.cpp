@@ -8,7 +8,7 @@
 #include "rules/creature_kind.h"
 #include "rules/monster_ai.h"
 #include "rules/monster_support.h"
-#include "world/creatures/creature_scripts.h"
+#include "services/script_hooks.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -96,7 +96,7 @@ int find_nearest_player_target(Monster* m, bool adjacent_only, bool criminals_on
     if (adjacent_only && !is_adjacent(m, p)) continue;
     if (!p->is_visible()) continue;
     if (m->align == ALIGN_CUSTOM) {
-      const bool attacks = creature_scripts.monster_will_attack(m, p) != 0;
+      const bool attacks = script_monster_will_attack(m, p) != 0;
       // The hook may have removed either of them.
       m = get_monster_ptr(monster_id);
       p = get_player_ptr(slot, true);

@@ -10,7 +10,6 @@
 #include "services/inventory.h"
 #include "services/inventory_sync.h"
 #include "services/script_hooks.h"
-#include "world/creatures/creature_scripts.h"
 #include "social/npc_reply.h"
 #include "social/quest_progress.h"
 #include "social/quest_records.h"
@@ -134,7 +133,7 @@ int srvtalk(const std::string& line, int player) {
     return 0;
   }
   if (npc->get_align() == ALIGN_CUSTOM) {
-    const bool attacks = creature_scripts.monster_will_attack(npc, p) != 0;
+    const bool attacks = script_monster_will_attack(npc, p) != 0;
     npc = get_monster_ptr(id);
     p = get_player_ptr(player, true);
     if (!npc || !p) return 0;

@@ -146,7 +146,7 @@ TEST_F(ScriptHooks, EveryHookAsTheTableGivesIt) {
        "", "-", "-", R},
       {"npc_load_bob", [this] { return nothing([this] { script_monster_func(&rat, 4, "npc_load_bob", true); }); },
        "Monster:rat,4", "", "-", "-", Q},
-      {"monster_will_attack", [this] { return show(creature_scripts.monster_will_attack(&rat, &hero)); }, "Monster:rat,Player:Hero",
+      {"monster_will_attack", [this] { return show(script_monster_will_attack(&rat, &hero)); }, "Monster:rat,Player:Hero",
        "2", "1", "0", R},
       {"mob_loot", [this] { return nothing([this] { script_mob_loot(&rat, 2, "Hero"); }); }, "Monster:rat,2,'Hero'", "",
        "-", "-", R},
@@ -157,8 +157,8 @@ TEST_F(ScriptHooks, EveryHookAsTheTableGivesIt) {
       {"set_pet_stats", [this] { return show(script_set_pet_stats(&rat)); }, "Monster:rat", "", "0", "1", R},
       {"get_pet_flags_string", [this] { return show(script_get_pet_flags_string(&rat)); }, "Monster:rat", "'fs'", "fs",
        "", Q},
-      {"get_boss_name", [this] { return show(creature_scripts.get_boss_name(&rat)); }, "Monster:rat", "'Big Rat'", "Big Rat", "", R},
-      {"mob_select_spell", [] { return show(creature_scripts.mob_select_spell(120, 3, {"heal", "bolt"})); },
+      {"get_boss_name", [this] { return show(script_get_boss_name(&rat)); }, "Monster:rat", "'Big Rat'", "Big Rat", "", R},
+      {"mob_select_spell", [] { return show(script_mob_select_spell(120, 3, {"heal", "bolt"})); },
        "120,3,{'heal','bolt'}", "'bolt'", "bolt", "", R},
       // Players.
       {"test_lua", [] { return nothing([] { script_test_lua(1, "hello"); }); }, "1,'hello'", "", "-", "-", R},
@@ -269,7 +269,7 @@ TEST_F(ScriptHooks, ObjectsAreTheServersOwn) {
       "function use_01f(id, target, n, item) item:setModifier(5) end "
       "function pet_audit(pet) pet:set_name('Rex') end");
   hero.hp = 30;
-  EXPECT_EQ(1, creature_scripts.monster_will_attack(&rat, &hero));
+  EXPECT_EQ(1, script_monster_will_attack(&rat, &hero));
   EXPECT_FLOAT_EQ(0.25f, rat.morale);
   EXPECT_EQ(3, hero.hp);
   EXPECT_EQ("bitten", hero.title);
