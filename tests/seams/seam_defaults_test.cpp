@@ -42,7 +42,11 @@ const Item SWORD(0x101);
 class NothingHappens {
  public:
   NothingHappens() : creatures_(monsters.table.node_count) {
-    if (net.sock.size() < static_cast<size_t>(MAX_PLAYERS)) EXPECT_EQ(0, net.sckListen(0, MAX_PLAYERS));
+    // The program's network object starts with one slot; listening gives it one per player
+    // (on a loopback port nobody connects to).
+    if (net.sock.size() < static_cast<size_t>(MAX_PLAYERS)) {
+      EXPECT_EQ(0, net.sckListen(0, MAX_PLAYERS));
+    }
     net.set_group_send();
   }
   ~NothingHappens() {
