@@ -15,7 +15,7 @@ constinit WorldFeatures world_features{
     .check_pmerchbuyreq_table = nullptr,  // social/ installs the purchases before main
     .do_command = nullptr,  // social/ installs the dispatcher before main
     .chat = [](int, const std::string&, char, int) {},
-    .srvtalk = [](const std::string&, int) {},
+    .talk_to_square = [](int, int, int, uint32_t, uint32_t) {},
     .send_npc_reply = [](int, const std::string&, Sentient*) {},
     .put_quest_npcs_on_level = [](int) {},
     .load_basic_npcs = [](int) {},

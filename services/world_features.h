@@ -7,6 +7,7 @@
 // (social/social_features.cpp); world_features.cpp holds the neutral answers a program
 // built without them gets.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,9 @@ struct WorldFeatures {
   // A chat line of a kind ('L' local) to the players near (target 0) or to the creature of
   // that id.
   void (*chat)(int slot, const std::string& text, char kind, int target);
-  // Talking to the creature on a square ("t").
-  void (*srvtalk)(const std::string& line, int slot);
+  // Talking to the creature on a square ("t"), with the client's checksums of the
+  // player's inventory and bank.
+  void (*talk_to_square)(int slot, int x, int y, uint32_t carried, uint32_t bank);
   // A non-player character's words, split into lines on "::": to player `to`, or (to -1)
   // to the players who can see the speaker.
   void (*send_npc_reply)(int to, const std::string& text, Sentient* speaker);
@@ -170,8 +172,9 @@ struct WorldFeatures {
   int (*count_player_merchants_named)(const std::string& owner);
 
   // --- crafting ---
-  // A recipe request ("cm ..."); one crafting step, 0 when it made something.
-  void (*make_item)(int slot, const std::string& line);
+  // A recipe request ("cm product skill tool"): making the product by its recipe at the
+  // skill with the tool; one crafting step, 0 when it made something.
+  void (*make_recipe)(int slot, const Item& product, int skill, const Item& tool);
   int (*craft)(int number, int slot, const Item& tool, int material, int kind, int modifier, const Item& first);
   // Crafting tools used on a square: whether the tool (its plain base item) may be used on
   // what lies on top there (code 0: nothing); the map tile it must be used on (0: any); the

@@ -19,7 +19,7 @@ bool find_recipe(const Item& product, int skill, CraftRecipe& out) {
 
 void install_crafting() {
   world_features.load_crafting = [] { crafting.load(); };
-  world_features.make_item = make_item;
+  world_features.make_recipe = make_recipe;
   world_features.craft = [](int skill, int slot, const Item& tool, int material, int kind, int modifier,
                             const Item& selected) {
     return crafting.craft(skill, slot, tool, material, kind, modifier, selected);

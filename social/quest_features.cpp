@@ -73,7 +73,7 @@ bool find_quest_text(int quest_id, std::string& out, std::string Quest::*field) 
 void install_quests() {
   world_features.load_quests = quests::load_all;
   world_features.quest_record_size = [] { return sizeof(Quest); };
-  world_features.srvtalk = [](const std::string& line, int slot) { srvtalk(line, slot); };
+  world_features.talk_to_square = talk_to_square;
   world_features.put_quest_npcs_on_level = quests::put_quest_npcs_on_level;
   world_features.load_basic_npcs = quests::load_basic_npcs;
   world_features.add_quest_items_to_level = quests::add_quest_items_to_level;
