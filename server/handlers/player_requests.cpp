@@ -38,43 +38,49 @@ constexpr int MAX_SHORT = 32767;
 // An item text from a client: control bytes go, since the item may be saved and sent on.
 Item client_item(const std::string& text) { return Item(strip_control_bytes(text)); }
 
-// "cm product skill tool": the product made by its recipe at the skill, with the tool.
-void make_by_recipe(Packet& pkt) {
-  LineScan scan(pkt.line);
-  std::string product_text, tool_text;
+// The fields of the crafting lines "cm" and "ci": an item, a skill and the tool.
+struct CraftingFields {
+  Item item;
   int skill = 0;
-  if (!scan.lit("cm") || !scan.word(product_text, MAX_ITEM_TEXT) || !scan.number(skill) ||
+  Item tool;
+};
+
+bool read_crafting_fields(const Packet& pkt, const char* head, CraftingFields& out) {
+  LineScan scan(pkt.line);
+  std::string item_text, tool_text;
+  if (!scan.lit(head) || !scan.word(item_text, MAX_ITEM_TEXT) || !scan.number(out.skill) ||
       !scan.word(tool_text, MAX_ITEM_TEXT)) {
     refuse_packet(pkt, "fields missing");
+    return false;
+  }
+  out.item = client_item(item_text);
+  out.tool = client_item(tool_text);
+  return true;
+}
+
+// "cm product skill tool": the product made by its recipe at the skill, with the tool.
+void make_by_recipe(const Packet& pkt) {
+  CraftingFields f;
+  if (!read_crafting_fields(pkt, "cm", f)) return;
+  if (f.skill < 0 || f.skill >= MAX_SKILLS) {
+    refuse_packet(pkt, "skill %d", f.skill);
     return;
   }
-  if (skill < 0 || skill >= MAX_SKILLS) {
-    refuse_packet(pkt, "skill %d", skill);
-    return;
-  }
-  const Item product = client_item(product_text), tool = client_item(tool_text);
-  if (product == Item(0) || tool == Item(0)) {
+  if (f.item == Item(0) || f.tool == Item(0)) {
     refuse_packet(pkt, "no product or no tool");
     return;
   }
-  world_features.make_recipe(pkt.id, product, skill, tool);
+  world_features.make_recipe(pkt.id, f.item, f.skill, f.tool);
 }
 
 // "ci first skill tool": one crafting step with the tool, the first ingredient chosen.
-void craft_with_tool(Packet& pkt) {
-  LineScan scan(pkt.line);
-  std::string first_text, tool_text;
-  int number = 0;
-  if (!scan.lit("ci") || !scan.word(first_text, MAX_PACKET_LENGTH) || !scan.number(number) ||
-      !scan.word(tool_text, MAX_PACKET_LENGTH)) {
-    refuse_packet(pkt, "fields missing");
-    return;
-  }
-  const Item first = client_item(first_text), tool = client_item(tool_text);
+void craft_with_tool(const Packet& pkt) {
+  CraftingFields f;
+  if (!read_crafting_fields(pkt, "ci", f)) return;
   net.set_group_send();
-  if (world_features.craft(number, pkt.id, tool, get_material(first), get_to_mod(first), get_modifier(first),
-                           first) == 0)
-    net.sckSend(pkt.id, "Cm %d %s", number, tool.str().c_str());
+  if (world_features.craft(f.skill, pkt.id, f.tool, get_material(f.item), get_to_mod(f.item), get_modifier(f.item),
+                           f.item) == 0)
+    net.sckSend(pkt.id, "Cm %d %s", f.skill, f.tool.str().c_str());
   net.group_send_flush();
 }
 
