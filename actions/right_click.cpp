@@ -152,10 +152,10 @@ void right_click_action(int id, int x, int y, int level, bool pick_up, bool acti
   }
   x = wrapped_x;
   if (map->get_sent_id_at(x, y) >= MAX_PLAYERS) {
-    // The talk request the client would send, with the server's own checksums so that
+    // Talking as the client's talk request does, with the server's own checksums so that
     // talking by a click resends no inventory the client already holds.
     const ItemList& carried = player_inventories[id];
-    talk_services.talk_to_square(sprintf_to_string("t %d %d %u %u", x, y, carried.checksum(false), carried.checksum(true)), id);
+    talk_services.talk_to_square(id, x, y, carried.checksum(false), carried.checksum(true));
   } else if (activate || map->get_feat_typ(x, y) == TRIG_SWITCH) {
     look_at_square(sprintf_to_string("s %d %d 2", x, y), id);
   } else if (!pick_up) {

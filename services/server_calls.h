@@ -7,14 +7,20 @@
 // (server/server_seams.h); until it has, each answers its neutral default: nothing is done.
 #include <string>
 
+// The dispatcher's answers to a line (process_packet).
+constexpr int LINE_HANDLED = 0;
+// Refused as empty, too long or from nobody in the game, or a level change refused for a
+// reason that ends the line's handling.
+constexpr int LINE_STOPPED = 1;
+
 struct ServerCalls {
   // Removes the player of the slot, telling the others when `announce`, saving his file
   // when `save`.
   void (*remove_player)(int slot, bool announce, bool save) = [](int, bool, bool) {};
-  // The dispatcher's answer to the line; `trusted` lines pass the checks that only a
-  // client's own requests need.
+  // The dispatcher's answer to the line (LINE_HANDLED, LINE_STOPPED); `trusted` lines pass
+  // the checks that only a client's own requests need.
   int (*process_packet)(int id, const std::string& line, bool trusted) = [](int, const std::string&, bool) {
-    return 0;
+    return LINE_HANDLED;
   };
   // Bans the player of the slot (sessions/bans.h): removed, saved, his ban line written,
   // logged and the others told.

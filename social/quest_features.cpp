@@ -43,5 +43,5 @@ void install_quests() {
     return q ? q->id : -1;
   };
   quest_services.complete = [](int id, int slot) { quest_cleanup(id, slot); };
-  talk_services.talk_to_square = [](const std::string& line, int slot) { srvtalk(line, slot); };
+  talk_services.talk_to_square = talk_to_square;
 }

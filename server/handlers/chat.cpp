@@ -22,12 +22,12 @@ std::string said_text(const std::string& line) { return strip_control_bytes(line
 
 }  // namespace
 
-int handle_chat(Packet& pkt) {
+Outcome handle_chat(Packet& pkt) {
   pkt.p.move_timer = 0;
   const std::string& line = pkt.line;
   if (line.size() > 2 && line[2] == '/') {
     do_command(pkt.id, strip_control_bytes(line.substr(3)));
-    return 0;
+    return Outcome::done;
   }
   if (line.size() > 1 && line[1] == UNIT_SEPARATOR) {
     // Words addressed to one creature.
@@ -38,17 +38,17 @@ int handle_chat(Packet& pkt) {
     LineScan scan(number);
     if (!scan.number(target) || target < FIRST_SENTIENT_ID || target >= SENTIENT_ID_END) {
       refuse_packet(pkt, "no creature addressed");
-      return 0;
+      return Outcome::done;
     }
     chat(pkt.id, strip_control_bytes(fields[2]), 'L', target);
-    return 0;
+    return Outcome::done;
   }
   chat(pkt.id, said_text(line), 'L', 0);
-  return 0;
+  return Outcome::done;
 }
 
-int handle_emote(Packet& pkt) {
+Outcome handle_emote(Packet& pkt) {
   pkt.p.move_timer = 0;
   send_emote(pkt.id, said_text(pkt.line));
-  return 0;
+  return Outcome::done;
 }

@@ -85,29 +85,29 @@ void unpolymorph(Packet& pkt) {
 
 }  // namespace
 
-int handle_dismount(Packet& pkt) {
+Outcome handle_dismount(Packet& pkt) {
   Player& p = pkt.p;
   LineScan scan(pkt.line);
   int kind = 0, x = 0, y = 0;
   if (!scan.lit('X') || !scan.number(kind) || !scan.number(x) || !scan.number(y)) {
     refuse_packet(pkt, "fields missing");
-    return 0;
+    return Outcome::done;
   }
   if (kind == KIND_GET_OFF) {
     // Only a rider, a pilot or a passenger has anything to get off.
     if (p.get_health(HN_MOUNTED) == 0 && p.get_health(HN_PILOT) == 0 && p.get_health(HN_PASSENGER) == 0) {
       refuse_packet(pkt, "neither mounted nor aboard a ship");
-      return 0;
+      return Outcome::done;
     }
     get_off(pkt, x, y);
   } else if (kind == KIND_UNPOLYMORPH) {
     if (p.get_health(HN_POLYMORPHED) == 0) {
       refuse_packet(pkt, "not polymorphed");
-      return 0;
+      return Outcome::done;
     }
     unpolymorph(pkt);
   } else {
     refuse_packet(pkt, "kind %d", kind);
   }
-  return 0;
+  return Outcome::done;
 }

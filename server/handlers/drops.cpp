@@ -215,7 +215,7 @@ Next DropLine::onto_ground(const DropRequest& r, SMap& map, bool hook) {
 
 }  // namespace
 
-int handle_drop(Packet& pkt) {
+Outcome handle_drop(Packet& pkt) {
   std::vector<std::string> requests;
   split(pkt.line, ":", requests);
   DropLine drops(pkt, requests.size());
@@ -225,5 +225,5 @@ int handle_drop(Packet& pkt) {
     if (drops.handle(r) == Next::Stop) break;
   }
   update_everyones_fov(&pkt.p, -1, -1, -1);
-  return 0;
+  return Outcome::turn;
 }

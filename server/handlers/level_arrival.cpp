@@ -150,7 +150,6 @@ int find_destination_level(Packet& pkt, const Departure& from, Arrival& arrival)
     TraceScope ts("level change");
     ts.log("level %d not available!", arrival.level);
     net.sckSend(pkt.id, level_closed_line());
-    turn_step(pkt.id);
     return DESTINATION_CLOSED;
   }
   return DESTINATION_FOUND;

@@ -313,29 +313,29 @@ void Transaction::stock_from_sale(Monster& m, int q) {
 
 }  // namespace
 
-int handle_transaction(Packet& pkt) {
+Outcome handle_transaction(Packet& pkt) {
   TransactionLine t;
-  if (!read_line(pkt.line, t)) return 0;
+  if (!read_line(pkt.line, t)) return Outcome::done;
   Player& p = pkt.p;
   end_merchant_session(pkt.id);
   // The closing line names no merchant.
   if (t.item.code == 0) {
     if (p.resend_inventory) send_inventory(pkt.id, true, false);
     p.resend_inventory = false;
-    return 0;
+    return Outcome::done;
   }
   Monster* m = monsters.get_by_id(t.merchant);
-  if (!m) return 0;
+  if (!m) return Outcome::done;
   if (m->typ != MON_MERCHANT || !within_range(m->x, m->y, m->map_level, p.x, p.y, p.map_level, MERCHANT_REACH) ||
       !is_open_merchant(pkt.id, m->id)) {
     refuse_packet(pkt, "merchant %d is not at hand", t.merchant);
     p.resend_inventory = true;
-    return 0;
+    return Outcome::done;
   }
   if (t.quantity < 1) {
     refuse_packet(pkt, "quantity %d", t.quantity);
     p.resend_inventory = true;
-    return 0;
+    return Outcome::done;
   }
   Transaction deal(pkt, *m, t);
   if (t.bank != 0)
@@ -344,5 +344,5 @@ int handle_transaction(Packet& pkt) {
     deal.buy();
   else
     deal.sell();
-  return 0;
+  return Outcome::done;
 }

@@ -190,7 +190,7 @@ TEST(SeamDefaults, TheQuestsPartiesAndClans) {
   walk_seam<TalkServices>(
       "talk_services",
       {
-          {"talk_to_square", [](const TalkServices& s) { s.talk_to_square("t 3 4 0 0", 0); }},
+          {"talk_to_square", [](const TalkServices& s) { s.talk_to_square(0, 3, 4, 0, 0); }},
           {"npc_reply",
            [](const TalkServices& s) {
              Monster m;
