@@ -35,7 +35,7 @@ std::vector<std::string> ordered_words() {
 
 TEST(CommandWords, TheTableHoldsEveryWordInTheOrder) {
   std::vector<std::string> table;
-  for (const CommandWord* w = command_words_begin(); w != command_words_end(); ++w) {
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
     table.push_back(w->word);
     EXPECT_NE(nullptr, w->handler) << w->word;
   }
@@ -43,11 +43,15 @@ TEST(CommandWords, TheTableHoldsEveryWordInTheOrder) {
 }
 
 TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
-  for (const CommandWord* w = command_words_begin(); w != command_words_end(); ++w)
-    if (std::string(w->word) != "name<slot>") EXPECT_EQ(w->handler, find_command(w->word)) << w->word;
+  const auto handler_of = [](const std::string& word) {
+    const CommandRow* row = find_command(word);
+    return row ? row->handler : nullptr;
+  };
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w)
+    if (std::string(w->word) != "name<slot>") EXPECT_EQ(w->handler, handler_of(w->word)) << w->word;
   // The item-naming prefix: "name" and at least one character more.
-  for (const char* word : {"name1", "namering", "namex", "names"}) EXPECT_EQ(command_name_slot, find_command(word)) << word;
-  EXPECT_EQ(command_name, find_command("name"));
+  for (const char* word : {"name1", "namering", "namex", "names"}) EXPECT_EQ(cmd_name_worn_item, handler_of(word)) << word;
+  EXPECT_EQ(cmd_hint_item_naming, handler_of("name"));
   for (const char* word : {"WHO", "Who", "nam", "ping", "rolls", " roll", "roll ", "", "sudo2", "setdm1", "script2"})
     EXPECT_EQ(nullptr, find_command(word)) << "[" << word << "]";
 }

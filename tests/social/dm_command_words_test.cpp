@@ -34,11 +34,14 @@ TEST(DmCommandWords, TheTableHoldsEveryWordInTheOrderWithOneHandlerACommand) {
     split(command, "|", synonyms);
     expected.insert(expected.end(), synonyms.begin(), synonyms.end());
     std::set<CommandHandler> of_command;
-    for (const std::string& word : synonyms) of_command.insert(find_dm_command(word));
+    for (const std::string& word : synonyms) {
+      const CommandRow* row = find_dm_command(word);
+      of_command.insert(row ? row->handler : nullptr);
+    }
     EXPECT_EQ(1u, of_command.size()) << command << ": synonyms reach different commands";
     handlers.insert(*of_command.begin());
   }
-  for (const CommandWord* w = dm_command_words_begin(); w != dm_command_words_end(); ++w) table.push_back(w->word);
+  for (const CommandRow* w = dm_command_words_begin(); w != dm_command_words_end(); ++w) table.push_back(w->word);
   EXPECT_EQ(expected, table);
   EXPECT_EQ(145u, table.size());
   EXPECT_EQ(102u, handlers.size()) << "two commands share a handler";

@@ -45,15 +45,8 @@ class HouseWords : public ::testing::Test {
     spit(merchants, slurp(merchants) + "PMERCH 21d 26 17 4 Keeper name=Cottage_stall inv=175x2@25:\n");
     server_->remove_spawners();
     ASSERT_TRUE(server_->start_listening()) << server_->log();
-    {
-      // Bert has a player file and is away.
-      TestClient maker;
-      ASSERT_EQ("C0", maker.log_in(server_->port(), LoginWords::creating("tester2", "tester2-pw", "Bert", 0, 0, 0x200, 'M')));
-      StartOfGame start;
-      ASSERT_TRUE(maker.read_start_of_game(start));
-      maker.send("q");
-      ASSERT_TRUE(server_->wait_for_log("Bert (id="));
-    }
+    // Bert has a player file and is away.
+    ASSERT_TRUE(make_away_character(*server_, "Bert", "tester2")) << server_->log();
     dora_ = enter_account_on_level(*server_, "Dora", "testdm", YARD, 24, 17).release();
     ASSERT_TRUE(dora_) << server_->log();
     dora_->send("+");
