@@ -271,9 +271,8 @@ void deconstruct(int slot, int x, int y, const Item& wand) {
     give_item(slot, back, quantity, false);
     ++given;
   }
-  send_message(slot,
-               given == 0 ? "Deconstruction successful ... however no ingredients were created!"
-                          : "Deconstruction successful!");
+  send_message(slot, given == 0 ? "Deconstruction successful ... however no ingredients were created!"
+                                : "Deconstruction successful!");
   wand_break_test(slot, wand);
   view_changed(slot);
   net.group_send_flush();

@@ -11,9 +11,9 @@
 // What a sender needs beyond being in the game, which every row needs: flags joined by "|".
 namespace need {
 constexpr unsigned nothing = 0;
-constexpr unsigned dead = 1u << 0;            // his hit points are gone
+constexpr unsigned dead = 1u << 0;  // his hit points are gone
 constexpr unsigned not_jailed = 1u << 1;
-constexpr unsigned clan_officer = 1u << 2;    // the leader or an officer of a clan
+constexpr unsigned clan_officer = 1u << 2;  // the leader or an officer of a clan
 constexpr unsigned clan_leader = 1u << 3;
 constexpr unsigned game_master = 1u << 4;     // on the game-master list, or in dungeon-master mode
 constexpr unsigned dungeon_master = 1u << 5;  // in dungeon-master mode

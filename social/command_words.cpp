@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "social/commands_builtin.h"
-#include "social/commands_character.h"
 #include "social/commands_channels.h"
+#include "social/commands_character.h"
 #include "social/commands_clans.h"
 #include "social/commands_equipment.h"
 #include "social/commands_ignore.h"

@@ -85,8 +85,8 @@ void cmd_send_coins_to_delivery(CommandContext& ctx) {
   }
   send_message(ctx.id, "Usage: /sendcoins amount");
   send_message(ctx.id, amount != 0 ? "Invalid amount!"
-                           : "Sends adamantium coins to the delivery bot so they can be moved between your "
-                             "characters, even between servers!");
+                                   : "Sends adamantium coins to the delivery bot so they can be moved between your "
+                                     "characters, even between servers!");
 }
 
 void cmd_change_own_race(CommandContext& ctx) {

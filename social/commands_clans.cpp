@@ -44,7 +44,8 @@ void cmd_found_clan(CommandContext& ctx) {
     send_message(ctx.id, "Leave your current clan before making a new one!");
   } else if (tag.empty()) {
     send_message(ctx.id, "usage: makeclan clan-tag");
-    send_message(ctx.id,
+    send_message(
+        ctx.id,
         "The clan-tag (eg WoWz, SPAM) should stand for something and is max 4 characters long. You can set the full "
         "clan name at a later time.");
   } else if (tag.size() > CLAN_TAG_MAX) {
@@ -54,7 +55,8 @@ void cmd_found_clan(CommandContext& ctx) {
   } else if (clans.create_clan(p.name, tag, tag) != 0) {
     send_message(ctx.id, "Clan creation failed - make sure the clan tag is unique!");
   } else {
-    send_message(ctx.id,
+    send_message(
+        ctx.id,
         "Clan creation successful! You should now invite some people to join, as your clan will not be saved until "
         "there are at least 3 members (including yourself).");
     set_clan_tag(ctx.id, tag);
@@ -209,7 +211,8 @@ void cmd_set_clan_rank(CommandContext& ctx) {
     send_message(ctx.id, "You are not a leader or officer of a clan!");
   } else if (member.empty() || rank < CLAN_OFFICER) {
     send_message(ctx.id, "usage: setrank member rank[2+]");
-    send_message(ctx.id,
+    send_message(
+        ctx.id,
         "Consult manual for details on ranks, but 2 is the highest that can be set, and use 5 for no permissions.");
   } else if (clans.set_member_rank(p.name, member, rank)) {
     send_message(ctx.id, "Set rank failed.");

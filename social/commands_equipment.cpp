@@ -100,7 +100,7 @@ void cmd_name_worn_item(CommandContext& ctx) {
   const bool unnaming = name == "NOTHING";
   const std::string full_name = wl.get_full_name(old_item);
   send_message(ctx.id, unnaming ? "Your " + full_name + " has been unnamed!"
-                        : "Your " + full_name + " has been named to " + name + " !");
+                                : "Your " + full_name + " has been named to " + name + " !");
   Item new_item = old_item;
   new_item.setName(unnaming ? std::string() : name);
   replace_worn(ctx.id, old_item, new_item);

@@ -4,7 +4,7 @@
 // items of the two hands.
 #include "social/command_context.h"
 
-void cmd_name_worn_item(CommandContext& ctx);  // "name" followed by a slot word
-void cmd_hint_item_naming(CommandContext& ctx);  // "name"
+void cmd_name_worn_item(CommandContext& ctx);      // "name" followed by a slot word
+void cmd_hint_item_naming(CommandContext& ctx);    // "name"
 void cmd_toggle_weapon_glow(CommandContext& ctx);  // "glowtoggle", "toggleglow"
-void cmd_swap_hands(CommandContext& ctx);  // "swap"
+void cmd_swap_hands(CommandContext& ctx);          // "swap"

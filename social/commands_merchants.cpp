@@ -271,20 +271,23 @@ void cmd_remove_container(CommandContext& ctx) {
 }
 
 void cmd_move_container(CommandContext& ctx) {
-  Monster* m = own_movable_container(ctx.player, "No container here! You must stand below the container you want to move.",
-                                     "You need to be clan leader to move a container.");
+  Monster* m =
+      own_movable_container(ctx.player, "No container here! You must stand below the container you want to move.",
+                            "You need to be clan leader to move a container.");
   if (!m) return;
   const int x = next_int(ctx, -1), y = next_int(ctx, -1);
   int level = next_int(ctx, -1);
   if (x == -1 || y == -1) {
-    send_message(ctx.id,
-         "Usage: /movecontainer x y [z] .... z is optional and only need it if you are moving it to a different map "
-         "(eg basement)");
+    send_message(
+        ctx.id,
+        "Usage: /movecontainer x y [z] .... z is optional and only need it if you are moving it to a different map "
+        "(eg basement)");
     return;
   }
   if (level == -1) level = ctx.player.map_level;
   if (level < 0 || level > 299) {
-    send_message(ctx.id, "Invalid z! Check with a DM/GM if you need a hint as to what the z number is for your destination");
+    send_message(ctx.id,
+                 "Invalid z! Check with a DM/GM if you need a hint as to what the z number is for your destination");
     return;
   }
   // Loading a level can reach its scripts: the container is looked up again after it.

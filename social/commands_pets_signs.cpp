@@ -167,15 +167,16 @@ void cmd_switch_house_lock(CommandContext& ctx) {
   Player& p = ctx.player;
   const int on = next_int(ctx, -1);
   if (on != 0 && on != 1) {
-    send_message(ctx.id, "Usage: setlock [1/0]  ie: setlock 1 to make your house lock work, or setlock 0 to disable it!");
+    send_message(ctx.id,
+                 "Usage: setlock [1/0]  ie: setlock 1 to make your house lock work, or setlock 0 to disable it!");
     return;
   }
   SMap* map = get_loaded_map(p.map_level);
   if (!map || map->get_feat_typ(p.x, p.y) != TRIG_LOCK_NOPICK ||
       (!p.dm && map->get_feat_text(p.x, p.y) != p.account_name)) {
     send_message(ctx.id,
-         "Either this is not your lock, or you don't have the correct lock type! Contact an admin for further "
-         "assistance!");
+                 "Either this is not your lock, or you don't have the correct lock type! Contact an admin for further "
+                 "assistance!");
     return;
   }
   map->set_feat_dest_x(p.x, p.y, on ? 0 : 1);

@@ -113,7 +113,9 @@ void cmd_choose_title(CommandContext& ctx) {
   const std::string code = next_word(ctx);
   if (code.empty()) {
     send_message(ctx.id, "Usage: /settitle <code>");
-    send_message(ctx.id, "Use the /titles command to find out what titles are available, and what code you need to set that title.");
+    send_message(
+        ctx.id,
+        "Use the /titles command to find out what titles are available, and what code you need to set that title.");
     return;
   }
   // The number after the letter; 0, which no title has, when it holds none.
@@ -250,7 +252,7 @@ void cmd_switch_auto_pickup(CommandContext& ctx) {
   }
   if (usage) send_message(ctx.id, "Usage: /autopickup [1|0|on|off]");
   send_message(ctx.id, std::string("Auto pickup from searching furniture (but not chests & corpses) is ") +
-                   (p.auto_pickup ? "on" : "off"));
+                           (p.auto_pickup ? "on" : "off"));
 }
 
 void cmd_toggle_weapon_display(CommandContext& ctx) {

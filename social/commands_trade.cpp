@@ -76,8 +76,8 @@ void cmd_offer_trade(CommandContext& ctx) {
   if (target == ctx.id) return send_message(ctx.id, "You can't trade with yourself!");
   Player& t = player_table[target];
   if (const std::string refusal = offer_refusal(p, t); !refusal.empty()) return send_message(ctx.id, refusal);
-  send_message(target, p.name + " would like to trade with you. Type " + COLOUR_LIGHT_GREEN + "/taccept " + COLOUR_WHITE +
-                   "to enter into a trade with " + p.name + ".");
+  send_message(target, p.name + " would like to trade with you. Type " + COLOUR_LIGHT_GREEN + "/taccept " +
+                           COLOUR_WHITE + "to enter into a trade with " + p.name + ".");
   p.cooloffs[CO_TRADE] = t.cooloffs[CO_TRADE] = TRADE_INVITE_SECONDS;
   t.trade_request = p.name;
   send_message(ctx.id, "A message has been sent to " + t.name + " with your trade request.");

@@ -12,9 +12,9 @@
 #include "common/strings.h"
 #include "services/messages.h"
 #include "social/brewing.h"
-#include "social/staff_arguments.h"
 #include "social/dm_square.h"
 #include "social/houses.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -99,9 +99,10 @@ void clear_square(int x, int y, int level, const std::string& receiver) {
 
 void send_evict_help(int id) {
   send_message(id, "Usage: evict <plyrname to send items too>");
-  send_message(id,
-       "This removes items in house you are standing in - act determined by tile stood on. does 20x20 square to "
-       "east and south of where standing.");
+  send_message(
+      id,
+      "This removes items in house you are standing in - act determined by tile stood on. does 20x20 square to "
+      "east and south of where standing.");
   send_message(id, "Does not remove tile ownership: use /sh x");
 }
 

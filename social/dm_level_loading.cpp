@@ -26,10 +26,9 @@ const char* reload_refusal(const SMap& map, int level, int force) {
 }  // namespace
 
 void cmd_unload_level(CommandContext& ctx) {
-  StaffArgs args(ctx.args);
-  int level = -1, force = 0;
-  args.number(level);
-  args.number(force);
+  int v[2] = {-1, 0};
+  StaffArgs(ctx.args).numbers(v, 2);
+  const int level = v[0], force = v[1];
   if (!valid_level(level)) {
     send_message(ctx.id, "usage: unloadmap [lvl] [force]");
     return;

@@ -12,8 +12,8 @@
 #include "services/inventory_sync.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "social/staff_arguments.h"
 #include "social/dm_own_character_commands.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 

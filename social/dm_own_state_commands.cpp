@@ -9,8 +9,8 @@
 #include "rules/status_effects.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "social/staff_arguments.h"
 #include "social/dm_own_character_commands.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/view/field_of_view.h"
@@ -56,10 +56,9 @@ void cmd_show_own_status(CommandContext& ctx) {
 
 void cmd_set_own_buff(CommandContext& ctx) {
   Player& p = ctx.player;
-  StaffArgs args(ctx.args);
-  int id = -1, on = 1;
-  args.number(id);
-  args.number(on);
+  int v[2] = {-1, 1};
+  StaffArgs(ctx.args).numbers(v, 2);
+  const int id = v[0], on = v[1];
   if (id < 0 || !buffs.exists(id)) {
     net.sckSend(ctx.id, "M buff id %d out of range", id);
     return;
@@ -74,10 +73,9 @@ void cmd_set_own_buff(CommandContext& ctx) {
 
 void cmd_set_own_perk(CommandContext& ctx) {
   Player& p = ctx.player;
-  StaffArgs args(ctx.args);
-  int perk = -1, value = 0;
-  args.number(perk);
-  args.number(value);
+  int v[2] = {-1, 0};
+  StaffArgs(ctx.args).numbers(v, 2);
+  const int perk = v[0], value = v[1];
   if (perk < 0 || perk >= PERK_MAX_PERKS) {
     for (int i = 0; i < PERK_MAX_PERKS; ++i) net.sckSend(ctx.id, "M %d %d", i, p.perks[i] ? 1 : 0);
     return;

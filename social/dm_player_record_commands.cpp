@@ -2,6 +2,7 @@
 // quest progress (dm_player_admin_commands.h).
 #include <string>
 
+#include "actions/player_titles.h"
 #include "common/data/skills_classes.h"
 #include "common/items/item_list.h"
 #include "common/items/item_naming.h"
@@ -9,13 +10,12 @@
 #include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
-#include "actions/player_titles.h"
 #include "rules/experience.h"
 #include "rules/status_effects.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "social/staff_arguments.h"
 #include "social/dm_player_admin_commands.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -46,7 +46,8 @@ void cmd_set_player_attribute(CommandContext& ctx) {
   int id = -1, value = 0;
   char mode = 'd';
   // The value is hexadecimal in the mode 'x', decimal in any other.
-  if (!(args.word(word) && args.number(id) && args.letter(mode) && (mode == 'x' ? args.hex(value) : args.number(value)))) {
+  if (!(args.word(word) && args.number(id) && args.letter(mode) &&
+        (mode == 'x' ? args.hex(value) : args.number(value)))) {
     send_message(ctx.id, "usage: spa att id [d/x] val");
     return;
   }
@@ -144,10 +145,9 @@ void cmd_set_status_value(CommandContext& ctx) {
 }
 
 void cmd_set_player_race(CommandContext& ctx) {
-  StaffArgs args(ctx.args);
-  int id = -1, race = -1;
-  args.number(id);
-  args.number(race);
+  int v[2] = {-1, -1};
+  StaffArgs(ctx.args).numbers(v, 2);
+  const int id = v[0], race = v[1];
   Player* p = in_game_player(id);
   if (race < 0 || race >= sc.max_races() || !p) {
     send_message(ctx.id, "usage: setrace (sr) <id> <racenum>");

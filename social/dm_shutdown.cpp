@@ -27,8 +27,8 @@ void cmd_shut_down_server(CommandContext& ctx) {
   if (seconds < 1 || seconds >= SHUTDOWN_ANNOUNCED_BELOW) return;
   const bool restart = ctx.cmd != "shutdown";
   if (restart) restart_pending = true;
-  server_msg(std::string("ATTENTION! Server is being ") + (restart ? "restarted" : "shutdown") + " for maintenence in " +
-                 std::to_string(seconds) + " seconds! Please log off!",
+  server_msg(std::string("ATTENTION! Server is being ") + (restart ? "restarted" : "shutdown") +
+                 " for maintenence in " + std::to_string(seconds) + " seconds! Please log off!",
              COLOUR_WARNING, -1);
   writelog("Shutting down in %d seconds.", seconds);
 }

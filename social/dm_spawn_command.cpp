@@ -6,8 +6,8 @@
 #include "common/net/socket.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "social/staff_arguments.h"
 #include "social/dm_creature_commands.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -33,8 +33,7 @@ struct SpawnOrder {
 SpawnOrder read_order(const std::string& args) {
   SpawnOrder o;
   StaffArgs scan(args);
-  if (scan.hex(o.code) && scan.number(o.count) && scan.letter(o.align) && scan.number(o.boss))
-    scan.number(o.large);
+  if (scan.hex(o.code) && scan.number(o.count) && scan.letter(o.align) && scan.number(o.boss)) scan.number(o.large);
   return o;
 }
 

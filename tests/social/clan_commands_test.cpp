@@ -91,15 +91,17 @@ TEST_F(ClanCommands, TheLeadersWordsRefuseTheOthers) {
   const std::string not_leader = "M You are not a leader of a clan!";
   for (const char* who : {"Bert", "Dee"}) {
     expect_each(who, {
-        {"/abdicate Cy", {"M /abdicate Cy", not_leader}},
-        {"/abdicate", {"M /abdicate ", not_leader}},
-        {"/setclanname The Big Ones", {"M /setclanname The Big Ones", not_leader}},
-        {"/setclantag WXYZ", {"M /setclantag WXYZ", not_leader}},
-        {"/setclantag", {"M /setclantag ", not_leader}},
-        {"/dissolveclan DISSOLVE", {"M /dissolveclan DISSOLVE", "M You must be the leader of a clan to dissolve it!"}},
-    });
+                         {"/abdicate Cy", {"M /abdicate Cy", not_leader}},
+                         {"/abdicate", {"M /abdicate ", not_leader}},
+                         {"/setclanname The Big Ones", {"M /setclanname The Big Ones", not_leader}},
+                         {"/setclantag WXYZ", {"M /setclantag WXYZ", not_leader}},
+                         {"/setclantag", {"M /setclantag ", not_leader}},
+                         {"/dissolveclan DISSOLVE",
+                          {"M /dissolveclan DISSOLVE", "M You must be the leader of a clan to dissolve it!"}},
+                     });
   }
-  EXPECT_EQ((Lines{"M /setrank Bert 5", "M You are not a leader or officer of a clan!"}), type("Dee", "/setrank Bert 5"));
+  EXPECT_EQ((Lines{"M /setrank Bert 5", "M You are not a leader or officer of a clan!"}),
+            type("Dee", "/setrank Bert 5"));
   EXPECT_EQ((Lines{"M /claninvite Dee", "M You have invited Dee to join your clan!"}), type("Bert", "/claninvite Dee"))
       << "an officer may invite";
   // Nothing changed: the tag, the leader and the ranks stand.

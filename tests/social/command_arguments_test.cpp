@@ -27,8 +27,8 @@ TEST(PlayerArguments, WordsAndNumbersInTurnWithTheirFallbacks) {
   struct Case {
     const char* label;
     const char* text;
-    int first;          // next_int(ctx, -1)
-    const char* word;   // next_word(ctx) after it
+    int first;         // next_int(ctx, -1)
+    const char* word;  // next_word(ctx) after it
   } cases[] = {
       {"a number and a word", "12 magery", 12, "magery"},
       {"blanks before, a sign", "   -7 x", -7, "x"},
@@ -91,10 +91,17 @@ TEST(StaffArguments, HexadecimalFieldsAreThirtyTwoBitPatterns) {
     bool read;
     unsigned value;
   } cases[] = {
-      {"1ff", true, 0x1ff},          {"0x1F", true, 0x1f},       {"  21f rest", true, 0x21f},
-      {"80000504", true, 0x80000504}, {"ffffffff", true, 0xffffffff}, {"-1", true, 0xffffffff},
-      {"-1f", true, 0xffffffe1},     {"100000000", false, 0},    {"ffffffffff", false, 0},
-      {"zz", false, 0},              {"", false, 0},
+      {"1ff", true, 0x1ff},
+      {"0x1F", true, 0x1f},
+      {"  21f rest", true, 0x21f},
+      {"80000504", true, 0x80000504},
+      {"ffffffff", true, 0xffffffff},
+      {"-1", true, 0xffffffff},
+      {"-1f", true, 0xffffffe1},
+      {"100000000", false, 0},
+      {"ffffffffff", false, 0},
+      {"zz", false, 0},
+      {"", false, 0},
   };
   for (const Case& c : cases) {
     int v = 0;

@@ -50,7 +50,8 @@ TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
   for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w)
     if (std::string(w->word) != "name<slot>") EXPECT_EQ(w->handler, handler_of(w->word)) << w->word;
   // The item-naming prefix: "name" and at least one character more.
-  for (const char* word : {"name1", "namering", "namex", "names"}) EXPECT_EQ(cmd_name_worn_item, handler_of(word)) << word;
+  for (const char* word : {"name1", "namering", "namex", "names"})
+    EXPECT_EQ(cmd_name_worn_item, handler_of(word)) << word;
   EXPECT_EQ(cmd_hint_item_naming, handler_of("name"));
   for (const char* word : {"WHO", "Who", "nam", "ping", "rolls", " roll", "roll ", "", "sudo2", "setdm1", "script2"})
     EXPECT_EQ(nullptr, find_command(word)) << "[" << word << "]";

@@ -118,9 +118,10 @@ TEST_F(PartyPanel, AMembersStateReachesTheOthersAndLeaversAreToldAbout) {
 }
 
 TEST_F(PartyPanel, AShipMadeFromAScriptShowsItsHull) {
-  const Lines raw = talk::say(client("Anna"), "Anna",
-                              "T /script do local n = ships:add_ship(0, 0, 7, 7, 1) get_player_ptr(0).ship_id = n "
-                              "send_ship_health(0) send_message(0, 'owner=' .. tostring(ships:find_ship_by_owner_name('Anna')))");
+  const Lines raw =
+      talk::say(client("Anna"), "Anna",
+                "T /script do local n = ships:add_ship(0, 0, 7, 7, 1) get_player_ptr(0).ship_id = n "
+                "send_ship_health(0) send_message(0, 'owner=' .. tostring(ships:find_ship_by_owner_name('Anna')))");
   EXPECT_NE(raw.end(), std::find(raw.begin(), raw.end(), "v 1000 100")) << testing::PrintToString(raw);
   EXPECT_NE(raw.end(), std::find(raw.begin(), raw.end(), "M owner=true")) << testing::PrintToString(raw);
   EXPECT_EQ((Lines{"M owner=false"}), run("send_message(0, 'owner=' .. tostring(ships:find_ship_by_owner_name('Bert')))"));

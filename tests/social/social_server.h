@@ -32,7 +32,7 @@
 inline constexpr const char* SUPER_USER = "qorvanth";
 
 struct SocialWorld {
-  bool super_user_listed = true;  // on the dungeon-master list
+  bool super_user_listed = true;   // on the dungeon-master list
   bool reports_every_text = true;  // "hook [<text>]" for every text the hook is given
 };
 
@@ -61,7 +61,8 @@ end
 // A fresh copy of the bundled world made ready as the header says (not started).
 inline void prepare_social_world(ServerHarness& server, const SocialWorld& world = {}) {
   spit(server.path("sdat/gms.txt"), "testgm\n");
-  spit(server.path("sdat/dms.txt"), std::string("testdm\n") + (world.super_user_listed ? SUPER_USER + std::string("\n") : ""));
+  spit(server.path("sdat/dms.txt"),
+       std::string("testdm\n") + (world.super_user_listed ? SUPER_USER + std::string("\n") : ""));
   const std::string passwd = server.path("etc/passwd.txt");
   spit(passwd, slurp(passwd) + "a test's super-user:" + SUPER_USER + ":" + SUPER_USER + "-pw\n");
   const std::string hooks = server.path("scripts/players.lua");
@@ -146,9 +147,8 @@ class SocialPlayers {
   }
   int removed() const {
     const std::vector<std::string> lines = harness_.log_lines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.find("quit/removed") != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [](const std::string& l) { return l.find("quit/removed") != std::string::npos; }));
   }
 
   ServerHarness& harness_;
