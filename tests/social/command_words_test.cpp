@@ -2,6 +2,7 @@
 // with the item-naming prefix rule at its place; nothing else matches.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,29 @@ TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
   EXPECT_EQ(cmd_hint_item_naming, handler_of("name"));
   for (const char* word : {"WHO", "Who", "nam", "ping", "rolls", " roll", "roll ", "", "sudo2", "setdm1", "script2"})
     EXPECT_EQ(nullptr, find_command(word)) << "[" << word << "]";
+}
+
+// Six words need more than a sender in the game; the others answer anybody in it.
+TEST(CommandWords, TheRowsThatNeedMoreSayWhatAndTheirRefusal) {
+  struct Need {
+    unsigned needs;
+    std::string refusal;
+  };
+  const std::string not_leader = "You are not a leader of a clan!";
+  const std::map<std::string, Need> expected = {
+      {"sudo", {need::super_user, ""}},
+      {"claninvite", {need::clan_officer, "Only clan leaders and officers may invite new members!"}},
+      {"abdicate", {need::clan_leader, not_leader}},
+      {"setclanname", {need::clan_leader, not_leader}},
+      {"setclantag", {need::clan_leader, not_leader}},
+      {"res", {need::dead | need::not_jailed, "Not now!"}},
+  };
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
+    const auto it = expected.find(w->word);
+    const Need want = it == expected.end() ? Need{need::nothing, ""} : it->second;
+    EXPECT_EQ(want.needs, w->needs) << w->word;
+    EXPECT_EQ(want.refusal, w->refusal ? w->refusal : "") << w->word;
+  }
 }
 
 }  // namespace

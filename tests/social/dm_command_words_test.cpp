@@ -46,6 +46,11 @@ TEST(DmCommandWords, TheTableHoldsEveryWordInTheOrderWithOneHandlerACommand) {
   EXPECT_EQ(145u, table.size());
   EXPECT_EQ(102u, handlers.size()) << "two commands share a handler";
   EXPECT_EQ(0u, handlers.count(nullptr));
+  // Each needs dungeon-master mode and refuses without a word.
+  for (const CommandRow* w = dm_command_words_begin(); w != dm_command_words_end(); ++w) {
+    EXPECT_EQ(need::dungeon_master, w->needs) << w->word;
+    EXPECT_EQ(nullptr, w->refusal) << w->word;
+  }
 }
 
 TEST(DmCommandWords, CapitalsAndNearMissesMatchNothing) {
