@@ -106,7 +106,9 @@ TEST(StaffArguments, HexadecimalFieldsAreThirtyTwoBitPatterns) {
   for (const Case& c : cases) {
     int v = 0;
     EXPECT_EQ(c.read, StaffArgs(c.text).hex(v)) << c.text;
-    if (c.read) EXPECT_EQ(c.value, static_cast<unsigned>(v)) << c.text;
+    if (c.read) {
+      EXPECT_EQ(c.value, static_cast<unsigned>(v)) << c.text;
+    }
   }
 }
 

@@ -48,8 +48,11 @@ TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
     const CommandRow* row = find_command(word);
     return row ? row->handler : nullptr;
   };
-  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w)
-    if (std::string(w->word) != "name<slot>") EXPECT_EQ(w->handler, handler_of(w->word)) << w->word;
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
+    if (std::string(w->word) != "name<slot>") {
+      EXPECT_EQ(w->handler, handler_of(w->word)) << w->word;
+    }
+  }
   // The item-naming prefix: "name" and at least one character more.
   for (const char* word : {"name1", "namering", "namex", "names"})
     EXPECT_EQ(cmd_name_worn_item, handler_of(word)) << word;
