@@ -58,7 +58,9 @@ class HouseWords : public ::testing::Test {
     if (server_ && server_->running()) {
       EXPECT_EQ(0, server_->stop(SIGTERM)) << server_->log();
       // Only where the evicting test ran (a shard may run the others alone).
-      if (kegs_deleted_) EXPECT_EQ("", slurp(server_->path("etc/kegs.txt")));
+      if (kegs_deleted_) {
+        EXPECT_EQ("", slurp(server_->path("etc/kegs.txt")));
+      }
     }
     delete dora_;
     dora_ = nullptr;
@@ -100,7 +102,7 @@ TEST_F(HouseWords, SethouseCountsOnlySquaresOnTheLevelAndAnswersBadArgumentsWith
   const std::string usage =
       "M usage: sethouse <account> <width> <height> [tile] [wall], stand in top left corner of house, use acct name=x "
       "to delete house";
-  for (const std::string& line : {"/sh", "/sh tester1", "/sh tester1 3", "/sh tester1 x 3"})
+  for (const std::string line : {"/sh", "/sh tester1", "/sh tester1 3", "/sh tester1 x 3"})
     EXPECT_EQ((Lines{"M " + line + (line == "/sh" ? " " : ""), usage}), type(line)) << line;
   // The yard is 30 squares wide: from x 28 a house of two billion columns has two.
   tele(28, 1);
@@ -110,7 +112,7 @@ TEST_F(HouseWords, SethouseCountsOnlySquaresOnTheLevelAndAnswersBadArgumentsWith
 }
 
 TEST_F(HouseWords, EvictSendsThePilesOfTheHouseToAnOfflinePlayerAndDeletesItsKeg) {
-  for (const std::string& bad : {"", "../x", "Bert x"}) {
+  for (const std::string bad : {"", "../x", "Bert x"}) {
     const std::string line = "/evict" + (bad.empty() ? "" : " " + bad);
     EXPECT_EQ((Lines{"M " + line + (bad.empty() ? " " : ""), "M Usage: evict <plyrname to send items too>",
                      "M This removes items in house you are standing in - act determined by tile stood on. does "
