@@ -39,7 +39,7 @@ constexpr int MERCHANT_TOKENS = 3;
 // the clan's hall.
 constexpr int LOWEST_CONTAINER_RANK = 3;
 
-void say(int id, const char* text) { send_message(id, text, false, false); }
+void say(int id, const char* text) { send_message(id, text); }
 
 // The square takes a new creature: inside the level, passable, and nobody on it (an
 // invisible creature too: two creatures never share a square).

@@ -165,7 +165,7 @@ void suffer_poison(PlayerSecond& ps) {
   if (!still) return;
   const int cure_chance = server_config.get_int("cure_poison_chance");
   if (cure_chance != 0 && int_rand(cure_chance) == 0) {
-    send_message(ps.id, "The poison wears off.", false, false);
+    send_message(ps.id, "The poison wears off.");
     still->set_health(HN_POISONED, 0);
     ps.statuses_changed = true;
   }

@@ -32,7 +32,7 @@ constexpr const char* NOT_YOUR_HOUSE = "M You may only terraform on tiles marked
 
 bool housing_disabled() { return server_config.is_true("disable_housing"); }
 
-void say(int id, const char* text) { send_message(id, text, false, false); }
+void say(int id, const char* text) { send_message(id, text); }
 
 Item tile_item_of(int tile) { return make_code(BASE_TILE_ITEM, tile % 16, tile / 16, 0); }
 

@@ -64,7 +64,7 @@ bool take_square(Player& p, int x, int y, int level, bool on_target, ItemUse& us
 bool may_use(Player& p, const ItemUse& use) {
   const Item& item = use.item;
   if (player_inventories[p.id].get_qty(item) < 1) {
-    send_message(p.id, "No " + wl.get_full_name(item) + " owned!", false, false);
+    send_message(p.id, "No " + wl.get_full_name(item) + " owned!");
     return false;
   }
   if (is_in_bank(item) || is_hidden(item)) {
@@ -74,7 +74,7 @@ bool may_use(Player& p, const ItemUse& use) {
     return false;
   }
   if (p.get_health(HN_WEREWOLF_FORM) != 0 && use.base != BASE_CORPSE && use.base != BASE_MEAT) {
-    send_message(p.id, "Not in werewolf form!", false, false);
+    send_message(p.id, "Not in werewolf form!");
     return false;
   }
   const SMap* map = get_loaded_map(p.map_level);

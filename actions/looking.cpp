@@ -208,7 +208,7 @@ bool look_at_feature(int id, const SMap& map, int x, int y) {
 void look_at_keg(int id, int x, int y, int level) {
   const std::optional<KegState> keg = keg_services.find(x, y, level);
   if (!keg) {
-    send_message(id, "Keg not found!", false, false);
+    send_message(id, "Keg not found!");
   } else if (keg->ready) {
     net.sckSend(id, "M You see a %s keg. Beers left=%d", keg->drink.c_str(), keg->beers_left);
   } else {

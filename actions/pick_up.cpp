@@ -224,7 +224,7 @@ void list_pile(int id, const SMap& map, const PickRequest& r) {
   if (listed > 0)
     net.sckSend(id, "U %c %d 100 %d %d", '@', r.level, r.x, r.y);
   else
-    send_message(id, "Nothing available here that you can pick up!", false, false);
+    send_message(id, "Nothing available here that you can pick up!");
 }
 
 // The fields of an "h" line, each the whole field.
@@ -271,12 +271,11 @@ bool cannot_pick_up(int id, int x, int y, int level, const Item& item, const std
     }
   }
   if (owner.empty() && lotl && !p->dm) {
-    if (!quiet) send_message(id, "You can only pick up what was dropped by your kills when living off the land.", false,
-                             false);
+    if (!quiet) send_message(id, "You can only pick up what was dropped by your kills when living off the land.");
     return true;
   }
   if (get_base_code(item) == BASE_STATUE && server_config.is_true("immovable_statues")) {
-    if (!quiet) send_message(id, "Impossible to carry!", false, false);
+    if (!quiet) send_message(id, "Impossible to carry!");
     return true;
   }
   return false;
@@ -366,7 +365,7 @@ void take_item(int id, const std::string& line) {
   }
   if (!found) {
     send_event(r.level, id, r.x, r.y, EVENT_STEAL, 0, -1, -1);
-    send_message(id, "Item no longer available!", false, false);
+    send_message(id, "Item no longer available!");
     return;
   }
   Item item = found->code;

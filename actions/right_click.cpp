@@ -53,17 +53,17 @@ bool board_ship(int id, const SMap& map, int x, int y) {
   if (!ship_services.find(captain->ship_id)) return false;
   Player& p = player_table[id];
   if (p.ship_id != 0) {
-    send_message(id, "Exit your current ship first.", false, false);
+    send_message(id, "Exit your current ship first.");
   } else if (!same_party(id, captain_id)) {
-    send_message(id, "You must be in the same party as the ship's captain in order to board the ship!", false, false);
+    send_message(id, "You must be in the same party as the ship's captain in order to board the ship!");
   } else if (p.get_health(HN_FLYING) != 0) {
-    send_message(id, "You can't board the ship whilst flying!", false, false);
+    send_message(id, "You can't board the ship whilst flying!");
   } else {
     p.direction = captain->direction;
     send_player_to_xy(id, x, y, false);
     if (SMap* here = get_loaded_map(p.map_level))
       if (Player* c = in_game_player(captain_id)) here->set_sent_data(x, y, c->id, c->code, c);
-    send_message(id, "Boarded!", false, false);
+    send_message(id, "Boarded!");
     p.set_health(HN_MOUNTED, 0);
     p.set_health(HN_PASSENGER, -1);
     p.set_health(HN_FLOATING, -1);
@@ -109,7 +109,7 @@ int activate_square(int id, int x, int y) {
   const bool has_top = top.intVal() != -1 && top.intVal() != 0;
 
   if (map->on_map(x, y) && board_ship(id, *map, x, y)) return 0;
-  if (has_top && is_lever(top)) send_message(id, "You pull the lever ...", false, false);
+  if (has_top && is_lever(top)) send_message(id, "You pull the lever ...");
   if (feat == TRIG_SWITCH) {
     if (!text.empty())
       script_call_named4(text, id, x, y, level);
@@ -167,6 +167,6 @@ void right_click_action(int id, int x, int y, int level, bool pick_up, bool acti
   } else if (pick_up_at(id, x, y, level, true)) {
     if (Player* after = in_game_player(id)) update_everyones_fov(after, -1, -1, -1);
   } else {
-    send_message(id, "Nothing picked up!", false, false);
+    send_message(id, "Nothing picked up!");
   }
 }

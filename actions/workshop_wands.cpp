@@ -211,7 +211,7 @@ void disenchant(int slot, int x, int y, const Item& wand) {
   map->remove_item(x, y);
   const Item weaker = disenchanted(item);
   map->add_item(x, y, 1, weaker, true, game_time, owner);
-  send_message(slot, weaker != item ? "Disenchanting successful!" : "No effect!", false, false);
+  send_message(slot, weaker != item ? "Disenchanting successful!" : "No effect!");
   wand_break_test(slot, wand);
   view_changed(slot);
 }
@@ -230,7 +230,7 @@ void deconstruct(int slot, int x, int y, const Item& wand) {
     net.set_group_send();
     give_item(slot, make_code(BASE_ARTIFACT_SHARD, material, 0, 0), 1, false);
     map->remove_item(x, y);
-    send_message(slot, "Deconstruction successful!", false, false);
+    send_message(slot, "Deconstruction successful!");
     wand_break_test(slot, wand);
     view_changed(slot);
     net.group_send_flush();
@@ -271,10 +271,8 @@ void deconstruct(int slot, int x, int y, const Item& wand) {
     give_item(slot, back, quantity, false);
     ++given;
   }
-  send_message(slot,
-               given == 0 ? "Deconstruction successful ... however no ingredients were created!"
-                          : "Deconstruction successful!",
-               false, false);
+  send_message(slot, given == 0 ? "Deconstruction successful ... however no ingredients were created!"
+                                : "Deconstruction successful!");
   wand_break_test(slot, wand);
   view_changed(slot);
   net.group_send_flush();

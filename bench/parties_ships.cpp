@@ -89,7 +89,7 @@ void BM_FourMessagesOfTheSameLength(benchmark::State& state) {
   const size_t length = lines.take();
   const std::string text(length > 2 ? length - 2 : 1, 'x');  // "M " and the text
   for (auto _ : state) {
-    for (int to = 1; to < MAX_PLAYERS; ++to) send_message(to, text, false, false);
+    for (int to = 1; to < MAX_PLAYERS; ++to) send_message(to, text);
     benchmark::DoNotOptimize(lines.take());
   }
 }

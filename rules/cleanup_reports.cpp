@@ -34,9 +34,9 @@ namespace {
 constexpr int MONSTER_LASER_RANGE = 0x40;
 
 void tell(Player* p, const std::string& text) {
-  if (p) send_message(p->id, text, false, false);
+  if (p) send_message(p->id, text);
 }
-void tell_combat(Player& p, const std::string& text) { send_message(p.id, text, false, true); }
+void tell_combat(Player& p, const std::string& text) { send_message(p.id, text, MessageKind::combat); }
 
 }  // namespace
 
@@ -108,7 +108,7 @@ void AttackCleanup::ship_hit() {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* p = in_game_player(i);
     if (!p || p->ship_id != ship) continue;
-    send_message(i, "Your ship has been sunk!", false, false);
+    send_message(i, "Your ship has been sunk!");
     for (int hn : {HN_PILOT, HN_PASSENGER, HN_FLOATING}) p->set_health(hn, 0);
     sync_health(i);
     p->ship_id = 0;

@@ -198,7 +198,7 @@ DREL_SPELL_ROUTINE(spell_resurrect) {
   if (!caster) return true;
   if (!target) {
     if (raise_zombie(caster->id, x, y, caster->map_level)) return false;
-    if (player_of(caster)) send_message(caster->id, "No-one there to resurrect!", false, false);
+    if (player_of(caster)) send_message(caster->id, "No-one there to resurrect!");
     return true;
   }
   const SMap* map = level_of(caster);

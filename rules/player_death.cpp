@@ -114,7 +114,7 @@ bool saved_by_stone(int slot, Player& p) {
     return false;
   }
   sync_all(slot);
-  send_message(slot, "Permanent death saved by a resurrection stone!", false, false);
+  send_message(slot, "Permanent death saved by a resurrection stone!");
   give_item(slot, make_saved_token(), 1, true);
   writelog("%s saved by stone (xp=%d lvl=%d ac=%s)", p.name.c_str(), p.xp, p.lvl, p.account_name.c_str());
   return true;
@@ -125,7 +125,7 @@ void die_for_good(int slot, Player& p, int killer_id, bool telefrag, const std::
   if (server_config.get_int("show_deaths") != 0) {
     const std::string news = death_news(p, killer_id, telefrag, killer_name);
     for (int other = 0; other < MAX_PLAYERS; ++other)
-      if (other != slot && in_game_player(other) && !same_party(slot, other)) send_message(other, news, false, false);
+      if (other != slot && in_game_player(other) && !same_party(slot, other)) send_message(other, news);
   }
   do_permadeath(slot, true);
 }
@@ -150,7 +150,7 @@ void damage_player(int player_id, int damage, int attacker_id, int, const std::s
     if (p->party >= 0) {
       const std::string news = death_news(*p, attacker_id, telefrag, attacker_name);
       for (int other = 0; other < MAX_PLAYERS; ++other)
-        if (other != player_id && same_party(player_id, other)) send_message(other, news, false, false);
+        if (other != player_id && same_party(player_id, other)) send_message(other, news);
     }
     kill_player(player_id, attacker_id, telefrag, attacker_name);
     if (attacker_id == ATTACKER_DROWNING) script_check_achievement(player_id, "drowned");

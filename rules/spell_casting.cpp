@@ -126,7 +126,7 @@ bool refused(Player& p, int spell, int cost, const Aim& aim, const CastLine& c, 
     return true;
   }
   if (!free_cast && p.get_health(HN_CHOKING) != 0) {
-    send_message(p.id, "You can't cast or use an ability when choking!", false, false);
+    send_message(p.id, "You can't cast or use an ability when choking!");
     return true;
   }
   if ((jailed_here(p) && !staff && cost_type == 'm' && !free_cast) || (!staff && is_betting_ring_level(p.map_level))) {

@@ -135,7 +135,7 @@ void swamp(int id, Player& p, const SMap& map) {
   p.set_health(HN_POISONED, -1);
   if (p.get_health(HN_POISONED) == 0) return;  // he cannot be poisoned
   sync_health(id);
-  send_message(id, "You've been poisoned by the swamp!", false, false);
+  send_message(id, "You've been poisoned by the swamp!");
 }
 
 // The pilot's ship and everyone aboard go where he went.

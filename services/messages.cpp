@@ -43,9 +43,8 @@ Player* slot_player(int id) { return get_player_ptr(id, false); }
 
 }  // namespace
 
-void send_message(int id, const std::string& text, bool p, bool o) {
-  char lead = p ? 'P' : (o ? 'O' : 'M');
-  net.sckSend(id, message_prefix(lead, 0) + text);
+void send_message(int id, const std::string& text, MessageKind kind) {
+  net.sckSend(id, message_prefix(static_cast<char>(kind), 0) + text);
 }
 
 void server_msg(const std::string& text, char colour, int level) {
@@ -89,7 +88,7 @@ void send_emote(int id, const std::string& text) {
 }
 
 void send_party_message(int id, const std::string& text) {
-  send_message(id, text, false, false);
+  send_message(id, text);
   const Player* sender = in_game_player(id);
   if (!sender) return;
   for (int i = 0; i < MAX_PLAYERS; ++i) {

@@ -7,8 +7,8 @@
 #include "common/strings.h"
 #include "services/database/connection_handle.h"
 #include "services/database/queries.h"
+#include "services/messages.h"
 #include "services/players_online.h"
-#include "social/command_replies.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
@@ -17,7 +17,7 @@ namespace {
 // Without a database the lists cannot be kept: true (the player told) when there is none.
 bool refused_without_database(int id) {
   if (db) return false;
-  tell(id, "Not available on this server.");
+  send_message(id, "Not available on this server.");
   return true;
 }
 
@@ -26,21 +26,21 @@ void list_ignored(int id, const Player& p) {
                                         db_escape(p.account_name) + "' order by igCharName");
   if (!rows) return;  // the failure is in the log
   if (rows->count() == 0) {
-    tell(id, "There is no one on your ignore list.");
+    send_message(id, "There is no one on your ignore list.");
     return;
   }
-  tell(id, "Currently ignoring:");
-  while (rows->next()) tell(id, rows->text(0));
+  send_message(id, "Currently ignoring:");
+  while (rows->next()) send_message(id, rows->text(0));
 }
 
 void add_ignored(int id, Player& p, const std::string& name) {
   const int target_slot = find_player(name);
   if (target_slot < 0) {
-    tell(id, "Player not found (they must be logged in)!");
+    send_message(id, "Player not found (they must be logged in)!");
     return;
   }
   if (!is_alphanumeric(name)) {
-    tell(id, "Invalid player name!");
+    send_message(id, "Invalid player name!");
     return;
   }
   const Player& target = player_table[target_slot];
@@ -49,46 +49,45 @@ void add_ignored(int id, Player& p, const std::string& name) {
       db_query("select igNr from ignorePlayer where igAcctName='" + account + "' and igIgnorer='" + ignorer + "'");
   if (!rows) return;
   if (rows->count() > 0) {
-    tell(id, target.name + "'s account is already on your ignore list.");
+    send_message(id, target.name + "'s account is already on your ignore list.");
     return;
   }
   if (!db_execute("insert into ignorePlayer values(0, '', '" + ignorer + "', '" + db_escape(target.name) + "', '" +
                   account + "')"))
     return;
   p.ignore_list.push_back(target.account_name);
-  tell(id, "Done: " + target.name + " (and all their alts) added to your ignore list.");
+  send_message(id, "Done: " + target.name + " (and all their alts) added to your ignore list.");
 }
 
 }  // namespace
 
-void command_ignore(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p || refused_without_database(ctx.id)) return;
+void cmd_ignore_account(CommandContext& ctx) {
+  if (refused_without_database(ctx.id)) return;
   if (ctx.args.empty())
-    list_ignored(ctx.id, *p);
+    list_ignored(ctx.id, ctx.player);
   else
-    add_ignored(ctx.id, *p, ctx.args);
+    add_ignored(ctx.id, ctx.player, ctx.args);
 }
 
 // The player need not be online: the name is looked up in the table.
-void command_unignore(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p || refused_without_database(ctx.id)) return;
+void cmd_unignore_account(CommandContext& ctx) {
+  if (refused_without_database(ctx.id)) return;
+  Player& p = ctx.player;
   const std::string& name = ctx.args;
   if (name.empty()) {
-    tell(ctx.id, "Usage: /unignore <playername>");
+    send_message(ctx.id, "Usage: /unignore <playername>");
     return;
   }
   if (!is_alphanumeric(name)) {
-    tell(ctx.id, "Invalid player name!");
+    send_message(ctx.id, "Invalid player name!");
     return;
   }
-  const std::string ignorer = db_escape(p->account_name);
+  const std::string ignorer = db_escape(p.account_name);
   std::optional<DbRows> rows = db_query("select igAcctName from ignorePlayer where igCharName='" + db_escape(name) +
                                         "' and igIgnorer='" + ignorer + "'");
   if (!rows) return;
   if (!rows->next()) {
-    tell(ctx.id, name + " is not on your ignore list.");
+    send_message(ctx.id, name + " is not on your ignore list.");
     return;
   }
   const std::string account = rows->text(0);
@@ -96,10 +95,10 @@ void command_unignore(CommandContext& ctx) {
                   "'"))
     return;
   if (db_affected_rows() == 0) {
-    tell(ctx.id, "Player not found!");
+    send_message(ctx.id, "Player not found!");
     return;
   }
-  if (auto it = std::find(p->ignore_list.begin(), p->ignore_list.end(), account); it != p->ignore_list.end())
-    p->ignore_list.erase(it);
-  tell(ctx.id, "Done.");
+  if (auto it = std::find(p.ignore_list.begin(), p.ignore_list.end(), account); it != p.ignore_list.end())
+    p.ignore_list.erase(it);
+  send_message(ctx.id, "Done.");
 }

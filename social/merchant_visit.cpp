@@ -101,11 +101,11 @@ bool MerchantVisit::buy_refused() const {
   const char* who = title(kind);
   if (!clan.empty() && !on_hook && clans.get_clan_name(p.name) == clan &&
       kept_for_another(m.name, p.name)) {
-    send_message(slot, "This chest can only be accessed by " + m.name + "!", false, false);
+    send_message(slot, "This chest can only be accessed by " + m.name + "!");
     return true;
   }
   if (p.perks[PERK_LOTL] && !trainer(kind) && !m.open_to_land_livers) {
-    send_message(slot, "Not when living off the land!", false, false);
+    send_message(slot, "Not when living off the land!");
     return true;
   }
   if (!p.is_visible() && !m.container && !p.is_dm()) return refuse(slot, "M %s: Who's there!?", who);
@@ -132,7 +132,7 @@ bool MerchantVisit::sell_refused() const {
     return true;
   };
   if (p.perks[PERK_LOTL] && !trainer(kind) && !m.open_to_land_livers) {
-    send_message(slot, "Not when living off the land!", false, false);
+    send_message(slot, "Not when living off the land!");
     return true;
   }
   if (!p.is_visible() && !m.container && !p.is_dm()) return say("M Merchant: Who's there!?");

@@ -119,7 +119,7 @@ void Ships::change_ownership(int number, int slot) {
   p.set_health(HN_PASSENGER, 0);
   p.set_health(HN_PILOT, -1);
   if (p.in_use) {
-    send_message(slot, "You are now master and commander of the ship!", false, false);
+    send_message(slot, "You are now master and commander of the ship!");
     sync_health(slot);
   }
   TraceScope ts("change_ownership");
@@ -135,7 +135,7 @@ void Ships::retake_control(int number, int slot) {
     Player& was = player_table[old];
     was.set_health(HN_PILOT, 0);
     was.set_health(HN_PASSENGER, -1);
-    send_message(old, player_table[slot].name + " retakes control of the ship!", false, false);
+    send_message(old, player_table[slot].name + " retakes control of the ship!");
     sync_health(old);
   }
   change_ownership(number, slot);

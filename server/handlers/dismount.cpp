@@ -47,7 +47,7 @@ void get_off(Packet& pkt, int x, int y) {
     return;
   }
   if (!map->notblocked(x, y, false, false, false) && !(x == p.x && y == p.y)) {
-    send_message(pkt.id, "Blocked!", false, false);
+    send_message(pkt.id, "Blocked!");
     return;
   }
   if (p.get_health(HN_MOUNTED) != 0) {
@@ -80,7 +80,7 @@ void unpolymorph(Packet& pkt) {
   p.hp = static_cast<int>(static_cast<float>(p.get_hp_max()) * share);
   sync_all(pkt.id);
   update_everyones_fov(&p, -1, -1, -1);
-  send_message(pkt.id, "Unpolymorphed!", false, false);
+  send_message(pkt.id, "Unpolymorphed!");
 }
 
 }  // namespace

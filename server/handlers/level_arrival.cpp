@@ -65,12 +65,12 @@ int enter_instance(Packet& pkt, const Departure& from, int dest, const std::stri
     // A visit ties the player to the one instance he saw of the template for a while.
     const int visit = instances.find_visit(p.name, m->instance_level);
     if (visit != 0 && visit != m->instance_key) {
-      send_message(pkt.id, "You are not yet ready to enter another instance of this level!", false, false);
+      send_message(pkt.id, "You are not yet ready to enter another instance of this level!");
       return -1;
     }
   } else {
     if (instances.find_visit(p.name, dest) != 0) {
-      send_message(pkt.id, "You are not yet ready to create another instance of this level!", false, false);
+      send_message(pkt.id, "You are not yet ready to create another instance of this level!");
       return -1;
     }
     t = create_instance_map(pkt.id, dest, script, from.depth + 1);

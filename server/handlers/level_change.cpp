@@ -173,7 +173,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   if (dest_level != cur && p.get_torch() != 0 && dest->vis == 1 && hour >= FIRST_DAYLIGHT_HOUR &&
       hour <= LAST_DAYLIGHT_HOUR) {
     p.extinguish_torch();
-    send_message(id, "Your light has been extinguished!", false, false);
+    send_message(id, "Your light has been extinguished!");
     sync_all(id);
   }
   if (dest->type != CONTINENT) leave_mount_outside(p);

@@ -132,11 +132,11 @@ Outcome handle_stat_orbs(Packet& pkt) {
 Outcome handle_meditate(Packet& pkt) {
   Player& p = pkt.p;
   if (p.get_health(HN_MOUNTED) != 0) {
-    send_message(pkt.id, "Not while mounted!", false, false);
+    send_message(pkt.id, "Not while mounted!");
     return Outcome::done;
   }
   if (p.get_health(HN_FLYING) != 0) {
-    send_message(pkt.id, "Not while flying or levitating!", false, false);
+    send_message(pkt.id, "Not while flying or levitating!");
     return Outcome::done;
   }
   if (p.get_health(HN_MEDITATING) != 0) return Outcome::done;

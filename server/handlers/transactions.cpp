@@ -195,7 +195,7 @@ bool Transaction::deliver(int q, bool paid) {
         if (in_game_player(id_)) cure("", merchant(), &p_, false, 0, 0, "");
       send_event(p_.map_level, id_, p_.x, p_.y, EVENT_MAGIC, spells.get_spell_id(server_config.get("spell_heal")), -1, -1);
     } else {
-      send_message(id_, "Healer: I can only heal living creatures!", false, false);
+      send_message(id_, "Healer: I can only heal living creatures!");
     }
   } else if (t_.item == IDENTIFICATION) {
     identify_all_items(id_, Item());
@@ -293,7 +293,7 @@ void Transaction::sell() {
     if (!(m = merchant())) return;
   }
   if (get_base_code(t_.item) == BASE_LIFE_TOKEN) {
-    send_message(id_, "Stored res-stones cannot be retrieved! Thanks for trying to cheese the game though!", false, false);
+    send_message(id_, "Stored res-stones cannot be retrieved! Thanks for trying to cheese the game though!");
     writelog("CHEESE: Player %s storing res stones", p_.name.c_str());
     return;
   }
@@ -307,7 +307,7 @@ void Transaction::stock_from_sale(Monster& m, int q) {
   const int n = m.inventory->get_qty(MERCHANT_TOKEN);
   if (n <= MOST_MERCHANT_TOKENS) return;
   m.inventory->remove(MERCHANT_TOKEN, n - MOST_MERCHANT_TOKENS);
-  send_message(id_, "Your merchant can only hold a maximum of 3 tokens at a time!", false, false);
+  send_message(id_, "Your merchant can only hold a maximum of 3 tokens at a time!");
   give_item(id_, MERCHANT_TOKEN, n - MOST_MERCHANT_TOKENS, false);
 }
 
