@@ -150,10 +150,13 @@ void do_monsters() {
   TickWork work;
   find_active_levels(work);
   // Creatures made during the walk wait for the next tick; removed ones leave a null.
-  const size_t count = monsters.enum_array.size();
-  for (size_t i = 0; i < count; ++i) {
-    Monster* m = monsters.enum_array[i];
-    if (m) tick_one(m, work);
+  {
+    const Monsters::Walk walk(monsters);
+    const size_t count = monsters.enum_array.size();
+    for (size_t i = 0; i < count; ++i) {
+      Monster* m = monsters.enum_array[i];
+      if (m) tick_one(m, work);
+    }
   }
   monsters.refresh_list();
   tell_players(work);

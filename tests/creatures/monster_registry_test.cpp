@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,6 +120,44 @@ TEST_F(MonsterRegistry, FiveThousandMonstersAddedAndRemovedInRandomOrderLeaveNot
   for (int id : ids) EXPECT_EQ(nullptr, monsters.get_by_id(id));
 }
 
+// A creature killed and another made, again and again (a server's life): the enumeration
+// stays within twice the live creatures and in the order they came, while a walk by
+// position (the monster tick) finds every creature it has not reached where it was.
+TEST_F(MonsterRegistry, TheEnumerationShrinksAfterRemovalsButNotUnderAWalk) {
+  std::vector<int> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(make(0x205, i, 0, 1)->id);
+  for (int round = 0; round < 3000; ++round) {
+    const size_t victim = static_cast<size_t>(round * 7) % ids.size();
+    ASSERT_EQ(0, monsters.remove(ids[victim]));
+    ids.erase(ids.begin() + static_cast<long>(victim));
+    ids.push_back(make(0x205, round % 50, 1, 1)->id);
+    ASSERT_LE(monsters.enum_array.size(), 2 * ids.size()) << "round " << round;
+  }
+  std::vector<int> listed;
+  for (const Monster* m : monsters.enum_array)
+    if (m) listed.push_back(m->id);
+  EXPECT_EQ(ids, listed) << "the order they were made in";
+
+  // The id in each place, -1 for a gap.
+  std::vector<int> before;
+  for (const Monster* m : monsters.enum_array) before.push_back(m ? m->id : -1);
+  {
+    const Monsters::Walk walk(monsters);
+    for (size_t i = 0; i < 8; ++i) ASSERT_EQ(0, monsters.remove(ids[i]));
+    ASSERT_EQ(before.size(), monsters.enum_array.size());
+    for (size_t slot = 0; slot < before.size(); ++slot) {
+      const bool removed = std::find(ids.begin(), ids.begin() + 8, before[slot]) != ids.begin() + 8;
+      const Monster* now = monsters.enum_array[slot];
+      EXPECT_EQ(removed || before[slot] < 0 ? -1 : before[slot], now ? now->id : -1) << slot;
+    }
+  }
+  // The next removal after the walk closes the gaps.
+  ASSERT_EQ(0, monsters.remove(ids[8]));
+  ASSERT_EQ(1u, monsters.enum_array.size());
+  EXPECT_EQ(ids[9], monsters.enum_array[0]->id);
+  EXPECT_EQ(monsters.enum_array[0], monsters.get_by_xyz(monsters.enum_array[0]->x, 1, 1));
+}
+
 TEST_F(MonsterRegistry, RemovingReturnsTheIdToThePool) {
   Monster* m = make(0x205);
   ASSERT_NE(nullptr, m);
@@ -127,13 +166,28 @@ TEST_F(MonsterRegistry, RemovingReturnsTheIdToThePool) {
   EXPECT_EQ(0, monsters.remove(id));
   EXPECT_TRUE(sentient_ids.is_free(id));
   EXPECT_EQ(nullptr, monsters.get_by_id(id));
-  EXPECT_EQ(1u, monsters.enum_array.size()) << "a null entry until the list is refreshed";
-  EXPECT_EQ(nullptr, monsters.enum_array[0]);
+  EXPECT_TRUE(monsters.enum_array.empty()) << "the enumeration closes up once gaps are most of it";
   EXPECT_EQ(id, sentient_ids.allocate(false)) << "a released id is the next one given";
   // An id that is not registered: 1, and the pool is left alone.
   EXPECT_EQ(1, monsters.remove(id));
   EXPECT_TRUE(sentient_ids.is_used(id));
   EXPECT_EQ(1, monsters.remove(29999));
+}
+
+// A player who was shown the creature and told its name forgets both when it goes: the id
+// is given again to a creature he must be told of anew.
+TEST_F(MonsterRegistry, ARemovedMonsterIsForgottenByThePlayers) {
+  Monster* m = make(0x205);
+  ASSERT_NE(nullptr, m);
+  const int id = m->id, other = id + 1000;
+  Player& p = player_table[3];
+  p.known_names = {other, id};
+  p.view_map = {{other, 1}, {id, 1}};
+  EXPECT_EQ(0, monsters.remove(id));
+  EXPECT_EQ(std::vector<int>{other}, p.known_names);
+  EXPECT_EQ((std::map<int, int>{{other, 1}}), p.view_map);
+  p.known_names.clear();
+  p.view_map.clear();
 }
 
 TEST_F(MonsterRegistry, AddingFailsForAnInvalidCodeOrATakenId) {

@@ -166,6 +166,7 @@ class Monster : public Sentient {
   Item quest_item;
   int action_stamp = 0;
   int upkeep_stamp = 0;
+  int enum_slot = -1;  // its place in the registry's enumeration array; -1 outside it
   int upkeep_count = 0;
   short time_alive = -1;  // -1: unlimited
   int timer = 0;

@@ -12,6 +12,7 @@
 #include "common/log.h"
 #include "common/utils.h"
 #include "world/creatures/creature_scripts.h"
+#include "world/creatures/player.h"
 #include "world/levels/creature_level.h"
 
 Monsters monsters;
@@ -52,7 +53,10 @@ Monster* Monsters::add_generic(int id, int code, int x, int y, int level, bool e
   }
   m->set_align(get_base_align(code), false);
   table.push_front(id, m);
-  if (enumerate) enum_array.push_back(m);
+  if (enumerate) {
+    m->enum_slot = static_cast<int>(enum_array.size());
+    enum_array.push_back(m);
+  }
   trace.log("merch/monster id=%d code=%x added to list at %d %d %d", id, static_cast<unsigned>(code), x, y, level);
   return m;
 }
@@ -89,13 +93,19 @@ int Monsters::remove(int id) {
   TraceScope trace("Monsters");
   Monster* m = table.find(id);
   if (!m) return 1;
-  auto entry = std::find(enum_array.begin(), enum_array.end(), m);
-  if (entry != enum_array.end()) *entry = nullptr;
+  drop_entry(m);
   // Whatever the caller did, the level must not keep the freed creature on a square or in
   // its sets of present creatures, wherever its recorded position lies.
   if (CreatureLevel* level = get_creature_level(m->map_level)) {
     level->remove_sent_data(m);
     level->erase_sent_id(id);
+  }
+  // Nobody keeps seeing it, nor knows its name: the views' records would otherwise keep
+  // every creature that died in sight until the player's next whole view, and a creature
+  // given its id later would never be introduced to those who knew this one.
+  for (Player& p : player_table) {
+    p.view_map.erase(id);
+    p.forget_name(id);
   }
   table.erase(id);
   delete m;
@@ -119,8 +129,31 @@ void Monsters::free_all(bool release_ids) {
 
 void Monsters::refresh_list() {
   enum_array.resize(static_cast<size_t>(table.node_count));
-  Monster** out = enum_array.data();
-  table.for_each([&out](int, Monster* m) { *out++ = m; });
+  int slot = 0;
+  table.for_each([this, &slot](int, Monster* m) {
+    m->enum_slot = slot;
+    enum_array[static_cast<size_t>(slot++)] = m;
+  });
+  gaps_ = 0;
+}
+
+void Monsters::drop_entry(const Monster* m) {
+  const int slot = m->enum_slot;
+  if (slot < 0 || static_cast<size_t>(slot) >= enum_array.size() || enum_array[static_cast<size_t>(slot)] != m) return;
+  enum_array[static_cast<size_t>(slot)] = nullptr;
+  ++gaps_;
+  if (walks_ == 0 && 2 * gaps_ > enum_array.size()) close_gaps();
+}
+
+void Monsters::close_gaps() {
+  size_t kept = 0;
+  for (Monster* m : enum_array) {
+    if (!m) continue;
+    m->enum_slot = static_cast<int>(kept);
+    enum_array[kept++] = m;
+  }
+  enum_array.resize(kept);
+  gaps_ = 0;
 }
 
 Monster* Monsters::get_by_xyz(int x, int y, int level) const {

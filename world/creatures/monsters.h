@@ -104,6 +104,18 @@ class Monsters {
   // Rebuilds the enumeration array from the hash table, dropping the entries of removed
   // monsters.
   void refresh_list();
+  // While one lives, a walk by position through the enumeration array is under way (the
+  // monster tick): a removal leaves a null in its place instead of closing the gaps.
+  class Walk {
+   public:
+    explicit Walk(Monsters& registry) : registry_(registry) { ++registry_.walks_; }
+    ~Walk() { --registry_.walks_; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+   private:
+    Monsters& registry_;
+  };
   MonsterList get_list() const { return enum_array; }
   Monster* get_by_xyz(int x, int y, int level) const;
   Monster* get_by_heartbeat_func(const std::string& func) const;
@@ -165,6 +177,14 @@ class Monsters {
 
  private:
   static constexpr size_t ENUM_CAPACITY = 5000;
+
+  // Takes the monster's entry out of the enumeration array in constant time. The nulls
+  // removals leave are closed up, keeping the order, once they are the array's majority
+  // and no walk is under way, so the array never outgrows twice the live monsters.
+  void drop_entry(const Monster* m);
+  void close_gaps();
+  int walks_ = 0;
+  size_t gaps_ = 0;
 
   void free_all(bool release_ids);
   // Stores one line's record; false when the line is refused.
