@@ -14,6 +14,14 @@ bool Quest::done_recently(const std::string& player_name) const {
 }
 
 void Quest::record_completion(const std::string& player_name) {
+  // A completion whose day has passed holds nobody back any more: it goes, so that the
+  // list keeps only the day's players however many did the quest over the years.
+  completions.erase(std::remove_if(completions.begin(), completions.end(),
+                                   [](const QuestCompletion& c) {
+                                     return static_cast<long long>(game_time) >=
+                                            static_cast<long long>(c.minute) + QUEST_REPEAT_MINUTES;
+                                   }),
+                    completions.end());
   for (QuestCompletion& c : completions)
     if (c.player == player_name) {
       c.minute = game_time;

@@ -148,6 +148,13 @@ TEST(QuestRecords, ADoneQuestMayBeDoneAgainADayLater) {
   EXPECT_FALSE(q.done_recently("Ann"));
   q.record_completion("Ann");
   EXPECT_EQ(1u, q.completions.size());
+  // A day on, the other players' completions have nothing left to hold: a new one clears them.
+  for (const char* name : {"Bea", "Cid", "Dan"}) q.record_completion(name);
+  game_time += QUEST_REPEAT_MINUTES;
+  q.record_completion("Eve");
+  EXPECT_EQ(1u, q.completions.size());
+  EXPECT_TRUE(q.done_recently("Eve"));
+  EXPECT_FALSE(q.done_recently("Bea"));
   game_time = saved;
 }
 
