@@ -190,10 +190,11 @@ void waterfalls(int id) {
 }
 
 void level_change_hint(int id, Player& p, const SMap& map) {
-  if (!p.remember_position()) return;
+  // Only the squares that give the hint are remembered: every square walked would make a
+  // list that grows with each step of a long session, and is searched at each step.
   const int feat = map.get_feat_typ(p.x, p.y);
-  if ((feat == LV_CHANGE || feat == LV_CHG_XY) && map.get_feat_text(p.x, p.y) != "nomsg")
-    net.sckSend(id, "P Press SPACE to change map level here.");
+  if ((feat != LV_CHANGE && feat != LV_CHG_XY) || map.get_feat_text(p.x, p.y) == "nomsg") return;
+  if (p.remember_position()) net.sckSend(id, "P Press SPACE to change map level here.");
 }
 
 }  // namespace
