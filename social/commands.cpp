@@ -1,8 +1,11 @@
 #include "social/commands.h"
 
+#include <array>
+#include <deque>
 #include <sstream>
 #include <vector>
 
+#include "common/id_pool.h"
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
@@ -12,6 +15,7 @@
 #include "social/command_context.h"
 #include "social/command_words.h"
 #include "social/staff_commands.h"
+#include "social/staff_jobs.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -27,14 +31,33 @@ bool may_hold_several(const std::string& line) {
   return first != 'g' && first != 't' && first != 'p' && first != 'c' && line.find(';') != std::string::npos;
 }
 
+// The commands of a line that wait for the staff job one of them started, with the name
+// of the player who typed them.
+struct Waiting {
+  std::string player;
+  std::deque<std::string> commands;
+};
+std::array<Waiting, MAX_PLAYERS> waiting;
+
+// Runs the commands in order until one starts a staff job; the rest wait for its end.
+void run_in_order(int id, std::deque<std::string> commands) {
+  while (!commands.empty()) {
+    std::string command = trim2(commands.front());
+    commands.pop_front();
+    if (!command.empty() && command[0] == '/') command.erase(0, 1);
+    if (!command.empty()) do_command(id, command);
+    if (!staff_job_running(id) || commands.empty()) continue;
+    const Player* p = in_game_player(id);
+    if (!p) return;
+    waiting[static_cast<size_t>(id)] = {p->name, std::move(commands)};
+    return;
+  }
+}
+
 void run_each(int id, const std::string& line) {
   std::vector<std::string> fields;
   split(line, ";", fields);
-  for (const std::string& field : fields) {
-    std::string command = trim2(field);
-    if (!command.empty() && command[0] == '/') command.erase(0, 1);
-    if (!command.empty()) do_command(id, command);
-  }
+  run_in_order(id, std::deque<std::string>(fields.begin(), fields.end()));
 }
 
 // The trace must not keep the dungeon-master password that "setdm" carries.
@@ -77,4 +100,14 @@ void do_command(int id, const std::string& text) {
     run_row(*row, ctx);
   else
     pass_unknown_word(ctx);
+}
+
+void run_waiting_commands(int id) {
+  if (id < 0 || id >= MAX_PLAYERS) return;
+  Waiting w = std::move(waiting[static_cast<size_t>(id)]);
+  waiting[static_cast<size_t>(id)] = Waiting();
+  // Commands typed by a player who has left since are no one else's to run.
+  const Player* p = in_game_player(id);
+  if (!p || p->name != w.player) return;
+  run_in_order(id, std::move(w.commands));
 }

@@ -7,4 +7,9 @@
 // sets (staff_commands.h).
 #include <string>
 
+//
+// A command that starts a long staff job (staff_jobs.h) holds back the commands after it
+// on the same line until the job has ended; the main loop then runs them with
+// run_waiting_commands.
 void do_command(int id, const std::string& line);
+void run_waiting_commands(int id);

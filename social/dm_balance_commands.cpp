@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "common/items/item_data.h"
@@ -17,6 +18,8 @@
 #include "services/players_online.h"
 #include "social/dm_damage_rates.h"
 #include "social/dm_possessed.h"
+#include "social/staff_jobs.h"
+#include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -75,18 +78,48 @@ void cmd_measure_damage_rate(CommandContext& ctx) {
   p.dm = was_dm;
 }
 
-void cmd_sweep_peak_damage(CommandContext& ctx) {
-  Player& p = ctx.player;
-  Monster* m = creature_beside(p);
-  if (!m) return;
-  const PeakSweep sweep = sweep_peak_dps(p, *m);
-  const std::string file = "dps " + file_safe_name(m->name) + ".csv";
-  if (!platform::write_file_atomically(file, sweep.csv)) {
-    writelog("peakdps: cannot write %s", file.c_str());
-    return;
+namespace {
+
+// The hits one step of the sweep rolls: about two milliseconds of a Release build's pass.
+constexpr int SWEEP_HITS_PER_STEP = 16000;
+
+// The sweep against the creature beside him, a step a pass; the sheet is written and the
+// lines sent once every weapon is done.
+class PeakSweepJob : public StaffJob {
+ public:
+  PeakSweepJob(int slot, const Monster& target)
+      : slot_(slot), target_id_(target.id), file_("dps " + file_safe_name(target.name) + ".csv") {}
+
+  bool step() override {
+    Player* p = in_game_player(slot_);
+    Monster* m = get_monster_ptr(target_id_);
+    if (!p) return true;
+    if (!m) {
+      send_message(slot_, "The creature is gone: the sweep stopped.");
+      return true;
+    }
+    if (!sweep_.advance(*p, *m, SWEEP_HITS_PER_STEP)) return false;
+    if (!platform::write_file_atomically(file_, sweep_.result().csv)) {
+      writelog("peakdps: cannot write %s", file_.c_str());
+      return true;
+    }
+    for (const std::string& line : sweep_.result().replies) net.sckSend(slot_, line);
+    send_message(slot_, "Done.");
+    return true;
   }
-  for (const std::string& line : sweep.replies) net.sckSend(ctx.id, line);
-  send_message(ctx.id, "Done.");
+
+ private:
+  int slot_, target_id_;
+  std::string file_;
+  PeakDpsSweep sweep_;
+};
+
+}  // namespace
+
+void cmd_sweep_peak_damage(CommandContext& ctx) {
+  const Monster* m = creature_beside(ctx.player);
+  if (!m) return;
+  start_staff_job(ctx.id, std::make_unique<PeakSweepJob>(ctx.id, *m));
 }
 
 void cmd_split_pvp_loot(CommandContext& ctx) {

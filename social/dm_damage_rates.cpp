@@ -28,30 +28,88 @@ int rolled_total(Player& p, Monster& m, int hits) {
 // The whole seconds that `hits` swings take; 0 below one second.
 int swing_seconds(Player& p, int hits) { return p.get_weapon_delay() * hits / 1000; }
 
-struct Peak {
-  int dps = -1;
-  float str = 0, dex = 0;
-  int thaco = 0;
+// The player's weapon, strength and dexterity, and his skill in the weapon set to the
+// sweep's; all his own again when it goes.
+class SweepStance {
+ public:
+  SweepStance(Player& p, const Item& w)
+      : p_(p), weapon_(p.weapon), str_(p.str), dex_(p.dex), skill_(wl.get_weapon_skill(w)),
+        has_skill_(skill_ >= 0 && skill_ < MAX_SKILLS), kept_skill_(has_skill_ ? p.get_raw_skill(skill_) : 0.0f) {
+    p.weapon = w;
+    if (has_skill_) p.set_skill(skill_, SWEEP_SKILL);
+  }
+  ~SweepStance() {
+    if (has_skill_) p_.set_skill(skill_, kept_skill_);
+    p_.weapon = weapon_;
+    p_.str = str_;
+    p_.dex = dex_;
+  }
+  SweepStance(const SweepStance&) = delete;
+  SweepStance& operator=(const SweepStance&) = delete;
+
+  int skill() const { return has_skill_ ? skill_ : -1; }
+
+ private:
+  Player& p_;
+  const Item weapon_;
+  const float str_, dex_;
+  const int skill_;
+  const bool has_skill_;
+  const float kept_skill_;
 };
 
-Peak best_split(Player& p, Monster& m) {
-  Peak peak;
-  for (int s = LOWEST_STR; s <= HIGHEST_STR; ++s) {
-    p.str = static_cast<float>(s);
-    p.dex = static_cast<float>(STAT_TOTAL - s);
-    const int seconds = swing_seconds(p, SWEEP_HITS);
-    const int dps = seconds > 0 ? rolled_total(p, m, SWEEP_HITS) / seconds : 0;
-    if (dps > peak.dps) {
-      peak.dps = dps;
-      peak.str = p.get_float_str();
-      peak.dex = p.get_float_dex();
-      peak.thaco = p.get_thaco();
-    }
-  }
-  return peak;
+bool swept(int code) {
+  const Item w(code);
+  return wl.is_weapon(w) && !wl.is_named(w);
 }
 
 }  // namespace
+
+bool PeakDpsSweep::advance(Player& p, Monster& m, int most_hits) {
+  if (code_ == 0) next_weapon();
+  for (int hits = 0; code_ <= LAST_SWEPT_WEAPON && hits < most_hits;) {
+    const SweepStance stance(p, Item(code_));
+    for (; str_ <= HIGHEST_STR && hits < most_hits; ++str_, hits += SWEEP_HITS) {
+      p.str = static_cast<float>(str_);
+      p.dex = static_cast<float>(STAT_TOTAL - str_);
+      const int seconds = swing_seconds(p, SWEEP_HITS);
+      const int dps = seconds > 0 ? rolled_total(p, m, SWEEP_HITS) / seconds : 0;
+      if (dps > peak_.dps) {
+        peak_.dps = dps;
+        peak_.str = p.get_float_str();
+        peak_.dex = p.get_float_dex();
+        peak_.thaco = p.get_thaco();
+      }
+    }
+    if (str_ <= HIGHEST_STR) break;
+    // The delay is read as the weapon's last split left him.
+    p.str = static_cast<float>(HIGHEST_STR);
+    p.dex = static_cast<float>(STAT_TOTAL - HIGHEST_STR);
+    write_weapon(p, m, stance.skill());
+    next_weapon();
+  }
+  return code_ > LAST_SWEPT_WEAPON;
+}
+
+void PeakDpsSweep::next_weapon() {
+  do
+    ++code_;
+  while (code_ <= LAST_SWEPT_WEAPON && !swept(code_));
+  str_ = LOWEST_STR;
+  peak_ = Peak();
+}
+
+void PeakDpsSweep::write_weapon(Player& p, const Monster& m, int skill) {
+  const Item w(code_);
+  const double si = peak_.str / 1000.0;
+  const std::string name = wl.get_full_name(w);
+  sweep_.replies.push_back(sprintf_to_string("M w=%s, maxdps=%d str=%.0f dex=%.0f wd=%d si=%.3f", name.c_str(), peak_.dps,
+                                             peak_.str, peak_.dex, p.get_delay(true, 0.0f), si));
+  sweep_.csv += sprintf_to_string("%s,%s,%d,%d,%.0f,%.0f,%.3f,%d,%s\n", name.c_str(), m.name.c_str(), STAT_TOTAL,
+                                  peak_.dps, peak_.str, peak_.dex, si, peak_.thaco,
+                                  skill >= 0 ? sc.get_skillname(skill).c_str() : "");
+}
+
 
 DamageRate damage_rate(Player& p, Monster& m, int hits) {
   DamageRate rate;
@@ -63,33 +121,10 @@ DamageRate damage_rate(Player& p, Monster& m, int hits) {
 }
 
 PeakSweep sweep_peak_dps(Player& p, Monster& m) {
-  PeakSweep sweep;
-  sweep.csv = "weapon,mob,ttlstat,peak dps, str, dex, si, as, sk\n";
-  const Item weapon = p.weapon;
-  const float str = p.str, dex = p.dex;
-  for (int code = 1; code <= LAST_SWEPT_WEAPON; ++code) {
-    const Item w(code);
-    if (!wl.is_weapon(w) || wl.is_named(w)) continue;
-    p.weapon = w;
-    const int skill = wl.get_weapon_skill(w);
-    const bool has_skill = skill >= 0 && skill < MAX_SKILLS;
-    const float kept_skill = has_skill ? p.get_raw_skill(skill) : 0.0f;
-    if (has_skill) p.set_skill(skill, SWEEP_SKILL);
-    const Peak peak = best_split(p, m);
-    const double si = peak.str / 1000.0;
-    const std::string name = wl.get_full_name(w);
-    sweep.replies.push_back(sprintf_to_string("M w=%s, maxdps=%d str=%.0f dex=%.0f wd=%d si=%.3f", name.c_str(), peak.dps,
-                                              peak.str, peak.dex, p.get_delay(true, 0.0f), si));
-    sweep.csv += sprintf_to_string("%s,%s,%d,%d,%.0f,%.0f,%.3f,%d,%s\n", name.c_str(), m.name.c_str(), STAT_TOTAL,
-                                   peak.dps, peak.str, peak.dex, si, peak.thaco,
-                                   has_skill ? sc.get_skillname(skill).c_str() : "");
-    if (has_skill) p.set_skill(skill, kept_skill);
+  PeakDpsSweep sweep;
+  while (!sweep.advance(p, m, PEAK_SWEEP_ALL)) {
   }
-  // He keeps his own weapon and stats: the sweep's last weapon was never his.
-  p.weapon = weapon;
-  p.str = str;
-  p.dex = dex;
-  return sweep;
+  return sweep.result();
 }
 
 std::string file_safe_name(const std::string& name) {

@@ -20,10 +20,35 @@ DamageRate damage_rate(Player& p, Monster& m, int hits);
 
 struct PeakSweep {
   std::vector<std::string> replies;  // one "M w=..." line per weapon
-  std::string csv;                   // the spreadsheet, header first
+  std::string csv = "weapon,mob,ttlstat,peak dps, str, dex, si, as, sk\n";  // the spreadsheet, header first
 };
+
 // For every weapon at skill 100, the best split of 1000 points between strength (100-900)
-// and dexterity. His weapon, strength, dexterity and skills are as before afterwards.
+// and dexterity, 20 rolled hits a split, in steps of a bounded number of hits (whole
+// splits) so that the sweep can be spread over passes of the main loop. His weapon,
+// strength, dexterity and skills are his own again after each step.
+class PeakDpsSweep {
+ public:
+  // Rolls at most about `most_hits` more hits; true once every weapon is swept.
+  bool advance(Player& p, Monster& m, int most_hits);
+  const PeakSweep& result() const { return sweep_; }
+
+ private:
+  struct Peak {
+    int dps = -1;
+    float str = 0, dex = 0;
+    int thaco = 0;
+  };
+  void next_weapon();
+  void write_weapon(Player& p, const Monster& m, int skill);
+
+  int code_ = 0;  // the weapon being swept; 0 before the first, past LAST_SWEPT_WEAPON after the last
+  int str_ = 0;   // its next strength to try
+  Peak peak_;
+  PeakSweep sweep_;
+};
+constexpr int PEAK_SWEEP_ALL = 1 << 30;
+// The whole sweep at once.
 PeakSweep sweep_peak_dps(Player& p, Monster& m);
 
 // The name with everything but letters and digits made '_': a file name that stays in its folder.

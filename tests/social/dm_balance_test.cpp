@@ -58,20 +58,24 @@ TEST_F(DmCommands, PeakdpsWritesItsSheetInTheWorkingFolderAndLeavesHimAsHeWas) {
   type("Dora", "/sn ../x");
   type("Dora", "/release");
   type("Dora", "/send " + std::to_string(horse) + " 5 1");
-  const Lines before = type("Dora", "/dps");
-  // The whole sweep runs in one pass of the server loop.
-  const Lines sweep = type("Dora", "/peakdps", 120000);
-  ASSERT_GE(sweep.size(), 3u) << testing::PrintToString(sweep);
-  EXPECT_EQ("M Done.", sweep.back());
-  EXPECT_EQ(0u, sweep[1].rfind("M w=", 0)) << sweep[1];
+  // The rates, the sweep and the rates again on one line. The sweep runs in steps over many
+  // passes of the server loop: the commands after it wait for its end, and so does his next
+  // line (the mark that ends what the line brought him).
+  const Lines got = type("Dora", "/dps;/peakdps;/dps", 120000);
+  ASSERT_GE(got.size(), 12u) << testing::PrintToString(got);
+  EXPECT_EQ(echo("/dps"), got[0]);
+  EXPECT_EQ(echo("/peakdps"), got[4]);
+  const size_t done = got.size() - 5;
+  EXPECT_EQ("M Done.", got[done]) << testing::PrintToString(got);
+  EXPECT_EQ(echo("/dps"), got[done + 1]);
+  const size_t weapons = done - 5;
+  for (size_t i = 5; i < done; ++i) EXPECT_EQ(0u, got[i].rfind("M w=", 0)) << got[i];
   const std::string sheet = slurp(server_path("dps ___x.csv"));
   EXPECT_EQ(0u, sheet.rfind("weapon,mob,ttlstat,peak dps, str, dex, si, as, sk\n", 0)) << sheet;
-  EXPECT_EQ(sweep.size() - 2, static_cast<size_t>(std::count(sheet.begin(), sheet.end(), '\n')) - 1);
+  EXPECT_EQ(weapons, static_cast<size_t>(std::count(sheet.begin(), sheet.end(), '\n')) - 1);
   // His weapon and its delay are his own again.
-  const Lines after = type("Dora", "/dps");
-  ASSERT_EQ(4u, after.size());
-  EXPECT_EQ(before[1], after[1]);
-  EXPECT_EQ(before[2], after[2]);
+  EXPECT_EQ(got[1], got[done + 2]);
+  EXPECT_EQ(got[2], got[done + 3]);
   type("Dora", "/poss");
   type("Dora", "/kill");
   type("Dora", "/tele 10 6");
