@@ -15,6 +15,7 @@
 #include "server/connections.h"
 #include "server/console_signals.h"
 #include "server/dispatcher.h"
+#include "server/pass_causes.h"
 #include "server/sessions/bans.h"
 #include "server/sessions/leaving.h"
 #include "server/sessions/login.h"
@@ -23,6 +24,8 @@
 #include "services/game_clock.h"
 #include "services/server_flags.h"
 #include "services/server_state.h"
+#include "social/commands.h"
+#include "social/staff_jobs.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 
@@ -42,10 +45,20 @@ constexpr int READ_TIMEOUT = -5;
 constexpr int FRAMING_ERROR = 0;
 
 void log_long_pass(long long pass, int64_t wall_us, const platform::ThreadUsage& used) {
-  writelog("pass %lld took %lld.%03lld ms, %lld.%03lld ms of it on the processor; %lld waits, %lld preemptions", pass,
-           static_cast<long long>(wall_us / 1000), static_cast<long long>(wall_us % 1000),
+  const std::string causes = pass_causes_summary();
+  writelog("pass %lld took %lld.%03lld ms, %lld.%03lld ms of it on the processor; %lld waits, %lld preemptions; %s",
+           pass, static_cast<long long>(wall_us / 1000), static_cast<long long>(wall_us % 1000),
            static_cast<long long>(used.cpu_us / 1000), static_cast<long long>(used.cpu_us % 1000),
-           static_cast<long long>(used.waits), static_cast<long long>(used.preemptions));
+           static_cast<long long>(used.waits), static_cast<long long>(used.preemptions),
+           causes.empty() ? "no part over 0.2 ms" : causes.c_str());
+}
+
+// What a player's line is, for the record of a long pass: its letter, and a command's word
+// after it; never what he says or a command's arguments.
+std::string line_kind(const std::string& line) {
+  if (line.rfind("T /", 0) != 0) return line.substr(0, 1);
+  const size_t end = line.find_first_of(" ;", 3);
+  return line.substr(0, end);
 }
 
 }  // namespace
@@ -55,17 +68,33 @@ MainLoop::MainLoop() : loop_start_second_(clock_seconds()) {}
 void MainLoop::pass() {
   // Everything the pass says to a player leaves in one write when it ends.
   net.hold_output();
+  begin_pass_causes();
   update_clock(loop_start_second_);
-  check_for_new_connections();
+  {
+    const PassSection section("connections");
+    check_for_new_connections();
+  }
   if (++pass_counter_ >= PASSES_PER_MONSTER_TICK) {
+    const PassSection section("monster tick");
     // Everything the monsters make the server say leaves as one packet per player.
     net.set_group_send();
     do_monsters();
     net.group_send_flush();
     pass_counter_ = 0;
   }
-  misc_timers();
-  if (!is_turn_based()) plyr_timer();
+  {
+    const PassSection section("timers");
+    misc_timers();
+  }
+  if (!is_turn_based()) {
+    const PassSection section("player timer");
+    plyr_timer();
+  }
+  {
+    const PassSection section("staff jobs");
+    // Long staff work goes on by one step; the commands typed after a finished job run now.
+    for (int slot : run_staff_jobs()) run_waiting_commands(slot);
+  }
   bool anybody_here = false;
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
     // A link-dead player keeps his slot but has no connection to read.
@@ -75,11 +104,17 @@ void MainLoop::pass() {
       ban_player(slot, "THE AUTOBANNER", "autobanned: offense count 5");
       continue;
     }
+    // What he sends while his staff job runs waits for its replies.
+    if (staff_job_running(slot)) continue;
     read_from(slot);
   }
-  // Tiles the pass changed reach the level files once, however many there were.
-  save_edited_levels();
-  report_world_save_failures();
+  {
+    const PassSection section("level files");
+    // Tiles the pass changed reach the level files once, however many there were.
+    save_edited_levels();
+    report_world_save_failures();
+  }
+  const PassSection section("output");
   net.release_output();
   if (!anybody_here && anybody_connected_ && exit_when_empty) {
     writelog("server is empty: exiting");
@@ -100,23 +135,30 @@ void MainLoop::read_from(int slot) {
       // The login line's passwords are masked.
       if (pktdump_on) writelog("id=%d [%s]", slot, loggable(message_).c_str());
       // Until its login has completed a slot is heard only for the login line and "q".
-      if (player_table[slot].in_use)
+      if (player_table[slot].in_use) {
+        const PassSection section("line", line_kind(message_));
         process_packet(slot, message_);
-      else
+      } else {
+        const PassSection section("login");
         handle_line_before_login(slot, message_);
+      }
       break;
     case NOTHING_YET:
       break;
-    case SOCKET_CLOSED:
+    case SOCKET_CLOSED: {
+      const PassSection section("leaving");
       ts.log("socket closed for player %d - ejecting", slot);
       writelog("player %d socket closed.\n", slot);
       eject_player(slot);
       break;
-    case SOCKET_ERROR:
+    }
+    case SOCKET_ERROR: {
+      const PassSection section("leaving");
       ts.log("error on socket for player %d - ejecting", slot);
       writelog("player %d socket error.\n", slot);
       eject_player(slot);
       break;
+    }
     case FRAMING_ERROR:
       // A peer that has not shown who it is gets no second chance to fill the log: the
       // transport's line about the broken frame is all it costs.
@@ -143,6 +185,7 @@ void run_main_loop() {
   // its players late. Each such pass is logged too, with its processor time and how often
   // it waited in the system or was put aside: one that worked little was kept waiting.
   const bool report_passes = std::getenv("DREL_PASS_TIMES") != nullptr;
+  record_pass_causes(report_passes);
   int64_t passes = 0, long_passes = 0, longest_us = 0, busy_passes = 0;
   while (quit_flag == 0) {
     platform::sleep_ms(PASS_SLEEP_MS);

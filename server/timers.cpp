@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <set>
+#include <string>
 
 #include "common/config.h"
 #include "common/data/crops.h"
@@ -15,6 +16,7 @@
 #include "server/database/connection.h"
 #include "server/database/cross_server_chat.h"
 #include "server/level_upkeep.h"
+#include "server/pass_causes.h"
 #include "server/shared_buffs.h"
 #include "server/whos_online.h"
 #include "server/world_save.h"
@@ -146,14 +148,26 @@ void run_timer_second(int64_t second) {
   TraceScope ts("misc_timers");
   last_timer_second = second;
   pull_cross_server_chat();
-  level_upkeep_step();
-  keep_instances_alive();
-  unload_idle_instances();
-  if (second % 2 != 0) game_minute();
-  run_spawners(ts, second);
+  {
+    const PassSection section("level upkeep");
+    level_upkeep_step();
+    keep_instances_alive();
+    unload_idle_instances();
+  }
+  if (second % 2 != 0) {
+    const PassSection section("game minute");
+    game_minute();
+  }
+  {
+    const PassSection section("spawners");
+    run_spawners(ts, second);
+  }
   update_shared_buffs();
   if (second % 10 == 0) check_pmerchbuyreq_table();
-  job_of_the_minute(ts, static_cast<int>(second % 60));
+  {
+    const PassSection section("job of the minute", std::to_string(second % 60));
+    job_of_the_minute(ts, static_cast<int>(second % 60));
+  }
   close_player_log_minutes();
 }
 
