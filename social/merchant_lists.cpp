@@ -12,6 +12,7 @@
 #include "rules/deaths.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
+#include "social/merchant_list_lines.h"
 #include "social/merchant_visit.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
@@ -47,29 +48,39 @@ int shown_price(const MerchantVisit& v, const item_list_node& n, bool dm_view) {
 
 // The currency and the tokens are the owner's takings: only he, a chest's user and a
 // magic shop's customers see them.
-bool passed_over(const MerchantVisit& v, const item_list_node& n) {
-  const Monster& m = *v.merchant;
-  if (!(n.item == m.merch_currency || n.item == BASE_MERCHANT_TOKEN)) return false;
-  return !((v.kind == MERCH_PLAYER_MERCHANT && v.is_owner()) || m.container || v.kind == MERCH_MAGIC);
+bool shows_takings(const MerchantVisit& v) {
+  return (v.kind == MERCH_PLAYER_MERCHANT && v.is_owner()) || v.merchant->container || v.kind == MERCH_MAGIC;
 }
 
-// Sends the "u:" entries in messages of about a thousand characters; the number counted.
-int send_entries(const MerchantVisit& v, bool dm_view) {
+bool passed_over(const ListView& view, const item_list_node& n) {
+  return !view.takings && (n.item == view.currency || n.item == BASE_MERCHANT_TOKEN);
+}
+
+ListView view_of(const MerchantVisit& v, bool dm_view) {
+  ListView view;
+  view.kind = v.kind;
+  view.dm_view = dm_view;
+  view.hide_free = v.kind == MERCH_PLAYER_MERCHANT && !v.merchant->container && !v.is_owner();
+  view.takings = shows_takings(v);
+  view.currency = v.merchant->merch_currency;
+  return view;
+}
+
+// The "u:" entries in messages of about a thousand characters. `keepable` is cleared when
+// a price depends on the player (a lesson's on his skill).
+ListLines make_lines(const MerchantVisit& v, const ListView& view, bool& keepable) {
   const Monster& m = *v.merchant;
-  if (!m.inventory) return 0;
-  if (m.container)
-    net.sckSend(v.slot, "M Container [%s] contains [%d] item(s).", m.name.c_str(), m.inventory->count_visible());
   const bool magic = v.kind == MERCH_MAGIC;
   const int most = magic ? MOST_LISTED_MAGIC : MOST_LISTED;
-  const bool hide_free = v.kind == MERCH_PLAYER_MERCHANT && !m.container && !v.is_owner();
+  ListLines lines;
   std::string pending;
-  int counted = 0;
   const item_list_node* n = magic ? m.inventory->get_last() : m.inventory->head;
-  for (; n && counted < most; n = magic ? n->prev : n->next) {
-    if (passed_over(v, *n)) continue;
-    ++counted;
-    const int price = shown_price(v, *n, dm_view);
-    if (price == 0 && hide_free) continue;
+  for (; n && lines.counted < most; n = magic ? n->prev : n->next) {
+    if (passed_over(view, *n)) continue;
+    ++lines.counted;
+    if (get_base_code(n->item) == BASE_TRAINING) keepable = false;
+    const int price = shown_price(v, *n, view.dm_view);
+    if (price == 0 && view.hide_free) continue;
     pending += "u:";
     pending += n->item.str();
     pending += ' ';
@@ -77,12 +88,32 @@ int send_entries(const MerchantVisit& v, bool dm_view) {
     pending += ' ';
     pending += std::to_string(price);
     if (pending.size() > LIST_MESSAGE_CHARS) {
-      net.sckSend(v.slot, pending);
+      lines.messages.push_back(std::move(pending));
       pending.clear();
     }
   }
-  if (!pending.empty()) net.sckSend(v.slot, pending);
-  return counted;
+  if (!pending.empty()) lines.messages.push_back(std::move(pending));
+  return lines;
+}
+
+// Sends the "u:" entries, made anew or as kept from an earlier request for the same
+// stock; the number counted.
+int send_entries(const MerchantVisit& v, bool dm_view) {
+  const Monster& m = *v.merchant;
+  if (!m.inventory) return 0;
+  if (m.container)
+    net.sckSend(v.slot, "M Container [%s] contains [%d] item(s).", m.name.c_str(), m.inventory->count_visible());
+  const ListView view = view_of(v, dm_view);
+  const ListLines* lines = kept_list_lines(m.id, view, *m.inventory);
+  ListLines made;
+  if (!lines) {
+    bool keepable = true;
+    made = make_lines(v, view, keepable);
+    if (keepable) keep_list_lines(m.id, view, *m.inventory, made);
+    lines = &made;
+  }
+  for (const std::string& message : lines->messages) net.sckSend(v.slot, message);
+  return lines->counted;
 }
 
 // The kind letter the client reads: 'P' only for a list to take items out of.

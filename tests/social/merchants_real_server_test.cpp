@@ -569,10 +569,18 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
   const std::vector<std::string> second = maker.trade({"U 150 17 12 1 1"});
   EXPECT_NE(second.end(), std::find(second.begin(), second.end(), "M You may only have one merchant!"))
       << ::testing::PrintToString(second);
+  // His list before and after he puts bandages up for sale: the list asked for again shows
+  // the stock as it is now.
+  const std::vector<std::string> fresh = maker.trade({"b 0 0"});
+  ASSERT_EQ(2u, fresh.size()) << ::testing::PrintToString(fresh);
+  EXPECT_EQ("u:517 3 1", fresh[0]);
   const std::vector<std::string> terms = maker.trade({"B 0 0"});
   ASSERT_EQ(1u, terms.size()) << ::testing::PrintToString(terms);
   EXPECT_EQ("B P # 100 0", without_id(terms[0]));
   maker.ask({"j 177 2 " + std::to_string(merchant_of(terms[0])) + " 0 0 0"});
+  const std::vector<std::string> stocked = maker.trade({"b 0 0"});
+  ASSERT_EQ(2u, stocked.size()) << ::testing::PrintToString(stocked);
+  EXPECT_EQ("u:517 3 1u:177 2 5", stocked[0]);
   maker.client.reset();
   ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
 
