@@ -80,8 +80,9 @@ void cmd_measure_damage_rate(CommandContext& ctx) {
 
 namespace {
 
-// The hits one step of the sweep rolls: about two milliseconds of a Release build's pass.
-constexpr int SWEEP_HITS_PER_STEP = 16000;
+// The hits one step of the sweep rolls (whole splits of 20): about two milliseconds of a
+// Release build's pass, the whole sweep some 350 passes.
+constexpr int SWEEP_HITS_PER_STEP = 1000;
 
 // The sweep against the creature beside him, a step a pass; the sheet is written and the
 // lines sent once every weapon is done.
@@ -119,6 +120,8 @@ class PeakSweepJob : public StaffJob {
 void cmd_sweep_peak_damage(CommandContext& ctx) {
   const Monster* m = creature_beside(ctx.player);
   if (!m) return;
+  // The sweep is spread over the passes of some seconds: he is told it is under way.
+  send_message(ctx.id, "Sweeping every weapon: a few seconds...");
   start_staff_job(ctx.id, std::make_unique<PeakSweepJob>(ctx.id, *m));
 }
 

@@ -62,14 +62,15 @@ TEST_F(DmCommands, PeakdpsWritesItsSheetInTheWorkingFolderAndLeavesHimAsHeWas) {
   // passes of the server loop: the commands after it wait for its end, and so does his next
   // line (the mark that ends what the line brought him).
   const Lines got = type("Dora", "/dps;/peakdps;/dps", 120000);
-  ASSERT_GE(got.size(), 12u) << testing::PrintToString(got);
+  ASSERT_GE(got.size(), 13u) << testing::PrintToString(got);
   EXPECT_EQ(echo("/dps"), got[0]);
   EXPECT_EQ(echo("/peakdps"), got[4]);
+  EXPECT_EQ("M Sweeping every weapon: a few seconds...", got[5]);
   const size_t done = got.size() - 5;
   EXPECT_EQ("M Done.", got[done]) << testing::PrintToString(got);
   EXPECT_EQ(echo("/dps"), got[done + 1]);
-  const size_t weapons = done - 5;
-  for (size_t i = 5; i < done; ++i) EXPECT_EQ(0u, got[i].rfind("M w=", 0)) << got[i];
+  const size_t weapons = done - 6;
+  for (size_t i = 6; i < done; ++i) EXPECT_EQ(0u, got[i].rfind("M w=", 0)) << got[i];
   const std::string sheet = slurp(server_path("dps ___x.csv"));
   EXPECT_EQ(0u, sheet.rfind("weapon,mob,ttlstat,peak dps, str, dex, si, as, sk\n", 0)) << sheet;
   EXPECT_EQ(weapons, static_cast<size_t>(std::count(sheet.begin(), sheet.end(), '\n')) - 1);
