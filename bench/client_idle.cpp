@@ -14,13 +14,14 @@
 #include <sstream>
 #include <string>
 
+#include "bench/brief_run.h"
 #include "platform/clock.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
 namespace {
 
-constexpr int kIdleSeconds = 30;
+const int kIdleSeconds = unless_brief(30, 1);
 
 // User and system time of the process so far, in seconds.
 double cpu_seconds(pid_t pid) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/bench_server.h"
+#include "bench/brief_run.h"
 #include "common/config.h"
 #include "common/items/base_codes.h"
 #include "common/items/item_data.h"
@@ -207,7 +208,7 @@ void BM_MainLoopPassDatabase(benchmark::State& state) {
   state.counters["p99_us"] = percentile(pass_ns, 0.99) / 1e3;
   state.counters["p999_us"] = percentile(pass_ns, 0.999) / 1e3;
 }
-BENCHMARK(BM_MainLoopPassDatabase)->ArgName("database")->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MainLoopPassDatabase)->ArgName("database")->Arg(0)->Arg(1)->UseRealTime()->MinTime(unless_brief(2.0, 0.01));
 
 // The baseline of the publication: as many round trips as it has inserts.
 void BM_TwoThousandSelectOne(benchmark::State& state) {
@@ -291,7 +292,7 @@ void BM_PublishFiftyMerchantsOfForty(benchmark::State& state) {
   // The loop's pass is 10 ms: how many passes' worth the publication holds the loop up.
   state.counters["passes_of_10ms"] = publish / (kPassMs * 1e3);
 }
-BENCHMARK(BM_PublishFiftyMerchantsOfForty)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_PublishFiftyMerchantsOfForty)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(unless_brief(7, 1));
 
 // Work with nothing to do, each call followed by one "select 1" round trip: the ratio of
 // their total times.
@@ -318,7 +319,7 @@ void BM_PurchasesWithNothingWaiting(benchmark::State& state) {
     return state.SkipWithError("the purchases table is not empty");
   against_one_round_trip(state, [] { check_pmerchbuyreq_table(); });
 }
-BENCHMARK(BM_PurchasesWithNothingWaiting)->UseRealTime()->Iterations(2000);
+BENCHMARK(BM_PurchasesWithNothingWaiting)->UseRealTime()->Iterations(unless_brief(2000, 20));
 
 // A player in the game with no mail and no deliveries: the two selects.
 void BM_MailWithNothingWaiting(benchmark::State& state) {
@@ -328,6 +329,6 @@ void BM_MailWithNothingWaiting(benchmark::State& state) {
   against_one_round_trip(state, [] { check_mail(0); });
   bench_database().players.drain();
 }
-BENCHMARK(BM_MailWithNothingWaiting)->UseRealTime()->Iterations(2000);
+BENCHMARK(BM_MailWithNothingWaiting)->UseRealTime()->Iterations(unless_brief(2000, 20));
 
 }  // namespace

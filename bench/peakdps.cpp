@@ -1,9 +1,15 @@
 // The dungeon master's "peakdps" sweep (every plain weapon, strength 100 to 900, 20 rolled
 // hits each) on the bundled town, against the same 346 x 801 x 20 get_damage calls alone
 // with the player's current weapon: what the sweep adds to the rolls is the weapon and stat
-// changes, the delays and the spreadsheet text. One sweep is the time the server loop stalls.
+// changes, the delays and the spreadsheet text. And the word as the staff member types it
+// ("peakdps", through do_command), then a step a pass as the main loop runs it, to its end:
+// its counter longest_pass_cpu_us is the most processor time one pass spends on it.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
+#include "bench/brief_run.h"
+#include "bench/staff_steps.h"
 #include "rules/combat.h"
 #include "social/dm_damage_rates.h"
 #include "tests/server/in_process_world.h"
@@ -42,7 +48,22 @@ void BM_PeakdpsSweep(benchmark::State& state) {
   }
   for (auto _ : state) benchmark::DoNotOptimize(sweep_peak_dps(*w.dm, *w.target).csv.size());
 }
-BENCHMARK(BM_PeakdpsSweep)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PeakdpsSweep)->Unit(benchmark::kMillisecond)->Iterations(unless_brief(2, 1));
+
+void BM_PeakdpsWordInSteps(benchmark::State& state) {
+  SweepWorld& w = shared_world();
+  if (!w.ready) {
+    state.SkipWithError("the bundled world or its horse did not load");
+    return;
+  }
+  w.dm->dm = true;
+  StaffSteps steps;
+  for (auto _ : state) run_staff_word(0, "peakdps", steps);
+  w.dm->dm = false;
+  if (steps.passes <= state.iterations()) state.SkipWithError("the word ran in one pass, or not at all");
+  report_staff_steps(state, steps);
+}
+BENCHMARK(BM_PeakdpsWordInSteps)->Unit(benchmark::kMillisecond)->Iterations(unless_brief(2, 1));
 
 void BM_SameGetDamageCallsAlone(benchmark::State& state) {
   SweepWorld& w = shared_world();
@@ -61,6 +82,6 @@ void BM_SameGetDamageCallsAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
   }
 }
-BENCHMARK(BM_SameGetDamageCallsAlone)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SameGetDamageCallsAlone)->Unit(benchmark::kMillisecond)->Iterations(unless_brief(2, 1));
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_server.h"
+#include "bench/brief_run.h"
 #include "common/id_pool.h"
 #include "common/program.h"
 #include "platform/clock.h"
@@ -131,7 +132,7 @@ void BM_MainLoopPass(benchmark::State& state) {
   state.counters["p50_share_pct"] = percentile(cpu_ns, 0.50) / pass_ns * 100;
   state.counters["p99_share_pct"] = percentile(cpu_ns, 0.99) / pass_ns * 100;
 }
-BENCHMARK(BM_MainLoopPass)->MinTime(2.0);
+BENCHMARK(BM_MainLoopPass)->MinTime(unless_brief(2.0, 0.01));
 
 // Baseline: the pass's own sleep.
 void BM_PassSleepBaseline(benchmark::State& state) {
@@ -165,12 +166,12 @@ void BM_WorldSaveOnTheLoop(benchmark::State& state) {
   state.counters["save_p50_us"] = percentile(save_ns, 0.50) / 1e3;
   state.counters["save_max_us"] = percentile(save_ns, 1.0) / 1e3;
 }
-BENCHMARK(BM_WorldSaveOnTheLoop)->UseRealTime()->Iterations(60);
+BENCHMARK(BM_WorldSaveOnTheLoop)->UseRealTime()->Iterations(unless_brief(60, 2));
 
 // Baseline: the second the world save's time is a share of.
 void BM_OneSecondBaseline(benchmark::State& state) {
   for (auto _ : state) platform::sleep_ms(1000);
 }
-BENCHMARK(BM_OneSecondBaseline)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_OneSecondBaseline)->UseRealTime()->Iterations(unless_brief(2, 1));
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/brief_run.h"
 #include "platform/clock.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int kPlayers = 5;
-constexpr int kSeconds = 60;
+const int kSeconds = unless_brief(60, 2);
 constexpr int kActionMs = 150;
 
 struct Walker {

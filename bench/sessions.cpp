@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/brief_run.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
@@ -41,7 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRounds = 100;
+const int kRounds = unless_brief(100, 5);
 constexpr int kWarmUpRounds = 10;
 // Resident memory may move by a few pages (sockets, the log's buffers); a leak of a
 // player's worth per login would show far beyond this.

@@ -2,7 +2,8 @@
 # The test command: installs what is missing, checks that the libraries include one way
 # (tools/layers.py), builds the whole tree once (clang with
 # AddressSanitizer, UBSan and the fuzzers' coverage, -Werror), runs the fuzz targets side
-# by side, then every test under CTest with each program's tests in a shuffled order (a test
+# by side, runs every bench program once briefly (a bench that crashes or never ends fails),
+# then every test under CTest with each program's tests in a shuffled order (a test
 # that relies on what an earlier one left behind fails in some order; the seed is printed
 # and repeats it). Ends with the wall time of each phase, also when a phase fails.
 #
@@ -10,6 +11,7 @@
 #   JOBS              parallel jobs for every phase (the number of cores)
 #   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (30); each target runs
 #                     for its share of it, at least FUZZ_MIN_SECONDS (5)
+#   BENCH_TIMEOUT     wall seconds a bench may run in the bench phase (180)
 #   TEST_SHUFFLE_SEED the seed of the tests' order (from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,6 +74,10 @@ end_phase
 
 begin_phase fuzz
 bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS"
+end_phase
+
+begin_phase bench
+bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}"
 end_phase
 
 begin_phase ctest

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs every bench program of a build once, briefly, side by side, to show that each still
+# sets up, measures and ends: DREL_BENCH_BRIEF=1 cuts what a bench fixes for itself (a count
+# of iterations, a run of so many seconds) to the least that goes through all of it, and
+# every benchmark runs for the least time. Nothing is measured here.
+#
+#   tools/benches.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]
+#
+# A bench that crashes, reports a sanitizer error, has a benchmark whose setup did not load
+# what it measures ("ERROR OCCURRED"), or is still running after TIMEOUT_SECONDS (180) fails
+# the command. Each runs in a folder of its own under BUILD_DIR/bench-brief, its output
+# beside it.
+set -uo pipefail
+source "$(dirname "$0")/side_by_side.sh"
+cd "$(dirname "$0")/.."
+BUILD=${1:?build folder}
+JOBS=${2:-$(nproc)}
+TIMEOUT=${3:-180}
+
+programs=()
+for program in "$BUILD"/bench/bench_*; do
+  [ -f "$program" ] && [ -x "$program" ] && programs+=("$(basename "$program")")
+done
+(( ${#programs[@]} > 0 )) || { echo "benches: none built in $BUILD/bench"; exit 1; }
+echo "benches: ${#programs[@]} programs, $JOBS at a time, each once briefly"
+
+results=$(realpath "$BUILD")/bench-brief
+rm -rf "$results"
+mkdir -p "$results"
+
+run_bench() {
+  local name=$1 status=0 started ended
+  local program log work
+  program=$(realpath "$BUILD/bench/$name")
+  log="$results/$name.log"
+  work="$results/$name"
+  mkdir -p "$work"
+  started=$(date +%s)
+  (cd "$work" && DREL_BENCH_BRIEF=1 timeout -k 10 "$TIMEOUT" "$program" --benchmark_min_time=0.001) >"$log" 2>&1 ||
+    status=$?
+  ended=$(date +%s)
+  if (( status == 124 || status == 137 )); then
+    echo "$name: still running after $TIMEOUT s" >"$results/$name.failed"
+  elif (( status != 0 )); then
+    echo "$name: exit $status" >"$results/$name.failed"
+  elif grep -q "ERROR OCCURRED" "$log"; then
+    echo "$name: $(grep -m1 -o "ERROR OCCURRED.*" "$log")" >"$results/$name.failed"
+  else
+    echo "$name: ran in $(( ended - started )) s" >"$results/$name.passed"
+  fi
+}
+
+side_by_side "$JOBS" run_bench "${programs[@]}"
+
+failed=0
+for name in "${programs[@]}"; do
+  if [ -f "$results/$name.passed" ]; then
+    cat "$results/$name.passed"
+  else
+    failed=1
+    tail -n 40 "$results/$name.log"
+    cat "$results/$name.failed" 2>/dev/null || echo "$name: no result"
+    echo "  log: $results/$name.log"
+  fi
+done
+exit $failed
