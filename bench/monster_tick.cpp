@@ -1,9 +1,9 @@
 // The monsters' life on the bundled world's data:
-// - do_monsters with 2,000 monsters on 20 loaded levels of 100 x 100 and 5 players (on
-//   three of the levels, which are the active ones), inside a group send as the main loop
-//   runs it, one tick every 300 ms of a driven clock: the time per tick, p50 and p99 as a
-//   share of the main loop's 10 ms pass, against one walk of the registry reading every
-//   monster's fields in the same run;
+// - do_monsters with 100, 1,000 and 3,000 monsters spread over 20 loaded levels of 100 x 100
+//   and 5 players (on three of the levels, which are the active ones), inside a group send
+//   as the main loop runs it, one tick every 300 ms of a driven clock: the time per tick,
+//   p50 and p99 as a share of the main loop's 10 ms pass, against one walk of the registry
+//   (of the last count) reading every monster's fields in the same run;
 // - checkspawners on a 250 x 250 level with 300 full spawners and 3,000 of their creatures
 //   (each spawner counting its creatures, making none), against one scan of that level's
 //   creature layer reading each creature.
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/brief_run.h"
 #include "bench/bench_server.h"
 #include "common/net/socket.h"
 #include "platform/random.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int FIRST_LEVEL = 10, LEVEL_COUNT = 20, LEVEL_SIDE = 100;
-constexpr int MONSTERS_PER_LEVEL = 100;
 constexpr int PLAYERS = 5;
 constexpr int FLOOR = 95;
 constexpr int HUGE_HP = 1000000;
@@ -55,15 +55,7 @@ struct MonsterWorld {
     if (!world.ready || monsters.load_bases() != 0 || !players.connect(PLAYERS)) return;
     platform::seed_random(1234);
     game_time = 100;
-    for (int i = 0; i < LEVEL_COUNT; ++i) {
-      SMap& map = floor_level(FIRST_LEVEL + i, LEVEL_SIDE);
-      for (int k = 0; k < MONSTERS_PER_LEVEL; ++k) {
-        Monster* m = spawn_monster(KINDS[k % 5], 5 + int_rand(LEVEL_SIDE - 10), 5 + int_rand(LEVEL_SIDE - 10),
-                                   map.level, false);
-        if (!m) return;
-        m->hp = m->hp_max = HUGE_HP;
-      }
-    }
+    for (int i = 0; i < LEVEL_COUNT; ++i) floor_level(FIRST_LEVEL + i, LEVEL_SIDE);
     // Five players on three levels, which count as used.
     for (int slot = 0; slot < PLAYERS; ++slot) {
       const int level = FIRST_LEVEL + slot % 3;
@@ -75,12 +67,30 @@ struct MonsterWorld {
       get_loaded_map(level)->set_sent_data(p.x, p.y, slot, 0, &p);
       get_loaded_map(level)->last_used = game_time;
     }
-    monsters.refresh_list();
-    // Creatures of a running server were made at different moments: their once-a-second
-    // upkeeps fall on different ticks.
-    for (Monster* m : monsters.enum_array) m->upkeep_stamp = static_cast<int>(tenths - int_rand(10));
-    ready = monsters.enum_array.size() >= LEVEL_COUNT * MONSTERS_PER_LEVEL;
+    ready = true;
   }
+
+  // Makes or removes creatures until `count` live on the levels; false when one could not be made.
+  bool set_population(size_t count) {
+    while (ids.size() > count) {
+      monsters.remove(ids.back());
+      ids.pop_back();
+    }
+    while (ids.size() < count) {
+      const int level = FIRST_LEVEL + static_cast<int>(ids.size() % LEVEL_COUNT);
+      Monster* m = spawn_monster(KINDS[ids.size() % 5], 5 + int_rand(LEVEL_SIDE - 10), 5 + int_rand(LEVEL_SIDE - 10),
+                                 level, false);
+      if (!m) return false;
+      m->hp = m->hp_max = HUGE_HP;
+      // Creatures of a running server were made at different moments: their once-a-second
+      // upkeeps fall on different ticks.
+      m->upkeep_stamp = static_cast<int>(tenths - int_rand(10));
+      ids.push_back(m->id);
+    }
+    monsters.refresh_list();
+    return true;
+  }
+  std::vector<int> ids;  // the creatures on the levels, oldest first
 
   // One tick, TICK_TENTHS later than the last, inside a group send.
   void tick() {
@@ -112,7 +122,7 @@ MonsterWorld& shared_world() {
 
 void BM_DoMonsters(benchmark::State& state) {
   MonsterWorld& w = shared_world();
-  if (!w.ready) {
+  if (!w.ready || !w.set_population(static_cast<size_t>(state.range(0)))) {
     state.SkipWithError("the bundled world, its monsters or the players did not load");
     return;
   }
@@ -131,13 +141,15 @@ void BM_DoMonsters(benchmark::State& state) {
   state.counters["p99_us"] = p99;
   state.counters["p50_pass_pct"] = 100 * p50 / PASS_US;
   state.counters["p99_pass_pct"] = 100 * p99 / PASS_US;
-  state.counters["monsters"] = static_cast<double>(monsters.enum_array.size());
+  state.counters["monsters"] = static_cast<double>(w.ids.size());
+  state.counters["registry_entries"] = static_cast<double>(monsters.enum_array.size());
   state.counters["tick_p99_us"] = percentile(w.tick_ns, 0.99) / 1000;
   state.counters["flush_p99_us"] = percentile(w.flush_ns, 0.99) / 1000;
   state.counters["tick_p50_us"] = percentile(w.tick_ns, 0.5) / 1000;
   state.counters["flush_p50_us"] = percentile(w.flush_ns, 0.5) / 1000;
 }
-BENCHMARK(BM_DoMonsters)->UseManualTime()->Iterations(1000);
+BENCHMARK(BM_DoMonsters)->ArgName("monsters")->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Iterations(
+    unless_brief(1000, 3));
 
 // The baseline: one walk of the registry's enumeration, reading what the tick reads first
 // of every monster.
