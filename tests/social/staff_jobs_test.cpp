@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int SLOT = 5;
+constexpr int SLOT = 3;
 
 // A job of `steps` steps that writes its name and step into the record as it goes.
 class CountedJob : public StaffJob {
