@@ -26,6 +26,23 @@ CLASS_START_SPELLS = {
   Ranger = {"qp", "locate"},
 }
 
+-- A new character holds the arms and the body armour of his class's starting goods
+-- (server.cfg starting_inv_<class>) ready, as if he had readied them himself: a Warrior
+-- fights with his sword from the first step. A shield only beside a one-handed weapon.
+local READY_SLOT = { W = "weapon", s = "shield", a = "armour" }
+function ready_starting_gear(p)
+  local goods = server_config:get("starting_inv_" .. sc:get_classname(p.cls))
+  for entry in string.gmatch(goods, "[^:]+") do
+    local code = tonumber(string.match(entry, "^(%x+)") or "", 16)
+    local item = code and Item(code)
+    local slot = item and READY_SLOT[string.char(wl:get_type(item))]
+    if slot and not p[slot]:isValid() then
+      local two_handed = p.weapon:isValid() and wl:get_no_hands(p.weapon) > 1
+      if slot ~= "shield" or not two_handed then p[slot] = item end
+    end
+  end
+end
+
 -- The hook runs while the login is still being answered, before the slot counts as in
 -- use: the record is asked for as it stands.
 function new_player(id)
@@ -35,6 +52,7 @@ function new_player(id)
     if sc:class_can_use_skill(p.cls, skill) then p:set_skill(skill, CLASS_START_SKILL) end
   end
   for _, spell in ipairs(CLASS_START_SPELLS[sc:get_classname(p.cls)] or {}) do p:learn_spell(spell) end
+  ready_starting_gear(p)
 end
 
 -- A character was loaded, or has entered the world: nothing to add.
