@@ -1,20 +1,13 @@
 -- Hooks of a player's life: logging in, commands, titles, achievements and chat.
 --
 -- The server reports every call of these hooks that finds no function, so each is defined
--- here. Apart from the "ping" command, none has any work to do in this world yet: each
--- does what the server does when the hook fails, that is nothing, or the empty answer.
+-- here (the command words the server does not know are answered in commands.lua). Most
+-- have no work to do in this world yet: each does what the server does when the hook
+-- fails, that is nothing, or the empty answer.
 
 -- A dungeon master's "test" command: nothing to test.
 function test_lua(id, text) end
 
--- A command word the server does not know, with its arguments. "ping" answers with what it
--- was given, so that a player (or a test) can see that typed commands reach the scripts;
--- no other command is scripted.
-function player_script(id, text)
-  if string.sub(text, 1, 4) == "ping" then
-    send_message(id, "pong [" .. text .. "]")
-  end
-end
 
 -- A new character knows the first steps of his class: every skill of his class at 5,
 -- and the spells and abilities of its first level (their names in dat/spells.txt).
