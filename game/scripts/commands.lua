@@ -148,9 +148,10 @@ local function send_party(id)
 end
 
 function player_script(id, text)
-  local word, args = string.match(text, "^(%S*)%s*(.-)%s*$")
-  word = string.lower(word or "")
+  local typed, args = string.match(text, "^(%S*)%s*(.-)%s*$")
+  typed = typed or ""
   args = args or ""
+  local word = string.lower(typed)
   if word == "ping" then
     send_message(id, "pong [" .. text .. "]")
   elseif word == "help" then
@@ -167,6 +168,6 @@ function player_script(id, text)
   else
     local p = get_player_ptr(id)
     if p == nil or p:is_dm() or is_game_master_word(word) or word == "" then return end
-    send_message(id, "Unknown command /" .. word .. ". /help lists the commands.")
+    send_message(id, "Unknown command /" .. typed .. ". /help lists the commands (in lower case).")
   end
 end

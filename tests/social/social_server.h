@@ -16,18 +16,18 @@
 #include "tests/server/test_client.h"
 #include "tests/social/talk.h"
 
-// Appended to the bundled players.lua: the bundled hook runs first (it answers "ping");
-// then "state" reports the player's dungeon-master flag, "gagme" gags him, and every other
-// text is reported as it arrived.
+// Appended to the bundled players.lua: the test's own words "state" (reports the player's
+// dungeon-master flag) and "gagme" (gags him); every other text goes to the bundled hook
+// (it answers "ping", "help" and says a word is unknown) and is then reported as it arrived.
 inline constexpr const char* REPORTING_PLAYER_SCRIPT = R"(
 local bundled_player_script = player_script
 function player_script(id, text)
-  bundled_player_script(id, text)
   if text == "state " then
     send_message(id, "dm=" .. tostring(get_player_ptr(id):is_dm()))
   elseif text == "gagme " then
     set_health(id, 27, 600)
   else
+    bundled_player_script(id, text)
     send_message(id, "hook [" .. text .. "]")
   end
 end
