@@ -306,10 +306,14 @@ end
   // the server has put the player where the steps took him. Every step asked for while
   // the key was down goes the key's way (a slow pass may see it held twice). Answers where
   // he stands.
+  // A step of the key before this one that a slow pass still saw held (its key let go
+  // late) may come first: it is passed over.
   std::pair<int, int> walk(const std::string& key, std::pair<int, int> way) {
     Move m;
     EXPECT_TRUE(xvfb_.xdotool({"keydown", key}));
-    const bool stepped = traced_where([&](const std::string& l) { return read_move(l, m); }, 10000);
+    const bool stepped = traced_where(
+        [&](const std::string& l) { return read_move(l, m) && (m.step() == way || m.step() != last_way_); }, 10000);
+    last_way_ = way;
     EXPECT_TRUE(xvfb_.xdotool({"keyup", key}));
     EXPECT_TRUE(stepped) << key << " held walks";
     if (!stepped) return {-1, -1};
@@ -429,6 +433,7 @@ end
   std::string trace_partial_;
   std::vector<std::string> pending_;
   int shots_taken_ = 0;
+  std::pair<int, int> last_way_{0, 0};  // the step of the last walk
   int sessions_ = 0;
   std::string step_name_;
   std::chrono::steady_clock::time_point step_start_;
