@@ -114,6 +114,13 @@ int construct_trade_list(ItemList& list, char kind, int from_stock, int containe
   return list.count;
 }
 
+Item worthless_to_merchant(char kind) {
+  for (const item_list_node* n = inventory.head; n; n = n->next)
+    if (carried(n->item) && !is_hidden(n->item) && wl.get_merch(n->item) == kind && wl.get_sell_price(n->item) == 0)
+      return n->item;
+  return Item();
+}
+
 int construct_ready_list(ItemList& list) {
   TraceScope ts("construct_ready_list");
   list.clear();

@@ -10,6 +10,7 @@
 #include "display/desktop.h"
 #include "display/display.h"
 #include "display/magnifiers.h"
+#include "display/pressed_keys.h"
 #include "display/resolutions.h"
 
 namespace {
@@ -63,6 +64,7 @@ int Display::init(int fullscreen_wanted) {
   init_2xsai(desktop.depth);
 
   install_keyboard();
+  install_key_callbacks();
   ts.log("installing timer");
   install_timer();
 
@@ -253,6 +255,7 @@ void Display::shutdown() {
   if (system_driver) {
     ::show_mouse(nullptr);
     release_graphics();
+    remove_key_callbacks();
     remove_keyboard();
     allegro_exit();
   }
