@@ -91,7 +91,9 @@ int Client::cmain(int argc, char** argv) {
     } while (rc == GO_ON && !exit_flag);
     if (rc == GO_ON) rc = 0;
   }
-  stop_local_servers(LOCAL_SERVER_STOP_MS);
+  // Asked to stop, the client does not wait for its local server: the server was asked to
+  // stop too and ends by itself.
+  stop_local_servers(stop_requested() ? 0 : LOCAL_SERVER_STOP_MS);
   close_script_state();
   return rc;
 }
@@ -254,6 +256,7 @@ int Client::play_cycle() {
     request.patience_ms = started_server ? LOCAL_SERVER_PATIENCE_MS : 0;
     const int rc = connect(request);
     if (rc == 0) break;
+    if (exit_flag) return 0;
     if (rc == 2) return no_patcher();
     if (rc == 3) {
       skip_intro_mode = false;

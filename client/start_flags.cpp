@@ -1,5 +1,7 @@
 #include "client/start_flags.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -24,7 +26,14 @@ std::atomic<bool> close_pressed{false};
 volatile sig_atomic_t stop_signalled = 0;
 bool stop_taken = false;  // the signal has been acted on
 
-extern "C" void note_stop_signal(int) { stop_signalled = 1; }
+// Besides the note, the connection stops reading: a receive the main thread waits in (the
+// login, a transfer, the sync) then ends at once instead of at its timeout, while what the
+// client still sends on its way out ("q") goes. Both calls are safe in a signal handler.
+extern "C" void note_stop_signal(int) {
+  stop_signalled = 1;
+  const int fd = net.sock.empty() ? -1 : net.sock[0];
+  if (fd >= 0) shutdown(fd, SHUT_RD);
+}
 
 }  // namespace
 
@@ -38,6 +47,8 @@ void install_stop_signal() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
 }
+
+bool stop_requested() { return stop_signalled != 0; }
 
 bool poll_close_button() {
   // The signal is acted on once; the flags it set stay set until the program has ended.
