@@ -138,7 +138,10 @@ int Client::start_up(int argc, char** argv) {
     return no_patcher();
   }
 
+  hold_stop_signal();
   const int shown = display().init(client_settings.fullscreen);
+  // After the graphics library's start, which puts handlers of its own on the signals.
+  install_stop_signal();
   if (shown != 1) ts.log("Allegro version %s", graphics_library_id());
   if (shown == 2) {
     display().message_box(sprintf_to_string(
@@ -149,8 +152,6 @@ int Client::start_up(int argc, char** argv) {
   }
   if (shown == 1) return 1;
   display().set_close_button_callback(close_button_pressed);
-  // After the graphics library's start, which puts handlers of its own on the signals.
-  install_stop_signal();
   // One processor or many: the scheduler's choice here (the multicore setting is read only).
 
   lua_state = luaL_newstate();

@@ -41,12 +41,19 @@ ListFill::~ListFill() {
   if (refused_ > 0) writelog("%s: %d entries of a negative quantity or past the int range refused", bound_.name, refused_);
 }
 
-void ListFill::index_list() {
+void ListFill::find_tail() {
+  tail_found_ = true;
+  for (item_list_node* n = tail_ ? tail_ : list_.head; n; n = n->next) {
+    ++list_fill_visits;
+    tail_ = n;
+  }
+}
+
+void ListFill::index_items() {
   indexed_ = true;
   for (item_list_node* n = list_.head; n; n = n->next) {
     ++list_fill_visits;
     first_of_.try_emplace(key_of(n->item), n);
-    tail_ = n;
   }
 }
 
@@ -57,10 +64,11 @@ item_list_node* ListFill::add(const Item& item, int quantity, int slot, bool no_
     ++refused_;
     return nullptr;
   }
-  if (!indexed_) index_list();
-  ItemKey key = key_of(item);
+  // The index of the items is made for the first entry that may stack; a list filled only
+  // with new nodes needs no more than its tail.
   if (!no_stack) {
-    const auto found = first_of_.find(key);
+    if (!indexed_) index_items();
+    const auto found = first_of_.find(key_of(item));
     if (found != first_of_.end()) {
       item_list_node* n = found->second;
       if (n->quantity > INT32_MAX - quantity) {
@@ -76,8 +84,9 @@ item_list_node* ListFill::add(const Item& item, int quantity, int slot, bool no_
     ++dropped_;
     return nullptr;
   }
+  if (!tail_found_) find_tail();
   tail_ = list_.append_after(tail_, item, quantity, slot);
-  first_of_.try_emplace(std::move(key), tail_);
+  if (indexed_) first_of_.try_emplace(key_of(item), tail_);
   changed_ = true;
   return tail_;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Filling one of the client's lists from the entries of the server's lines, in time that
-// grows with the list's length. The list is walked once, at the first entry, to find its
-// tail and to index its nodes; every entry after that is stacked, updated or appended at
-// once, where ItemList's own add walks the whole list for each. A filling stops at its
+// grows with the list's length. The list is walked once to find its tail, and once more to
+// index its nodes when an entry may stack onto one; every entry after that is stacked,
+// updated or appended at once, where ItemList's own add walks the whole list for each. A filling stops at its
 // list's bound (server_list_limits.h): what comes past it is dropped and said once in the
 // log, until the list has room again. The list's weight is recounted once, at the end.
 //
@@ -45,11 +45,12 @@ class ListFill {
   int dropped() const { return dropped_; }
 
  private:
-  void index_list();
+  void find_tail();
+  void index_items();
 
   ItemList& list_;
   ListBound& bound_;
-  bool indexed_ = false;
+  bool tail_found_ = false, indexed_ = false;
   item_list_node* tail_ = nullptr;
   std::unordered_map<ItemKey, item_list_node*, ItemKeyHash> first_of_;
   int dropped_ = 0, refused_ = 0;

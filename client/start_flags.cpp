@@ -1,5 +1,6 @@
 #include "client/start_flags.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -39,6 +40,13 @@ extern "C" void note_stop_signal(int) {
 
 void note_close_button() { close_pressed.store(true); }
 
+void hold_stop_signal() {
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, nullptr);
+}
+
 void install_stop_signal() {
   stop_signalled = 0;
   stop_taken = false;
@@ -46,6 +54,10 @@ void install_stop_signal() {
   action.sa_handler = note_stop_signal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
 }
 
 bool stop_requested() { return stop_signalled != 0; }

@@ -26,5 +26,9 @@ bool poll_close_button();
 // receive ends at once), and the next poll_close_button acts on it, so the program leaves
 // its loops and cleans up as after any other end. Every loop of the main thread polls.
 void install_stop_signal();
+// Holds SIGTERM back while the graphics library starts: the threads it starts keep it
+// held (so the main thread takes the signal), and a signal that comes meanwhile waits
+// for install_stop_signal instead of meeting the library's own handler.
+void hold_stop_signal();
 // The signal has come: the program is on its way out.
 bool stop_requested();

@@ -52,7 +52,8 @@ int64_t real_ms() {
 
 bool starts(const std::string& line, const std::string& head) { return line.compare(0, head.size(), head) == 0; }
 
-// The peer's lines cut into batches of at most `per_batch` lines, as the server groups them.
+// The peer's lines cut into batches of at most `per_batch` lines, as the server groups them
+// (a batch inflates to at most a million bytes).
 void send_batched(ScriptedPeer& peer, const std::vector<std::string>& lines, size_t per_batch = 4096) {
   for (size_t at = 0; at < lines.size(); at += per_batch)
     peer.send(batch_of(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(at),
@@ -79,9 +80,11 @@ class ClientProgram : public ::testing::Test {
     }
   }
 
-  // The program with the sanitizers' reports written to files of the test's folder.
+  // The program with the sanitizers' reports written to files of the test's folder. The
+  // address sanitizer holds freed memory back for a while (256 MB by default): held to
+  // 16 MB, what the process keeps resident is what the client holds.
   void start_client(const std::vector<std::string>& args) {
-    const std::string report = "log_path=" + reports_ + "/report";
+    const std::string report = "log_path=" + reports_ + "/report:quarantine_size_mb=16";
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
       const char* was = std::getenv(name);
       saved_env_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
@@ -170,11 +173,20 @@ class HostileClient : public ClientProgram {
 
   // The next line from the client that starts with `head` (keep-alives and other lines are
   // passed over).
-  bool next_line_starting(const std::string& head) {
+  bool next_line_starting(const std::string& head, int deadline_ms = DEADLINE_MS) {
     std::string line;
-    for (const int64_t until = real_ms() + DEADLINE_MS; real_ms() < until;)
+    for (const int64_t until = real_ms() + deadline_ms; real_ms() < until;)
       if (peer_.receive(line, 200) && starts(line, head)) return true;
     return false;
+  }
+
+  // Every line sent so far has been handled: the client answers a level position ("L")
+  // when it comes to it, after the lines before it. A case's thousands of lines take the
+  // sanitized client a while, a line a pass.
+  bool handled_so_far() {
+    const std::string mark = "handled " + std::to_string(++marks_);
+    peer_.send("L " + mark);
+    return next_line_starting("^ f " + mark, 4 * DEADLINE_MS);
   }
 
   // A message from the peer changes what the window shows.
@@ -216,7 +228,7 @@ class HostileClient : public ClientProgram {
       }
   }
 
-  int messages_ = 0;
+  int messages_ = 0, marks_ = 0;
 };
 
 struct HostileCase {
@@ -245,16 +257,22 @@ const HostileCase HOSTILE_CASES[] = {
        std::string list;
        for (int i = 0; i < 140000; ++i) list += "u:1 1 1";
        send_batched(peer, {list});
-       send_batched(peer, std::vector<std::string>(7000, "c 1 1 1 0 1000@" + std::string(900, 'r')));
+       send_batched(peer, std::vector<std::string>(7000, "c 1 1 1 0 1000@" + std::string(900, 'r')), 1000);
      }},
     {"names of 900 KB",
      [](ScriptedPeer& peer) {
        for (int i = 0; i < 300; ++i)
          send_batched(peer, {"i\t" + std::to_string(5 + i) + "\tn\t" + std::string(900000, 'N') + "\t0\t0"});
      }},
+    // Each refused transfer logs the start of the file's name (half a kilobyte) and the failure.
     {"lines that fill the log and the chat log",
      [](ScriptedPeer& peer) {
-       send_batched(peer, std::vector<std::string>(18000, "E 0 1 1 999 0 -1 -1 1"));
+       const std::string name(1000, 'f');
+       for (int i = 0; i < 2000; ++i) {
+         peer.send("Y 99");
+         peer.send("FILE " + name + " 0 1");
+         peer.send(END_OF_FILE_MARK);
+       }
        send_batched(peer, std::vector<std::string>(2200, "Mc" + std::string(1000, 'c')), 900);
      }},
 };
@@ -266,6 +284,7 @@ TEST_F(HostileClient, StaysResponsiveBoundedAndSound) {
   ASSERT_TRUE(redraws()) << "the first frames";
   for (const HostileCase& c : HOSTILE_CASES) {
     c.send(peer_);
+    EXPECT_TRUE(handled_so_far()) << c.label;
     EXPECT_TRUE(redraws()) << c.label;
     EXPECT_TRUE(answers_keys()) << c.label;
     ASSERT_TRUE(alive()) << c.label << "\n" << sanitizer_reports();

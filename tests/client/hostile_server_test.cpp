@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -364,9 +365,10 @@ TEST_F(HostileServer, LogsHoldTheirBudget) {
   client_config.set("log_chat", 1);
   const std::string chat = "Mc" + std::string(1000, 'c');
   // Three budgets' worth of each log: the chat log from the server's lines, the log from
-  // whatever a handler writes there (standing in for it, a kilobyte at a time).
+  // whatever handlers write there (a kilobyte appended, standing in for them).
+  const std::string logged(1000, 'l');
   for (uintmax_t written = 0; written < 3 * LOG_BUDGET_BYTES; written += 1000) {
-    writelog("%s", std::string(1000, 'l').c_str());
+    std::ofstream("cl_log.txt", std::ios::app) << logged << '\n';
     line(chat);
   }
   for (const char* log_name : {"cl_log.txt", "msglog.txt"}) {
