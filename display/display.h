@@ -383,7 +383,6 @@ class Display {
   bool mouse_enabled = true;
   bool permadeath_on = false, class_cap_on = false, skill_cap_on = false;
   int32_t remort_step = 0;
-  int32_t ping = 0, fps = 1;
   bool show_fps = false;
   bool large_statbox = false, large_message_font = false;
   bool viewing_help = false;

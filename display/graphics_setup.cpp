@@ -86,8 +86,6 @@ int Display::init(int fullscreen_wanted) {
   login_focus = 0;
   create_class = 0;
   level_up_ready = false;
-  ping = 0;
-  fps = 0;
 
   res_choices = offered_resolutions(desktop.width, desktop.height);
 
