@@ -29,7 +29,8 @@ namespace {
 constexpr int kPlayers = 5;
 constexpr int kItems = 40000;
 constexpr int kMonsters = 860;
-constexpr int kSpawnedAtOnce = 100;  // the most one spawn command makes
+constexpr int kSpawnedAtOnce = 35;  // a batch round each point, where it finds room (a command makes 100 at most)
+constexpr int kGrid = 5;            // the points: a grid of 5 x 5 over the level
 constexpr int kBundledLevels = 10;
 constexpr int kActionMs = 150;
 constexpr int kFloorTile = 95;
@@ -183,7 +184,7 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
     }
 
     // The setup, by the dungeon master: every bundled level loaded, the monsters spawned in
-    // batches round nine points of the players' level.
+    // batches round the points of a grid over the players' level.
     const std::string setup_began = clock_text();
     Walker& dm = walkers[0];
     const std::string dm_name = "Loadera";
@@ -193,7 +194,8 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
     const int height = dm.level >= 0 && dm.level < kBundledLevels ? sizes.height[dm.level] : 30;
     for (int left = kMonsters, point = 0; left > 0; left -= kSpawnedAtOnce, ++point) {
       const int batch = left < kSpawnedAtOnce ? left : kSpawnedAtOnce;
-      const int x = width * (1 + 2 * (point % 3)) / 6, y = height * (1 + 2 * (point / 3 % 3)) / 6;
+      const int x = width * (1 + 2 * (point % kGrid)) / (2 * kGrid);
+      const int y = height * (1 + 2 * (point / kGrid % kGrid)) / (2 * kGrid);
       ask(dm, dm_name, "T /tele " + std::to_string(x) + " " + std::to_string(y), "M");
       spawned += ask(dm, dm_name, "T /spawn 215 " + std::to_string(batch) + " g 0 0", "M spawned");
       for (Walker& w : walkers) drain(*w.client);
