@@ -58,25 +58,30 @@ TEST_F(DmCommands, PeakdpsWritesItsSheetInTheWorkingFolderAndLeavesHimAsHeWas) {
   type("Dora", "/sn ../x");
   type("Dora", "/release");
   type("Dora", "/send " + std::to_string(horse) + " 5 1");
-  // The rates, the sweep and the rates again on one line. The sweep runs in steps over many
-  // passes of the server loop: the commands after it wait for its end, and so does his next
-  // line (the mark that ends what the line brought him).
-  const Lines got = type("Dora", "/dps;/peakdps;/dps", 120000);
+  // The rates, the sweep, the horse sent back beside him (it may wander meanwhile) and the
+  // rates again, on one line. The sweep runs in steps over many passes of the server loop:
+  // the commands after it wait for its end, and so does his next line (the mark that ends
+  // what the line brought him).
+  const std::string back = "/send " + std::to_string(horse) + " 5 1";
+  const Lines got = type("Dora", "/dps;/peakdps;" + back + ";/dps", 120000);
   ASSERT_GE(got.size(), 13u) << testing::PrintToString(got);
   EXPECT_EQ(echo("/dps"), got[0]);
   EXPECT_EQ(echo("/peakdps"), got[4]);
   EXPECT_EQ("M Sweeping every weapon: a few seconds...", got[5]);
-  const size_t done = got.size() - 5;
-  EXPECT_EQ("M Done.", got[done]) << testing::PrintToString(got);
-  EXPECT_EQ(echo("/dps"), got[done + 1]);
-  const size_t weapons = done - 6;
-  for (size_t i = 6; i < done; ++i) EXPECT_EQ(0u, got[i].rfind("M w=", 0)) << got[i];
+  const auto done = std::find(got.begin(), got.end(), "M Done.");
+  ASSERT_NE(got.end(), done) << testing::PrintToString(got);
+  const size_t weapons = static_cast<size_t>(done - got.begin()) - 6;
+  for (size_t i = 6; i < 6 + weapons; ++i) EXPECT_EQ(0u, got[i].rfind("M w=", 0)) << got[i];
+  ASSERT_NE(got.end(), done + 1);
+  EXPECT_EQ(echo(back), *(done + 1));
   const std::string sheet = slurp(server_path("dps ___x.csv"));
   EXPECT_EQ(0u, sheet.rfind("weapon,mob,ttlstat,peak dps, str, dex, si, as, sk\n", 0)) << sheet;
   EXPECT_EQ(weapons, static_cast<size_t>(std::count(sheet.begin(), sheet.end(), '\n')) - 1);
   // His weapon and its delay are his own again.
-  EXPECT_EQ(got[1], got[done + 2]);
-  EXPECT_EQ(got[2], got[done + 3]);
+  const auto again = std::find(done, got.end(), echo("/dps"));
+  ASSERT_GE(got.end() - again, 3) << testing::PrintToString(got);
+  EXPECT_EQ(got[1], *(again + 1));
+  EXPECT_EQ(got[2], *(again + 2));
   type("Dora", "/poss");
   type("Dora", "/kill");
   type("Dora", "/tele 10 6");
