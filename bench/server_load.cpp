@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/brief_run.h"
+#include "bench/played_server.h"
 #include "platform/clock.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -37,11 +38,6 @@ constexpr int kFloorTile = 95;
 // Items of the world that neither stack nor vanish as a level loads.
 constexpr int kItemCodes[] = {0xc0, 0xc1, 0xc2, 0xc5, 0xc6, 0x1, 0x6, 0x41, 0x50, 0x53};
 const char* const kSlashCommands[] = {"/roll", "/myskills", "/buffs", "/perks", "/crimtime"};
-
-struct Walker {
-  std::unique_ptr<TestClient> client;
-  int x = 0, y = 0, level = 0, step = 0;
-};
 
 std::string slurp_file(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -99,21 +95,6 @@ bool lay_items(ServerHarness& server, const LevelSizes& sizes) {
     if (!append_file(server.path(name), lines)) return false;
   }
   return true;
-}
-
-void drain(TestClient& c) {
-  std::string line;
-  while (c.receive(line, 0)) {
-  }
-}
-
-// The answer to the position question: "L level x y".
-bool read_position(Walker& w) {
-  w.client->send("^ i");
-  std::string line;
-  while (w.client->receive(line, 10000))
-    if (std::sscanf(line.c_str(), "L %d %d %d", &w.level, &w.x, &w.y) == 3) return true;
-  return false;
 }
 
 // Sends the player's line and reads what it brought him, up to the echo of an emote mark
@@ -242,22 +223,13 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
     server.stop(SIGTERM);
 
     const std::string log = server.log();
-    std::smatch m;
-    if (!std::regex_search(log, m,
-                           std::regex(R"((\d+) passes, (\d+) of them over 10 ms \((\d+) over it on the processor\); the longest ([\d.]+) ms)")))
-      return state.SkipWithError("the server logged no pass count");
-    state.counters["passes"] = std::stod(m[1]);
-    state.counters["passes_over_10ms"] = std::stod(m[2]);
-    state.counters["over_10ms_on_processor"] = std::stod(m[3]);
-    state.counters["longest_ms"] = std::stod(m[4]);
+    if (!report_pass_count(log, state)) return state.SkipWithError("the server logged no pass count");
     state.counters["monsters_spawned"] = spawned;
     const LongPasses setup = long_passes(log, setup_began, run_began);
     const LongPasses run = long_passes(log, run_began, left_at);
     const LongPasses leaving = long_passes(log, left_at, "");
     state.counters["run_over_10ms_on_processor"] = run.on_processor;
     state.counters["leaving_over_10ms_on_processor"] = leaving.on_processor;
-    std::printf("server: %s passes, %s over 10 ms (%s of them on the processor), longest %s ms\n", m[1].str().c_str(),
-                m[2].str().c_str(), m[3].str().c_str(), m[4].str().c_str());
     std::printf("setup from %s (levels loaded, %d monsters spawned): %d long passes, %d over 10 ms on the processor\n%s",
                 setup_began.c_str(), spawned, setup.count, setup.on_processor, setup.lines.c_str());
     std::printf("run from %s, %d s: %d long passes, %d over 10 ms on the processor\n%s", run_began.c_str(), seconds,

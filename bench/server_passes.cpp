@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/brief_run.h"
+#include "bench/played_server.h"
 #include "platform/clock.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -23,26 +24,6 @@ namespace {
 constexpr int kPlayers = 5;
 const int kSeconds = unless_brief(60, 2);
 constexpr int kActionMs = 150;
-
-struct Walker {
-  std::unique_ptr<TestClient> client;
-  int x = 0, y = 0, level = 0, step = 0;
-};
-
-// The answer to the position question: "L level x y".
-bool read_position(Walker& w) {
-  w.client->send("^ i");
-  std::string line;
-  while (w.client->receive(line, 5000))
-    if (std::sscanf(line.c_str(), "L %d %d %d", &w.level, &w.x, &w.y) == 3) return true;
-  return false;
-}
-
-void drain(TestClient& c) {
-  std::string line;
-  while (c.receive(line, 0)) {
-  }
-}
 
 void BM_PassesWhileFivePlay(benchmark::State& state) {
   for (auto _ : state) {
@@ -78,17 +59,8 @@ void BM_PassesWhileFivePlay(benchmark::State& state) {
       platform::sleep_ms(kActionMs);
     }
     server.stop(SIGTERM);
-    std::smatch m;
     const std::string log = server.log();
-    if (!std::regex_search(log, m,
-                           std::regex(R"((\d+) passes, (\d+) of them over 10 ms \((\d+) over it on the processor\); the longest ([\d.]+) ms)")))
-      return state.SkipWithError("the server logged no pass count");
-    state.counters["passes"] = std::stod(m[1]);
-    state.counters["passes_over_10ms"] = std::stod(m[2]);
-    state.counters["over_10ms_on_processor"] = std::stod(m[3]);
-    state.counters["longest_ms"] = std::stod(m[4]);
-    std::printf("server: %s passes, %s over 10 ms (%s of them on the processor), longest %s ms\n", m[1].str().c_str(),
-                m[2].str().c_str(), m[3].str().c_str(), m[4].str().c_str());
+    if (!report_pass_count(log, state)) return state.SkipWithError("the server logged no pass count");
     // Each long pass, with the time since the server's log began, to tell start-up from play.
     const std::regex long_pass(R"(\d\d:\d\d:\d\d: pass \d+ took [^\n]*)");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), long_pass); it != std::sregex_iterator(); ++it)
