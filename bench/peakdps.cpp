@@ -73,7 +73,8 @@ void BM_SameGetDamageCallsAlone(benchmark::State& state) {
   }
   for (auto _ : state) {
     int64_t total = 0;
-    for (int weapon = 1; weapon <= LAST_SWEPT_WEAPON; ++weapon)
+    // A brief run rolls for a few weapons: what it shows is that the calls still go through.
+    for (int weapon = 1; weapon <= unless_brief(LAST_SWEPT_WEAPON, 3); ++weapon)
       for (int s = 0; s < STR_STEPS; ++s)
         for (int hit = 0; hit < SWEEP_HITS; ++hit) {
           bool critical = false;
