@@ -104,8 +104,12 @@ void MainLoop::pass() {
       ban_player(slot, "THE AUTOBANNER", "autobanned: offense count 5");
       continue;
     }
-    // What he sends while his staff job runs waits for its replies.
-    if (staff_job_running(slot)) continue;
+    // What he sends while his staff job runs waits for its replies; meanwhile he is waiting
+    // on the server, not silent.
+    if (staff_job_running(slot)) {
+      player_table[slot].idle_count = 0;
+      continue;
+    }
     read_from(slot);
   }
   {
