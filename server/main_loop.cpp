@@ -20,6 +20,8 @@
 #include "server/sessions/login.h"
 #include "server/timers.h"
 #include "server/world_save.h"
+#include "services/database/player_waits.h"
+#include "services/database/query_thread.h"
 #include "services/game_clock.h"
 #include "services/server_flags.h"
 #include "services/server_state.h"
@@ -56,6 +58,8 @@ void MainLoop::pass() {
   // Everything the pass says to a player leaves in one write when it ends.
   net.hold_output();
   update_clock(loop_start_second_);
+  // What the database's thread found since the last pass.
+  take_database_answers();
   check_for_new_connections();
   if (++pass_counter_ >= PASSES_PER_MONSTER_TICK) {
     // Everything the monsters make the server say leaves as one packet per player.
@@ -75,7 +79,8 @@ void MainLoop::pass() {
       ban_player(slot, "THE AUTOBANNER", "autobanned: offense count 5");
       continue;
     }
-    read_from(slot);
+    // A player whose request waits for the database is heard once it has answered.
+    if (!player_waiting_for_database(slot)) read_from(slot);
   }
   // Tiles the pass changed reach the level files once, however many there were.
   save_edited_levels();

@@ -3,6 +3,8 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/clock.h"
+
 namespace {
 
 std::unique_ptr<TestMariaDb> server;
@@ -33,4 +35,25 @@ int count_lines_holding(const std::string& text, const std::string& part) {
     if (line.find(part) != std::string::npos) ++n;
   }
   return n;
+}
+
+namespace {
+constexpr int SETTLE_MS = 30000;
+}  // namespace
+
+bool settle() { return finish_database_jobs(SETTLE_MS); }
+
+bool wait_connected() {
+  const int64_t deadline = platform::now_ms() + SETTLE_MS;
+  while (database_state() != DatabaseState::connected) {
+    if (platform::now_ms() >= deadline) return false;
+    retry_database_now();
+    platform::sleep_ms(10);
+  }
+  return true;
+}
+
+void on_database_thread(const std::function<void()>& step) {
+  EXPECT_TRUE(submit_database_job("test step", step, nullptr));
+  EXPECT_TRUE(settle());
 }
