@@ -22,6 +22,14 @@ struct KeptMove {
 std::vector<KeptMove> kept;
 bool keeper_job_running = false;
 
+// On the database's thread: the move, or nothing when it did not happen because the
+// connection was lost before its commit (it may be tried again).
+std::optional<GoodsMove> run_unless_lost(const std::string& statement) {
+  GoodsMove move = run_goods_move(statement);
+  if (move.outcome == MoveOutcome::not_done && !db) return std::nullopt;
+  return move;
+}
+
 void finish(KeptMove& k, bool done) {
   if (k.then) k.then(done);
 }
@@ -29,15 +37,17 @@ void finish(KeptMove& k, bool done) {
 }  // namespace
 
 void move_goods(const char* what, std::string statement, std::function<void(bool)> then, bool must_happen) {
-  auto result = std::make_shared<GoodsMove>();
+  auto result = std::make_shared<std::optional<GoodsMove>>();
   auto kept_move = std::make_shared<KeptMove>(KeptMove{what, std::move(statement), GoodsMove(), false, std::move(then)});
   const bool handed_in = submit_database_job(
-      what, [result, kept_move] { *result = run_goods_move(kept_move->statement); },
-      [result, kept_move, must_happen](bool reached) {
+      what, [result, kept_move] { *result = run_unless_lost(kept_move->statement); },
+      [result, kept_move, must_happen](bool ran) {
         KeptMove& k = *kept_move;
-        if (reached && result->outcome != MoveOutcome::unknown) return finish(k, result->outcome == MoveOutcome::done);
+        const bool reached = ran && result->has_value();
+        if (reached && (*result)->outcome != MoveOutcome::unknown)
+          return finish(k, (*result)->outcome == MoveOutcome::done);
         if (reached) {
-          k.move = *result;
+          k.move = **result;
           k.started = true;
         } else if (!must_happen) {
           return finish(k, false);
@@ -72,7 +82,7 @@ void keep_moving_goods() {
             m.outcome = settle_goods_move(k.move);
             outcomes->push_back(m);
           } else {
-            outcomes->push_back(run_goods_move(k.statement));
+            outcomes->push_back(run_unless_lost(k.statement));
           }
         }
       },
