@@ -69,19 +69,22 @@ void connect_database() {
   // The client library sets itself up once, before any thread uses it.
   mysql_library_init(0, nullptr, nullptr);
   if (private_database_wanted()) {
-    if (prepare_private_database_settings()) {
-      start_database_thread(the_private_database());
+    std::string reason;
+    if (prepare_private_database_settings(reason)) {
+      // It may take seconds to make or start: the game starts meanwhile.
+      start_database_thread(the_private_database(), false);
       return;
     }
-    // No password could be kept: no database (the reason is in the log).
-    start_database_thread(DatabaseLink{[](std::string& error, const std::function<bool()>&) -> st_mysql* {
-                                         error = "the private database has no password";
+    // No password could be kept: no database, said once by the thread.
+    start_database_thread(DatabaseLink{[reason](std::string& error, const std::function<bool()>&) -> st_mysql* {
+                                         error = "the private database did not start: " + reason;
                                          return nullptr;
                                        },
-                                       nullptr});
+                                       nullptr},
+                          true);
     return;
   }
-  start_database_thread(configured_database());
+  start_database_thread(configured_database(), true);
 }
 
 void close_database() {

@@ -110,7 +110,7 @@ bool private_database_wanted() {
   return server_config.is_true("private_database") && server_config.get("db_password").empty();
 }
 
-bool prepare_private_database_settings() {
+bool prepare_private_database_settings(std::string& reason) {
   // The file holds a password from now on.
   server_config.private_file = true;
   std::string password = server_config.get(PASSWORD_SETTING);
@@ -122,13 +122,13 @@ bool prepare_private_database_settings() {
   if (password.empty()) {
     const std::optional<std::string> made = platform::random_hex(PASSWORD_BYTES);
     if (!made) {
-      writelog("The private database did not start: no password could be made");
+      reason = "no password could be made";
       return false;
     }
     password = *made;
   }
   if (!server_config.store_in_file(PASSWORD_SETTING, password)) {
-    writelog("The private database did not start: its password could not be stored in %s", file.c_str());
+    reason = "its password could not be stored in " + file;
     return false;
   }
   return true;

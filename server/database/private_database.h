@@ -21,9 +21,9 @@ struct st_mysql;
 // Whether the settings ask for the private database.
 bool private_database_wanted();
 // On the loop, before the database's thread starts: the login's password, made and stored
-// in server.cfg when there is none yet, and the file made its owner's only. False (and a
-// log line) when no password could be made.
-bool prepare_private_database_settings();
+// in server.cfg when there is none yet, and the file made its owner's only. False with
+// the reason when no password could be made or kept.
+bool prepare_private_database_settings(std::string& reason);
 
 class PrivateDatabase {
  public:

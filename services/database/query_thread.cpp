@@ -1,6 +1,8 @@
 #include "services/database/query_thread.h"
 
 #include <mysql.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -104,10 +106,20 @@ struct Connector {
 };
 
 void run_thread() {
+  // The stop signals are the loop's: none interrupts a statement here, and none reaches a
+  // program this thread starts blocked (process_spawn gives it an empty mask anyway).
+  sigset_t signals;
+  sigfillset(&signals);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  mysql_thread_init();
   QueryThread& t = query_thread();
   Connector connector;
-  t.state = DatabaseState::starting;
   connector.connect_if_due(t);
+  {
+    const std::lock_guard<std::mutex> lock(t.mutex);
+    if (t.state == DatabaseState::starting) t.state = DatabaseState::none;
+    t.progress.notify_all();
+  }
   for (;;) {
     Job job;
     bool have_job = false, stop = false;
@@ -148,11 +160,12 @@ void run_thread() {
   if (db) mysql_close(db);
   db = nullptr;
   if (t.link.close) t.link.close();
+  mysql_thread_end();
 }
 
 }  // namespace
 
-void start_database_thread(DatabaseLink link) {
+void start_database_thread(DatabaseLink link, bool wait_for_first_try) {
   QueryThread& t = query_thread();
   if (t.running) return;
   t.link = std::move(link);
@@ -163,6 +176,9 @@ void start_database_thread(DatabaseLink link) {
   t.state = DatabaseState::starting;
   t.running = true;
   t.thread = std::thread(run_thread);
+  if (!wait_for_first_try) return;
+  std::unique_lock<std::mutex> lock(t.mutex);
+  t.progress.wait(lock, [&] { return t.state != DatabaseState::starting; });
 }
 
 bool database_thread_running() { return query_thread().running; }

@@ -42,8 +42,11 @@ struct DatabaseLink {
   std::function<void()> close;
 };
 
-// Starts the thread; it connects at once. Called once, at start-up.
-void start_database_thread(DatabaseLink link);
+// Starts the thread; it connects at once. Called once, at start-up. With
+// `wait_for_first_try`, returns once the first connection has been tried (a database of
+// this machine answers or refuses at once; the connection's own time limit bounds it), so
+// that start-up says how it went before the game starts, as it always has.
+void start_database_thread(DatabaseLink link, bool wait_for_first_try);
 // Lets the jobs handed in so far run (taking their answers, and what those hand in, for up
 // to `drain_ms`), then stops the thread and takes the last answers. Nothing after it runs
 // a job: a job handed in later is answered as not reached.

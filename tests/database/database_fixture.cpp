@@ -1,8 +1,10 @@
 #include "tests/database/database_fixture.h"
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
+#include "common/items/item_data.h"
 #include "platform/clock.h"
 
 namespace {
@@ -56,4 +58,13 @@ bool wait_connected() {
 void on_database_thread(const std::function<void()>& step) {
   EXPECT_TRUE(submit_database_job("test step", step, nullptr));
   EXPECT_TRUE(settle());
+}
+
+bool load_bundled_items() {
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::error_code ec;
+  std::filesystem::current_path(DREL_RUN_DIR, ec);
+  const bool loaded = !ec && wl.reload() == 0;
+  std::filesystem::current_path(back, ec);
+  return loaded;
 }

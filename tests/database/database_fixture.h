@@ -32,6 +32,9 @@ bool settle();
 bool wait_connected();
 // Runs `step` on the database's thread (where the connection is) and waits for it.
 void on_database_thread(const std::function<void()>& step);
+// The bundled world's item definitions (what mail and merchants hand out); false when
+// they did not load.
+bool load_bundled_items();
 
 // The database globals, put back afterwards, and the connection closed; the database
 // server is left running and answering for the next test, whatever this one did to it.

@@ -4,9 +4,7 @@
 // has left meanwhile goes back to his queue.
 #include <gtest/gtest.h>
 #include <mysql.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,12 +20,7 @@ namespace {
 class GoodsMoves : public DatabaseTest {
  protected:
   // The bundled world's items, which the mail hands out.
-  static void SetUpTestSuite() {
-    const std::string back = std::filesystem::current_path().string();
-    ASSERT_EQ(0, ::chdir(DREL_RUN_DIR));
-    ASSERT_EQ(0, wl.reload());
-    ASSERT_EQ(0, ::chdir(back.c_str()));
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(load_bundled_items()); }
   void exec(const std::string& sql) { ASSERT_TRUE(test_mariadb().exec(sql)) << test_mariadb().error() << "\n" << sql; }
   std::string value(const std::string& sql) { return test_mariadb().value(sql); }
   GoodsMove run(const std::string& statement) {

@@ -2,7 +2,6 @@
 // weekly upkeep, the stock published for the outside shop, and the items sent to a character
 // outside the game handed to him in it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -40,12 +39,7 @@ constexpr int64_t SATURDAY = SUNDAY_MIDNIGHT - 24 * 3600;
 
 class PlayerMerchantsAndMail : public DatabaseTest {
  protected:
-  static void SetUpTestSuite() {
-    const std::string back = std::filesystem::current_path().string();
-    ASSERT_EQ(0, ::chdir(DREL_RUN_DIR));
-    ASSERT_EQ(0, wl.reload());
-    ASSERT_EQ(0, ::chdir(back.c_str()));
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(load_bundled_items()); }
   void TearDown() override {
     monsters.delete_all();
     platform::clear_fake_calendar_time();

@@ -184,6 +184,24 @@ TEST_F(PrivateDatabaseRun, KeepsIgnoresMailAndPurchasesAcrossARestart) {
   EXPECT_EQ(0, server.count_in_log("Database error")) << server.log();
 }
 
+// A data folder the database cannot start from: said in one line, and the game runs on
+// without a database, as a server without one does.
+TEST_F(PrivateDatabaseRun, ADamagedDataFolderIsSaidOnceAndTheGameRunsWithoutIt) {
+  std::filesystem::create_directories(server.path("database/data"));
+  spit(server.path("database/data/ibdata1"), "not a tablespace");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  ASSERT_TRUE(server.wait_for_log("Failed to connect to database: Error: the private database did not start: ",
+                                  DATABASE_READY_MS))
+      << server.log();
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior("tester1", "Anna"))) << server.log();
+  talk::heard(anna, "Anna");
+  EXPECT_EQ((Lines{"M /ignore ", "M Not available on this server."}), type(anna, "Anna", "/ignore"));
+  EXPECT_EQ(1, server.count_in_log("the private database did not start")) << server.log();
+  EXPECT_EQ(0, server.count_in_log("Connected to the database")) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM));
+}
+
 // A walker of the fault test: stepping east and back along his row.
 struct Walker {
   TestClient client;

@@ -34,8 +34,6 @@ TEST_F(ServerWithDatabase, WithoutADatabaseTheServerRunsOnAndSaysSoOnce) {
 
 TEST_F(ServerWithDatabase, ADatabaseStoppedMidGameIsLoggedOnceAndTheServerRunsOn) {
   ASSERT_TRUE(server.start_listening()) << server.log();
-  // The database's thread connects while the server starts: stopped only once it has.
-  ASSERT_TRUE(server.wait_for_log("Connected to the database.")) << server.log();
   ASSERT_TRUE(test_mariadb().stop());
   EXPECT_TRUE(server.wait_for_log("Lost the connection to the database", 10000)) << server.log();
   platform::sleep_ms(3000);
