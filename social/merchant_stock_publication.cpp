@@ -57,11 +57,12 @@ std::string insert_statement(const std::string& server, const StockRow& r) {
          db_escape(r.skill) + "','" + db_escape(r.item) + "')";
 }
 
-// On the database's thread: this server's rows replaced by the stock.
+// On the database's thread: this server's rows replaced by the stock, in one transaction,
+// so that the outside shop never reads the stock half written.
 void publish(const std::vector<StockRow>& stock, const std::string& server_id) {
   const std::string server = db_escape(server_id);
-  db_execute("delete from pmerchdump where pServer='" + server + "'");
   db_execute("begin");
+  db_execute("delete from pmerchdump where pServer='" + server + "'");
   for (const StockRow& r : stock)
     if (!db_execute(insert_statement(server, r))) writelog("pmerchdump insert failed for %s", r.merchant.c_str());
   db_execute("commit");

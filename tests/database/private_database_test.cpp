@@ -312,7 +312,16 @@ TEST_F(PrivateDatabaseRun, AFrozenDatabaseHoldsNoPassAndAKilledOneIsStartedAgain
   for (const std::string& l : walkers[0]->seen)
     if (l.rfind("M ", 0) == 0) seen += l + "\n";
   EXPECT_TRUE(any_holds(walkers[0]->seen, "The database is away for now; try again later.")) << seen << server.log();
+
+  // A server killed outright leaves its database running: the next start takes it over,
+  // and stops it with itself.
+  server.stop(SIGKILL);
+  const pid_t left_running = database_pid();
+  ASSERT_EQ(0, kill(left_running, 0)) << "the database died with the server";
+  ASSERT_TRUE(start_with_database(2)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("Taking over the private database left running")) << server.log();
   EXPECT_EQ(0, server.stop(SIGTERM));
+  EXPECT_NE(0, kill(left_running, 0)) << "the database outlived the server";
 }
 
 }  // namespace
