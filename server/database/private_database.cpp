@@ -172,7 +172,10 @@ bool PrivateDatabase::make_ready(std::string& error, const std::function<bool()>
     ready = (fs::exists(data_) || install(reason, stopping)) && (adopt_running() || launch(reason, stopping)) &&
             wait_until_answering(reason, stopping) && set_up_login_and_tables(reason);
   }
-  if (ready) return true;
+  if (ready) {
+    ran_before_ = true;
+    return true;
+  }
   if (own_child_ && alive()) {
     kill(pid_, SIGKILL);
     platform::reap_child(pid_, true);
@@ -183,6 +186,9 @@ bool PrivateDatabase::make_ready(std::string& error, const std::function<bool()>
   if (!stopping()) {
     failed_ = true;
     failure_ = error;
+    // The database's thread says only the first failure to connect: one after the
+    // database had run is said here, once.
+    if (ran_before_) writelog("The private database could not be started again: %s", reason.c_str());
   }
   return false;
 }

@@ -57,5 +57,6 @@ class PrivateDatabase {
   pid_t pid_ = -1;
   bool own_child_ = false;  // started by this server (else taken over)
   bool failed_ = false;     // could not be started: not tried again
+  bool ran_before_ = false; // has answered once in this run
   std::string failure_;
 };

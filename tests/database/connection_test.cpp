@@ -11,6 +11,7 @@
 #include "server/database/deliveries.h"
 #include "services/database/happy_hour.h"
 #include "services/database/kills.h"
+#include "services/database/queries.h"
 #include "services/database/script_queries.h"
 #include "services/database/subscriptions.h"
 #include "tests/database/database_fixture.h"
@@ -138,6 +139,28 @@ TEST_F(Connection, AHungDatabaseHoldsUpNoCallOfTheLoop) {
   EXPECT_EQ(Lines{"Mcfrozen"}, lines(0));
   EXPECT_EQ("1", test_mariadb().value("select count from kills"));
   EXPECT_EQ(1, drel_mysql_query_return_int("select 1"));
+}
+
+// A database that does not answer fills the queue of its thread: past its bound a job is
+// refused, said once; once the database answers again every job taken runs, and how many
+// were refused is said when the queue has drained.
+TEST_F(Connection, AFullQueueRefusesJobsAndSaysSoOnce) {
+  ASSERT_TRUE(test_mariadb().pause());
+  int ran = 0, taken = 0, refused = 0;
+  for (size_t i = 0; i < MAX_WAITING_DATABASE_JOBS + 10; ++i) {
+    if (submit_database_job("test job", [] { db_execute("select 1"); }, [&](bool reached) { ran += reached; }))
+      ++taken;
+    else
+      ++refused;
+  }
+  EXPECT_GE(taken, static_cast<int>(MAX_WAITING_DATABASE_JOBS));
+  EXPECT_LE(taken, static_cast<int>(MAX_WAITING_DATABASE_JOBS) + 1) << "one may be running";
+  EXPECT_EQ(1, log_count("The database's queue is full (256 waiting): test job refused"));
+  ASSERT_TRUE(test_mariadb().resume());
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(taken, ran);
+  EXPECT_EQ(1, log_count("The database's queue has drained: " + std::to_string(refused) +
+                         " queries were refused while it was full"));
 }
 
 TEST_F(Connection, TheKeepAliveOfAHealthyConnectionSaysNothing) {
