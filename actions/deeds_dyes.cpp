@@ -14,11 +14,12 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
+#include "services/clan_services.h"
 #include "services/house_squares.h"
 #include "services/inventory.h"
+#include "services/merchant_services.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/merchant_kinds.h"
@@ -30,7 +31,6 @@
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
 #include "world/view/sent_search.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr int MERCHANT_TOKENS = 3;
 // the clan's hall.
 constexpr int LOWEST_CONTAINER_RANK = 3;
 
-void say(int id, const char* text) { send_message(id, text, false, false); }
+void say(int id, const char* text) { send_message(id, text); }
 
 // The square takes a new creature: inside the level, passable, and nobody on it (an
 // invisible creature too: two creatures never share a square).
@@ -132,7 +132,7 @@ int use_merchant_deed(const ItemUse& use) {
       net.sckSend(use.id, "M You may only place merchants when shops are open!");
       return USE_NO_TURN;
     }
-    if (world_features.count_player_merchants_named(p->name) > 0) {
+    if (merchant_services.count_player_merchants_of(p->name) > 0) {
       net.sckSend(use.id, "M You may only have one merchant!");
       return USE_NO_TURN;
     }
@@ -162,9 +162,10 @@ int use_container_deed(const ItemUse& use) {
     return USE_TAKES_TURN;
   }
   const std::string clan = map->get_clan_id();
-  const bool clan_hall_member = !clan.empty() && world_features.clan_member_rank(p->name, clan) < LOWEST_CONTAINER_RANK;
+  const ClanMembership member = clan_services.membership(p->name);
+  const bool clan_hall_member = !clan.empty() && member.tag == clan && member.rank < LOWEST_CONTAINER_RANK;
   if (!square_free(*map, use.x, use.y) ||
-      !(player_can_use_house_item(use.id, use.x, use.y) || p->is_dm() || clan_hall_member)) {
+      !(player_may_use_house_square(use.id, use.x, use.y) || p->is_dm() || clan_hall_member)) {
     net.sckSend(use.id, "M Can't create container here!");
     return USE_TAKES_TURN;
   }
@@ -186,8 +187,9 @@ int use_banker_deed(const ItemUse& use) {
   const SMap* map = get_loaded_map(use.level);
   if (!p || !map) return USE_TAKES_TURN;
   const std::string clan = map->get_clan_id();
-  const bool allowed = p->is_dm() || player_can_use_house_item(use.id, use.x, use.y) ||
-                       (!clan.empty() && world_features.clan_is_led_by(p->name, clan));
+  const ClanMembership member = clan_services.membership(p->name);
+  const bool allowed = p->is_dm() || player_may_use_house_square(use.id, use.x, use.y) ||
+                       (!clan.empty() && member.tag == clan && member.leader);
   if (!square_free(*map, use.x, use.y) || !allowed) {
     net.sckSend(use.id, "M Can't place banker here!");
     return USE_TAKES_TURN;

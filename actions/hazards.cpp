@@ -16,6 +16,7 @@
 #include "common/utils.h"
 #include "rules/deaths.h"
 #include "services/game_clock.h"
+#include "services/house_squares.h"
 #include "services/messages.h"
 #include "services/script_hooks.h"
 #include "world/creatures/health.h"
@@ -23,7 +24,6 @@
 #include "world/levels/cmap.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void minute_of_hunger(PlayerSecond& ps) {
   if (!p->is_dm() && p->hp > 0 && p->is_organic()) {
     SMap* level = get_loaded_map(p->map_level);
     const bool ring = level && level->is_betting_ring();
-    if (!ring && !(p->subscriber && player_can_use_house_item(ps.id, p->x, p->y))) {
+    if (!ring && !(p->subscriber && player_may_use_house_square(ps.id, p->x, p->y))) {
       p->digest();
       if (p->get_health(HN_STONED) != 0 || p->get_health(HN_REALLY_STONED) != 0) p->digest();
     }
@@ -165,7 +165,7 @@ void suffer_poison(PlayerSecond& ps) {
   if (!still) return;
   const int cure_chance = server_config.get_int("cure_poison_chance");
   if (cure_chance != 0 && int_rand(cure_chance) == 0) {
-    send_message(ps.id, "The poison wears off.", false, false);
+    send_message(ps.id, "The poison wears off.");
     still->set_health(HN_POISONED, 0);
     ps.statuses_changed = true;
   }

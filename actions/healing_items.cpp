@@ -16,8 +16,8 @@
 #include "services/events.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
@@ -171,7 +171,7 @@ int use_bandage(const ItemUse& use) {
   // The resurrection and the skill practice can reach scripts: the target is looked up again.
   if (is_player_id(target_id) && changed && in_game_player(target_id)) {
     sync_all(target_id);
-    world_features.send_party_info(target_id, false);
+    party_services.send_info(target_id, false);
   }
   use_up_unless_dm(use.id, use.item, true);
   if (target_id != use.id) view_changed(target_id);

@@ -11,10 +11,11 @@
 #include "common/net/socket.h"
 #include "common/program.h"
 #include "services/crops_books_treasure.h"
+#include "services/house_squares.h"
 #include "services/inventory.h"
+#include "services/keg_services.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"
@@ -22,7 +23,6 @@
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr const char* NOT_YOUR_HOUSE = "M You may only terraform on tiles marked
 
 bool housing_disabled() { return server_config.is_true("disable_housing"); }
 
-void say(int id, const char* text) { send_message(id, text, false, false); }
+void say(int id, const char* text) { send_message(id, text); }
 
 Item tile_item_of(int tile) { return make_code(BASE_TILE_ITEM, tile % 16, tile / 16, 0); }
 
@@ -44,7 +44,7 @@ int tile_at(const ItemUse& use) {
 }  // namespace
 
 int use_tile_remover(const ItemUse& use) {
-  if (!player_can_use_house_item(use.id, use.x, use.y)) {
+  if (!player_may_use_house_square(use.id, use.x, use.y)) {
     net.sckSend(use.id, NOT_YOUR_HOUSE);
   } else if (housing_disabled()) {
     say(use.id, HOUSING_DISABLED);
@@ -65,7 +65,7 @@ int use_tile_remover(const ItemUse& use) {
 namespace {
 
 void lay_tile(const ItemUse& use) {
-  if (!player_can_use_house_item(use.id, use.x, use.y)) {
+  if (!player_may_use_house_square(use.id, use.x, use.y)) {
     net.sckSend(use.id, is_single_player() ? "M You can't use that here." : NOT_YOUR_HOUSE);
     return;
   }
@@ -103,7 +103,7 @@ int use_seed(const ItemUse& use) {
     say(use.id, "Seeds and spores may only be planted in dirt!");
   } else if (crops.has_plant_at(use.x, use.y, use.level)) {
     say(use.id, "There is already something planted here!");
-  } else if (!player_can_use_house_item(use.id, use.x, use.y)) {
+  } else if (!player_may_use_house_square(use.id, use.x, use.y)) {
     say(use.id, "Seeds and spores may only be planted in your house.");
   } else if (use.level < FIRST_INSTANCE_LEVEL &&
              crops.plant(p->account_name, get_modifier(use.item), use.x, use.y, use.level, map->get_vis() == 0) == 0) {
@@ -141,11 +141,11 @@ int use_beer_keg(const ItemUse& use) {
   const Item yeast(BASE_BREWERS_YEAST);
   if (housing_disabled()) {
     say(use.id, HOUSING_DISABLED);
-  } else if (!player_can_use_house_item(use.id, use.x, use.y)) {
+  } else if (!player_may_use_house_square(use.id, use.x, use.y)) {
     say(use.id, "You can only place that in your home!");
   } else if (get_player_item_qty(use.id, yeast) < 1) {
     say(use.id, "Requires brewers' yeast in inventory.");
-  } else if (world_features.add_keg(p->account_name, get_modifier(use.item), use.x, use.y, p->map_level)) {
+  } else if (keg_services.add(p->account_name, get_modifier(use.item), use.x, use.y, p->map_level)) {
     say(use.id, "There is already a keg here.");
   } else {
     if (!p->is_dm()) {
@@ -161,19 +161,18 @@ int use_beer_keg(const ItemUse& use) {
 int use_mug(const ItemUse& use) {
   Player* p = in_game_player(use.id);
   if (!p) return USE_TAKES_TURN;
-  KegState keg;
-  const bool found = world_features.find_keg(use.x, use.y, p->map_level, keg);
+  const std::optional<KegState> keg = keg_services.find(use.x, use.y, p->map_level);
   if (housing_disabled()) {
     say(use.id, HOUSING_DISABLED);
     return USE_TAKES_TURN;
   }
-  if (!found) {
+  if (!keg) {
     say(use.id, "Must be used on a beer keg.");
     return USE_TAKES_TURN;
   }
   Item drink;
-  if (!world_features.serve_from_keg(use.x, use.y, p->map_level, drink)) {
-    say(use.id, keg.ready ? "This keg is empty!" : "The beer in this keg is still fermenting.");
+  if (!keg_services.serve(use.x, use.y, p->map_level, drink)) {
+    say(use.id, keg->ready ? "This keg is empty!" : "The beer in this keg is still fermenting.");
     return USE_TAKES_TURN;
   }
   // The mug goes into the drink, a dungeon master's too.

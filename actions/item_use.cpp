@@ -18,8 +18,8 @@
 #include "services/messages.h"
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
+#include "services/quest_services.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
@@ -64,7 +64,7 @@ bool take_square(Player& p, int x, int y, int level, bool on_target, ItemUse& us
 bool may_use(Player& p, const ItemUse& use) {
   const Item& item = use.item;
   if (player_inventories[p.id].get_qty(item) < 1) {
-    send_message(p.id, "No " + wl.get_full_name(item) + " owned!", false, false);
+    send_message(p.id, "No " + wl.get_full_name(item) + " owned!");
     return false;
   }
   if (is_in_bank(item) || is_hidden(item)) {
@@ -74,7 +74,7 @@ bool may_use(Player& p, const ItemUse& use) {
     return false;
   }
   if (p.get_health(HN_WEREWOLF_FORM) != 0 && use.base != BASE_CORPSE && use.base != BASE_MEAT) {
-    send_message(p.id, "Not in werewolf form!", false, false);
+    send_message(p.id, "Not in werewolf form!");
     return false;
   }
   const SMap* map = get_loaded_map(p.map_level);
@@ -101,15 +101,16 @@ int cast_from_item(const ItemUse& use) {
 
 // Using the item a quest asks for on its square; -1 when no quest takes it.
 int use_for_quest(const ItemUse& use) {
-  QuestUse quest;
-  if (!use.on_target || !world_features.find_use_quest(use.x, use.y, use.level, use.item, quest) ||
-      quest.use_item != use.item || get_player_item_qty(use.id, make_start_token(quest.number)) == 0)
+  if (!use.on_target) return -1;
+  const std::optional<QuestFacts> found = quest_services.find_use(use.x, use.y, use.level, use.item);
+  if (!found || found->goal_item != use.item || get_player_item_qty(use.id, make_start_token(found->id)) == 0)
     return -1;
-  if (quest.replacement.code != 0) {
+  const QuestFacts& quest = *found;
+  if (quest.carry_item.code != 0) {
     remove_item(use.id, use.item, 1, false);
-    give_item(use.id, quest.replacement, 1, false);
+    give_item(use.id, quest.carry_item, 1, false);
   } else if (quest.return_to_giver) {
-    give_item(use.id, make_kill_token(quest.number), 1, true);
+    give_item(use.id, make_kill_token(quest.id), 1, true);
     const std::string first = quest.completion_text.substr(0, quest.completion_text.find("::"));
     net.sckSend(use.id, "M %c%s", COLOUR_DEFAULT, first.c_str());
     net.sckSend(use.id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_QUEST,
@@ -117,7 +118,7 @@ int use_for_quest(const ItemUse& use) {
   } else {
     if (!quest.completion_text.empty())
       net.sckSend(use.id, "M %c%s", COLOUR_QUEST, quest.completion_text.c_str());
-    world_features.complete_quest(quest.number, use.id);
+    quest_services.complete(quest.id, use.id);
   }
   return USE_TAKES_TURN;
 }

@@ -11,7 +11,7 @@
 #include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/net/socket.h"
-#include "services/world_features.h"
+#include "services/crafting_services.h"
 #include "world/creatures/lookups.h"
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
@@ -30,7 +30,7 @@ bool base_is(const ItemUse& u) {
 }
 
 // The recipes name the tools.
-bool crafting_tool(const ItemUse& u) { return world_features.is_crafting_tool(u.item); }
+bool crafting_tool(const ItemUse& u) { return crafting_services.is_tool(u.item); }
 bool food(const ItemUse& u) { return wl.is_food(u.item); }
 bool harvest(const ItemUse& u) { return u.base == 346 && crops.has_plant_at(u.x, u.y, u.level); }
 bool book(const ItemUse& u) { return wl.get_type(u.item) == ITEM_BOOK; }

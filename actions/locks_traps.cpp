@@ -11,9 +11,9 @@
 #include "common/utils.h"
 #include "rules/chest_opening.h"
 #include "rules/experience.h"
+#include "services/clan_services.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"
 #include "world/levels/level_table.h"
@@ -147,7 +147,7 @@ bool key_fits(const ItemUse& use, const SMap& map) {
   const bool house_key = use.base == BASE_HOUSE_KEY || use.base == BASE_HOUSE_KEY_OLD;
   const bool own_house_key = house_key && owner == p.account_name;
   if (clan.empty()) return (owner.empty() && use.item == map.get_feat_itm(use.x, use.y)) || own_house_key;
-  return world_features.clan_name_of_member(p.name) == clan || own_house_key;
+  return clan_services.membership(p.name).tag == clan || own_house_key;
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "services/game_clock.h"
+#include "services/keg_services.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/staff_lists.h"
-#include "services/world_features.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -206,13 +206,13 @@ bool look_at_feature(int id, const SMap& map, int x, int y) {
 }
 
 void look_at_keg(int id, int x, int y, int level) {
-  KegState keg;
-  if (!world_features.find_keg(x, y, level, keg)) {
-    send_message(id, "Keg not found!", false, false);
-  } else if (keg.ready) {
-    net.sckSend(id, "M You see a %s keg. Beers left=%d", keg.drink.c_str(), keg.beers_left);
+  const std::optional<KegState> keg = keg_services.find(x, y, level);
+  if (!keg) {
+    send_message(id, "Keg not found!");
+  } else if (keg->ready) {
+    net.sckSend(id, "M You see a %s keg. Beers left=%d", keg->drink.c_str(), keg->beers_left);
   } else {
-    net.sckSend(id, "M You see a %s keg. Days left before being drinkable=%d", keg.drink.c_str(), keg.days_left);
+    net.sckSend(id, "M You see a %s keg. Days left before being drinkable=%d", keg->drink.c_str(), keg->days_left);
   }
 }
 
@@ -242,7 +242,7 @@ void look_at_ground(int id, Player& looker, const SMap& map, int x, int y) {
                 crops.is_watered(x, y, level) ? "" : "not ");
     return;
   }
-  if (has_keg_at(x, y, level)) {
+  if (view_services.has_keg_at(x, y, level)) {
     look_at_keg(id, x, y, level);
     return;
   }

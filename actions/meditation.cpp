@@ -20,8 +20,8 @@
 #include "rules/experience.h"
 #include "services/events.h"
 #include "services/game_clock.h"
+#include "services/party_services.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/creatures/sentient.h"
@@ -82,7 +82,7 @@ void gain(PlayerSecond& ps, Player& p, float a, bool deep) {
   p.hp = std::min(p.hp, p.get_hp_max());
   p.mana = capped_mana(p.mana, p.get_mana_max());
   p.rage = static_cast<short>(std::min<int>(p.rage, MAX_RAGE));
-  world_features.send_party_info(ps.id, false);
+  party_services.send_info(ps.id, false);
 }
 
 void meditation_gain(PlayerSecond& ps, bool deep) {

@@ -23,8 +23,9 @@
 #include "services/messages.h"
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
+#include "services/quest_services.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "services/talk_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -79,7 +80,7 @@ void witness_remark(int witness_id, const Player& p, const Item& item) {
   if (!w || w->clone || w->container || w->get_align() != ALIGN_GOOD || w->time_alive >= 0) return;
   const std::string name = w->named && !w->name.empty() ? rm_us2(w->name)
                                                          : capitalise_first_letter(rm_us2(monsters.get_name(w, true)));
-  world_features.send_npc_reply(-1, sprintf_to_string("%s notices %s take the %s!::", name.c_str(), p.name.c_str(),
+  talk_services.npc_reply(-1, sprintf_to_string("%s notices %s take the %s!::", name.c_str(), p.name.c_str(),
                                        wl.get_full_name(item).c_str()),
                  w);
 }
@@ -93,7 +94,7 @@ void make_visible_again(int id, Player& p) {
 // A flag of capture the flag on the square. False when the pick-up ends here (the
 // player's own flag goes back to its base), true when it goes on.
 bool handle_flag(int id, Player& p, SMap& map, const PickRequest& r, const Item& flag) {
-  const int team = get_ctf_team(id);
+  const int team = view_services.ctf_team(id);
   if (team == 0 && !p.dm) {
     net.sckSend(id, "M %s", CANNOT);
     return false;
@@ -149,15 +150,15 @@ void take_quest_copy(int id, Player& p, const MapItem& top) {
     net.sckSend(id, "M You already have that quest item!");
     return;
   }
-  std::string giver;
-  if (!world_features.find_quest_giver(static_cast<int>(quest), giver)) {
+  const std::optional<QuestFacts> q = quest_services.find(static_cast<int>(quest));
+  if (!q) {
     writelog("pick_up_item: %s found quest item %s of quest %x, which is not loaded", p.name.c_str(),
              top.code.str().c_str(), quest);
     return;
   }
   const Item copy = top.code;
   give_item(id, copy, 1, false);
-  net.sckSend(id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_QUEST, giver.c_str());
+  net.sckSend(id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_QUEST, q->giver.c_str());
   p.picked_up_items = true;
 }
 
@@ -223,7 +224,7 @@ void list_pile(int id, const SMap& map, const PickRequest& r) {
   if (listed > 0)
     net.sckSend(id, "U %c %d 100 %d %d", '@', r.level, r.x, r.y);
   else
-    send_message(id, "Nothing available here that you can pick up!", false, false);
+    send_message(id, "Nothing available here that you can pick up!");
 }
 
 // The fields of an "h" line, each the whole field.
@@ -252,7 +253,7 @@ bool cannot_pick_up(int id, int x, int y, int level, const Item& item, const std
   if (!p->dm) {
     const char type = wl.get_type(item);
     if ((type == ITEM_FURNISHING || type == ITEM_IMMOVABLE || type == ITEM_PSEUDO) &&
-        !player_can_use_house_item(id, x, y))
+        !player_may_use_house_square(id, x, y))
       return true;
     if (someone_elses_house(id, x, y)) return true;
   }
@@ -270,12 +271,11 @@ bool cannot_pick_up(int id, int x, int y, int level, const Item& item, const std
     }
   }
   if (owner.empty() && lotl && !p->dm) {
-    if (!quiet) send_message(id, "You can only pick up what was dropped by your kills when living off the land.", false,
-                             false);
+    if (!quiet) send_message(id, "You can only pick up what was dropped by your kills when living off the land.");
     return true;
   }
   if (get_base_code(item) == BASE_STATUE && server_config.is_true("immovable_statues")) {
-    if (!quiet) send_message(id, "Impossible to carry!", false, false);
+    if (!quiet) send_message(id, "Impossible to carry!");
     return true;
   }
   return false;
@@ -365,7 +365,7 @@ void take_item(int id, const std::string& line) {
   }
   if (!found) {
     send_event(r.level, id, r.x, r.y, EVENT_STEAL, 0, -1, -1);
-    send_message(id, "Item no longer available!", false, false);
+    send_message(id, "Item no longer available!");
     return;
   }
   Item item = found->code;

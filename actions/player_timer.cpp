@@ -17,10 +17,10 @@
 #include "services/database/kills.h"
 #include "services/database/subscriptions.h"
 #include "services/game_clock.h"
+#include "services/mail_services.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
-#include "services/world_features.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -99,7 +99,7 @@ void staggered_chore(PlayerSecond& ps, Player& p) {
       break;
     case 3: decay_non_stat_bonuses(ps); break;
     case 5: case 15: case 25: case 35: case 45: case 55: suffer_poison(ps); break;
-    case 7: world_features.check_mail(ps.id); break;
+    case 7: mail_services.check(ps.id); break;
     case 14: case 34: case 54: decay_stat_bonuses(ps); break;
     default: break;
   }

@@ -68,7 +68,7 @@ void ready_shield(int slot, const Item& shield) {
     return;
   }
   if (wl.get_no_hands(p->weapon) == TWO_HANDS) {
-    send_message(slot, "Unequip your two handed weapon first!", false, false);
+    send_message(slot, "Unequip your two handed weapon first!");
     return;
   }
   if (p->check_requirement(shield) != 0) {

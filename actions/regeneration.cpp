@@ -20,7 +20,7 @@
 #include "rules/spells.h"
 #include "rules/status_effects.h"
 #include "services/game_clock.h"
-#include "services/world_features.h"
+#include "services/party_services.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
@@ -129,7 +129,7 @@ void regenerate_hp(PlayerSecond& ps) {
   }
   p.hp = capped_hp(hp, hp_max);
   if (p.hp == old) return;
-  world_features.send_party_info(ps.id, false);
+  party_services.send_info(ps.id, false);
   ps.stats_changed = true;
 }
 
@@ -180,7 +180,7 @@ void apply_buffs_over_time(PlayerSecond& ps) {
   const int healing = buffs.get(p->my_buffs, BUFF_HoT, hp_max) + buffs.get(p->my_buffs, BUFF_FRAGILE_HoT, hp_max);
   if (healing > 0 && !ps.in_sunlight) {
     heal(ps.id, healing, false);
-    world_features.send_party_info(ps.id, false);
+    party_services.send_info(ps.id, false);
     ps.stats_changed = true;
   }
   p = ps.player();

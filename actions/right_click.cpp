@@ -19,7 +19,8 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
+#include "services/talk_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"
@@ -49,27 +50,27 @@ bool board_ship(int id, const SMap& map, int x, int y) {
   if (captain_id < 0 || captain_id >= MAX_PLAYERS) return false;
   Player* captain = in_game_player(captain_id);
   if (!captain || captain->get_health(HN_PILOT) == 0) return false;
-  int ship_level = 0, ship_x = 0, ship_y = 0;
-  if (!world_features.get_ship_by_id(captain->ship_id, ship_level, ship_x, ship_y)) return false;
+  if (!ship_services.find(captain->ship_id)) return false;
   Player& p = player_table[id];
   if (p.ship_id != 0) {
-    send_message(id, "Exit your current ship first.", false, false);
+    send_message(id, "Exit your current ship first.");
   } else if (!same_party(id, captain_id)) {
-    send_message(id, "You must be in the same party as the ship's captain in order to board the ship!", false, false);
+    send_message(id, "You must be in the same party as the ship's captain in order to board the ship!");
   } else if (p.get_health(HN_FLYING) != 0) {
-    send_message(id, "You can't board the ship whilst flying!", false, false);
+    send_message(id, "You can't board the ship whilst flying!");
   } else {
     p.direction = captain->direction;
     send_player_to_xy(id, x, y, false);
     if (SMap* here = get_loaded_map(p.map_level))
       if (Player* c = in_game_player(captain_id)) here->set_sent_data(x, y, c->id, c->code, c);
-    send_message(id, "Boarded!", false, false);
+    send_message(id, "Boarded!");
     p.set_health(HN_MOUNTED, 0);
     p.set_health(HN_PASSENGER, -1);
     p.set_health(HN_FLOATING, -1);
     p.ship_id = player_table[captain_id].ship_id;
     // Only the ship made for him: owning another ship gives him no helm here.
-    if (world_features.is_ship_owner(p.ship_id, p.name)) world_features.retake_ship_control(p.ship_id, id);
+    const std::optional<ShipState> ship = ship_services.find(p.ship_id);
+    if (ship && ship->owner == p.name) ship_services.retake_control(p.ship_id, id);
     send_ship_health(id);
     sync_health(id);
     update_everyones_fov(&p, -1, -1, -1);
@@ -108,7 +109,7 @@ int activate_square(int id, int x, int y) {
   const bool has_top = top.intVal() != -1 && top.intVal() != 0;
 
   if (map->on_map(x, y) && board_ship(id, *map, x, y)) return 0;
-  if (has_top && is_lever(top)) send_message(id, "You pull the lever ...", false, false);
+  if (has_top && is_lever(top)) send_message(id, "You pull the lever ...");
   if (feat == TRIG_SWITCH) {
     if (!text.empty())
       script_call_named4(text, id, x, y, level);
@@ -151,10 +152,10 @@ void right_click_action(int id, int x, int y, int level, bool pick_up, bool acti
   }
   x = wrapped_x;
   if (map->get_sent_id_at(x, y) >= MAX_PLAYERS) {
-    // The talk request the client would send, with the server's own checksums so that
+    // Talking as the client's talk request does, with the server's own checksums so that
     // talking by a click resends no inventory the client already holds.
     const ItemList& carried = player_inventories[id];
-    world_features.srvtalk(sprintf_to_string("t %d %d %u %u", x, y, carried.checksum(false), carried.checksum(true)), id);
+    talk_services.talk_to_square(id, x, y, carried.checksum(false), carried.checksum(true));
   } else if (activate || map->get_feat_typ(x, y) == TRIG_SWITCH) {
     look_at_square(sprintf_to_string("s %d %d 2", x, y), id);
   } else if (!pick_up) {
@@ -166,6 +167,6 @@ void right_click_action(int id, int x, int y, int level, bool pick_up, bool acti
   } else if (pick_up_at(id, x, y, level, true)) {
     if (Player* after = in_game_player(id)) update_everyones_fov(after, -1, -1, -1);
   } else {
-    send_message(id, "Nothing picked up!", false, false);
+    send_message(id, "Nothing picked up!");
   }
 }

@@ -45,12 +45,12 @@ void teach_pet(int id, const Item& book, int spell) {
   Player* p = in_game_player(id);
   Monster* pet = p ? get_monster_ptr(p->pet_id) : nullptr;
   if (!pet || pet->hp < 0) {
-    send_message(id, "You either don't have a pet or it is dead!", false, false);
+    send_message(id, "You either don't have a pet or it is dead!");
     return;
   }
   const int slots = monsters.get_pet_spell_slots(pet->code);
   if (slots == 0) {
-    send_message(id, "Your pet cannot learn any spells!", false, false);
+    send_message(id, "Your pet cannot learn any spells!");
     return;
   }
   const int need = monsters.get_taming_req_for_spell(spell);
@@ -59,17 +59,16 @@ void teach_pet(int id, const Item& book, int spell) {
     return;
   }
   if (pet->has_spell(spell)) {
-    send_message(id, "Your pet already knows that spell!", false, false);
+    send_message(id, "Your pet already knows that spell!");
     return;
   }
   if (pet->get_num_spells() < slots) {
     pet->learn_spell(spell);
-    send_message(id, spells.get_full_spell_name(spell, true) + " learned!", false, false);
+    send_message(id, spells.get_full_spell_name(spell, true) + " learned!");
     remove_item(id, book, 1, false);
     return;
   }
-  send_message(id, "Your pet cannot learn any more spells ... it will have to unlearn a spell to learn a new one!",
-               false, false);
+  send_message(id, "Your pet cannot learn any more spells ... it will have to unlearn a spell to learn a new one!");
 }
 
 // A cursed identify scroll names a made-up item and tells the party so.
@@ -174,13 +173,12 @@ int use_skill_transfer_scroll(const ItemUse& use) {
   const int skill = get_modifier(use.item);
   const std::string name = sc.get_skillname(skill);
   if (name.empty()) {
-    send_message(use.id, "Invalid skill! Have you charged your scroll with /transferskill ?", false, false);
+    send_message(use.id, "Invalid skill! Have you charged your scroll with /transferskill ?");
     return USE_TAKES_TURN;
   }
   const int charge = transfer_charge(use.item);
   if (charge < 1) {
-    send_message(use.id, "That scroll has no charge! Have you charged your scroll with /transferskill ?", false,
-                 false);
+    send_message(use.id, "That scroll has no charge! Have you charged your scroll with /transferskill ?");
     return USE_TAKES_TURN;
   }
   Player* p = in_game_player(use.id);
@@ -192,7 +190,7 @@ int use_skill_transfer_scroll(const ItemUse& use) {
   p->set_skill(skill, static_cast<float>(charge));
   net.sckSend(use.id, "S %d %0.3f", skill, static_cast<double>(p->get_raw_skill(skill)));
   remove_item(use.id, use.item, 1, false);
-  send_message(use.id, "Skill transferred!", false, false);
+  send_message(use.id, "Skill transferred!");
   return USE_TAKES_TURN;
 }
 

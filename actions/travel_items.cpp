@@ -103,7 +103,7 @@ int use_dungeon_rune(const ItemUse& use) {
   Player* p = in_game_player(use.id);
   if (!p) return USE_TAKES_TURN;
   if (!to) {
-    send_message(use.id, "Dungeon rune failed!", false, false);
+    send_message(use.id, "Dungeon rune failed!");
     return USE_TAKES_TURN;
   }
   const SMap* here = get_loaded_map(p->map_level);
@@ -113,11 +113,11 @@ int use_dungeon_rune(const ItemUse& use) {
   }
   int x = 0, y = 0;
   if (to->get_xy_for_feature(LV_CHANGE, target - 1, x, y) == 0) {
-    send_message(use.id, "You feel yourself being wrenched to another level ...", false, false);
+    send_message(use.id, "You feel yourself being wrenched to another level ...");
   } else if (to->get_free_rand_xy(x, y, false, false) == 0) {
-    send_message(use.id, "You feel yourself being wrenched randomly to another level ...", false, false);
+    send_message(use.id, "You feel yourself being wrenched randomly to another level ...");
   } else {
-    send_message(use.id, "Dungeon rune failed miserably!", false, false);
+    send_message(use.id, "Dungeon rune failed miserably!");
     return USE_TAKES_TURN;
   }
   const int old_level = p->map_level, old_x = p->x, old_y = p->y;

@@ -11,12 +11,12 @@
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
+#include "services/crafting_services.h"
 #include "services/house_squares.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 #include "world/creatures/spawning.h"
@@ -105,7 +105,7 @@ void enchant(int slot, int x, int y, const Item& wand) {
   }
   const int level = p->map_level;
   const std::string owner = p->name;
-  const Item product = world_features.find_recipe_by_ingredients(slot, common_config.get_int("skill_SK_ENCHANTING"),
+  const Item product = crafting_services.find_by_ingredients(slot, common_config.get_int("skill_SK_ENCHANTING"),
                                                                  wand, taken.items, taken.quantities);
   if (product.isValid() && product != Item(FAILED_ATTEMPT)) {
     put_product(level, x, y, product, owner);
@@ -211,7 +211,7 @@ void disenchant(int slot, int x, int y, const Item& wand) {
   map->remove_item(x, y);
   const Item weaker = disenchanted(item);
   map->add_item(x, y, 1, weaker, true, game_time, owner);
-  send_message(slot, weaker != item ? "Disenchanting successful!" : "No effect!", false, false);
+  send_message(slot, weaker != item ? "Disenchanting successful!" : "No effect!");
   wand_break_test(slot, wand);
   view_changed(slot);
 }
@@ -230,20 +230,20 @@ void deconstruct(int slot, int x, int y, const Item& wand) {
     net.set_group_send();
     give_item(slot, make_code(BASE_ARTIFACT_SHARD, material, 0, 0), 1, false);
     map->remove_item(x, y);
-    send_message(slot, "Deconstruction successful!", false, false);
+    send_message(slot, "Deconstruction successful!");
     wand_break_test(slot, wand);
     view_changed(slot);
     net.group_send_flush();
     return;
   }
   CraftRecipe recipe;
-  if (!world_features.find_recipe(item, -1, recipe) || recipe.ingredients.empty() ||
+  if (!crafting_services.find_recipe(item, -1, recipe) || recipe.ingredients.empty() ||
       map->get_item_qty(x, y) < recipe.product_quantity) {
     net.sckSend(slot, "M Unsuccessful!");
     return;
   }
   const int kind = get_to_mod(item), modifier = get_modifier(item);
-  if (recipe.any_material && !world_features.item_suits_recipe(slot, item, material, kind, modifier)) {
+  if (recipe.any_material && !crafting_services.item_suits_recipe(slot, item, material, kind, modifier)) {
     net.sckSend(slot, "M Failed! Target item is too powerful.");
     return;
   }
@@ -271,10 +271,8 @@ void deconstruct(int slot, int x, int y, const Item& wand) {
     give_item(slot, back, quantity, false);
     ++given;
   }
-  send_message(slot,
-               given == 0 ? "Deconstruction successful ... however no ingredients were created!"
-                          : "Deconstruction successful!",
-               false, false);
+  send_message(slot, given == 0 ? "Deconstruction successful ... however no ingredients were created!"
+                                : "Deconstruction successful!");
   wand_break_test(slot, wand);
   view_changed(slot);
   net.group_send_flush();

@@ -38,7 +38,7 @@ struct ScriptState {
   explicit ScriptState(const char* code) {
     log_file_name = "/dev/null";
     lua_state = luaL_newstate();
-    client_script_interface = open_client_script_interface;
+    client_script_interface.open = open_client_script_interface;
     setup_client_scripts();
     ok = luaL_dostring(lua_state, code) == 0;
     lua_register(lua_state, "empty_c_function", empty_c_function);

@@ -35,7 +35,7 @@ struct DispatchWorld {
     }
     lines = {"m 21 8 1 20 8 0", "T hello everybody", "m 20 8 1 21 8 0", "E waves", sums, "x 0 0 0 0 0 0 1",
              "r 3",             "r 7"};
-    for (PacketRow& row : idle_table) row = PacketRow{+[](Packet&) { return 0; }, nullptr, "", false};
+    for (PacketRow& row : idle_table) row = PacketRow{+[](Packet&) { return Outcome::done; }, nullptr, ""};
   }
 
   // Runs the lines once through the table (the checksum line only when `sync`); false when

@@ -89,7 +89,7 @@ void BM_FourMessagesOfTheSameLength(benchmark::State& state) {
   const size_t length = lines.take();
   const std::string text(length > 2 ? length - 2 : 1, 'x');  // "M " and the text
   for (auto _ : state) {
-    for (int to = 1; to < MAX_PLAYERS; ++to) send_message(to, text, false, false);
+    for (int to = 1; to < MAX_PLAYERS; ++to) send_message(to, text);
     benchmark::DoNotOptimize(lines.take());
   }
 }
@@ -113,10 +113,11 @@ BENCHMARK(BM_PilotViewWithFourPassengers);
 // The baseline: the same update while the view knows of no ships and no teams.
 void BM_PilotViewWithNeutralSeams(benchmark::State& state) {
   install_view_services();
-  view_services.same_ship = nullptr;
-  view_services.ship_hull_percent = nullptr;
-  view_services.ctf_team = nullptr;
-  view_services.send_party_member_info = nullptr;
+  const ViewServices neutral;
+  view_services.same_ship = neutral.same_ship;
+  view_services.ship_hull_percent = neutral.ship_hull_percent;
+  view_services.ctf_team = neutral.ctf_team;
+  view_services.send_party_member_info = neutral.send_party_member_info;
   pilot_view(state);
   install_view_services();
 }

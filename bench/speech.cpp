@@ -12,6 +12,7 @@
 #include "services/messages.h"
 #include "social/chat.h"
 #include "social/conversations.h"
+#include "social/npc_reply.h"
 #include "social/npc_talk.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/lookups.h"
@@ -98,7 +99,7 @@ void BM_FourSendMessageCalls(benchmark::State& state) {
   }
   int64_t n = 0;
   for (auto _ : state) {
-    for (int slot = 1; slot <= kListeners; ++slot) send_message(slot, "Good morning to you all", false, false);
+    for (int slot = 1; slot <= kListeners; ++slot) send_message(slot, "Good morning to you all");
     if (++n % kDrainEvery == 0) w.players.drain();
   }
   w.players.drain();

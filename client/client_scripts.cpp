@@ -13,8 +13,6 @@
 #include "common/script/script_loader.h"
 #include "platform/directory.h"
 
-int (*client_script_interface)(lua_State* L) = nullptr;
-
 namespace {
 
 constexpr const char* SCRIPT_FOLDER = "clientscripts";
@@ -64,7 +62,7 @@ int setup_client_scripts() {
   lua_register(L, "_ALERT", script_alert);
   luaL_openlibs(L);
   script_open_dialect(L);
-  if (client_script_interface) client_script_interface(L);
+  client_script_interface.open(L);
   set_module_path(L);
   return load_client_scripts();
 }

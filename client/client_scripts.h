@@ -6,9 +6,14 @@ struct lua_State;
 
 // The client script interface (the bound classes, functions and constants of
 // scriptapi/client/, above the client core): the program installs its open function here
-// before the scripts start. While none is installed the scripts have only the standard
-// libraries and the dialect.
-extern int (*client_script_interface)(lua_State* L);
+// before the scripts start.
+struct ClientScriptInterface {
+  // Registers the interface in the state; by default nothing, and the scripts have only
+  // the standard libraries and the dialect.
+  int (*open)(lua_State* L) = [](lua_State*) { return 0; };
+};
+
+inline constinit ClientScriptInterface client_script_interface;
 
 // Opens the libraries and the client script interface and runs the scripts; the number
 // of script files that failed.

@@ -13,6 +13,10 @@ void run_queued_actions();
 
 // What handle_input hands the key of the pass (input_state) to in every interface mode but
 // the normal one: the display's modes (its lists, prompts, menus and viewers, above the
-// client core), which the program installs at start (display/interface_modes.h). While
-// none is installed such a key does nothing.
-extern void (*interface_mode_keys)();
+// client core), which the program installs at start (display/interface_modes.h).
+struct InterfaceModes {
+  // The key of the pass in the current interface mode; by default such a key does nothing.
+  void (*keys)() = [] {};
+};
+
+inline constinit InterfaceModes interface_modes;

@@ -92,8 +92,6 @@ int read_key(const PassInput& p, int mode) {
 
 }  // namespace
 
-void (*interface_mode_keys)() = nullptr;
-
 void load_keymap() { keymap.load(); }
 
 void handle_input() {
@@ -112,8 +110,8 @@ void handle_input() {
   if (key != 0 || menu_mode(now_mode)) {
     if (now_mode == NORMAL)
       normal_mode_key(p);
-    else if (interface_mode_keys)
-      interface_mode_keys();
+    else
+      interface_modes.keys();
   }
   // A click on a list row is the choice of its own pass only (the list modes take it).
   in.clicked_list_item = Item();

@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   // What the client core reaches above itself: the screen, the interface modes' keys and
   // the script interface.
   install_screen_ui();
-  interface_mode_keys = do_non_normal_mode;
-  client_script_interface = open_client_script_interface;
+  interface_modes.keys = do_non_normal_mode;
+  client_script_interface.open = open_client_script_interface;
   const int rc = client.cmain(static_cast<int>(args.size()), args.data());
   // The graphics library stops here, while everything it uses still exists.
   d.shutdown();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "social/conversations.h"
-#include "social/npc_talk.h"
+#include "social/npc_reply.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "server/script_host.h"
 #include "server/view_seams.h"
 #include "services/server_state.h"
-#include "services/world_features.h"
+#include "social/commands.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   for (size_t n = 0; n < MAX_LINES_PER_INPUT && !input.empty(); ++n) {
     const size_t end = input.find('\n');
-    world_features.do_command(0, std::string(input.substr(0, end)));
+    do_command(0, std::string(input.substr(0, end)));
     if (end == std::string_view::npos) break;
     input.remove_prefix(end + 1);
   }

@@ -15,11 +15,10 @@
 #include "common/utils.h"
 #include "rules/combat.h"
 #include "rules/creature_kind.h"
+#include "services/quest_services.h"
 #include "services/script_hooks.h"
 #include "services/server_flags.h"
-#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
-#include "world/creatures/creature_scripts.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/level_table.h"
@@ -76,7 +75,7 @@ int refusal(Sentient* a, Sentient* d, int type) {
       if (shielded && ((ap && !m->attackable) || m->quest_npc)) return ATR_GOOD_NPC;
     }
     if (m->quest_target && ap && m->get_align() == ALIGN_NEUTRAL && !m->quest_player_name.empty()) {
-      const int quest = world_features.find_quest_by_target_id(m->id);
+      const int quest = quest_services.quest_of_target(m->id);
       if (quest >= 0 && get_player_item_qty(ap->id, make_start_token(quest)) == 0) return ATR_NOT_MY_TARGET;
     }
     if (m->typ == MON_MERCHANT) return ATR_GOOD_NPC;

@@ -24,8 +24,8 @@
 #include "services/events.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/sentient.h"
@@ -141,15 +141,15 @@ void AttackCleanup::flag_criminals() {
   const bool good_monster = m && m->get_align() == ALIGN_GOOD;
   if (result_ == ATR_HIT && good_monster && !criminal) {
     add_crime(*ap, CRIME_HIT_GOOD);
-    send_message(ap->id, FLAGGED, false, false);
+    send_message(ap->id, FLAGGED);
     attacker_health_ = true;
   } else if (result_ == ATR_HIT && dp && dp != ap && !criminal && dp->get_health(HN_CRIMINAL) == 0 &&
              !is_arena_level(ap->map_level)) {
     add_crime(*ap, CRIME_HIT_PLAYER);
-    send_message(ap->id, FLAGGED, false, false);
+    send_message(ap->id, FLAGGED);
     attacker_health_ = true;
   } else if (result_ == ATR_KILL && good_monster) {
-    if (!criminal) send_message(ap->id, FLAGGED, false, false);
+    if (!criminal) send_message(ap->id, FLAGGED);
     add_crime(*ap, CRIME_KILL);
     attacker_health_ = true;
   }
@@ -159,7 +159,7 @@ void AttackCleanup::punish_player_kill(Player& killer, Player& victim) {
   const bool arena = is_arena_level(killer.map_level);
   if ((victim.get_health(HN_CRIMINAL) == 0 || killer.get_health(HN_CRIMINAL) != 0) && !killer.is_dm() && !arena) {
     add_crime(killer, CRIME_KILL);
-    send_message(killer.id, FLAGGED, false, false);
+    send_message(killer.id, FLAGGED);
   }
   check_griefer(killer.id);
   if (arena || server_config.get("server_id") != "W" || victim.lvl > 0.7 * killer.lvl) return;
@@ -183,8 +183,7 @@ void AttackCleanup::punish_player_kill(Player& killer, Player& victim) {
   attacker_stats_ = true;
   send_message(killer.id,
                sprintf_to_string("%cYou have been penalised %d levels for killing a substantially weaker player!",
-                                 COLOUR_WARNING, lost),
-               false, false);
+                                 COLOUR_WARNING, lost));
 }
 
 bool AttackCleanup::hit_effects() {
@@ -224,7 +223,7 @@ void AttackCleanup::catch_diseases(Player& dp) {
   if (dp.get_health(HN_LYCANTHROPY) == 0 && dp.get_health(HN_PROTECTION) == 0 && !dp.perks[PERK_LYCAN_IMMUNITY] &&
       a.is_lycan() && dp.is_organic() && !dp.undead() && int_rand(5) == 1) {
     dp.set_health(HN_LYCANTHROPY, -1);
-    send_message(dp.id, "You've contracted lycanthropy!", false, false);
+    send_message(dp.id, "You've contracted lycanthropy!");
     dp.perks[PERK_LYCAN_IMMUNITY] = true;  // a player catches it once
     defender_changed_ = true;
   }
@@ -235,11 +234,11 @@ void AttackCleanup::catch_diseases(Player& dp) {
   Player* ap = player_of(&a);
   if (ap && !holds(ap->weapon) && ap->get_health(HN_DISEASED) != 0 && int_rand(5) == 1) {
     if (dp.get_health(HN_PROTECTION) == 0 && disease_player(dp.id, true)) {
-      send_message(dp.id, ap->name + " has given you the plague!", false, false);
+      send_message(dp.id, ap->name + " has given you the plague!");
       defender_changed_ = true;
     }
     add_crime(*ap, CRIME_DISEASE);
-    send_message(ap->id, "You've been flagged as a criminal for spreading disease!", false, false);
+    send_message(ap->id, "You've been flagged as a criminal for spreading disease!");
     attacker_health_ = true;
   }
 }
@@ -272,7 +271,7 @@ void AttackCleanup::weapon_effects() {
     }
     a.hp = capped_gain(a.hp, gain, a.get_hp_max());
     attacker_stats_ = true;
-    if (ap) world_features.send_party_info(ap->id, false);
+    if (ap) party_services.send_info(ap->id, false);
   }
   // Mana leech.
   if (landed && ap && damage_ > 0 && (melee() || magic)) {
@@ -317,7 +316,7 @@ void AttackCleanup::weapon_effects() {
   if (ap && melee() && damage_ > 0 && holds(ap->weapon) && get_material(ap->weapon) == MAT_GLASS) {
     remove_item(ap->id, ap->weapon, 1, false);
     ap->weapon = Item();
-    send_message(ap->id, "Your weapon has shattered!", false, false);
+    send_message(ap->id, "Your weapon has shattered!");
     sync_arms(ap->id);
   }
   // A status the weapon inflicts.

@@ -20,7 +20,7 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/monsters.h"
@@ -34,9 +34,9 @@ namespace {
 constexpr int MONSTER_LASER_RANGE = 0x40;
 
 void tell(Player* p, const std::string& text) {
-  if (p) send_message(p->id, text, false, false);
+  if (p) send_message(p->id, text);
 }
-void tell_combat(Player& p, const std::string& text) { send_message(p.id, text, false, true); }
+void tell_combat(Player& p, const std::string& text) { send_message(p.id, text, MessageKind::combat); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void AttackCleanup::ship_hit() {
   Player* dp = player_of(defender_);
   const int ship = dp ? dp->ship_id : 0;
   int pilot_id = -1, hull = 0;
-  if (world_features.damage_ship(ship, damage_, pilot_id, hull)) {
+  if (ship_services.damage(ship, damage_, pilot_id, hull)) {
     writelog("ship not found tgt=%d", defender_id_);
     return;
   }
@@ -104,11 +104,11 @@ void AttackCleanup::ship_hit() {
     send_sent_update(defender_id_, false, -1);
     return;
   }
-  world_features.remove_ship(ship);
+  ship_services.remove(ship);
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* p = in_game_player(i);
     if (!p || p->ship_id != ship) continue;
-    send_message(i, "Your ship has been sunk!", false, false);
+    send_message(i, "Your ship has been sunk!");
     for (int hn : {HN_PILOT, HN_PASSENGER, HN_FLOATING}) p->set_health(hn, 0);
     sync_health(i);
     p->ship_id = 0;

@@ -109,7 +109,7 @@ DREL_SPELL_ROUTINE(spell_polymorph) {
   std::vector<std::string> f;
   split(params, ":", f);
   if (f.size() < POLYMORPH_MIN_FIELDS) {
-    send_message(p->id, "Failed!", false, false);
+    send_message(p->id, "Failed!");
     return true;
   }
   dismount(*p);

@@ -13,7 +13,7 @@
 #include "rules/status_effects.h"
 #include "services/events.h"
 #include "services/messages.h"
-#include "services/world_features.h"
+#include "services/party_services.h"
 #include "world/creatures/sentient.h"
 #include "world/view/field_of_view.h"
 
@@ -142,7 +142,7 @@ DREL_SPELL_ROUTINE(spell_vampyric_attack) {
   Sentient* now = c.get();
   if (b.cleanup != 0 || !hit_or_kill(b.result) || !drains || !now) return false;
   drain_into(now, damage / 2);
-  if (player_of(now)) world_features.send_party_info(now->id, false);
+  if (player_of(now)) party_services.send_info(now->id, false);
   send_sent_update(now->id, false, -1);
   return false;
 }
@@ -163,7 +163,7 @@ DREL_SPELL_ROUTINE(spell_kill) {
   Player* p = player_of(c.get());
   if (p && b.applied > 0 && p->hp < p->get_hp_max()) {
     drain_into(p, b.applied / 4);
-    world_features.send_party_info(p->id, false);
+    party_services.send_info(p->id, false);
   }
   return false;
 }

@@ -20,7 +20,7 @@
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/server_flags.h"
-#include "services/world_features.h"
+#include "services/party_services.h"
 #include "world/creatures/creature_numbers.h"
 
 namespace {
@@ -136,7 +136,7 @@ bool check_level(int slot) {
 void give_party_xp(int slot, int amount) {
   Player* p = get_player_ptr(slot, true);
   if (!p) return;
-  const int n = world_features.count_party_members(slot, false);
+  const int n = party_services.count_members(slot, false);
   if (n <= 1) {
     if (p->hp > 0) give_xp(slot, amount, false, false);
     return;
@@ -153,7 +153,7 @@ void give_party_xp(int slot, int amount) {
 void divide_loot(int slot, const Item& item, int quantity) {
   Player* looter = get_player_ptr(slot, true);
   if (!looter || quantity < 1) return;
-  const int n = world_features.count_party_members(slot, false);
+  const int n = party_services.count_members(slot, false);
   int rest = quantity;
   // Each member gets an equal share; the looter keeps what does not divide. Nothing is made.
   if (n > 1 && looter->party >= 0) {

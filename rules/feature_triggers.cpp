@@ -18,13 +18,14 @@
 #include "rules/monster_ai.h"
 #include "rules/square_moves.h"
 #include "services/crops_books_treasure.h"
+#include "services/ctf_services.h"
 #include "services/events.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
+#include "services/quest_services.h"
 #include "services/script_hooks.h"
 #include "services/server_calls.h"
-#include "services/world_features.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_edits.h"
@@ -37,7 +38,6 @@
 namespace {
 
 constexpr int RED_TEAM = 1, BLUE_TEAM = 2;
-constexpr int REACH_A_SQUARE = 2;  // the quest goal of a QUEST_END square
 constexpr int PUBLIC_PORTAL = -1;
 constexpr int MESSAGE_IS_BOOK = 2, MESSAGE_IS_POPUP = 1;
 
@@ -63,7 +63,7 @@ void capture_the_flag(int id, const SMap& map, int x, int y) {
   if (map.get_feat_typ(x, y) != FEATURE_FLAG) return;
   const int base = map.get_feat_val(x, y);
   if (base != RED_TEAM && base != BLUE_TEAM) return;
-  const int team = get_ctf_team(id);
+  const int team = view_services.ctf_team(id);
   const uint32_t carried = base == RED_TEAM ? BASE_BLUE_FLAG : BASE_RED_FLAG;
   const uint32_t own = base == RED_TEAM ? BASE_RED_FLAG : BASE_BLUE_FLAG;
   if (team != base || get_player_item_qty(id, Item(static_cast<int32_t>(carried))) <= 0) return;
@@ -84,8 +84,8 @@ void capture_the_flag(int id, const SMap& map, int x, int y) {
     else
       m->add_item(rx, ry, 1, flag, false, 0, "");
   }
-  world_features.add_ctf_point(id);
-  world_features.ctf_scoreboard(level);
+  ctf_services.add_point(id);
+  ctf_services.send_scoreboard(level);
 }
 
 int trap(int id, SMap& map, int x, int y, const MapFeature& f) {
@@ -126,15 +126,15 @@ int step_plate(int id, int x, int y, int level, const MapFeature& f) {
 }
 
 int quest_goal(int id, const MapFeature& f) {
-  QuestSquareGoal q;
-  if (!world_features.find_quest_goal(f.val, q) || q.goal_type != REACH_A_SQUARE) return TRIGGER_NOTHING;
-  const bool holds_required = !q.required_item.isValid() || get_player_item_qty(id, q.required_item) > 0;
+  const std::optional<QuestFacts> q = quest_services.find(f.val);
+  if (!q || q->goal != QuestGoalType::Goto) return TRIGGER_NOTHING;
+  const bool holds_required = !q->required_item.isValid() || get_player_item_qty(id, q->required_item) > 0;
   const bool started = get_player_item_qty(id, make_start_token(f.val)) > 0;
-  const bool qualifies = (q.start_text.empty() && holds_required) || started;
-  const bool counts = q.repeatable || get_player_item_qty(id, make_token(f.val)) <= 0;
+  const bool qualifies = (q->start_text.empty() && holds_required) || started;
+  const bool counts = q->repeatable || get_player_item_qty(id, make_token(f.val)) <= 0;
   if (!qualifies || !counts) return TRIGGER_NOTHING;
-  if (!q.completion_text.empty()) tell(id, COLOUR_QUEST, q.completion_text);
-  world_features.complete_quest(f.val, id);
+  if (!q->completion_text.empty()) tell(id, COLOUR_QUEST, q->completion_text);
+  quest_services.complete(f.val, id);
   return TRIGGER_QUEST;
 }
 

@@ -18,9 +18,9 @@
 #include "rules/support_spells.h"
 #include "services/events.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/view/field_of_view.h"
 #include "world/view/view_services.h"
 
@@ -33,7 +33,7 @@ constexpr int ARENA_WITNESS_RANGE = 15;
 // Healing is refused to a team player on a capture-the-flag level.
 bool ctf_refuses_healing(Sentient* caster) {
   const SMap* map = level_of(caster);
-  if (!map || !map->is_ctf() || !player_of(caster) || get_ctf_team(caster->id) == 0) return false;
+  if (!map || !map->is_ctf() || !player_of(caster) || view_services.ctf_team(caster->id) == 0) return false;
   tell(caster, "M No healing allowed on CTF maps!");
   return true;
 }
@@ -57,7 +57,7 @@ void add_capped_hp(Sentient* target, int amount) {
 void tell_healed(Sentient* caster, Sentient* target) {
   if (!player_of(target)) return;
   if (target != caster) sync_stats(target->id);
-  world_features.send_party_info(target->id, false);
+  party_services.send_info(target->id, false);
 }
 
 // The minor heal's amount: a monster heals a fifth or so of the target's maximum; a
@@ -198,7 +198,7 @@ DREL_SPELL_ROUTINE(spell_resurrect) {
   if (!caster) return true;
   if (!target) {
     if (raise_zombie(caster->id, x, y, caster->map_level)) return false;
-    if (player_of(caster)) send_message(caster->id, "No-one there to resurrect!", false, false);
+    if (player_of(caster)) send_message(caster->id, "No-one there to resurrect!");
     return true;
   }
   const SMap* map = level_of(caster);

@@ -22,21 +22,21 @@ namespace {
 int held(const Player& p, const Item& item) { return player_inventories[p.id].get_qty(item); }
 
 // Under way: started and not yet done.
-bool under_way(const Player& p, const KillQuest& q) {
+bool under_way(const Player& p, const QuestFacts& q) {
   return held(p, make_start_token(q.id)) > 0 && held(p, make_token(q.id)) == 0;
 }
 
-void tell_complete(const Player& p, const KillQuest& q) {
+void tell_complete(const Player& p, const QuestFacts& q) {
   net.sckSend(p.id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_PROGRESS,
-              q.npc_name.c_str());
+              q.giver.c_str());
 }
 
 }  // namespace
 
-void count_slaughter_kill(Player& p, Monster& m, const KillQuest& q) {
+void count_slaughter_kill(Player& p, Monster& m, const QuestFacts& q) {
   if (!under_way(p, q)) return;
-  const bool own_target = m.quest_id == q.id && q.id != 0 && q.goal == QUEST_GOAL_SLAUGHTER;
-  if (own_target || q.goal == QUEST_GOAL_SLAUGHTER_ANY) {
+  const bool own_target = m.quest_id == q.id && q.id != 0 && q.goal == QuestGoalType::Slaughter;
+  if (own_target || q.goal == QuestGoalType::SlaughterAny) {
     const int n = held(p, make_slaughter_token(q.id)) + 1;
     if (n > q.goal_quantity) return;
     const std::string target = q.target_code == 0 ? "Target" : monsters.get_name_from_code(q.target_code, false);
@@ -45,7 +45,7 @@ void count_slaughter_kill(Player& p, Monster& m, const KillQuest& q) {
     if (n == q.goal_quantity) tell_complete(p, q);
     return;
   }
-  if (q.goal != QUEST_GOAL_HARVEST || m.quest_id != q.id || int_rand(q.harvest_chance) != 0) return;
+  if (q.goal != QuestGoalType::Harvest || m.quest_id != q.id || int_rand(q.harvest_chance) != 0) return;
   const int c = held(p, q.goal_item);
   if (c >= q.goal_quantity) return;
   give_item(get_owner_id(p.id), q.goal_item, 1, false);
@@ -53,36 +53,37 @@ void count_slaughter_kill(Player& p, Monster& m, const KillQuest& q) {
   if (c + 1 == q.goal_quantity) tell_complete(p, q);
 }
 
-void meet_kill_goal(Player& p, const KillQuest& q, bool give_kill_item) {
+void meet_kill_goal(Player& p, const QuestFacts& q, bool give_kill_item) {
   if (!under_way(p, q)) return;
-  if (q.goal == QUEST_GOAL_KILL) {
+  if (q.goal == QuestGoalType::Kill) {
     give_item(p.id, make_kill_token(q.id), 1, false);
     tell_complete(p, q);
-  } else if (q.goal == QUEST_GOAL_KILLONLY) {
-    world_features.complete_quest(q.id, p.id);
-    if (!q.second_line.empty()) net.sckSend(p.id, "M %c%s", COLOUR_PROGRESS, q.second_line.c_str());
+  } else if (q.goal == QuestGoalType::KillOnly) {
+    quest_services.complete(q.id, p.id);
+    if (!q.completion_text.empty()) net.sckSend(p.id, "M %c%s", COLOUR_PROGRESS, q.completion_text.c_str());
   } else {
     return;
   }
-  if (give_kill_item && q.kill_item.isValid()) give_item(p.id, q.kill_item, 1, false);
+  if (give_kill_item && q.carry_item.isValid()) give_item(p.id, q.carry_item, 1, false);
 }
 
 void update_kill_quests(Player* p, Monster* m) {
   if (!p || !m || p->id < 0 || p->id >= MAX_PLAYERS) return;
   const int monster_id = m->id, slot = p->id;
-  KillQuest q;
-  if (world_features.find_slaughter_quest(m->code, m->quest_id, q)) count_slaughter_kill(*p, *m, q);
+  if (const std::optional<QuestFacts> q = quest_services.find_slaughter(m->code, m->quest_id))
+    count_slaughter_kill(*p, *m, *q);
   // The quest's completion may run its reward script: both are looked up again.
   p = get_player_ptr(slot, true);
   m = get_monster_ptr(monster_id);
   if (!p || !m) return;
-  if (m->quest_target && m->quest_id != 0 && world_features.find_quest_by_id(m->quest_id, q) &&
-      held(*p, make_kill_token(q.id)) == 0)
-    meet_kill_goal(*p, q, true);
+  if (m->quest_target && m->quest_id != 0) {
+    const std::optional<QuestFacts> q = quest_services.find(m->quest_id);
+    if (q && held(*p, make_kill_token(q->id)) == 0) meet_kill_goal(*p, *q, true);
+  }
   p = get_player_ptr(slot, true);
   m = get_monster_ptr(monster_id);
   if (!p || !m) return;
-  const int by_spawn = world_features.find_quest_by_target_id(m->id);
-  if (by_spawn >= 0 && !m->quest_player_name.empty() && world_features.find_quest_by_id(by_spawn, q))
-    meet_kill_goal(*p, q, false);
+  const int by_spawn = quest_services.quest_of_target(m->id);
+  if (by_spawn < 0 || m->quest_player_name.empty()) return;
+  if (const std::optional<QuestFacts> q = quest_services.find(by_spawn)) meet_kill_goal(*p, *q, false);
 }

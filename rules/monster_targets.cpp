@@ -8,7 +8,7 @@
 #include "rules/creature_kind.h"
 #include "rules/monster_ai.h"
 #include "rules/monster_support.h"
-#include "world/creatures/creature_scripts.h"
+#include "services/script_hooks.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"

@@ -151,7 +151,7 @@ DREL_SPELL_ROUTINE(spell_blink_random) {
   int nx = 0, ny = 0;
   if (map->get_free_area_xy(nx, ny, m && m->aquatic, m && m->flying, caster->x, caster->y, RANDOM_BLINK_RADIUS,
                             false) != 0) {
-    if (player_of(caster)) send_message(caster->id, "Failed!", false, false);
+    if (player_of(caster)) send_message(caster->id, "Failed!");
     return true;
   }
   event_at(caster, caster->x, caster->y, spell_name);

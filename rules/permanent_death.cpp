@@ -15,7 +15,7 @@
 #include "rules/pets.h"
 #include "services/append_line.h"
 #include "services/database/kills.h"
-#include "services/world_features.h"
+#include "services/merchant_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -60,7 +60,7 @@ void do_permadeath(int player_id, bool leave_ghost_behind) {
   if (!pp) return;
   Player& p = *pp;
   net.sckSend(player_id, "Q");
-  world_features.remove_player_merchants_of(p.name);
+  merchant_services.remove_player_merchants_of(p.name);
   delete_kill_records(p.name);
   if (leave_ghost_behind) leave_ghost(player_id, p);
   writelog("%s died (xp=%d lvl=%d ac=%s)", p.name.c_str(), p.xp, p.lvl, p.account_name.c_str());

@@ -51,7 +51,7 @@ void order_leash(int slot, Monster& pet, const std::string& word) {
   int length = 0;
   if (!scan.lit("leash") || !scan.number(length)) length = 0;
   if (length < MIN_LEASH || length > MAX_LEASH) {
-    send_message(slot, "Leash length must be between 1 and 5.", false, false);
+    send_message(slot, "Leash length must be between 1 and 5.");
     return;
   }
   pet.leash = length;
@@ -63,7 +63,7 @@ void order_spells(int slot, Monster& pet) {
   static const char* const kTexts[3] = {"Your pet will now cast and fight normally.",
                                         "Your pet will now only cast spells and NOT engage in melee combat.",
                                         "Your pet will NOT cast spells and will only fight physically."};
-  send_message(slot, kTexts[pet.pet_spell_mode], false, false);
+  send_message(slot, kTexts[pet.pet_spell_mode]);
 }
 
 // The stronger of each pair of the old form's and the new form's values.

@@ -15,11 +15,14 @@
 #include "rules/deaths.h"
 #include "rules/pets.h"
 #include "rules/queued_casts.h"
+#include "services/ctf_services.h"
 #include "services/inventory.h"
+#include "services/merchant_services.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"
@@ -43,15 +46,16 @@ std::string death_news(const Player& p, int killer_id, bool telefrag, const std:
 // aboard takes the helm.
 void abandon_ship(int slot, Player& p) {
   if (p.get_health(HN_PILOT) == 0) return;
-  const int aboard = world_features.count_players_aboard(p.ship_id);
+  const std::optional<ShipState> ship = ship_services.find(p.ship_id);
+  const int aboard = ship ? ship->aboard : 0;
   if (aboard == 1) {
-    world_features.remove_ship(p.ship_id);
+    ship_services.remove(p.ship_id);
     return;
   }
   for (int other = 0; aboard > 1 && other < MAX_PLAYERS; ++other) {
     const Player* o = in_game_player(other);
     if (other == slot || !o || o->ship_id != p.ship_id) continue;
-    world_features.change_ship_ownership(p.ship_id, other);
+    ship_services.change_pilot(p.ship_id, other);
     return;
   }
 }
@@ -85,7 +89,7 @@ void leave_remains(int slot, Player& p, int killer_id, bool telefrag) {
 
 // Statuses, bonuses, buffs and pending casts end with the life; so do summons and trades.
 void clear_the_living(int slot, Player& p) {
-  world_features.drop_ctf_flags(slot);
+  ctf_services.drop_flags(slot);
   p.reset_health_keep(true);
   p.clear_bonuses();
   p.clear_buffs();
@@ -96,7 +100,7 @@ void clear_the_living(int slot, Player& p) {
     sync_arms(slot);
   }
   remove_summons(slot);
-  world_features.end_merchant_session(slot);
+  merchant_services.end_session(slot);
 }
 
 // Under permanent death: true when a resurrection stone saved him.
@@ -110,7 +114,7 @@ bool saved_by_stone(int slot, Player& p) {
     return false;
   }
   sync_all(slot);
-  send_message(slot, "Permanent death saved by a resurrection stone!", false, false);
+  send_message(slot, "Permanent death saved by a resurrection stone!");
   give_item(slot, make_saved_token(), 1, true);
   writelog("%s saved by stone (xp=%d lvl=%d ac=%s)", p.name.c_str(), p.xp, p.lvl, p.account_name.c_str());
   return true;
@@ -121,7 +125,7 @@ void die_for_good(int slot, Player& p, int killer_id, bool telefrag, const std::
   if (server_config.get_int("show_deaths") != 0) {
     const std::string news = death_news(p, killer_id, telefrag, killer_name);
     for (int other = 0; other < MAX_PLAYERS; ++other)
-      if (other != slot && in_game_player(other) && !same_party(slot, other)) send_message(other, news, false, false);
+      if (other != slot && in_game_player(other) && !same_party(slot, other)) send_message(other, news);
   }
   do_permadeath(slot, true);
 }
@@ -146,12 +150,12 @@ void damage_player(int player_id, int damage, int attacker_id, int, const std::s
     if (p->party >= 0) {
       const std::string news = death_news(*p, attacker_id, telefrag, attacker_name);
       for (int other = 0; other < MAX_PLAYERS; ++other)
-        if (other != player_id && same_party(player_id, other)) send_message(other, news, false, false);
+        if (other != player_id && same_party(player_id, other)) send_message(other, news);
     }
     kill_player(player_id, attacker_id, telefrag, attacker_name);
     if (attacker_id == ATTACKER_DROWNING) script_check_achievement(player_id, "drowned");
   }
-  if (damage > 0) world_features.send_party_info(player_id, false);
+  if (damage > 0) party_services.send_info(player_id, false);
   if (attacker_id >= 0)
     if (Player* still = get_player_ptr(player_id, true)) still->cooloffs[CO_COMBAT] = common_config.get_int("combat_cooloff");
 }

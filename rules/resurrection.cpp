@@ -7,7 +7,7 @@
 #include "rules/deaths.h"
 #include "services/events.h"
 #include "services/messages.h"
-#include "services/world_features.h"
+#include "services/party_services.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
@@ -50,5 +50,5 @@ void res_player(int player_id, bool no_sickness, bool third) {
   send_event(p->map_level, player_id, p->x, p->y, EVENT_MAGIC, spells.get_spell_id(server_config.get("spell_resurrect")),
              -1, -1);
   update_everyones_fov(p, -1, -1, -1);
-  world_features.send_party_info(player_id, false);
+  party_services.send_info(player_id, false);
 }

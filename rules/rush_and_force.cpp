@@ -107,13 +107,13 @@ DREL_SPELL_ROUTINE(ability_charge) {
   Player* p = player_of(caster);
   if (!may_charge(p)) return true;
   if (caster->get_health(HN_PILOT) != 0 || caster->get_health(HN_PASSENGER) != 0) {
-    if (p) send_message(p->id, "Not now!", false, false);
+    if (p) send_message(p->id, "Not now!");
     return true;
   }
   const int dx = sign(x - caster->x), dy = sign(y - caster->y);
   SMap* map = level_of(caster);
   if ((dx == 0 && dy == 0) || !map) {
-    if (p) send_message(p->id, "Failed!", false, false);
+    if (p) send_message(p->id, "Failed!");
     return true;
   }
   const int start_x = caster->x, start_y = caster->y, level = caster->map_level;

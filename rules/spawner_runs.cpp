@@ -18,8 +18,8 @@
 #include "common/log.h"
 #include "common/utils.h"
 #include "services/players_online.h"
+#include "services/quest_services.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -193,11 +193,11 @@ bool run_monster_script(Run& run, int id, const std::string& func, bool quiet) {
 }
 
 bool make_quest_target(Run& run, int id, int quest) {
-  std::string target_name;
-  if (!world_features.find_quest_target_name(quest, target_name)) return false;
+  const std::optional<QuestFacts> q = quest_services.find(quest);
+  if (!q) return false;
   Monster* m = get_monster_ptr(id);
   m->set_align(ALIGN_EVIL, false);
-  m->name = target_name;
+  m->name = q->target_name;
   m->quest_target = m->named = m->gives_ear = true;
   char func[32];
   std::snprintf(func, sizeof func, "quest_target_%03x", static_cast<unsigned>(quest));

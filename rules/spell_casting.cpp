@@ -16,8 +16,8 @@
 #include "rules/experience.h"
 #include "rules/spells.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/player_log_budget.h"
-#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
@@ -126,7 +126,7 @@ bool refused(Player& p, int spell, int cost, const Aim& aim, const CastLine& c, 
     return true;
   }
   if (!free_cast && p.get_health(HN_CHOKING) != 0) {
-    send_message(p.id, "You can't cast or use an ability when choking!", false, false);
+    send_message(p.id, "You can't cast or use an ability when choking!");
     return true;
   }
   if ((jailed_here(p) && !staff && cost_type == 'm' && !free_cast) || (!staff && is_betting_ring_level(p.map_level))) {
@@ -256,7 +256,7 @@ int plyr_cast_spell(int slot, const std::string& line, bool free_cast, const Ite
     practise(p, spell, c.success != 0);
   }
   sync_all(slot);
-  world_features.send_party_info(slot, false);
+  party_services.send_info(slot, false);
   net.group_send_flush();
   return took_place && (c.success != 0 || free_cast) ? 1 : 0;
 }

@@ -21,9 +21,9 @@
 #include "rules/deaths.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/monsters.h"
@@ -49,7 +49,7 @@ void set_and_tell(int id, int hn, int value, const char* text) {
   if (!p) return;
   p->set_health(hn, value);
   sync_health(id);
-  send_message(id, text, false, false);
+  send_message(id, text);
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ void set_and_tell(int id, int hn, int value, const char* text) {
 void make_hallucinated(int slot, int value) {
   Player* p = in_game_player(slot);
   if (!p) return;
-  send_message(slot, "You begin hallucinating!", false, false);
-  send_message(slot, "Oh wow! Everything seems so cosmic!", false, false);
+  send_message(slot, "You begin hallucinating!");
+  send_message(slot, "Oh wow! Everything seems so cosmic!");
   p->set_health(HN_HALLUCINATING, value);
   sync_health(slot);
   update_fov(slot);
@@ -74,7 +74,7 @@ void make_choking(int id, const Item& item) {
   if (!p || p->undead() || !p->is_organic()) return;
   p->set_health(HN_CHOKING, -1);
   sync_health(id);
-  if (holds(item)) send_message(id, "You begin choking on the " + wl.get_full_name(item) + "!", false, false);
+  if (holds(item)) send_message(id, "You begin choking on the " + wl.get_full_name(item) + "!");
   send_sent_update(id, false, -1);
 }
 
@@ -130,7 +130,7 @@ int draw_hallucination_code() {
 void send_death_vision(int player_id, const std::string& name) {
   Player* p = player_by_id(player_id);
   if (!p) return;
-  send_message(player_id, "Death vision!", false, false);
+  send_message(player_id, "Death vision!");
   const int blow = trunc_to_int(static_cast<double>(p->get_hp_max()) * (int_rand(20) + 10) / 100);
   damage_player(player_id, blow, ATTACKER_DEATH_VISION, 0, name, 0, 0);
 }
@@ -143,7 +143,7 @@ bool disease_player(int player_id, bool no_sync) {
   if (p->mana > 1) p->mana = static_cast<short>(p->mana / 2);
   p->hp = std::min(p->hp, p->get_hp_max());
   p->mana = clamp_to_short(std::min<int>(p->mana, p->get_mana_max()));
-  send_message(player_id, "You've caught the plague!", false, false);
+  send_message(player_id, "You've caught the plague!");
   if (!no_sync) sync_all(player_id);
   return true;
 }
@@ -160,7 +160,7 @@ void polymorph_player_into_werewolf(int player_id) {
   p->set_health(HN_POLYMORPHED, 0);
   sync_arms(player_id);
   sync_all(player_id);
-  send_message(player_id, "You undergo a strange transformation!", false, false);
+  send_message(player_id, "You undergo a strange transformation!");
 }
 
 void check_griefer(int player_id) {
@@ -173,8 +173,7 @@ void check_griefer(int player_id) {
   if (t > 0 && tokens == 0 && criminal >= t) {
     give_item(player_id, token, 1, 1);
     send_message(player_id, sprintf_to_string("%cYou have been barred from PKing until your criminal status clears!",
-                                              COLOUR_WARNING),
-                 false, false);
+                                              COLOUR_WARNING));
   } else if (tokens > 0 && criminal == 0) {
     remove_item(player_id, token, tokens, false);
   }
@@ -230,7 +229,7 @@ int heal(int id, int amount, bool sync) {
   if (gain > 0 && sync) {
     if (player_of(s)) {
       sync_stats(id);
-      world_features.send_party_info(id, false);
+      party_services.send_info(id, false);
     }
     update_everyones_fov(s, -1, -1, -1);
   }

@@ -13,10 +13,11 @@
 #include "common/utils.h"
 #include "rules/deaths.h"
 #include "rules/square_moves.h"
+#include "services/merchant_services.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -50,7 +51,7 @@ template <class Visit>
 void each_passenger(int pilot, Visit visit) {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* o = in_game_player(i);
-    if (o && i != pilot && same_ship(pilot, i)) visit(i, *o);
+    if (o && i != pilot && view_services.same_ship(pilot, i)) visit(i, *o);
   }
 }
 
@@ -134,12 +135,12 @@ void swamp(int id, Player& p, const SMap& map) {
   p.set_health(HN_POISONED, -1);
   if (p.get_health(HN_POISONED) == 0) return;  // he cannot be poisoned
   sync_health(id);
-  send_message(id, "You've been poisoned by the swamp!", false, false);
+  send_message(id, "You've been poisoned by the swamp!");
 }
 
 // The pilot's ship and everyone aboard go where he went.
 void steer_ship(int id, Player& pilot, int x, int y) {
-  world_features.set_ship_position(pilot.ship_id, x, y, pilot.map_level);
+  ship_services.set_position(pilot.ship_id, x, y, pilot.map_level);
   const int level = pilot.map_level;
   const short facing = pilot.direction;
   each_passenger(id, [&](int other, Player& o) {
@@ -161,7 +162,7 @@ void beach_ship(int id, Player& pilot) {
   });
   pilot.set_health(HN_FLOATING, 0);
   pilot.set_health(HN_PILOT, 0);
-  world_features.remove_ship(pilot.ship_id);
+  ship_services.remove(pilot.ship_id);
   pilot.ship_id = 0;
   sync_health(id);
 }
@@ -249,7 +250,7 @@ int do_terrain_effects(int id, int x, int y, int level, bool skip_features) {
   swamp(id, *p, *map);
   if (p->hp > 0 && map->get_tile(x, y) == TILE_CACTUS && p->get_health(HN_FLYING) == 0 && !p->dm)
     damage_player(id, xdy(5, 5), ATTACKER_ENVIRONMENT, 0, "a_cactus", 0, 0);
-  world_features.end_merchant_session(id);
+  merchant_services.end_session(id);
 
   p = get_player_ptr(id, true);
   map = p ? get_loaded_map(p->map_level) : nullptr;

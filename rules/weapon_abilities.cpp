@@ -198,7 +198,7 @@ DREL_SPELL_ROUTINE(ability_disarm) {
         sync_arms(victim->id);
         tell(victim, "M You have been disarmed!");
       } else if (Sentient* cc = c.get()) {
-        send_message(cc->id, "Disarm had no effect!", false, false);
+        send_message(cc->id, "Disarm had no effect!");
         disarmed = false;
       }
     }

@@ -60,6 +60,20 @@ void note_activity(Packet& pkt, char letter) {
   }
 }
 
+// In turn-based play the clock moves on after an action, the per-player timer runs and
+// the player gets his state lines.
+void turn_step(int id) {
+  if (!is_turn_based()) return;
+  // Turn-based play has one player, in slot 0.
+  const int seconds = player_table[0].get_health(HN_SLOWED) != 0 ? 2 : 1;
+  for (int i = 0; i < seconds; ++i) {
+    advance_clock_second();
+    if (seconds > 1) platform::sleep_ms(SLOWED_TURN_PAUSE_MS);
+  }
+  plyr_timer();
+  sync_all(id);
+}
+
 }  // namespace
 
 PacketRow packet_row(const PacketTable& table, char letter) {
@@ -75,16 +89,16 @@ int dispatch_packet(const PacketTable& table, int id, const std::string& line, b
   }
   if (line.empty()) {
     player_log(id, "packet zero len on id %d", id);
-    return 1;
+    return LINE_STOPPED;
   }
   if (line.size() > MAX_PACKET_LENGTH) {
     player_log(id, "packet too long on id %d (len=%d)", id, static_cast<int>(line.size()));
-    return 1;
+    return LINE_STOPPED;
   }
   Player* p = in_game_player(id);
   if (!p) {
     writelog("packet from id %d refused: no player in the game there", id);
-    return 1;
+    return LINE_STOPPED;
   }
   Packet pkt{id, *p, line, trusted};
   const char letter = line[0];
@@ -92,31 +106,19 @@ int dispatch_packet(const PacketTable& table, int id, const std::string& line, b
   const PacketRow row = packet_row(table, letter);
   if (!row.handler) {
     player_log(id, "Unexpected msg from player %s id=%d: %s\n", p->name.c_str(), id, loggable(line).c_str());
-    return 0;
+    return LINE_HANDLED;
   }
   if (row.condition && !row.condition(*p)) {
     refuse_packet(pkt, "%s", row.condition_text);
-    return 0;
+    return LINE_HANDLED;
   }
-  const int rc = row.handler(pkt);
-  if (row.turn) turn_step(id);
-  return rc;
+  const Outcome outcome = row.handler(pkt);
+  if (outcome == Outcome::turn) turn_step(id);
+  return outcome == Outcome::stopped ? LINE_STOPPED : LINE_HANDLED;
 }
 
 int process_packet(int id, const std::string& line, bool trusted) {
   return dispatch_packet(packet_table(), id, line, trusted);
-}
-
-void turn_step(int id) {
-  if (!is_turn_based()) return;
-  // Turn-based play has one player, in slot 0.
-  const int seconds = player_table[0].get_health(HN_SLOWED) != 0 ? 2 : 1;
-  for (int i = 0; i < seconds; ++i) {
-    advance_clock_second();
-    if (seconds > 1) platform::sleep_ms(SLOWED_TURN_PAUSE_MS);
-  }
-  plyr_timer();
-  sync_all(id);
 }
 
 void refuse_packet(const Packet& pkt, const char* format, ...) {

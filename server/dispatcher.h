@@ -3,8 +3,9 @@
 // arrives at process_packet, which refuses empty and over-long lines, applies what any
 // activity of a player does (meditation and peering end, the idle and lag counters restart,
 // his level counts as used), and hands the line to the row of its first character in the
-// packet table: a condition the player must meet, the handler, and whether the turn step
-// of turn-based play follows.
+// packet table: a condition the player must meet, and the handler. The handler answers
+// what happened (an Outcome), and the dispatcher charges the turn step of turn-based play
+// from that answer, once.
 //
 // Handlers read their fields once, check their count and range and the player's right,
 // then act; a refused line logs one line (refuse_packet) and changes nothing.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "common/strings.h"
+#include "services/server_calls.h"  // LINE_HANDLED, LINE_STOPPED
 
 class Player;
 
@@ -29,15 +31,20 @@ struct Packet {
   bool peering_ended = false;
 };
 
-// 1 when a level change was refused for a reason that ends the line's handling; else 0.
-using PacketHandler = int (*)(Packet&);
+// What a handler did with its line.
+enum class Outcome {
+  done,     // handled, or refused with its log line: the clock stays
+  turn,     // the player's action took his turn: in turn-based play the turn step follows
+  stopped,  // a level change refused for a reason that ends the line's handling: no turn,
+            // and the dispatcher answers LINE_STOPPED
+};
+using PacketHandler = Outcome (*)(Packet&);
 using PacketCondition = bool (*)(Player&);
 
 struct PacketRow {
   PacketHandler handler = nullptr;      // null: the letter has no row
   PacketCondition condition = nullptr;  // null: none
   const char* condition_text = "";      // what the condition asks, for the log line of a refusal
-  bool turn = false;                    // the turn step follows the handler
 };
 
 // Only first characters in this range have rows.
@@ -52,14 +59,13 @@ constexpr size_t MAX_PACKET_LENGTH = 1000;
 const PacketTable& packet_table();
 PacketRow packet_row(const PacketTable& table, char letter);
 
-// One line of player slot `id` through the table: 1 when it was refused as empty or too
-// long, or when a level change was refused (see PacketHandler); else 0.
+// One line of player slot `id` through the table: LINE_STOPPED when it was refused as
+// empty or too long or from nobody in the game, or when its handler answered
+// Outcome::stopped; else LINE_HANDLED. After a handler's Outcome::turn the turn step runs:
+// in turn-based play the clock moves on one second (two, with a pause, for a slowed
+// player), then the per-player timer and the player's state lines.
 int dispatch_packet(const PacketTable& table, int id, const std::string& line, bool trusted);
 int process_packet(int id, const std::string& line, bool trusted = false);
-
-// In turn-based play the clock moves on after an action: one second (two, with a pause,
-// for a slowed player), the per-player timer, and the player's state lines.
-void turn_step(int id);
 
 // The log line of a refused request: the letter, the player and why.
 void refuse_packet(const Packet& pkt, const char* format, ...) DREL_PRINTF(2, 3);

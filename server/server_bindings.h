@@ -25,6 +25,11 @@
 #include "world/creatures/lookups.h"
 #include "world/creatures/sentient.h"
 
+// The scripts name a message's kind with two flags, the help's first, then the fight's.
+inline void script_send_message(int id, const std::string& text, bool help, bool combat) {
+  send_message(id, text, help ? MessageKind::help : combat ? MessageKind::combat : MessageKind::plain);
+}
+
 // The forms scripts call: a resurrection never restores a third of the maxima, and an award
 // always counts the race's share.
 inline void script_res_player(int id, bool no_sickness) { res_player(id, no_sickness, false); }

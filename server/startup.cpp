@@ -35,7 +35,16 @@
 #include "services/server_levels.h"
 #include "services/server_state.h"
 #include "services/staff_lists.h"
-#include "services/world_features.h"
+#include "social/brewing.h"
+#include "social/clans.h"
+#include "social/conversations.h"
+#include "social/crafting.h"
+#include "social/cron.h"
+#include "social/ctf.h"
+#include "social/merchant_files.h"
+#include "social/quest_file.h"
+#include "social/quest_npcs.h"
+#include "social/quest_records.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_life.h"
@@ -77,7 +86,7 @@ void log_banner() {
   writelog("IMPORTANT: Press CTRL-C to Quit!");
   writelog("short=%d normal=%d long=%d string=%d questclass=%d eof=%d", static_cast<int>(sizeof(short)),
            static_cast<int>(sizeof(int)), static_cast<int>(sizeof(long)), static_cast<int>(sizeof(std::string)),
-           static_cast<int>(world_features.quest_record_size()), EOF);
+           static_cast<int>(sizeof(Quest)), EOF);
   // The text scanner cuts a word at its field width and goes on with the numbers after it.
   char word[11] = {};
   int x = 0, y = 0;
@@ -98,14 +107,14 @@ bool load_data_tables() {
   }
   wl.reload();
   tiledata.load();
-  world_features.load_crafting();
-  world_features.load_conversations();
+  crafting.load();
+  convos.load();
   writelog("%d mount(s) loaded", mounts.load());
   writelog("%d buffs(s) loaded", buffs.load());
   crops.load_defs();
   crops.load_planted();
-  world_features.load_kegs();
-  writelog("%d cronjob(s) loaded", world_features.load_cron_jobs());
+  brewing.load();
+  writelog("%d cronjob(s) loaded", cron.load());
   return true;
 }
 
@@ -122,9 +131,9 @@ bool create_script_state() {
 
 void load_merchants_of_all_levels() {
   writelog("loading merchants\n");
-  if (world_features.load_merchants(-1) != 0) writelog("error loading merchants\n");
+  if (load_merchants(-1) != 0) writelog("error loading merchants\n");
   writelog("loading player merchants\n");
-  if (world_features.load_player_merchants(-1) != 0) writelog("error loading player merchants\n");
+  if (load_player_merchants() != 0) writelog("error loading player merchants\n");
 }
 
 // Levels are loaded whole at start so that their merchants and quests find them; only
@@ -137,7 +146,7 @@ void unload_levels_not_kept() {
     LevelLife* life = table.life(n);
     if (life && life->never_unload) {
       writelog("level %d not unloaded", n);
-      world_features.put_quest_npcs_on_level(n);
+      quests::put_quest_npcs_on_level(n);
     } else {
       table.unload(n, 0);
       ++unloaded;
@@ -221,7 +230,7 @@ int start_up_world() {
   writelog("%d maps loaded", server_levels().loaded_count());
   load_merchants_of_all_levels();
   writelog("loading quests\n");
-  if (world_features.load_quests() != 0) {
+  if (quests::load_all() != 0) {
     writelog("problems loading quests, quitting\n");
     return 1;
   }
@@ -229,10 +238,10 @@ int start_up_world() {
   unload_levels_not_kept();
   kickstart_spawners();
   if (!open_listening_socket()) return 1;
-  world_features.load_clans();
+  clans.load();
   connect_database();
-  world_features.set_ctf_team_party(1, 1);
-  world_features.set_ctf_team_party(2, 2);
+  ctf_teams.set_ctf_team_party(1, 1);
+  ctf_teams.set_ctf_team_party(2, 2);
   // The handler is in place before "starting!" is logged: whoever waits for that line may
   // send a stop signal at once, and it must end the server the orderly way.
   install_console_handler();

@@ -26,7 +26,11 @@
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/server_levels.h"
-#include "services/world_features.h"
+#include "social/brewing.h"
+#include "social/cron.h"
+#include "social/merchant_purchases.h"
+#include "social/merchant_stock_publication.h"
+#include "social/player_merchants.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"
 
@@ -58,7 +62,7 @@ void end_werewolf_forms(std::set<int>& levels) {
 
 // Odd seconds: one game minute, and what happens at its turning points.
 void game_minute() {
-  world_features.run_due_cron_jobs('E');
+  cron.run_due_jobs('E');
   step_world_time();
   std::set<int> changed_levels;
   if (world_time == MIDNIGHT && moon_phase == FULL_MOON) turn_werewolves(changed_levels);
@@ -67,7 +71,7 @@ void game_minute() {
   if (world_time == DAWN) {
     if (moon_phase == FULL_MOON) end_werewolf_forms(changed_levels);
     crops.grow();
-    world_features.age_kegs();
+    brewing.age_kegs();
     database_keep_alive();
   }
   for (int level : changed_levels) server_levels().refresh_views(level);
@@ -92,7 +96,7 @@ bool weekly_cleanup_due() { return platform::utc_time_text("%w %H:%M") == "0 00:
 void job_of_the_minute(TraceScope& ts, int second_of_minute) {
   switch (second_of_minute) {
     case 1:
-      world_features.run_due_cron_jobs('R');
+      cron.run_due_jobs('R');
       break;
     case 5:
       ts.log("saving world");
@@ -113,9 +117,9 @@ void job_of_the_minute(TraceScope& ts, int second_of_minute) {
     case 30:
       if (weekly_cleanup_due()) {
         writelog("Doing weekly player merchant cleanup.");
-        world_features.check_player_merchant_subscriptions();
+        check_player_merchant_subscriptions();
       }
-      world_features.dump_player_merchants_to_db();
+      dump_player_merchants_to_db();
       break;
     case 40:
       write_behind(write_whos_online);
@@ -150,7 +154,7 @@ void run_timer_second(int64_t second) {
   if (second % 2 != 0) game_minute();
   run_spawners(ts, second);
   update_shared_buffs();
-  if (second % 10 == 0) world_features.check_pmerchbuyreq_table();
+  if (second % 10 == 0) check_pmerchbuyreq_table();
   job_of_the_minute(ts, static_cast<int>(second % 60));
   close_player_log_minutes();
 }

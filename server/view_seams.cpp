@@ -2,7 +2,6 @@
 
 #include "rules/status_effects.h"
 #include "services/house_squares.h"
-#include "services/world_features.h"
 #include "social/brewing.h"
 #include "social/ctf.h"
 #include "social/parties.h"
@@ -15,7 +14,7 @@ namespace {
 
 int ship_hull_percent_of(int ship_id) {
   int hull = 0, percent = 0;
-  world_features.get_ship_health(ship_id, hull, percent);
+  ships.get_health(ship_id, hull, percent);
   return percent;
 }
 

@@ -8,11 +8,12 @@
 #include "services/players_online.h"
 #include "services/server_flags.h"
 #include "services/server_levels.h"
-#include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/creatures/player_file.h"
 #include "world/levels/level_table.h"
 #include "platform/background_writer.h"
+#include "social/brewing.h"
+#include "social/merchant_files.h"
 
 namespace {
 
@@ -30,13 +31,13 @@ void save_players() {
 // after them (what a player took from the ground or left there is then in one place on
 // disk), then the variables, the crops and the kegs.
 void save_world_parts() {
-  world_features.save_player_merchants();
+  save_player_merchants();
   save_players();
   save_level_items(false);
   // Each of these logs its own failure; the rest is saved all the same.
   vars.save();
   crops.save();
-  world_features.save_kegs();
+  brewing.save();
 }
 
 platform::BackgroundWriter& world_writer() {

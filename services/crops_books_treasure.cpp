@@ -38,21 +38,21 @@ void harvest_crop(int id, int x, int y, int level, bool tool) {
   std::vector<std::pair<Item, int>> gained;
   switch (crops.harvest(p->account_name, x, y, level, gained, tool)) {
     case HARVEST_NO_PLANT:
-      send_message(id, "Nothing to harvest!", false, false);
+      send_message(id, "Nothing to harvest!");
       return;
     case HARVEST_NOT_OWNER:
-      send_message(id, "Not your plant!", false, false);
+      send_message(id, "Not your plant!");
       return;
     case HARVEST_NO_CROP:
-      send_message(id, "Some other error! Not a valid crop maybe?", false, false);
+      send_message(id, "Some other error! Not a valid crop maybe?");
       return;
     default:
       break;
   }
   if (gained.empty()) {
-    send_message(id, "Nothing harvested!", false, false);
+    send_message(id, "Nothing harvested!");
   } else {
-    send_message(id, "Harvest successful!", false, false);
+    send_message(id, "Harvest successful!");
     for (const auto& [item, quantity] : gained) give_item(id, item, quantity, false);
   }
   // The plant looks different now, or is gone.

@@ -50,30 +50,32 @@ int script_set_pet_stats(Monster* pet) { return hook_status("set_pet_stats", REP
 
 std::string script_get_pet_flags_string(Monster* pet) { return hook_text("get_pet_flags_string", SILENT, pet); }
 
-namespace {
+std::string script_get_boss_name(Monster* m) { return hook_text("get_boss_name", REPORTED, m); }
 
-// The creature code's calls (world/creatures/creature_scripts.h).
-void monster_func_from_world(Monster* m, const std::string& func, int n) { script_monster_func(m, n, func, REPORTED); }
-
-std::string get_boss_name(Monster* m) { return hook_text("get_boss_name", REPORTED, m); }
-
-std::string mob_select_spell(int monster_id, int target_id, const std::vector<std::string>& spell_names) {
+std::string script_mob_select_spell(int monster_id, int target_id, const std::vector<std::string>& spell_names) {
   return hook_text("mob_select_spell", REPORTED, monster_id, target_id, spell_names);
 }
 
-int monster_will_attack(Monster* m, Player* p) { return hook_flag("monster_will_attack", REPORTED, m, p) ? 1 : 0; }
+int script_monster_will_attack(Monster* m, Player* p) {
+  return hook_flag("monster_will_attack", REPORTED, m, p) ? 1 : 0;
+}
+
+namespace {
+
+// The creature code's call of a function a monster names (world/creatures/creature_scripts.h).
+void monster_func_from_world(Monster* m, const std::string& func, int n) { script_monster_func(m, n, func, REPORTED); }
 
 }  // namespace
 
 void install_script_callers() {
   creature_scripts.monster_func = monster_func_from_world;
-  creature_scripts.get_boss_name = get_boss_name;
-  creature_scripts.mob_select_spell = mob_select_spell;
-  creature_scripts.monster_will_attack = monster_will_attack;
-  instance_visitor_time_hook = script_get_instance_visitor_time;
+  creature_scripts.get_boss_name = script_get_boss_name;
+  creature_scripts.mob_select_spell = script_mob_select_spell;
+  creature_scripts.monster_will_attack = script_monster_will_attack;
+  instance_hooks.visitor_minutes = script_get_instance_visitor_time;
 }
 
 void remove_script_callers() {
   creature_scripts = CreatureScriptCallers();
-  instance_visitor_time_hook = default_instance_visitor_time;
+  instance_hooks = InstanceHooks();
 }

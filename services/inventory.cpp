@@ -174,7 +174,7 @@ void set_sigil(int id, int kind, const Item& item) {
   const auto& k = kinds[kind - 1];
   p->*k.slot = item;
   sync_arms(id);
-  send_message(id, std::string(k.label) + " set to " + wl.get_full_name(item), false, false);
+  send_message(id, std::string(k.label) + " set to " + wl.get_full_name(item));
 }
 
 void change_item_code_in_maps(const Item& old_item, const Item& new_item) {

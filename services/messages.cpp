@@ -15,7 +15,7 @@
 #include "platform/textfile.h"
 #include "services/game_clock.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
@@ -43,9 +43,8 @@ Player* slot_player(int id) { return get_player_ptr(id, false); }
 
 }  // namespace
 
-void send_message(int id, const std::string& text, bool p, bool o) {
-  char lead = p ? 'P' : (o ? 'O' : 'M');
-  net.sckSend(id, message_prefix(lead, 0) + text);
+void send_message(int id, const std::string& text, MessageKind kind) {
+  net.sckSend(id, message_prefix(static_cast<char>(kind), 0) + text);
 }
 
 void server_msg(const std::string& text, char colour, int level) {
@@ -89,7 +88,7 @@ void send_emote(int id, const std::string& text) {
 }
 
 void send_party_message(int id, const std::string& text) {
-  send_message(id, text, false, false);
+  send_message(id, text);
   const Player* sender = in_game_player(id);
   if (!sender) return;
   for (int i = 0; i < MAX_PLAYERS; ++i) {
@@ -133,9 +132,8 @@ void reveal_map(int id, bool flag) {
 void send_ship_health(int id) {
   const Player* p = slot_player(id);
   if (!p) return;
-  int hull = 0, percent = 0;
-  world_features.get_ship_health(p->ship_id, hull, percent);
-  net.sckSend(id, "v %d %d", hull, percent);
+  const std::optional<ShipState> ship = ship_services.find(p->ship_id);
+  net.sckSend(id, "v %d %d", ship ? ship->hull : 0, ship ? ship->percent : 0);
 }
 
 void fake_pd(int id) { net.sckSend(id, std::string("Q")); }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/net/socket.h"
+#include "services/clan_services.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/view/field_of_view.h"
 
@@ -21,7 +21,7 @@ void send_player_joined(int id, bool joined) {
   Player* p = in_game_player(id);
   if (!p) return;
   // Members of a clan that is not ratified yet are shown without its tag.
-  const std::string shown_name = world_features.clan_is_unratified(p->clan) ? p->name : p->mk_display_name();
+  const std::string shown_name = clan_services.is_unratified(p->clan) ? p->name : p->mk_display_name();
   const bool hides_weapons = p->perks[PERK_DONT_SHOW_WEAPONS];
   const std::string weapon = hides_weapons ? "0" : p->weapon.str();
   const std::string shield = hides_weapons ? "0" : p->shield.str();

@@ -4,10 +4,11 @@
 // caller the value written beside it. "status" is 0 when the function ran and 1 when it
 // failed; a failed hook never stops the server (script_state.h logs the crash).
 //
-// Four hooks are called from the creature code, below the server, through the seam of
+// Four hooks are called from the creature code, below this library, through the seam of
 // world/creatures/creature_scripts.h: "equip_monster_weapons" and the other functions a
 // monster names (script_monster_func), "get_boss_name", "mob_select_spell" and
-// "monster_will_attack". init_scripts installs the host's callers there.
+// "monster_will_attack"; the layers above call them here. init_scripts installs the host's
+// callers in the seam.
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ bool script_spell(const std::string& spell_name, Sentient* caster, Sentient* tar
 void script_monster_func(Monster* m, int n, const std::string& func, bool quiet);
 // mob_loot (monster, killer id, owner name).
 void script_mob_loot(Monster* m, int killer_id, const std::string& owner_name);
+// get_boss_name (monster): the boss's new name; "" on failure.
+std::string script_get_boss_name(Monster* m);
+// mob_select_spell (monster id, target id, spell names): the chosen name; "" on failure.
+std::string script_mob_select_spell(int monster_id, int target_id, const std::vector<std::string>& spell_names);
+// monster_will_attack (monster, player): 1 when it attacks that player; 0 when not or on
+// failure.
+int script_monster_will_attack(Monster* m, Player* p);
 // get_soul_shard (monster). The Item of the code returned; code 0 on failure.
 Item script_get_soul_shard(Monster* m);
 // xp_bonus (monster, player id or -1 for the closing call, xp, amount); silent. status.

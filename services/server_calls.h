@@ -4,22 +4,31 @@
 // a request line to the dispatcher as though the player had sent it (a portal's level
 // change goes the way the client's own request goes), and what the staff's commands ask
 // of it: banning a player and reloading the scripts. The server core installs them
-// (server/server_seams.h); until it has, the calls do nothing.
+// (server/server_seams.h); until it has, each answers its neutral default: nothing is done.
 #include <string>
+
+// The dispatcher's answers to a line (process_packet).
+constexpr int LINE_HANDLED = 0;
+// Refused as empty, too long or from nobody in the game, or a level change refused for a
+// reason that ends the line's handling.
+constexpr int LINE_STOPPED = 1;
 
 struct ServerCalls {
   // Removes the player of the slot, telling the others when `announce`, saving his file
   // when `save`.
-  void (*remove_player)(int slot, bool announce, bool save);
-  // The dispatcher's answer to the line; `trusted` lines pass the checks that only a
-  // client's own requests need.
-  int (*process_packet)(int id, const std::string& line, bool trusted);
+  void (*remove_player)(int slot, bool announce, bool save) = [](int, bool, bool) {};
+  // The dispatcher's answer to the line (LINE_HANDLED, LINE_STOPPED); `trusted` lines pass
+  // the checks that only a client's own requests need.
+  int (*process_packet)(int id, const std::string& line, bool trusted) = [](int, const std::string&, bool) {
+    return LINE_HANDLED;
+  };
   // Bans the player of the slot (sessions/bans.h): removed, saved, his ban line written,
   // logged and the others told.
-  void (*ban_player)(int slot, const std::string& banned_by, const std::string& reason);
+  void (*ban_player)(int slot, const std::string& banned_by, const std::string& reason) =
+      [](int, const std::string&, const std::string&) {};
   // Loads every script file again into the running script state; the number of files
   // that failed.
-  int (*load_scripts)();
+  int (*load_scripts)() = [] { return 0; };
 };
 
-extern ServerCalls server_calls;
+inline constinit ServerCalls server_calls;

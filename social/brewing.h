@@ -79,5 +79,5 @@ class Brewing {
 
 extern Brewing brewing;
 
-// Puts the kegs in the world-features seam.
+// Puts the kegs in their seam (services/keg_services.h).
 void install_kegs();

@@ -15,6 +15,7 @@
 #include "social/chat_text.h"
 #include "social/clans.h"
 #include "social/conversations.h"
+#include "social/npc_reply.h"
 #include "social/npc_talk.h"
 #include "social/quest_progress.h"
 #include "world/creatures/health.h"
@@ -77,11 +78,11 @@ void speak_as_possessed(Player& p, Speech& s) {
 
 void echo_to_speaker(Player& p, const Speech& s) {
   if (is_broadcast(s.channel) && p.get_health(HN_GAGGED) != 0) {
-    send_message(s.speaker, "You are gagged! No one can hear you.", false, false);
+    send_message(s.speaker, "You are gagged! No one can hear you.");
   } else if (is_broadcast(s.channel) && p.get_health(HN_JAILED) != 0) {
-    send_message(s.speaker, "You in jail! No one can hear you.", false, false);
+    send_message(s.speaker, "You in jail! No one can hear you.");
   } else {
-    if (s.growling) send_message(s.speaker, "All you are capable of doing is growling incessantly!", false, false);
+    if (s.growling) send_message(s.speaker, "All you are capable of doing is growling incessantly!");
     if (!s.line.empty()) net.sckSend(s.speaker, s.line);
   }
 }
@@ -97,7 +98,7 @@ Monster* addressee(Player& p, int npc_id) {
 void teach_keywords(int speaker, const std::string& spoken, int npc_id) {
   const size_t colon = spoken.find(':');
   if (colon == std::string::npos || colon + 1 == spoken.size()) {
-    send_message(speaker, "wrong format: try #keyword:reply text after the colon", false, false);
+    send_message(speaker, "wrong format: try #keyword:reply text after the colon");
     return;
   }
   const std::string keywords = spoken.substr(1, colon - 1);
@@ -214,7 +215,7 @@ void chat(int player_id, const std::string& text, char channel, int npc_id) {
   if (silenced) return;
   deliver(*p, s);
   if (s.channel == CHANNEL_PARTY && p->party == -1)
-    send_message(player_id, "You are not in a party - no one can hear you.", false, false);
+    send_message(player_id, "You are not in a party - no one can hear you.");
   if (s.channel == CHANNEL_LOCAL && npc_id == 0) script_local_chat(player_id, s.spoken);
   if (s.channel == CHANNEL_GLOBAL) relay_global_chat(p->account_name, s.line);
 }

@@ -12,9 +12,9 @@
 #include "platform/atomic_file.h"
 #include "platform/directory.h"
 #include "platform/textfile.h"
+#include "services/clan_services.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 

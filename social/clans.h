@@ -16,7 +16,7 @@ struct ClanMember {
 
 // Ranks: the leader, officers (who may invite, expel and set ranks like him), members who
 // joined as fourth or later and members read from an old-style file
-// (NOT_A_CLAN_MEMBER, services/world_features.h, is the rank of someone outside the clan).
+// (NOT_A_CLAN_MEMBER, services/clan_services.h, is the rank of someone outside the clan).
 constexpr int CLAN_LEADER = 1;
 constexpr int CLAN_OFFICER = 2;
 constexpr int CLAN_OLD_MEMBER = 4;
@@ -115,5 +115,5 @@ class Clans {
 
 extern Clans clans;
 
-// Puts the clan questions in the world-features seam.
+// Puts the clan questions in their seam (services/clan_services.h).
 void install_clans();

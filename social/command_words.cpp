@@ -2,11 +2,10 @@
 
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 
 #include "social/commands_builtin.h"
-#include "social/commands_character.h"
 #include "social/commands_channels.h"
+#include "social/commands_character.h"
 #include "social/commands_clans.h"
 #include "social/commands_equipment.h"
 #include "social/commands_ignore.h"
@@ -25,106 +24,101 @@
 namespace {
 
 constexpr const char* NAME_SLOT = "name<slot>";
+constexpr const char* NOT_A_LEADER = "You are not a leader of a clan!";
 
-// One command a line, its synonyms beside it. The family of each word is in the comment of
-// its handler's header.
-constexpr CommandWord WORDS[] = {
-    {"who", command_who}, {"w", command_who}, {"wc", command_who},
-    {"sudo", command_sudo},
-    {"bind", command_bind},
-    {"titles", command_titles},
-    {"settitle", command_settitle},
-    {"customtitle", command_customtitle},
-    {"cq", command_quest_list}, {"aq", command_quest_list}, {"q", command_quest_list},
-    {"eggs", command_eggs},
-    {"invite", command_invite}, {"inv", command_invite},
-    {"accept", command_accept},
-    {"leave", command_leave},
-    {"remove", command_remove},
-    {"list", command_list},
-    {"me", command_me},
-    {"g", command_global_chat},
-    {"p", command_party_chat},
-    {"c", command_clan_chat},
-    {"t", command_trade_chat},
-    {"pvp", command_pvp},
-    {"msg", command_whisper}, {"whisper", command_whisper},
-    {"global", command_global},
-    {"tradechan", command_tradechan},
-    {"trade", command_trade},
-    {"taccept", command_trade_accept},
-    {"tcancel", command_trade_cancel},
-    {"dotrade", command_do_trade},
-    {"withdraw", cmd_withdraw},
-    {"sp", cmd_sp},
-    {"setprice", cmd_setprice},
-    {"rearrange", cmd_rearrange}, {"sort", cmd_rearrange},
-    {"merchname", cmd_merchname}, {"chestname", cmd_merchname},
-    {"merchremove", cmd_merchremove},
-    {"removecontainer", cmd_removecontainer},
-    {"movecontainer", cmd_movecontainer},
-    {"trimskill", command_trimskill},
-    {"listskills", command_listskills},
-    {"myskills", command_myskills},
-    {"limitskill", command_limitskill},
-    {"transferskill", command_transferskill},
-    {"limitstat", command_limitstat},
-    {"petname", cmd_petname},
-    {"pettransfer", cmd_pettransfer}, {"transferpet", cmd_pettransfer},
-    {"dissolveclan", command_dissolve_clan},
-    {"claninvite", command_clan_invite},
-    {"join", command_join_clan},
-    {"expelmember", command_expel_member},
-    {"leaveclan", command_leave_clan},
-    {"listclanmembers", command_list_clan_members}, {"lcm", command_list_clan_members},
-    {"abdicate", command_abdicate},
-    {"setclanname", command_set_clan_name},
-    {"setclantag", command_set_clan_tag},
-    {"createclan", command_create_clan}, {"newclan", command_create_clan}, {"makeclan", command_create_clan},
-    {"setrank", command_set_rank},
-    {"ignore", command_ignore},
-    {"unignore", command_unignore},
-    {"remort", command_remort},
-    {"crimtime", command_crimtime},
-    {"roll", command_roll},
-    {"res", command_res},
-    {"buffs", command_buffs},
-    {"sign", cmd_sign}, {"setsign", cmd_sign},
-    {"ears", command_ears},
-    {"killtargets", command_killtargets},
-    {"respec", command_respec},
-    {"respec2", command_respec2},
-    {"lotl", command_lotl},
-    {"arms", command_arms}, {"weapons", command_arms},
-    {"autopickup", command_autopickup}, {"ap", command_autopickup},
-    {"glowtoggle", command_glowtoggle}, {"toggleglow", command_glowtoggle},
-    {NAME_SLOT, command_name_slot},
-    {"name", command_name},
-    {"delete", command_delete},
-    {"perks", command_perks},
-    {"sendcoins", command_sendcoins},
-    {"race", command_race},
-    {"script", command_script}, {"s", command_script},
-    {"setlock", cmd_setlock},
-    {"setdm", command_setdm},
-    {"swap", command_swap},
+// One command a line, its synonyms beside it, with what it needs beyond being in the game
+// (command_rows.h). The family of each word is in the comment of its handler's header.
+constexpr CommandRow WORDS[] = {
+    {"who", cmd_list_players}, {"w", cmd_list_players}, {"wc", cmd_list_players},
+    {"sudo", cmd_run_as_dungeon_master, need::super_user},
+    {"bind", cmd_bind_to_level},
+    {"titles", cmd_show_titles},
+    {"settitle", cmd_choose_title},
+    {"customtitle", cmd_add_custom_title},
+    {"cq", cmd_show_quests}, {"aq", cmd_show_quests}, {"q", cmd_show_quests},
+    {"eggs", cmd_show_achievements},
+    {"invite", cmd_invite_to_party}, {"inv", cmd_invite_to_party},
+    {"accept", cmd_join_party},
+    {"leave", cmd_leave_party},
+    {"remove", cmd_remove_from_party},
+    {"list", cmd_list_party_members},
+    {"me", cmd_emote},
+    {"g", cmd_say_on_global_channel},
+    {"p", cmd_say_to_party},
+    {"c", cmd_say_to_clan},
+    {"t", cmd_say_on_trade_channel},
+    {"pvp", cmd_switch_pvp},
+    {"msg", cmd_whisper}, {"whisper", cmd_whisper},
+    {"global", cmd_switch_global_channel},
+    {"tradechan", cmd_switch_trade_channel},
+    {"trade", cmd_offer_trade},
+    {"taccept", cmd_accept_trade},
+    {"tcancel", cmd_cancel_trade},
+    {"dotrade", cmd_confirm_trade},
+    {"withdraw", cmd_collect_merchant_takings},
+    {"sp", cmd_price_merchant_item},
+    {"setprice", cmd_price_newest_merchant_item},
+    {"rearrange", cmd_rearrange_stock}, {"sort", cmd_rearrange_stock},
+    {"merchname", cmd_rename_merchant}, {"chestname", cmd_rename_merchant},
+    {"merchremove", cmd_remove_merchant},
+    {"removecontainer", cmd_remove_container},
+    {"movecontainer", cmd_move_container},
+    {"trimskill", cmd_lower_skill},
+    {"listskills", cmd_list_skill_names},
+    {"myskills", cmd_show_own_skills},
+    {"limitskill", cmd_cap_skill},
+    {"transferskill", cmd_pour_skill_into_scroll},
+    {"limitstat", cmd_cap_stat},
+    {"petname", cmd_rename_pet},
+    {"pettransfer", cmd_hand_over_pet}, {"transferpet", cmd_hand_over_pet},
+    {"dissolveclan", cmd_dissolve_clan},
+    {"claninvite", cmd_invite_to_clan, need::clan_officer, "Only clan leaders and officers may invite new members!"},
+    {"join", cmd_join_clan},
+    {"expelmember", cmd_expel_clan_member},
+    {"leaveclan", cmd_leave_clan},
+    {"listclanmembers", cmd_list_clan_members}, {"lcm", cmd_list_clan_members},
+    {"abdicate", cmd_abdicate_clan_leadership, need::clan_leader, NOT_A_LEADER},
+    {"setclanname", cmd_set_clan_name, need::clan_leader, NOT_A_LEADER},
+    {"setclantag", cmd_set_clan_tag, need::clan_leader, NOT_A_LEADER},
+    {"createclan", cmd_found_clan}, {"newclan", cmd_found_clan}, {"makeclan", cmd_found_clan},
+    {"setrank", cmd_set_clan_rank},
+    {"ignore", cmd_ignore_account},
+    {"unignore", cmd_unignore_account},
+    {"remort", cmd_remort},
+    {"crimtime", cmd_show_criminal_time},
+    {"roll", cmd_roll_die},
+    {"res", cmd_return_to_life, need::dead | need::not_jailed, "Not now!"},
+    {"buffs", cmd_list_buffs},
+    {"sign", cmd_write_house_sign}, {"setsign", cmd_write_house_sign},
+    {"ears", cmd_list_collected_ears},
+    {"killtargets", cmd_list_kill_targets},
+    {"respec", cmd_respread_stats},
+    {"respec2", cmd_respread_stats_for_levels},
+    {"lotl", cmd_switch_living_off_the_land},
+    {"arms", cmd_toggle_weapon_display}, {"weapons", cmd_toggle_weapon_display},
+    {"autopickup", cmd_switch_auto_pickup}, {"ap", cmd_switch_auto_pickup},
+    {"glowtoggle", cmd_toggle_weapon_glow}, {"toggleglow", cmd_toggle_weapon_glow},
+    {NAME_SLOT, cmd_name_worn_item},
+    {"name", cmd_hint_item_naming},
+    {"delete", cmd_delete_character},
+    {"perks", cmd_list_perks},
+    {"sendcoins", cmd_send_coins_to_delivery},
+    {"race", cmd_change_own_race},
+    {"script", cmd_pass_to_scripts}, {"s", cmd_pass_to_scripts},
+    {"setlock", cmd_switch_house_lock},
+    {"setdm", cmd_switch_dungeon_master_mode},
+    {"swap", cmd_swap_hands},
 };
-constexpr size_t NONE = std::size(WORDS);
-
 // "name" and at least one more character.
 bool is_name_slot_word(const std::string& cmd) { return cmd.size() > 4 && cmd.compare(0, 4, "name") == 0; }
 
 struct Lookup {
-  Lookup() {
-    for (size_t i = 0; i < std::size(WORDS); ++i) {
-      if (std::string_view(WORDS[i].word) == NAME_SLOT)
-        name_slot = i;
-      else
-        first_of.emplace(WORDS[i].word, i);  // an earlier entry of the same word stays
-    }
+  Lookup() : index(std::begin(WORDS), std::end(WORDS)) {
+    for (const CommandRow& row : WORDS)
+      if (std::string_view(row.word) == NAME_SLOT) name_slot = &row;
   }
-  std::unordered_map<std::string_view, size_t> first_of;
-  size_t name_slot = NONE;
+  CommandIndex index;
+  const CommandRow* name_slot = nullptr;
 };
 
 const Lookup& lookup() {
@@ -134,14 +128,13 @@ const Lookup& lookup() {
 
 }  // namespace
 
-const CommandWord* command_words_begin() { return std::begin(WORDS); }
-const CommandWord* command_words_end() { return std::end(WORDS); }
+const CommandRow* command_words_begin() { return std::begin(WORDS); }
+const CommandRow* command_words_end() { return std::end(WORDS); }
 
-CommandHandler find_command(const std::string& cmd) {
+const CommandRow* find_command(const std::string& cmd) {
   const Lookup& table = lookup();
-  size_t found = NONE;
-  if (auto it = table.first_of.find(cmd); it != table.first_of.end()) found = it->second;
+  const CommandRow* found = table.index.find(cmd);
   // The prefix rule stands at its own place in the order, like every other test.
-  if (is_name_slot_word(cmd) && table.name_slot < found) found = table.name_slot;
-  return found == NONE ? nullptr : WORDS[found].handler;
+  if (is_name_slot_word(cmd) && (!found || table.name_slot < found)) found = table.name_slot;
+  return found;
 }

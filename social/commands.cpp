@@ -42,22 +42,23 @@ const char* traced(const std::string& line, const std::string& text) {
   return line.find("setdm") == std::string::npos ? text.c_str() : "[hidden]";
 }
 
-// No handler knows the word: the scripts may, and then the staff sets.
+// No player command knows the word: the scripts may, and then the staff sets, whose rows
+// say which of the staff may use them.
 void pass_unknown_word(CommandContext& ctx) {
   script_player_script(ctx.id, ctx.cmd + " " + ctx.args);
   // The script may have removed the player.
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->dm || ctx.is_gm) do_gm_command(ctx);
-  p = in_game_player(ctx.id);
-  if (p && p->dm) do_dm_command(ctx);
+  if (!in_game_player(ctx.id)) return;
+  do_gm_command(ctx);
+  // The game-master set may have changed his mode or removed him.
+  if (Player* p = in_game_player(ctx.id); p && p->dm) do_dm_command(ctx);
 }
 
 }  // namespace
 
 void do_command(int id, const std::string& text) {
   TraceScope trace("do command");
-  if (!in_game_player(id)) return;
+  Player* sender = in_game_player(id);
+  if (!sender) return;
   const std::string line = trim2(text);
   if (tracing_active()) trace.log("line=[%s]", traced(line, line));
   if (line.empty()) return;
@@ -70,10 +71,10 @@ void do_command(int id, const std::string& text) {
   const std::string args = blank == std::string::npos ? "" : line.substr(blank + 1);
   std::istringstream in(args);
   if (tracing_active()) trace.log("cmd=[%s] args=[%s]", cmd.c_str(), traced(line, args));
-  CommandContext ctx{id, cmd, args, in, staff_lists.is_gm(id), do_command};
+  CommandContext ctx{id, *sender, cmd, args, in, staff_lists.is_gm(id), do_command};
   if (is_echoed(cmd)) net.sckSend(id, "M /%s %s", cmd.c_str(), args.c_str());
-  if (CommandHandler handler = find_command(cmd))
-    handler(ctx);
+  if (const CommandRow* row = find_command(cmd))
+    run_row(*row, ctx);
   else
     pass_unknown_word(ctx);
 }

@@ -4,6 +4,6 @@
 // (dungeon-master mode on or off).
 #include "social/command_context.h"
 
-void command_sudo(CommandContext& ctx);
-void command_script(CommandContext& ctx);
-void command_setdm(CommandContext& ctx);
+void cmd_run_as_dungeon_master(CommandContext& ctx);       // "sudo"
+void cmd_pass_to_scripts(CommandContext& ctx);             // "script", "s"
+void cmd_switch_dungeon_master_mode(CommandContext& ctx);  // "setdm"

@@ -6,7 +6,7 @@
 #include "common/strings.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
+#include "social/chat.h"
 #include "social/chat_text.h"
 #include "world/creatures/player.h"
 
@@ -16,7 +16,7 @@ namespace {
 bool says_something(const CommandContext& ctx) { return !trim2(ctx.args).empty(); }
 
 void send_on_channel(CommandContext& ctx, char channel) {
-  if (says_something(ctx)) world_features.chat(ctx.id, ctx.args, channel, 0);
+  if (says_something(ctx)) chat(ctx.id, ctx.args, channel, 0);
 }
 
 // "on" or "1" switch on, "off" or "0" off; anything else leaves the switch and only asks.
@@ -29,19 +29,19 @@ const char* switch_channel(const CommandContext& ctx, bool& flag) {
 
 }  // namespace
 
-void command_me(CommandContext& ctx) {
+void cmd_emote(CommandContext& ctx) {
   if (says_something(ctx)) send_emote(ctx.id, ctx.args);
 }
 
-void command_global_chat(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_GLOBAL); }
-void command_party_chat(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_PARTY); }
-void command_clan_chat(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_CLAN); }
-void command_trade_chat(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_TRADE); }
+void cmd_say_on_global_channel(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_GLOBAL); }
+void cmd_say_to_party(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_PARTY); }
+void cmd_say_to_clan(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_CLAN); }
+void cmd_say_on_trade_channel(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_TRADE); }
 
-void command_global(CommandContext& ctx) {
-  if (Player* p = in_game_player(ctx.id)) net.sckSend(ctx.id, "M Global chat is %s.", switch_channel(ctx, p->global_chat));
+void cmd_switch_global_channel(CommandContext& ctx) {
+  net.sckSend(ctx.id, "M Global chat is %s.", switch_channel(ctx, ctx.player.global_chat));
 }
 
-void command_tradechan(CommandContext& ctx) {
-  if (Player* p = in_game_player(ctx.id)) net.sckSend(ctx.id, "M Trade channel is %s.", switch_channel(ctx, p->trade_chat));
+void cmd_switch_trade_channel(CommandContext& ctx) {
+  net.sckSend(ctx.id, "M Trade channel is %s.", switch_channel(ctx, ctx.player.trade_chat));
 }

@@ -4,10 +4,10 @@
 // the global and trade channels ("global", "tradechan").
 #include "social/command_context.h"
 
-void command_me(CommandContext& ctx);
-void command_global_chat(CommandContext& ctx);
-void command_party_chat(CommandContext& ctx);
-void command_clan_chat(CommandContext& ctx);
-void command_trade_chat(CommandContext& ctx);
-void command_global(CommandContext& ctx);
-void command_tradechan(CommandContext& ctx);
+void cmd_emote(CommandContext& ctx);                  // "me"
+void cmd_say_on_global_channel(CommandContext& ctx);  // "g"
+void cmd_say_to_party(CommandContext& ctx);           // "p"
+void cmd_say_to_clan(CommandContext& ctx);            // "c"
+void cmd_say_on_trade_channel(CommandContext& ctx);   // "t"
+void cmd_switch_global_channel(CommandContext& ctx);  // "global"
+void cmd_switch_trade_channel(CommandContext& ctx);   // "tradechan"

@@ -16,10 +16,10 @@
 #include "services/database/delivery_queue.h"
 #include "services/database/query_thread.h"
 #include "services/inventory.h"
+#include "services/messages.h"
 #include "services/players_online.h"
 #include "services/server_calls.h"
 #include "social/clans.h"
-#include "social/command_replies.h"
 #include "social/commands_test_server.h"
 #include "world/creatures/health.h"
 #include "world/creatures/inventory_queries.h"
@@ -42,31 +42,24 @@ void tell_delete_warnings(int id, const std::string& name) {
 }
 
 void tell_races(int id) {
-  net.sckSend(id, "M usage: race <racenum>");
+  send_message(id, "usage: race <racenum>");
   std::string list;
   for (int r = 0; r < sc.max_races(); ++r) list += (r ? ", " : "") + sc.get_racename(r) + "=" + std::to_string(r);
-  tell(id, list);
+  send_message(id, list);
 }
 
 }  // namespace
 
-void command_res(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->get_health(HN_JAILED) == 0 && p->hp <= 0)
-    server_calls.process_packet(ctx.id, "^ d", true);
-  else
-    tell(ctx.id, "Not now!");
-}
+// Only a dead player out of jail comes here (the row, command_words.cpp).
+void cmd_return_to_life(CommandContext& ctx) { server_calls.process_packet(ctx.id, "^ d", true); }
 
-void command_delete(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_delete_character(CommandContext& ctx) {
+  const Player& p = ctx.player;
   if (ctx.args != "DELETE") {
-    tell_delete_warnings(ctx.id, p->name);
+    tell_delete_warnings(ctx.id, p.name);
     return;
   }
-  const std::string name = p->name, account = p->account_name;
+  const std::string name = p.name, account = p.account_name;
   clans.leave(name);
   do_permadeath(ctx.id, false);
   remove_from_accounts_file(account, name);
@@ -76,18 +69,16 @@ void command_delete(CommandContext& ctx) {
 // The coins leave the pack when the delivery is handed to the database's thread, which
 // writes the row however long the database takes (services/database/delivery_queue.h):
 // without a database he keeps them, and a row the database refuses gives them back.
-void command_sendcoins(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_send_coins_to_delivery(CommandContext& ctx) {
   if (on_test_server()) {
-    tell(ctx.id, "Not on alpha!");
+    send_message(ctx.id, "Not on alpha!");
     return;
   }
   const Item coins = adamantium_coins();
   const int amount = next_int(ctx, 0);
   if (amount >= 1 && amount <= get_player_item_qty(ctx.id, coins)) {
     const int id = ctx.id;
-    const std::string name = p->name;
+    const std::string name = ctx.player.name;
     const bool handed_in = add_delivery(id, coins, amount, [id, name, coins, amount](bool written) {
       const Player* q = in_game_player(id);
       const bool here = q && q->name == name;
@@ -101,26 +92,25 @@ void command_sendcoins(CommandContext& ctx) {
         return;
       }
       give_item(id, coins, amount, true);
-      tell(id, "The delivery bot could not take them: given back.");
+      send_message(id, "The delivery bot could not take them: given back.");
     });
     if (!handed_in) {
-      tell(ctx.id, database_unavailable_text());
+      send_message(ctx.id, database_unavailable_text());
       return;
     }
     remove_item(ctx.id, coins, amount, true);
     return;
   }
-  tell(ctx.id, "Usage: /sendcoins amount");
-  tell(ctx.id, amount != 0 ? "Invalid amount!"
-                           : "Sends adamantium coins to the delivery bot so they can be moved between your "
-                             "characters, even between servers!");
+  send_message(ctx.id, "Usage: /sendcoins amount");
+  send_message(ctx.id, amount != 0 ? "Invalid amount!"
+                                   : "Sends adamantium coins to the delivery bot so they can be moved between your "
+                                     "characters, even between servers!");
 }
 
-void command_race(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_change_own_race(CommandContext& ctx) {
+  Player& p = ctx.player;
   if (!on_test_server()) {
-    tell(ctx.id, "Alpha server only!");
+    send_message(ctx.id, "Alpha server only!");
     return;
   }
   const int race = next_int(ctx, -1);
@@ -129,13 +119,13 @@ void command_race(CommandContext& ctx) {
     tell_races(ctx.id);
     return;
   }
-  if (p->class_cap_bonus > 0) {
-    tell(ctx.id, "Tgt player cap bonus is > 0! Can't chg race.");
+  if (p.class_cap_bonus > 0) {
+    send_message(ctx.id, "Tgt player cap bonus is > 0! Can't chg race.");
     return;
   }
-  p->race = static_cast<short>(race);
+  p.race = static_cast<short>(race);
   // A race without a look of that gender keeps the old one rather than read past the list.
-  const std::vector<int>& tiles = p->gender == 'M' ? chosen->male_tiles : chosen->female_tiles;
-  if (!tiles.empty()) p->code = tiles[static_cast<size_t>(int_rand(static_cast<int>(tiles.size())))];
+  const std::vector<int>& tiles = p.gender == 'M' ? chosen->male_tiles : chosen->female_tiles;
+  if (!tiles.empty()) p.code = tiles[static_cast<size_t>(int_rand(static_cast<int>(tiles.size())))];
   net.sckSend(ctx.id, "M %cYour race has been changed to %s - relog immediately!", COLOUR_RED, chosen->name.c_str());
 }

@@ -4,7 +4,7 @@
 // queue, and changing race on the test server.
 #include "social/command_context.h"
 
-void command_res(CommandContext& ctx);
-void command_delete(CommandContext& ctx);
-void command_sendcoins(CommandContext& ctx);
-void command_race(CommandContext& ctx);
+void cmd_return_to_life(CommandContext& ctx);          // "res"
+void cmd_delete_character(CommandContext& ctx);        // "delete"
+void cmd_send_coins_to_delivery(CommandContext& ctx);  // "sendcoins"
+void cmd_change_own_race(CommandContext& ctx);         // "race"

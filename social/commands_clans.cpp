@@ -9,7 +9,6 @@
 #include "common/strings.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "social/clans.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
@@ -19,8 +18,6 @@ namespace {
 // Seconds a clan invitation waits for "join".
 constexpr int CLAN_INVITE_SECONDS = 60;
 constexpr std::size_t CLAN_NAME_MAX = 25;
-
-void say(int slot, const char* text) { net.sckSend(slot, "M %s", text); }
 
 // Every in-game player of the clan tag but `except` (-1: all) gets the line.
 void tell_clan(const std::string& tag, int except, const std::string& line) {
@@ -39,49 +36,45 @@ void set_clan_tag(int slot, const std::string& tag) {
 
 }  // namespace
 
-void command_create_clan(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_found_clan(CommandContext& ctx) {
+  Player& p = ctx.player;
   const std::string tag = next_word(ctx);
-  if (!p->clan.empty()) {
-    say(ctx.id, "Leave your current clan before making a new one!");
+  if (!p.clan.empty()) {
+    send_message(ctx.id, "Leave your current clan before making a new one!");
   } else if (tag.empty()) {
-    say(ctx.id, "usage: makeclan clan-tag");
-    say(ctx.id,
+    send_message(ctx.id, "usage: makeclan clan-tag");
+    send_message(
+        ctx.id,
         "The clan-tag (eg WoWz, SPAM) should stand for something and is max 4 characters long. You can set the full "
         "clan name at a later time.");
   } else if (tag.size() > CLAN_TAG_MAX) {
-    say(ctx.id, "Clan-tag 4 must be characters maximum!");
+    send_message(ctx.id, "Clan-tag 4 must be characters maximum!");
   } else if (!is_alphanumeric(tag)) {
-    say(ctx.id, "Clan-tag must be alpha numeric characters only!");
-  } else if (clans.create_clan(p->name, tag, tag) != 0) {
-    say(ctx.id, "Clan creation failed - make sure the clan tag is unique!");
+    send_message(ctx.id, "Clan-tag must be alpha numeric characters only!");
+  } else if (clans.create_clan(p.name, tag, tag) != 0) {
+    send_message(ctx.id, "Clan creation failed - make sure the clan tag is unique!");
   } else {
-    say(ctx.id,
+    send_message(
+        ctx.id,
         "Clan creation successful! You should now invite some people to join, as your clan will not be saved until "
         "there are at least 3 members (including yourself).");
     set_clan_tag(ctx.id, tag);
-    writelog("New clan \"%s\" created (but not ratified) by %s", tag.c_str(), p->name.c_str());
+    writelog("New clan \"%s\" created (but not ratified) by %s", tag.c_str(), p.name.c_str());
   }
 }
 
-void command_clan_invite(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_invite_to_clan(CommandContext& ctx) {
+  Player& p = ctx.player;
   const std::string name = next_word(ctx);
-  if (clans.get_member_rank(p->name, "") > CLAN_OFFICER) {
-    say(ctx.id, "Only clan leaders and officers may invite new members!");
-    return;
-  }
   if (name.empty()) {
-    say(ctx.id, "usage: claninvite playername");
+    send_message(ctx.id, "usage: claninvite playername");
     return;
   }
   const int target = find_player(name);
   if (target < 0) {
-    say(ctx.id, "Player not found!");
+    send_message(ctx.id, "Player not found!");
   } else if (target == ctx.id) {
-    say(ctx.id, "You cannot invite yourself into your own clan!");
+    send_message(ctx.id, "You cannot invite yourself into your own clan!");
   } else if (!clans.get_clan_name(name).empty()) {
     net.sckSend(ctx.id,
                 "M %s is already a member of a clan. They must leave that clan before you can invite them to join "
@@ -94,43 +87,41 @@ void command_clan_invite(CommandContext& ctx) {
     invited.clan_invite_from = ctx.id;
     invited.cooloffs[CO_CLAN_INVITE] = CLAN_INVITE_SECONDS;
     net.sckSend(ctx.id, "M You have invited %s to join your clan!", name.c_str());
-    net.sckSend(target, "M %s has invited you to join the %s clan. Type %c/join %cto join.", p->name.c_str(),
-                clans.get_clan_name(p->name).c_str(), COLOUR_LIGHT_GREEN, COLOUR_WHITE);
+    net.sckSend(target, "M %s has invited you to join the %s clan. Type %c/join %cto join.", p.name.c_str(),
+                clans.get_clan_name(p.name).c_str(), COLOUR_LIGHT_GREEN, COLOUR_WHITE);
   }
 }
 
-void command_join_clan(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->clan_invite_from < 0) {
-    say(ctx.id, "You don't have an invitation to join a clan (or it has expired).");
+void cmd_join_clan(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (p.clan_invite_from < 0) {
+    send_message(ctx.id, "You don't have an invitation to join a clan (or it has expired).");
     return;
   }
-  const Player* inviter = in_game_player(p->clan_invite_from);
+  const Player* inviter = in_game_player(p.clan_invite_from);
   if (!inviter) return;
   const bool was_unratified = clans.is_unratified(clans.get_clan_name(inviter->name));
-  if (clans.invite_member(inviter->name, p->name) != 0) {
-    say(ctx.id, "There was a problem adding you to the clan!");
+  if (clans.invite_member(inviter->name, p.name) != 0) {
+    send_message(ctx.id, "There was a problem adding you to the clan!");
     return;
   }
-  const std::string tag = clans.get_clan_name(p->name);
+  const std::string tag = clans.get_clan_name(p.name);
   net.sckSend(ctx.id, "M You have joined the %s clan!", tag.c_str());
-  p->clan = tag;
+  p.clan = tag;
   if (was_unratified && !clans.is_unratified(tag)) {
     clans.refresh_members(ctx.id);
     writelog("New clan \"%s\" ratified.", tag.c_str());
   }
   send_player_joined(ctx.id, false);
-  tell_clan(tag, ctx.id, "M " + p->name + " has joined the " + tag + " clan!");
+  tell_clan(tag, ctx.id, "M " + p.name + " has joined the " + tag + " clan!");
 }
 
-void command_expel_member(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_expel_clan_member(CommandContext& ctx) {
+  Player& p = ctx.player;
   const std::string member = next_word(ctx);
   const std::string tag = clans.get_clan_name(member);
-  if (clans.expel_member(p->name, member) != 0) {
-    say(ctx.id, "Failed to expel clan member!");
+  if (clans.expel_member(p.name, member) != 0) {
+    send_message(ctx.id, "Failed to expel clan member!");
     return;
   }
   const int expelled = find_player(member);
@@ -141,118 +132,110 @@ void command_expel_member(CommandContext& ctx) {
   tell_clan(tag, expelled, "M " + member + " has been removed from the " + tag + " clan!");
 }
 
-void command_leave_clan(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (clans.leave(p->name) != 0) {
-    say(ctx.id, "Failed to leave clan! Either you are the leader of a clan or are not in a clan.");
+void cmd_leave_clan(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (clans.leave(p.name) != 0) {
+    send_message(ctx.id, "Failed to leave clan! Either you are the leader of a clan or are not in a clan.");
     return;
   }
-  const std::string tag = p->clan;
+  const std::string tag = p.clan;
   net.sckSend(ctx.id, "M You have left the %s clan!", tag.c_str());
   set_clan_tag(ctx.id, "");
-  tell_clan(tag, ctx.id, "M " + p->name + " has left the " + tag + " clan!");
+  tell_clan(tag, ctx.id, "M " + p.name + " has left the " + tag + " clan!");
 }
 
-void command_list_clan_members(CommandContext& ctx) { clans.list_members(ctx.id); }
+void cmd_list_clan_members(CommandContext& ctx) { clans.list_members(ctx.id); }
 
-void command_abdicate(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_abdicate_clan_leadership(CommandContext& ctx) {
+  Player& p = ctx.player;
   const std::string heir = next_word(ctx);
-  if (!clans.is_clan_leader(p->name)) {
-    say(ctx.id, "You are not a leader of a clan!");
-  } else if (heir.empty()) {
-    say(ctx.id, "usage: abdicate new-leader");
-    say(ctx.id, "The new leader must be a member of the clan.");
-  } else if (heir == p->name || clans.change_leader(p->clan, p->name, heir) != 0) {
+  if (heir.empty()) {
+    send_message(ctx.id, "usage: abdicate new-leader");
+    send_message(ctx.id, "The new leader must be a member of the clan.");
+  } else if (heir == p.name || clans.change_leader(p.clan, p.name, heir) != 0) {
     net.sckSend(ctx.id, "M Abdication failed: is %s a member of the clan?", heir.c_str());
   } else {
-    say(ctx.id, "Abdication successful - you are no longer the leader of the clan.");
+    send_message(ctx.id, "Abdication successful - you are no longer the leader of the clan.");
     const int to = find_player(heir);
     if (to >= 0)
-      net.sckSend(to, "M %s has abdicated and now you are the new leader of %s!", p->name.c_str(),
+      net.sckSend(to, "M %s has abdicated and now you are the new leader of %s!", p.name.c_str(),
                   clans.get_full_clan_name(heir).c_str());
   }
 }
 
-void command_set_clan_name(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (!clans.is_clan_leader(p->name)) {
-    say(ctx.id, "You are not a leader of a clan!");
-  } else if (ctx.args.empty()) {
-    say(ctx.id, "usage: setclanname new-full-clan-name");
+void cmd_set_clan_name(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (ctx.args.empty()) {
+    send_message(ctx.id, "usage: setclanname new-full-clan-name");
   } else if (ctx.args.size() > CLAN_NAME_MAX) {
-    say(ctx.id, "Full clan names must be 25 characters maximum!");
-  } else if (clans.set_full_name(p->clan, p->name, ctx.args) != 0) {
-    say(ctx.id, "Clan name change failed!");
+    send_message(ctx.id, "Full clan names must be 25 characters maximum!");
+  } else if (clans.set_full_name(p.clan, p.name, ctx.args) != 0) {
+    send_message(ctx.id, "Clan name change failed!");
   } else {
-    say(ctx.id, "Clan name change ok. (Look at yourself to check the new name.)");
+    send_message(ctx.id, "Clan name change ok. (Look at yourself to check the new name.)");
   }
 }
 
-void command_set_clan_tag(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_set_clan_tag(CommandContext& ctx) {
+  Player& p = ctx.player;
   const std::string tag = next_word(ctx);
-  if (!clans.is_clan_leader(p->name)) {
-    say(ctx.id, "You are not a leader of a clan!");
-  } else if (tag.empty()) {
-    say(ctx.id, "usage: setclantag new-clan-tag");
+  if (tag.empty()) {
+    send_message(ctx.id, "usage: setclantag new-clan-tag");
   } else if (tag.size() > CLAN_TAG_MAX) {
-    say(ctx.id, "Clan-tags must be 4 characters maximum!");
+    send_message(ctx.id, "Clan-tags must be 4 characters maximum!");
   } else if (!is_alphanumeric(tag)) {
-    say(ctx.id, "Clan-tag must be alpha numeric characters only!");
+    send_message(ctx.id, "Clan-tag must be alpha numeric characters only!");
   } else {
-    const std::string old_tag = p->clan;
-    if (clans.rename_tag(p->name, tag) != 0) {
-      send_message(ctx.id, "Clan-tag change failed ... tag is probably already in use!", false, false);
+    const std::string old_tag = p.clan;
+    if (clans.rename_tag(p.name, tag) != 0) {
+      send_message(ctx.id, "Clan-tag change failed ... tag is probably already in use!");
       return;
     }
-    send_message(ctx.id, "Clan-tag change successful!", false, false);
+    send_message(ctx.id, "Clan-tag change successful!");
     for (int slot = 0; slot < MAX_PLAYERS; ++slot)
       if (const Player* member = in_game_player(slot); member && !old_tag.empty() && member->clan == old_tag)
         set_clan_tag(slot, tag);
   }
 }
 
-void command_set_rank(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_set_clan_rank(CommandContext& ctx) {
+  Player& p = ctx.player;
   const std::string member = next_word(ctx);
   const int rank = next_int(ctx, 0);
-  const int own = clans.get_member_rank(p->name, "");
+  // Only the ranks of the leader and the officers themselves: a rank below the leader's,
+  // read from a clan file written by hand, passes the clan list's own rule (which the row of
+  // "claninvite" follows) but not this one.
+  const int own = clans.get_member_rank(p.name, "");
   if (own != CLAN_LEADER && own != CLAN_OFFICER) {
-    say(ctx.id, "You are not a leader or officer of a clan!");
+    send_message(ctx.id, "You are not a leader or officer of a clan!");
   } else if (member.empty() || rank < CLAN_OFFICER) {
-    say(ctx.id, "usage: setrank member rank[2+]");
-    say(ctx.id,
+    send_message(ctx.id, "usage: setrank member rank[2+]");
+    send_message(
+        ctx.id,
         "Consult manual for details on ranks, but 2 is the highest that can be set, and use 5 for no permissions.");
-  } else if (clans.set_member_rank(p->name, member, rank)) {
-    say(ctx.id, "Set rank failed.");
+  } else if (clans.set_member_rank(p.name, member, rank)) {
+    send_message(ctx.id, "Set rank failed.");
   } else {
     net.sckSend(ctx.id, "M Set rank successful: %s's new rank is %d.", member.c_str(), rank);
   }
 }
 
-void command_dissolve_clan(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (!clans.is_leader_of(p->name, p->clan)) {
-    say(ctx.id, "You must be the leader of a clan to dissolve it!");
+void cmd_dissolve_clan(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (!clans.is_leader_of(p.name, p.clan)) {
+    send_message(ctx.id, "You must be the leader of a clan to dissolve it!");
     return;
   }
   if (next_word(ctx) != "DISSOLVE") {
-    say(ctx.id, "If you really want to dissolve the clan, type:");
-    say(ctx.id, "/dissolveclan DISSOLVE");
+    send_message(ctx.id, "If you really want to dissolve the clan, type:");
+    send_message(ctx.id, "/dissolveclan DISSOLVE");
     return;
   }
-  const std::string tag = p->clan;
-  const std::string name = p->name;
+  const std::string tag = p.clan;
+  const std::string name = p.name;
   for (int slot = 0; slot < MAX_PLAYERS; ++slot)
     if (const Player* member = in_game_player(slot); member && member->clan == tag) set_clan_tag(slot, "");
   writelog("%s dissolved clan %s", name.c_str(), tag.c_str());
   clans.dissolve(name);
-  say(ctx.id, "Clan dissolved successfully.");
+  send_message(ctx.id, "Clan dissolved successfully.");
 }

@@ -5,14 +5,14 @@
 // every online player in step.
 #include "social/command_context.h"
 
-void command_create_clan(CommandContext& ctx);
-void command_clan_invite(CommandContext& ctx);
-void command_join_clan(CommandContext& ctx);
-void command_expel_member(CommandContext& ctx);
-void command_leave_clan(CommandContext& ctx);
-void command_list_clan_members(CommandContext& ctx);
-void command_abdicate(CommandContext& ctx);
-void command_set_clan_name(CommandContext& ctx);
-void command_set_clan_tag(CommandContext& ctx);
-void command_set_rank(CommandContext& ctx);
-void command_dissolve_clan(CommandContext& ctx);
+void cmd_found_clan(CommandContext& ctx);                // "createclan", "newclan", "makeclan"
+void cmd_invite_to_clan(CommandContext& ctx);            // "claninvite"
+void cmd_join_clan(CommandContext& ctx);                 // "join"
+void cmd_expel_clan_member(CommandContext& ctx);         // "expelmember"
+void cmd_leave_clan(CommandContext& ctx);                // "leaveclan"
+void cmd_list_clan_members(CommandContext& ctx);         // "listclanmembers", "lcm"
+void cmd_abdicate_clan_leadership(CommandContext& ctx);  // "abdicate"
+void cmd_set_clan_name(CommandContext& ctx);             // "setclanname"
+void cmd_set_clan_tag(CommandContext& ctx);              // "setclantag"
+void cmd_set_clan_rank(CommandContext& ctx);             // "setrank"
+void cmd_dissolve_clan(CommandContext& ctx);             // "dissolveclan"

@@ -9,7 +9,6 @@
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "social/command_replies.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/view/field_of_view.h"
@@ -45,12 +44,12 @@ bool has_control_byte(const std::string& text) {
 }
 
 void tell_naming_usage(int id, const std::string& cmd, const std::string& slot) {
-  tell(id, "Usage: /" + cmd + " name");
-  tell(id, "This command will name the item in your " + slot + " slot.");
-  tell(id, "Name can't contain .:@ - max length 20 characters.");
-  tell(id, "Use the name NOTHING to strip the name from an item. eg /nameweapon NOTHING");
-  tell(id, "Set the last character to underscore to make a named mythic item keep its purple glow.");
-  tell(id, "Requires the 'named-item certificate' available from the shoppe!");
+  send_message(id, "Usage: /" + cmd + " name");
+  send_message(id, "This command will name the item in your " + slot + " slot.");
+  send_message(id, "Name can't contain .:@ - max length 20 characters.");
+  send_message(id, "Use the name NOTHING to strip the name from an item. eg /nameweapon NOTHING");
+  send_message(id, "Set the last character to underscore to make a named mythic item keep its purple glow.");
+  send_message(id, "Requires the 'named-item certificate' available from the shoppe!");
 }
 
 // Why the item cannot take the name; null when it can.
@@ -70,14 +69,13 @@ void replace_worn(int id, const Item& old_item, const Item& new_item) {
 
 }  // namespace
 
-void command_name_slot(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_name_worn_item(CommandContext& ctx) {
+  Player& p = ctx.player;
   const std::string slot = ctx.cmd.substr(4);
-  Item* worn = slot_item(*p, slot);
+  Item* worn = slot_item(p, slot);
   if (!worn) {
-    tell(ctx.id, "Invalid slot [" + slot + "] !");
-    tell(ctx.id, NAMING_HINT);
+    send_message(ctx.id, "Invalid slot [" + slot + "] !");
+    send_message(ctx.id, NAMING_HINT);
     return;
   }
   const std::string& name = ctx.args;
@@ -86,23 +84,23 @@ void command_name_slot(CommandContext& ctx) {
     return;
   }
   if (worn->code == 0) {
-    tell(ctx.id, "What item?");
+    send_message(ctx.id, "What item?");
     return;
   }
-  const bool free = p->dm;
+  const bool free = p.dm;
   if (!free && get_player_item_qty(ctx.id, NAMED_ITEM_CERTIFICATE) < 1) {
-    tell(ctx.id, "Requires the 'named-item certificate' available from the shoppe!");
+    send_message(ctx.id, "Requires the 'named-item certificate' available from the shoppe!");
     return;
   }
   if (const char* refusal = naming_refusal(*worn, name)) {
-    tell(ctx.id, refusal);
+    send_message(ctx.id, refusal);
     return;
   }
   const Item old_item = *worn;
   const bool unnaming = name == "NOTHING";
   const std::string full_name = wl.get_full_name(old_item);
-  tell(ctx.id, unnaming ? "Your " + full_name + " has been unnamed!"
-                        : "Your " + full_name + " has been named to " + name + " !");
+  send_message(ctx.id, unnaming ? "Your " + full_name + " has been unnamed!"
+                                : "Your " + full_name + " has been named to " + name + " !");
   Item new_item = old_item;
   new_item.setName(unnaming ? std::string() : name);
   replace_worn(ctx.id, old_item, new_item);
@@ -110,40 +108,36 @@ void command_name_slot(CommandContext& ctx) {
   if (!free && in_game_player(ctx.id)) remove_item(ctx.id, NAMED_ITEM_CERTIFICATE, 1, false);
 }
 
-void command_name(CommandContext& ctx) {
-  if (in_game_player(ctx.id)) tell(ctx.id, NAMING_HINT);
-}
+void cmd_hint_item_naming(CommandContext& ctx) { send_message(ctx.id, NAMING_HINT); }
 
-void command_glowtoggle(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  const Item old_item = p->weapon;
+void cmd_toggle_weapon_glow(CommandContext& ctx) {
+  Player& p = ctx.player;
+  const Item old_item = p.weapon;
   if (old_item.code == 0 || old_item.name.empty()) {
-    tell(ctx.id, "Usage: /glowtoggle");
-    tell(ctx.id, "Toggles purple or default colour glow on named mythic, mystic or astral items.");
+    send_message(ctx.id, "Usage: /glowtoggle");
+    send_message(ctx.id, "Toggles purple or default colour glow on named mythic, mystic or astral items.");
     return;
   }
   Item new_item = old_item;
   if (new_item.name.back() == GLOW_MARK) {
     new_item.name.pop_back();
-    tell(ctx.id, "glow -> default");
+    send_message(ctx.id, "glow -> default");
   } else {
     new_item.name += GLOW_MARK;
-    tell(ctx.id, "glow -> purple");
+    send_message(ctx.id, "glow -> purple");
   }
   replace_worn(ctx.id, old_item, new_item);
 }
 
-void command_swap(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_swap_hands(CommandContext& ctx) {
+  Player& p = ctx.player;
   const auto holdable = [](const Item& item) { return item.code == 0 || wl.is_weapon(item) || wl.is_shield(item); };
-  if (!holdable(p->weapon) || !holdable(p->shield)) {
-    tell(ctx.id, "Can't swap that!");
+  if (!holdable(p.weapon) || !holdable(p.shield)) {
+    send_message(ctx.id, "Can't swap that!");
     return;
   }
-  std::swap(p->weapon, p->shield);
+  std::swap(p.weapon, p.shield);
   sync_arms(ctx.id);
-  net.sckSend(ctx.id, "M Main hand=%s, off hand=%s", wl.get_full_name(p->weapon).c_str(),
-              wl.get_full_name(p->shield).c_str());
+  net.sckSend(ctx.id, "M Main hand=%s, off hand=%s", wl.get_full_name(p.weapon).c_str(),
+              wl.get_full_name(p.shield).c_str());
 }

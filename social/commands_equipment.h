@@ -4,7 +4,7 @@
 // items of the two hands.
 #include "social/command_context.h"
 
-void command_name_slot(CommandContext& ctx);  // "name" followed by a slot word
-void command_name(CommandContext& ctx);       // "name" alone
-void command_glowtoggle(CommandContext& ctx);  // "glowtoggle", "toggleglow"
-void command_swap(CommandContext& ctx);
+void cmd_name_worn_item(CommandContext& ctx);      // "name" followed by a slot word
+void cmd_hint_item_naming(CommandContext& ctx);    // "name"
+void cmd_toggle_weapon_glow(CommandContext& ctx);  // "glowtoggle", "toggleglow"
+void cmd_swap_hands(CommandContext& ctx);          // "swap"

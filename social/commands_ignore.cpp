@@ -9,8 +9,8 @@
 #include "common/strings.h"
 #include "services/database/player_waits.h"
 #include "services/database/queries.h"
+#include "services/messages.h"
 #include "services/players_online.h"
-#include "social/command_replies.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
@@ -19,7 +19,7 @@ namespace {
 // The lists live in the database: true (the player told) while it cannot be asked.
 bool refused_without_database(int id) {
   if (database_state() == DatabaseState::connected) return false;
-  tell(id, database_unavailable_text());
+  send_message(id, database_unavailable_text());
   return true;
 }
 
@@ -33,9 +33,9 @@ void ask_for(int id, const char* what, std::function<std::optional<R>()> work,
   const bool handed_in = ask_database_for_player<std::optional<R>>(
       id, what, std::move(work), [id, answer = std::move(answer)](std::optional<std::optional<R>> result) {
         if (result && *result) return answer(**result);
-        if (!result || database_state() != DatabaseState::connected) tell(id, database_unavailable_text());
+        if (!result || database_state() != DatabaseState::connected) send_message(id, database_unavailable_text());
       });
-  if (!handed_in) tell(id, DATABASE_BUSY_TEXT);
+  if (!handed_in) send_message(id, DATABASE_BUSY_TEXT);
 }
 
 // The same player still in the slot once an answer comes.
@@ -56,20 +56,20 @@ void list_ignored(int id, const Player& p) {
         return names;
       },
       [id](const std::vector<std::string>& names) {
-        if (names.empty()) return tell(id, "There is no one on your ignore list.");
-        tell(id, "Currently ignoring:");
-        for (const std::string& name : names) tell(id, name);
+        if (names.empty()) return send_message(id, "There is no one on your ignore list.");
+        send_message(id, "Currently ignoring:");
+        for (const std::string& name : names) send_message(id, name);
       });
 }
 
 void add_ignored(int id, Player& p, const std::string& name) {
   const int target_slot = find_player(name);
   if (target_slot < 0) {
-    tell(id, "Player not found (they must be logged in)!");
+    send_message(id, "Player not found (they must be logged in)!");
     return;
   }
   if (!is_alphanumeric(name)) {
-    tell(id, "Invalid player name!");
+    send_message(id, "Invalid player name!");
     return;
   }
   const Player& target = player_table[target_slot];
@@ -88,9 +88,9 @@ void add_ignored(int id, Player& p, const std::string& name) {
         return true;
       },
       [id, me = p.name, target_name = target.name, target_account = target.account_name](const bool& added) {
-        if (!added) return tell(id, target_name + "'s account is already on your ignore list.");
+        if (!added) return send_message(id, target_name + "'s account is already on your ignore list.");
         if (Player* q = still_there(id, me)) q->ignore_list.push_back(target_account);
-        tell(id, "Done: " + target_name + " (and all their alts) added to your ignore list.");
+        send_message(id, "Done: " + target_name + " (and all their alts) added to your ignore list.");
       });
 }
 
@@ -102,32 +102,31 @@ struct Unignored {
 
 }  // namespace
 
-void command_ignore(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p || refused_without_database(ctx.id)) return;
+void cmd_ignore_account(CommandContext& ctx) {
+  if (refused_without_database(ctx.id)) return;
   if (ctx.args.empty())
-    list_ignored(ctx.id, *p);
+    list_ignored(ctx.id, ctx.player);
   else
-    add_ignored(ctx.id, *p, ctx.args);
+    add_ignored(ctx.id, ctx.player, ctx.args);
 }
 
 // The player need not be online: the name is looked up in the table.
-void command_unignore(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p || refused_without_database(ctx.id)) return;
+void cmd_unignore_account(CommandContext& ctx) {
+  if (refused_without_database(ctx.id)) return;
+  Player& p = ctx.player;
   const std::string& name = ctx.args;
   if (name.empty()) {
-    tell(ctx.id, "Usage: /unignore <playername>");
+    send_message(ctx.id, "Usage: /unignore <playername>");
     return;
   }
   if (!is_alphanumeric(name)) {
-    tell(ctx.id, "Invalid player name!");
+    send_message(ctx.id, "Invalid player name!");
     return;
   }
   const int id = ctx.id;
   ask_for<Unignored>(
       id, "unignore",
-      [ignorer = db_escape(p->account_name), character = db_escape(name)]() -> std::optional<Unignored> {
+      [ignorer = db_escape(p.account_name), character = db_escape(name)]() -> std::optional<Unignored> {
         std::optional<DbRows> rows = db_query("select igAcctName from ignorePlayer where igCharName='" + character +
                                               "' and igIgnorer='" + ignorer + "'");
         if (!rows) return std::nullopt;
@@ -141,13 +140,13 @@ void command_unignore(CommandContext& ctx) {
         if (db_affected_rows() != 0) u.account = account;
         return u;
       },
-      [id, name, me = p->name](const Unignored& u) {
-        if (!u.listed) return tell(id, name + " is not on your ignore list.");
-        if (u.account.empty()) return tell(id, "Player not found!");
+      [id, name, me = p.name](const Unignored& u) {
+        if (!u.listed) return send_message(id, name + " is not on your ignore list.");
+        if (u.account.empty()) return send_message(id, "Player not found!");
         if (Player* q = still_there(id, me)) {
           if (auto it = std::find(q->ignore_list.begin(), q->ignore_list.end(), u.account); it != q->ignore_list.end())
             q->ignore_list.erase(it);
         }
-        tell(id, "Done.");
+        send_message(id, "Done.");
       });
 }

@@ -5,5 +5,5 @@
 // database. Ignoring is by account: every character of it is ignored.
 #include "social/command_context.h"
 
-void command_ignore(CommandContext& ctx);
-void command_unignore(CommandContext& ctx);
+void cmd_ignore_account(CommandContext& ctx);    // "ignore"
+void cmd_unignore_account(CommandContext& ctx);  // "unignore"

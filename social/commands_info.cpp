@@ -9,11 +9,11 @@
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
+#include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/staff_lists.h"
 #include "social/clans.h"
-#include "social/command_replies.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -56,14 +56,13 @@ void cut_separator(std::string& list) { list.resize(list.size() >= 2 ? list.size
 
 }  // namespace
 
-void command_who(CommandContext& ctx) {
-  const Player* viewer = in_game_player(ctx.id);
-  if (!viewer) return;
+void cmd_list_players(CommandContext& ctx) {
+  const Player& viewer = ctx.player;
   const bool clan_only = ctx.cmd == "wc";
-  const bool detailed_dm = viewer->dm && !clan_only;
-  const bool detailed_gm = !viewer->dm && ctx.is_gm && !clan_only;
+  const bool detailed_dm = viewer.dm && !clan_only;
+  const bool detailed_gm = !viewer.dm && ctx.is_gm && !clan_only;
   const int online = count_players_online(false);
-  const std::string viewer_name = viewer->name;
+  const std::string viewer_name = viewer.name;
   int count = 0;
   std::string list;
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
@@ -71,7 +70,7 @@ void command_who(CommandContext& ctx) {
     if (!p || (clan_only && !clans.same_clan(p->name, viewer_name))) continue;
     const bool hidden = is_hidden_dm(*p);
     if (!hidden) ++count;
-    const std::string prefix = who_prefix(slot, *p), status = who_status(*p, viewer->dm);
+    const std::string prefix = who_prefix(slot, *p), status = who_status(*p, viewer.dm);
     if (detailed_dm) {
       net.sckSend(ctx.id, "M %02d %s%s%s (%s) (%s : %d %d %d) (%s)", slot, prefix.c_str(), p->name.c_str(),
                   status.c_str(), p->account_name.c_str(), level_name(p->map_level).c_str(), p->x, p->y,
@@ -95,59 +94,54 @@ void command_who(CommandContext& ctx) {
   net.sckSend(ctx.id, clan_only ? "M %d clan member(s) online." : "M %d player(s) online.", count);
 }
 
-void command_titles(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p || !ctx.args.empty()) return;
+void cmd_show_titles(CommandContext& ctx) {
+  if (!ctx.args.empty()) return;
+  const Player& p = ctx.player;
   std::string text =
       "Available titles:\n\nPlease note the code\n(eg s2) for the title you want, then use the /settitle "
       "command.\n\nd0) default\n";
   std::vector<std::string> fields;
-  if (!p->title.empty()) split(p->title, "::", fields);
+  if (!p.title.empty()) split(p.title, "::", fields);
   if (fields.size() >= 2) {
     for (size_t i = 1; i < fields.size(); ++i)
       if (!fields[i].empty()) text += "c" + std::to_string(i) + ") " + fields[i] + "\n";
-  } else if (!p->title.empty()) {
-    text += "c1) " + p->title + "\n";
+  } else if (!p.title.empty()) {
+    text += "c1) " + p.title + "\n";
   }
   // The hook may reach anything: the skills are read before the first call.
   std::vector<std::pair<int, float>> known;
   for (int skill = 0; skill < sc.max_skills(); ++skill)
-    if (const float value = p->get_raw_skill(skill); value > 0.0f) known.emplace_back(skill, value);
-  const int gender = p->gender;
+    if (const float value = p.get_raw_skill(skill); value > 0.0f) known.emplace_back(skill, value);
+  const int gender = p.gender;
   int k = 0;
   for (const auto& [skill, value] : known)
     text += "s" + std::to_string(++k) + ") " + script_get_skill_title(skill, value, gender) + "\n";
   if (in_game_player(ctx.id)) send_announcement(ctx.id, text);
 }
 
-void command_eggs(CommandContext& ctx) {
-  if (in_game_player(ctx.id)) script_send_achievements(ctx.id);
-}
+void cmd_show_achievements(CommandContext& ctx) { script_send_achievements(ctx.id); }
 
-void command_crimtime(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  const int t = p->get_health(HN_CRIMINAL);
+void cmd_show_criminal_time(CommandContext& ctx) {
+  Player& p = ctx.player;
+  const int t = p.get_health(HN_CRIMINAL);
   net.sckSend(ctx.id, "M Crim time: %d minutes (%.1f hours)", t / 60, t / 3600.0);
 }
 
-void command_buffs(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->my_buffs.empty()) {
-    tell(ctx.id, "No buffs.");
+void cmd_list_buffs(CommandContext& ctx) {
+  const Player& p = ctx.player;
+  if (p.my_buffs.empty()) {
+    send_message(ctx.id, "No buffs.");
     return;
   }
-  tell(ctx.id, "Your buffs:");
-  for (const auto& [n, seconds] : p->my_buffs) {
+  send_message(ctx.id, "Your buffs:");
+  for (const auto& [n, seconds] : p.my_buffs) {
     std::string description = buffs.describe(n);
     if (!description.empty()) description += ", ";
-    tell(ctx.id, buffs.get_name(n) + " (" + description + std::to_string(seconds) + "s left)");
+    send_message(ctx.id, buffs.get_name(n) + " (" + description + std::to_string(seconds) + "s left)");
   }
 }
 
-void command_ears(CommandContext& ctx) {
-  if (!in_game_player(ctx.id)) return;
+void cmd_list_collected_ears(CommandContext& ctx) {
   std::string text = "Ears:\n--------------------\n\n";
   int ears = 0;
   for (const item_list_node* n = player_inventories[ctx.id].head; n; n = n->next) {
@@ -159,10 +153,9 @@ void command_ears(CommandContext& ctx) {
   send_announcement(ctx.id, text);
 }
 
-void command_perks(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  tell(ctx.id, "Your perks:");
+void cmd_list_perks(CommandContext& ctx) {
+  const Player& p = ctx.player;
+  send_message(ctx.id, "Your perks:");
   for (int n = 0; n < PERK_MAX_PERKS; ++n)
-    if (p->perks[n]) tell(ctx.id, PERK_NAMES[n]);
+    if (p.perks[n]) send_message(ctx.id, PERK_NAMES[n]);
 }

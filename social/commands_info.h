@@ -4,10 +4,10 @@
 // report; the achievements hook may do what the scripts like.
 #include "social/command_context.h"
 
-void command_who(CommandContext& ctx);  // "who", "w" and "wc" (clan members only)
-void command_titles(CommandContext& ctx);
-void command_eggs(CommandContext& ctx);
-void command_crimtime(CommandContext& ctx);
-void command_buffs(CommandContext& ctx);
-void command_ears(CommandContext& ctx);
-void command_perks(CommandContext& ctx);
+void cmd_list_players(CommandContext& ctx);         // "who", "w", "wc"
+void cmd_show_titles(CommandContext& ctx);          // "titles"
+void cmd_show_achievements(CommandContext& ctx);    // "eggs"
+void cmd_show_criminal_time(CommandContext& ctx);   // "crimtime"
+void cmd_list_buffs(CommandContext& ctx);           // "buffs"
+void cmd_list_collected_ears(CommandContext& ctx);  // "ears"
+void cmd_list_perks(CommandContext& ctx);           // "perks"

@@ -11,9 +11,9 @@
 #include "common/strings.h"
 #include "rules/pets.h"
 #include "services/inventory.h"
+#include "services/messages.h"
 #include "services/players_online.h"
 #include "social/clans.h"
-#include "social/command_replies.h"
 #include "social/merchant_lists.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
@@ -48,7 +48,7 @@ bool owns_container(const Player& p, const Monster& m) { return m.owner_name == 
 // The creature near the sender, as find_near; when there is none, he is told so.
 Monster* merchant_near(const Player& p, Reach reach) {
   Monster* m = find_near(p, reach);
-  if (!m) net.sckSend(p.id, "M No merchant there!");
+  if (!m) send_message(p.id, "No merchant there!");
   return m;
 }
 
@@ -56,11 +56,11 @@ Monster* merchant_near(const Player& p, Reach reach) {
 Monster* own_merchant(const Player& p, Reach reach) {
   Monster* m = find_near(p, reach);
   if (!m || m->container) {
-    net.sckSend(p.id, "M No merchant there!");
+    send_message(p.id, "No merchant there!");
     return nullptr;
   }
   if (!owns_merchant(p, *m)) {
-    net.sckSend(p.id, "M This is not your merchant!");
+    send_message(p.id, "This is not your merchant!");
     return nullptr;
   }
   return m;
@@ -78,11 +78,11 @@ bool may_handle_container(const Player& p, const Monster& m, const char* clan_re
   const std::string clan = clan_of_level(p.map_level);
   if (!clan.empty()) {
     if (clans.is_leader_of(p.name, clan)) return true;
-    tell(p.id, clan_refusal);
+    send_message(p.id, clan_refusal);
     return false;
   }
   if (m.container && !owns_container(p, m) && !(dm_may && p.dm)) {
-    net.sckSend(p.id, "M This is not your container!");
+    send_message(p.id, "This is not your container!");
     return false;
   }
   return true;
@@ -92,11 +92,11 @@ bool may_handle_container(const Player& p, const Monster& m, const char* clan_re
 Monster* own_movable_container(Player& p, const char* none_line, const char* clan_refusal) {
   Monster* m = find_near(p, Reach::adjacent);
   if (!m) {
-    net.sckSend(p.id, "%s", none_line);
+    send_message(p.id, none_line);
     return nullptr;
   }
   if (!m->container || m->treasure != MOVABLE_CONTAINER) {
-    net.sckSend(p.id, "M Not a container!");
+    send_message(p.id, "Not a container!");
     return nullptr;
   }
   return may_handle_container(p, *m, clan_refusal, true) ? m : nullptr;
@@ -118,36 +118,34 @@ void reply_price(int id, const Item& item, int price) {
 
 bool refuse_negative(int id, int price) {
   if (price >= -1) return false;
-  net.sckSend(id, "M Price may not be negative!");
-  net.sckSend(id, "M Put price -1 to mark an item as trade only.");
+  send_message(id, "Price may not be negative!");
+  send_message(id, "Put price -1 to mark an item as trade only.");
   return true;
 }
 
 }  // namespace
 
-void cmd_withdraw(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = own_merchant(*p, Reach::nearby);
+void cmd_collect_merchant_takings(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = own_merchant(p, Reach::nearby);
   if (!m) return;
   const int q = m->inventory ? m->inventory->get_qty(MONEY) : 0;
   if (q <= 0) {
-    net.sckSend(ctx.id, "M No money collected to withdraw!");
+    send_message(ctx.id, "No money collected to withdraw!");
     return;
   }
   m->inventory->remove(MONEY, q);
   give_item(ctx.id, MONEY, q, false);
 }
 
-void cmd_sp(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = own_merchant(*p, Reach::nearby_merchant);
+void cmd_price_merchant_item(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = own_merchant(p, Reach::nearby_merchant);
   if (!m) return;
   const std::string word = next_word(ctx);
   const int price = next_int(ctx, INT32_MIN);
   if (word.empty() || word.size() > MAX_ITEM_WORD || price == INT32_MIN) {
-    net.sckSend(ctx.id, "M usage: /sp <itm price>");
+    send_message(ctx.id, "usage: /sp <itm price>");
     return;
   }
   Item item;
@@ -155,73 +153,70 @@ void cmd_sp(CommandContext& ctx) {
   if (refuse_negative(ctx.id, price)) return;
   item_list_node* node = m->inventory ? m->inventory->find(item) : nullptr;
   if (!node) {
-    net.sckSend(ctx.id, "M Item not found!");
+    send_message(ctx.id, "Item not found!");
     return;
   }
   node->slot = price;
   reply_price(ctx.id, item, price);
 }
 
-void cmd_setprice(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = own_merchant(*p, Reach::nearby);
+void cmd_price_newest_merchant_item(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = own_merchant(p, Reach::nearby);
   if (!m) return;
   const int price = next_int(ctx, INT32_MIN);
   if (price == INT32_MIN) {
-    net.sckSend(ctx.id, "M usage: /setprice <price>");
+    send_message(ctx.id, "usage: /setprice <price>");
     return;
   }
   if (refuse_negative(ctx.id, price)) return;
   // The last entry is the item most recently put on sale.
   item_list_node* node = m->inventory ? m->inventory->get_last() : nullptr;
   if (!node) {
-    net.sckSend(ctx.id, "M No inventory!");
+    send_message(ctx.id, "No inventory!");
     return;
   }
   node->slot = price;
   reply_price(ctx.id, node->item, price);
 }
 
-void cmd_rearrange(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = merchant_near(*p, Reach::nearby_merchant);
+void cmd_rearrange_stock(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = merchant_near(p, Reach::nearby_merchant);
   if (!m) return;
-  if (!m->container && !owns_merchant(*p, *m)) {
-    net.sckSend(ctx.id, "M This is not your merchant!");
+  if (!m->container && !owns_merchant(p, *m)) {
+    send_message(ctx.id, "This is not your merchant!");
     return;
   }
-  if (m->container && !owns_container(*p, *m)) {
-    net.sckSend(ctx.id, "M This is not your container!");
+  if (m->container && !owns_container(p, *m)) {
+    send_message(ctx.id, "This is not your container!");
     return;
   }
   plyr_buy_itm(ctx.id, true);
 }
 
-void cmd_merchname(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = merchant_near(*p, Reach::nearby);
+void cmd_rename_merchant(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = merchant_near(p, Reach::nearby);
   if (!m) return;
   if (m->typ != MON_MERCHANT) {
-    net.sckSend(ctx.id, "M This is not a player merchant or container!");
+    send_message(ctx.id, "This is not a player merchant or container!");
     return;
   }
-  if (!m->container && !owns_merchant(*p, *m)) {
-    net.sckSend(ctx.id, "M This is not your merchant!");
+  if (!m->container && !owns_merchant(p, *m)) {
+    send_message(ctx.id, "This is not your merchant!");
     return;
   }
-  if (!may_handle_container(*p, *m, "You need to be clan leader to rename a container.", false)) return;
+  if (!may_handle_container(p, *m, "You need to be clan leader to rename a container.", false)) return;
   const std::string name = trim2(ctx.args);
   if (name.empty()) {
     net.sckSend(ctx.id, "M usage: %s <name> (max %d chars)", ctx.cmd.c_str(), static_cast<int>(MAX_MERCHANT_NAME));
   } else if (name.size() > MAX_MERCHANT_NAME) {
     net.sckSend(ctx.id, "M Name too long - maximum %d characters only!", static_cast<int>(MAX_MERCHANT_NAME));
   } else if (name.size() < MIN_MERCHANT_NAME) {
-    net.sckSend(ctx.id, "M Name too short - minimum 3 characters!");
+    send_message(ctx.id, "Name too short - minimum 3 characters!");
   } else if (!plain_text(name)) {
-    net.sckSend(ctx.id, "M Invalid characters!");
+    send_message(ctx.id, "Invalid characters!");
   } else {
     m->name = name;
     net.sckSend(ctx.id, "M %s renamed!", m->container ? "Container" : "Merchant");
@@ -230,21 +225,20 @@ void cmd_merchname(CommandContext& ctx) {
   }
 }
 
-void cmd_merchremove(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = merchant_near(*p, Reach::nearby);
+void cmd_remove_merchant(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = merchant_near(p, Reach::nearby);
   if (!m) return;
   if (m->container) {
-    net.sckSend(ctx.id, "M Use /removecontainer");
+    send_message(ctx.id, "Use /removecontainer");
     return;
   }
-  if (!owns_merchant(*p, *m) && !p->dm) {
-    net.sckSend(ctx.id, "M This is not your merchant!");
+  if (!owns_merchant(p, *m) && !p.dm) {
+    send_message(ctx.id, "This is not your merchant!");
     return;
   }
   if (m->typ != MON_MERCHANT) {
-    net.sckSend(ctx.id, "M This is not a player merchant!");
+    send_message(ctx.id, "This is not a player merchant!");
     return;
   }
   const int id = m->id;
@@ -259,13 +253,12 @@ void cmd_merchremove(CommandContext& ctx) {
   }
   if (m) remove_mob(id, false);
   if (Player* sender = in_game_player(ctx.id)) update_everyones_fov(sender, sender->x, sender->y, sender->map_level);
-  net.sckSend(ctx.id, "M Merchant removed!");
+  send_message(ctx.id, "Merchant removed!");
 }
 
-void cmd_removecontainer(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = own_movable_container(*p, "M No container there!", "You need to be clan leader to remove a container.");
+void cmd_remove_container(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = own_movable_container(p, "No container there!", "You need to be clan leader to remove a container.");
   if (!m) return;
   SMap* map = get_loaded_map(m->map_level);
   if (map && m->inventory)
@@ -273,37 +266,38 @@ void cmd_removecontainer(CommandContext& ctx) {
       map->add_item(m->x, m->y, n->quantity, n->item, false, -1, "");
   if (m->inventory) m->inventory->clear();
   remove_mob(m->id, false);
-  update_everyones_fov(p, p->x, p->y, p->map_level);
-  net.sckSend(ctx.id, "M Container removed!");
+  update_everyones_fov(&p, p.x, p.y, p.map_level);
+  send_message(ctx.id, "Container removed!");
 }
 
-void cmd_movecontainer(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = own_movable_container(*p, "M No container here! You must stand below the container you want to move.",
-                                     "You need to be clan leader to move a container.");
+void cmd_move_container(CommandContext& ctx) {
+  Monster* m =
+      own_movable_container(ctx.player, "No container here! You must stand below the container you want to move.",
+                            "You need to be clan leader to move a container.");
   if (!m) return;
   const int x = next_int(ctx, -1), y = next_int(ctx, -1);
   int level = next_int(ctx, -1);
   if (x == -1 || y == -1) {
-    tell(ctx.id,
-         "Usage: /movecontainer x y [z] .... z is optional and only need it if you are moving it to a different map "
-         "(eg basement)");
+    send_message(
+        ctx.id,
+        "Usage: /movecontainer x y [z] .... z is optional and only need it if you are moving it to a different map "
+        "(eg basement)");
     return;
   }
-  if (level == -1) level = p->map_level;
+  if (level == -1) level = ctx.player.map_level;
   if (level < 0 || level > 299) {
-    tell(ctx.id, "Invalid z! Check with a DM/GM if you need a hint as to what the z number is for your destination");
+    send_message(ctx.id,
+                 "Invalid z! Check with a DM/GM if you need a hint as to what the z number is for your destination");
     return;
   }
   // Loading a level can reach its scripts: the container is looked up again after it.
   const int container_id = m->id;
   if (!get_loaded_map(level)) load_map(level, true, -1);
   SMap* to = get_loaded_map(level);
-  p = in_game_player(ctx.id);
+  Player* p = in_game_player(ctx.id);
   m = monsters.get_by_id(container_id);
   if (!to || !p || !m) {
-    tell(ctx.id, "Failed to load map!");
+    send_message(ctx.id, "Failed to load map!");
     return;
   }
   const bool clan_hall = !clan_of_level(p->map_level).empty();
@@ -313,11 +307,11 @@ void cmd_movecontainer(CommandContext& ctx) {
                      !to->get_mon_ptr(x, y);
   if (clan_hall) {
     if (!empty || level != p->map_level || to->get_feat_typ(x, y) != FEATURE_NONE) {
-      tell(ctx.id, "Invalid destination. Must be same map and destination not blocked.");
+      send_message(ctx.id, "Invalid destination. Must be same map and destination not blocked.");
       return;
     }
   } else if (!empty || to->get_feat_typ(x, y) != FEATURE_HOOK || to->get_feat_text(x, y) != p->account_name) {
-    tell(ctx.id, "Either invalid destination, or target square is not empty or not yours!");
+    send_message(ctx.id, "Either invalid destination, or target square is not empty or not yours!");
     return;
   }
   if (SMap* from = get_loaded_map(m->map_level)) from->clear_sent_at(m->x, m->y);
@@ -326,5 +320,5 @@ void cmd_movecontainer(CommandContext& ctx) {
   m->map_level = static_cast<short>(level);
   to->set_sent_data(x, y, m->id, m->code, m);
   update_everyones_fov(p, p->x, p->y, p->map_level);
-  net.sckSend(ctx.id, "M Container moved!");
+  send_message(ctx.id, "Container moved!");
 }

@@ -17,18 +17,16 @@ namespace {
 // Seconds a party invitation waits for "accept".
 constexpr int PARTY_INVITE_SECONDS = 60;
 
-void say(int slot, const std::string& text) { net.sckSend(slot, "M " + text); }
-
 // The player of that name in the game; -1 (the sender told) when there is none.
 int named_player(CommandContext& ctx, const char* usage) {
   const std::string name = next_word(ctx);
   if (name.empty()) {
-    say(ctx.id, usage);
+    send_message(ctx.id, usage);
     return -1;
   }
   const int slot = find_player(name);
   if (slot < 0 || !in_game_player(slot)) {
-    say(ctx.id, "Player not found!");
+    send_message(ctx.id, "Player not found!");
     return -1;
   }
   return slot;
@@ -50,46 +48,42 @@ std::string invite_refusal(int sender, Player& p, Player& t) {
 
 }  // namespace
 
-void command_invite(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_invite_to_party(CommandContext& ctx) {
+  Player& p = ctx.player;
   const int target = named_player(ctx, "Usage: /invite player-name");
   if (target < 0) return;
-  if (target == ctx.id) return say(ctx.id, "You cannot form a party with yourself!");
+  if (target == ctx.id) return send_message(ctx.id, "You cannot form a party with yourself!");
   Player& t = player_table[target];
-  if (const std::string refusal = invite_refusal(ctx.id, *p, t); !refusal.empty()) return say(ctx.id, refusal);
-  if (count_party_members(ctx.id, true) >= MAX_PARTY_SIZE) return send_message(ctx.id, "Party full!", false, false);
+  if (const std::string refusal = invite_refusal(ctx.id, p, t); !refusal.empty()) return send_message(ctx.id, refusal);
+  if (count_party_members(ctx.id, true) >= MAX_PARTY_SIZE) return send_message(ctx.id, "Party full!");
   // The inviter's own field holds his own slot while his invitation waits: he may ask
   // again, but nobody else can invite him meanwhile.
-  t.party_invite_from = p->party_invite_from = ctx.id;
-  t.cooloffs[CO_INVITE] = p->cooloffs[CO_INVITE] = PARTY_INVITE_SECONDS;
-  say(ctx.id, "You have invited " + t.name + " to join your party!");
-  net.sckSend(target, "M %s has invited you to join %s party. Type %c/accept %cto join.", p->name.c_str(),
-              p->gender == 'M' ? "his" : "her", COLOUR_LIGHT_GREEN, COLOUR_WHITE);
+  t.party_invite_from = p.party_invite_from = ctx.id;
+  t.cooloffs[CO_INVITE] = p.cooloffs[CO_INVITE] = PARTY_INVITE_SECONDS;
+  send_message(ctx.id, "You have invited " + t.name + " to join your party!");
+  net.sckSend(target, "M %s has invited you to join %s party. Type %c/accept %cto join.", p.name.c_str(),
+              p.gender == 'M' ? "his" : "her", COLOUR_LIGHT_GREEN, COLOUR_WHITE);
 }
 
-void command_accept(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  const int inviter = p->party_invite_from;
-  if (inviter < 0) return say(ctx.id, "You don't have an invitation to join a party (or it has expired).");
-  if (count_party_members(inviter, true) >= MAX_PARTY_SIZE) return send_message(ctx.id, "Party full!", false, false);
+void cmd_join_party(CommandContext& ctx) {
+  Player& p = ctx.player;
+  const int inviter = p.party_invite_from;
+  if (inviter < 0) return send_message(ctx.id, "You don't have an invitation to join a party (or it has expired).");
+  if (count_party_members(inviter, true) >= MAX_PARTY_SIZE) return send_message(ctx.id, "Party full!");
   if (!in_game_player(inviter)) return;
   join_party(inviter, ctx.id);
   update_fov(ctx.id);
 }
 
-void command_leave(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->party < 0) return say(ctx.id, "You are not in a party!");
+void cmd_leave_party(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (p.party < 0) return send_message(ctx.id, "You are not in a party!");
   leave_party(ctx.id);
-  say(ctx.id, "You are no longer a member of a party.");
+  send_message(ctx.id, "You are no longer a member of a party.");
   update_fov(ctx.id);
 }
 
-void command_remove(CommandContext& ctx) {
-  if (!in_game_player(ctx.id)) return;
+void cmd_remove_from_party(CommandContext& ctx) {
   const int target = named_player(ctx, "Usage: /remove player-name");
   if (target < 0) return;
   // Only a member who really left is told to drop his party panel: a stranger's client
@@ -99,6 +93,4 @@ void command_remove(CommandContext& ctx) {
   if (was_member && !same_party(ctx.id, target)) net.sckSend(target, "p 2 0");
 }
 
-void command_list(CommandContext& ctx) {
-  if (in_game_player(ctx.id)) list_party_members(ctx.id);
-}
+void cmd_list_party_members(CommandContext& ctx) { list_party_members(ctx.id); }

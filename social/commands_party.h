@@ -5,8 +5,8 @@
 // members. The bookkeeping itself is the parties' (parties.h).
 #include "social/command_context.h"
 
-void command_invite(CommandContext& ctx);
-void command_accept(CommandContext& ctx);
-void command_leave(CommandContext& ctx);
-void command_remove(CommandContext& ctx);
-void command_list(CommandContext& ctx);
+void cmd_invite_to_party(CommandContext& ctx);     // "invite", "inv"
+void cmd_join_party(CommandContext& ctx);          // "accept"
+void cmd_leave_party(CommandContext& ctx);         // "leave"
+void cmd_remove_from_party(CommandContext& ctx);   // "remove"
+void cmd_list_party_members(CommandContext& ctx);  // "list"

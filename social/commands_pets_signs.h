@@ -3,7 +3,7 @@
 // beside his house and switching his door's lock.
 #include "social/command_context.h"
 
-void cmd_petname(CommandContext& ctx);
-void cmd_pettransfer(CommandContext& ctx);  // pettransfer, transferpet
-void cmd_sign(CommandContext& ctx);         // sign, setsign
-void cmd_setlock(CommandContext& ctx);
+void cmd_rename_pet(CommandContext& ctx);         // "petname"
+void cmd_hand_over_pet(CommandContext& ctx);      // "pettransfer", "transferpet"
+void cmd_write_house_sign(CommandContext& ctx);   // "sign", "setsign"
+void cmd_switch_house_lock(CommandContext& ctx);  // "setlock"

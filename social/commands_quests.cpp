@@ -6,7 +6,6 @@
 #include "common/items/item_queries.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "social/command_replies.h"
 #include "social/quest_records.h"
 #include "world/creatures/player.h"
 
@@ -52,8 +51,7 @@ QuestTexts quest_texts(int id) {
 
 }  // namespace
 
-void command_quest_list(CommandContext& ctx) {
-  if (!in_game_player(ctx.id)) return;
+void cmd_show_quests(CommandContext& ctx) {
   QuestTexts t = quest_texts(ctx.id);
   if (ctx.cmd == "cq") {
     send_announcement(ctx.id, t.completed);
@@ -69,15 +67,14 @@ void command_quest_list(CommandContext& ctx) {
   send_announcement(ctx.id, t.active + t.completed);
 }
 
-void command_killtargets(CommandContext& ctx) {
-  if (!in_game_player(ctx.id)) return;
+void cmd_list_kill_targets(CommandContext& ctx) {
   const ItemList& carried = player_inventories[ctx.id];
   bool any = false;
   for (const Quest* q : quest_list.records()) {
     if (q->goal != QuestGoalType::Kill && q->goal != QuestGoalType::KillOnly) continue;
     if (carried.get_qty(make_kill_token(q->id)) <= 0) continue;
-    tell(ctx.id, q->target_name);
+    send_message(ctx.id, q->target_name);
     any = true;
   }
-  if (!any) tell(ctx.id, "None.");
+  if (!any) send_message(ctx.id, "None.");
 }

@@ -3,5 +3,5 @@
 // read from his quest tokens, and the targets of the kill quests he is on ("killtargets").
 #include "social/command_context.h"
 
-void command_quest_list(CommandContext& ctx);  // "cq", "aq" and "q"
-void command_killtargets(CommandContext& ctx);
+void cmd_show_quests(CommandContext& ctx);        // "cq", "aq", "q"
+void cmd_list_kill_targets(CommandContext& ctx);  // "killtargets"

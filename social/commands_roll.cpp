@@ -20,11 +20,10 @@ bool sees_roll(int roller_slot, const Player& roller, int slot, const Player& p)
 
 }  // namespace
 
-void command_roll(CommandContext& ctx) {
-  const Player* roller = in_game_player(ctx.id);
-  if (!roller) return;
+void cmd_roll_die(CommandContext& ctx) {
+  const Player& roller = ctx.player;
   const int n = xdy(1, 100);
   for (int slot = 0; slot < MAX_PLAYERS; ++slot)
-    if (const Player* p = in_game_player(slot); p && sees_roll(ctx.id, *roller, slot, *p))
-      net.sckSend(slot, "M %c%s rolls a %d.", COLOUR_DICE, roller->name.c_str(), n);
+    if (const Player* p = in_game_player(slot); p && sees_roll(ctx.id, roller, slot, *p))
+      net.sckSend(slot, "M %c%s rolls a %d.", COLOUR_DICE, roller.name.c_str(), n);
 }

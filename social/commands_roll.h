@@ -3,4 +3,4 @@
 // who stand near him or share his party.
 #include "social/command_context.h"
 
-void command_roll(CommandContext& ctx);
+void cmd_roll_die(CommandContext& ctx);  // "roll"

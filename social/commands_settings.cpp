@@ -1,7 +1,5 @@
 #include "social/commands_settings.h"
 
-#include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +13,8 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "services/inventory.h"
+#include "services/messages.h"
 #include "services/players_online.h"
-#include "social/command_replies.h"
 #include "world/creatures/health.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
@@ -46,24 +44,6 @@ void show_to_everyone(int id) {
   if (p) update_everyones_fov(p, p->x, p->y, p->map_level);
 }
 
-// The leading whole number of the text, optionally signed; 0 when there is none.
-int leading_number(const std::string& text) {
-  size_t i = 0;
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) negative = text[i++] == '-';
-  long long n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && n <= INT32_MAX; ++i) n = n * 10 + (text[i] - '0');
-  if (n > INT32_MAX) n = INT32_MAX;  // beyond any title there is; the refusal follows
-  return static_cast<int>(negative ? -n : n);
-}
-
-// The whole number the word begins with; the fallback when it begins with none.
-int number_or(const std::string& word, int fallback) {
-  std::istringstream in(word);
-  int n = 0;
-  return in >> n ? n : fallback;
-}
-
 void set_skill_title(int id, const Player& p, int n) {
   int k = 0;
   for (int skill = 0; skill < sc.max_skills(); ++skill) {
@@ -72,7 +52,7 @@ void set_skill_title(int id, const Player& p, int n) {
       return;
     }
   }
-  tell(id, "Skill title not found. Use /titles to find out what titles are available.");
+  send_message(id, "Skill title not found. Use /titles to find out what titles are available.");
 }
 
 void set_custom_title(int id, const Player& p, int n) {
@@ -85,13 +65,13 @@ void set_custom_title(int id, const Player& p, int n) {
   } else if (!empty_only_title && !p.title.empty() && n == 1) {
     set_player_title(id, "C", 1);
   } else {
-    tell(id, "Custom title not found. Use /titles to find out what titles are available.");
+    send_message(id, "Custom title not found. Use /titles to find out what titles are available.");
   }
 }
 
 void tell_pvp_state(int id, const Player& p) {
   net.sckSend(id, "M You are %sflagged for PVP.", p.pvp ? "" : "NOT ");
-  net.sckSend(id, "M To flag your self for PvP, use \"/pvp 1\".");
+  send_message(id, "To flag your self for PvP, use \"/pvp 1\".");
   net.sckSend(id,
               "M To turn PVP off, use \"/pvp 0\". You may only do this after not participating in PVP combat for %d "
               "minutes.",
@@ -100,14 +80,14 @@ void tell_pvp_state(int id, const Player& p) {
 
 void pvp_off(int id, Player& p) {
   if (!p.pvp) {
-    net.sckSend(id, "M You are already not flagged for PvP combat.");
+    send_message(id, "You are already not flagged for PvP combat.");
   } else if (p.cooloffs[CO_PVP] != 0) {
     net.sckSend(id, "M You must wait another %d minutes before you can turn PVP off!", p.cooloffs[CO_PVP] / 60);
   } else if (p.get_health(HN_CRIMINAL) != 0) {
-    net.sckSend(id, "M You can't turn off PVP when you are a criminal!");
+    send_message(id, "You can't turn off PVP when you are a criminal!");
   } else {
     p.pvp = false;
-    net.sckSend(id, "M You have elected not to participate in PVP.");
+    send_message(id, "You have elected not to participate in PVP.");
     sync_stats(id);
     show_to_everyone(id);
   }
@@ -115,131 +95,129 @@ void pvp_off(int id, Player& p) {
 
 }  // namespace
 
-void command_bind(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  const SMap* map = get_loaded_map(p->map_level);
+void cmd_bind_to_level(CommandContext& ctx) {
+  Player& p = ctx.player;
+  const SMap* map = get_loaded_map(p.map_level);
   if (!map || !map->is_bindable() || map->is_ctf()) {
-    net.sckSend(ctx.id, "M You can't bind to this level.");
+    send_message(ctx.id, "You can't bind to this level.");
     return;
   }
-  set_bind_level(ctx.id, p->map_level);
+  set_bind_level(ctx.id, p.map_level);
   net.sckSend(ctx.id, "M Your town portals will now open in %s, and you will be resurrected here.",
               map->get_name().c_str());
   delete_all_portals(ctx.id);
 }
 
-void command_settitle(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_choose_title(CommandContext& ctx) {
+  const Player& p = ctx.player;
   const std::string code = next_word(ctx);
   if (code.empty()) {
-    tell(ctx.id, "Usage: /settitle <code>");
-    tell(ctx.id, "Use the /titles command to find out what titles are available, and what code you need to set that title.");
+    send_message(ctx.id, "Usage: /settitle <code>");
+    send_message(
+        ctx.id,
+        "Use the /titles command to find out what titles are available, and what code you need to set that title.");
     return;
   }
-  const int n = code.size() > 1 ? leading_number(code.substr(1)) : -1;
+  // The number after the letter; 0, which no title has, when it holds none.
+  const int n = code.size() > 1 ? leading_int(code.substr(1), 0) : -1;
   switch (to_upper(code.substr(0, 1))[0]) {
     case 'D':
       set_player_title(ctx.id, "D", 0);
       break;
     case 'S':
-      set_skill_title(ctx.id, *p, n);
+      set_skill_title(ctx.id, p, n);
       break;
     case 'C':
-      set_custom_title(ctx.id, *p, n);
+      set_custom_title(ctx.id, p, n);
       break;
     default:
-      tell(ctx.id, "Invalid title code. Use /titles to find out what titles are available.");
+      send_message(ctx.id, "Invalid title code. Use /titles to find out what titles are available.");
   }
 }
 
-void command_customtitle(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  const bool free = p->dm;
+void cmd_add_custom_title(CommandContext& ctx) {
+  Player& p = ctx.player;
+  const bool free = p.dm;
   if (!free && get_player_item_qty(ctx.id, TITLE_CERTIFICATE) < 1) {
-    tell(ctx.id, "Requires the 'custom title certificate' available from the shoppe!");
+    send_message(ctx.id, "Requires the 'custom title certificate' available from the shoppe!");
     return;
   }
   std::string title;
   for (std::string word = next_word(ctx); !word.empty(); word = next_word(ctx)) title += (title.empty() ? "" : " ") + word;
   if (title.empty()) {
-    net.sckSend(ctx.id, "M usage: customtitle title");
+    send_message(ctx.id, "usage: customtitle title");
     return;
   }
   std::string letters = title;
   for (char& ch : letters)
     if (ch == ' ') ch = 'A';
   if (!is_alphanumeric(letters)) {
-    tell(ctx.id, "Alphanumeric & spaces only!");
+    send_message(ctx.id, "Alphanumeric & spaces only!");
     return;
   }
   if (title.size() > MAX_CUSTOM_TITLE) {
-    tell(ctx.id, "Maximum 22 characters!");
+    send_message(ctx.id, "Maximum 22 characters!");
     return;
   }
-  const std::string name = p->name, account = p->account_name;
+  const std::string name = p.name, account = p.account_name;
   if (!add_player_title(ctx.id, title)) return;
   if (!free) remove_item(ctx.id, TITLE_CERTIFICATE, 1, false);
   writelog2(name + " (ac=" + account + ") set custom title to [" + title + "]");
 }
 
-void command_pvp(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_switch_pvp(CommandContext& ctx) {
+  Player& p = ctx.player;
   if (enforced_pvp) {
     net.sckSend(ctx.id,
                 "M %cThis server has enforced PvP after level %d, making this command redudant once you hit level %d!",
                 COLOUR_RED, enforced_pvp_min_level, enforced_pvp_min_level);
-    if (p->lvl >= enforced_pvp_min_level) {
-      tell(ctx.id, "You are flagged for pvp, This cannot be disabled.");
+    if (p.lvl >= enforced_pvp_min_level) {
+      send_message(ctx.id, "You are flagged for pvp, This cannot be disabled.");
       return;
     }
   }
   const int pvp_level = server_config.get_int("pvp_level");
   if (pvp_level < 1) {
-    net.sckSend(ctx.id, "M Server not configured for PvP combat.");
+    send_message(ctx.id, "Server not configured for PvP combat.");
     return;
   }
-  if (p->lvl < pvp_level) {
+  if (p.lvl < pvp_level) {
     net.sckSend(ctx.id, "M Level %d required to elect into PvP combat!", pvp_level);
     return;
   }
   switch (read_switch(next_word(ctx))) {
     case Switch::on:
-      if (p->pvp) {
-        net.sckSend(ctx.id, "M You are already flagged for PvP combat.");
+      if (p.pvp) {
+        send_message(ctx.id, "You are already flagged for PvP combat.");
         return;
       }
-      p->pvp = true;
-      net.sckSend(ctx.id, "M You may now engage in PvP combat!");
+      p.pvp = true;
+      send_message(ctx.id, "You may now engage in PvP combat!");
       sync_stats(ctx.id);
       show_to_everyone(ctx.id);
       return;
     case Switch::off:
-      pvp_off(ctx.id, *p);
+      pvp_off(ctx.id, p);
       return;
     case Switch::other:
-      tell_pvp_state(ctx.id, *p);
+      tell_pvp_state(ctx.id, p);
   }
 }
 
-void command_lotl(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_switch_living_off_the_land(CommandContext& ctx) {
+  Player& p = ctx.player;
   if (server_config.is_true("enforced_lotl")) {
-    tell(ctx.id, "LOTL is enforced on this server!");
+    send_message(ctx.id, "LOTL is enforced on this server!");
     return;
   }
-  bool& lotl = p->perks[PERK_LOTL];
+  bool& lotl = p.perks[PERK_LOTL];
   switch (read_switch(next_word(ctx))) {
     case Switch::on:
       if (lotl) {
-        net.sckSend(ctx.id, "M You are already flagged for LOTL.");
-      } else if (p->lvl == 1 && p->xp == 0 && !p->picked_up_items) {
+        send_message(ctx.id, "You are already flagged for LOTL.");
+      } else if (p.lvl == 1 && p.xp == 0 && !p.picked_up_items) {
         lotl = true;
-        net.sckSend(ctx.id, "M LOTL has been enabled!");
+        send_message(ctx.id, "LOTL has been enabled!");
       } else {
         net.sckSend(ctx.id,
                     "M Your level and/or XP is too high, or maybe you have picked up items. That means it's too late "
@@ -248,42 +226,40 @@ void command_lotl(CommandContext& ctx) {
       return;
     case Switch::off:
       if (!lotl) {
-        net.sckSend(ctx.id, "M You are already not flagged for LOTL.");
+        send_message(ctx.id, "You are already not flagged for LOTL.");
       } else {
         lotl = false;
-        net.sckSend(ctx.id, "M You have elected not to participate in LOTL.");
+        send_message(ctx.id, "You have elected not to participate in LOTL.");
       }
       return;
     case Switch::other:
       net.sckSend(ctx.id, "M You are %sflagged for LOTL.", lotl ? "" : "NOT ");
-      net.sckSend(ctx.id, "M To flag your self for LOTL, use \"/lotl 1\". You must be level 1 and have ZERO xp!");
-      net.sckSend(ctx.id, "M To turn LOTL off, use \"/lotl 0\".");
+      send_message(ctx.id, "To flag your self for LOTL, use \"/lotl 1\". You must be level 1 and have ZERO xp!");
+      send_message(ctx.id, "To turn LOTL off, use \"/lotl 0\".");
   }
 }
 
-void command_autopickup(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_switch_auto_pickup(CommandContext& ctx) {
+  Player& p = ctx.player;
   bool usage = ctx.args.empty();
   if (!usage) {
     const std::string word = next_word(ctx);
-    const int n = word == "on" ? 1 : word == "off" ? 0 : number_or(word, -1);
+    const int n = word == "on" ? 1 : word == "off" ? 0 : leading_int(word, -1);
     if (n == 1 || n == 0)
-      p->auto_pickup = n == 1;
+      p.auto_pickup = n == 1;
     else
       usage = true;
   }
-  if (usage) tell(ctx.id, "Usage: /autopickup [1|0|on|off]");
-  tell(ctx.id, std::string("Auto pickup from searching furniture (but not chests & corpses) is ") +
-                   (p->auto_pickup ? "on" : "off"));
+  if (usage) send_message(ctx.id, "Usage: /autopickup [1|0|on|off]");
+  send_message(ctx.id, std::string("Auto pickup from searching furniture (but not chests & corpses) is ") +
+                           (p.auto_pickup ? "on" : "off"));
 }
 
-void command_arms(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  bool& hidden = p->perks[PERK_DONT_SHOW_WEAPONS];
+void cmd_toggle_weapon_display(CommandContext& ctx) {
+  Player& p = ctx.player;
+  bool& hidden = p.perks[PERK_DONT_SHOW_WEAPONS];
   hidden = !hidden;
-  tell(ctx.id, std::string(hidden ? "Hiding" : "Showing") + " visible weapons.");
+  send_message(ctx.id, std::string(hidden ? "Hiding" : "Showing") + " visible weapons.");
   sync_all(ctx.id);
   show_to_everyone(ctx.id);
 }

@@ -4,10 +4,10 @@
 // land, picking up while searching and showing his weapons.
 #include "social/command_context.h"
 
-void command_bind(CommandContext& ctx);
-void command_settitle(CommandContext& ctx);
-void command_customtitle(CommandContext& ctx);
-void command_pvp(CommandContext& ctx);
-void command_lotl(CommandContext& ctx);
-void command_autopickup(CommandContext& ctx);  // "autopickup", "ap"
-void command_arms(CommandContext& ctx);        // "arms", "weapons"
+void cmd_bind_to_level(CommandContext& ctx);               // "bind"
+void cmd_choose_title(CommandContext& ctx);                // "settitle"
+void cmd_add_custom_title(CommandContext& ctx);            // "customtitle"
+void cmd_switch_pvp(CommandContext& ctx);                  // "pvp"
+void cmd_switch_living_off_the_land(CommandContext& ctx);  // "lotl"
+void cmd_switch_auto_pickup(CommandContext& ctx);          // "autopickup", "ap"
+void cmd_toggle_weapon_display(CommandContext& ctx);       // "arms", "weapons"

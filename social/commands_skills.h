@@ -4,8 +4,8 @@
 // A skill is named with underscores for its blanks.
 #include "social/command_context.h"
 
-void command_trimskill(CommandContext& ctx);
-void command_listskills(CommandContext& ctx);
-void command_myskills(CommandContext& ctx);
-void command_limitskill(CommandContext& ctx);
-void command_transferskill(CommandContext& ctx);
+void cmd_lower_skill(CommandContext& ctx);             // "trimskill"
+void cmd_list_skill_names(CommandContext& ctx);        // "listskills"
+void cmd_show_own_skills(CommandContext& ctx);         // "myskills"
+void cmd_cap_skill(CommandContext& ctx);               // "limitskill"
+void cmd_pour_skill_into_scroll(CommandContext& ctx);  // "transferskill"

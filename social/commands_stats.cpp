@@ -12,8 +12,8 @@
 #include "common/strings.h"
 #include "rules/experience.h"
 #include "services/inventory.h"
+#include "services/messages.h"
 #include "services/players_online.h"
-#include "social/command_replies.h"
 #include "social/commands_test_server.h"
 #include "world/creatures/health.h"
 #include "world/creatures/inventory_queries.h"
@@ -65,11 +65,11 @@ int64_t current_total(Player& p) {
 }
 
 void tell_limitstat_usage(int id, const Player& p) {
-  net.sckSend(id, "M usage: limitstat <stat name> <limit>");
+  send_message(id, "usage: limitstat <stat name> <limit>");
   net.sckSend(id, "M stats names are %s, %s, and %s", stat_short(1).c_str(), stat_short(2).c_str(),
               stat_short(3).c_str());
-  net.sckSend(id, "M The minimum you can limit a stat to is 25.");
-  net.sckSend(id, "M setting a stat limit to 0 will disable the limiter on that stat");
+  send_message(id, "The minimum you can limit a stat to is 25.");
+  send_message(id, "setting a stat limit to 0 will disable the limiter on that stat");
   net.sckSend(id, "M eg: /limitstat %s 150   will limit your %s to 150.", stat_short(1).c_str(),
               sc.get_stat_name(1).c_str());
   net.sckSend(id, "M Your current limits are: %s=%d, %s=%d, %s=%d", stat_short(1).c_str(), p.strcap,
@@ -85,7 +85,7 @@ void tell_remort_usage(int id, int64_t points) {
               "up to %lld or the remort will fail! REMORTING IS IRREVERSIBLE!",
               stat_upper(1).c_str(), sc.get_stat_name(1).c_str(), stat_upper(2).c_str(), sc.get_stat_name(2).c_str(),
               stat_upper(1).c_str(), stat_upper(2).c_str(), stat_upper(3).c_str(), static_cast<long long>(points));
-  net.sckSend(id, "M eg: /remort 30 40 50");
+  send_message(id, "eg: /remort 30 40 50");
 }
 
 // The two re-specialisations differ in their total, their usage lines, a level they need
@@ -101,26 +101,25 @@ void tell_respec_usage(int id, const Player& p, const Respec& r) {
               static_cast<long long>(r.total));
   if (!r.second) return;
   net.sckSend(id, "M You will also be reduced to level %d. Req level 39 to work!", p.lvl - RESPEC2_LEVELS);
-  net.sckSend(id, "M Your XP is not lost so you can re-level 38 times in any way you see fit!");
+  send_message(id, "Your XP is not lost so you can re-level 38 times in any way you see fit!");
 }
 
 void run_respec(CommandContext& ctx, bool second) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+  Player& p = ctx.player;
   const bool free = on_test_server();
   const int64_t orbs = server_config.get_int("level_up_orbs");
-  const Respec r{second, current_total(*p) - (second ? RESPEC2_LEVELS * orbs : 0)};
-  if (p->get_health(HN_WEREWOLF_FORM) != 0 || p->get_health(HN_POLYMORPHED) != 0) {
-    tell(ctx.id, "Not when polymorphed!");
+  const Respec r{second, current_total(p) - (second ? RESPEC2_LEVELS * orbs : 0)};
+  if (p.get_health(HN_WEREWOLF_FORM) != 0 || p.get_health(HN_POLYMORPHED) != 0) {
+    send_message(ctx.id, "Not when polymorphed!");
     return;
   }
   if (ctx.args.empty()) {
-    tell_respec_usage(ctx.id, *p, r);
+    tell_respec_usage(ctx.id, p, r);
     return;
   }
   const Item certificate = respec_certificate();
   if (!free && get_player_item_qty(ctx.id, certificate) < 1) {
-    tell(ctx.id, "Requires soulbound respec certificate!");
+    send_message(ctx.id, "Requires soulbound respec certificate!");
     return;
   }
   NewStats s;
@@ -128,11 +127,11 @@ void run_respec(CommandContext& ctx, bool second) {
   s.dex = next_int(ctx, 0);
   s.intel = next_int(ctx, 0);
   if (s.below_minimum()) {
-    net.sckSend(ctx.id, "M Minimum stat is 25!");
+    send_message(ctx.id, "Minimum stat is 25!");
     return;
   }
-  if (second && p->lvl < RESPEC2_MIN_LEVEL) {
-    net.sckSend(ctx.id, "M Minimum level 39!");
+  if (second && p.lvl < RESPEC2_MIN_LEVEL) {
+    send_message(ctx.id, "Minimum level 39!");
     return;
   }
   if (s.sum() != r.total) {
@@ -140,9 +139,9 @@ void run_respec(CommandContext& ctx, bool second) {
                 static_cast<long long>(r.total), static_cast<long long>(s.sum()));
     return;
   }
-  set_stats(*p, s);
-  if (second) p->lvl -= RESPEC2_LEVELS;
-  net.sckSend(ctx.id, "M Done.");
+  set_stats(p, s);
+  if (second) p.lvl -= RESPEC2_LEVELS;
+  send_message(ctx.id, "Done.");
   if (second)
     sync_all(ctx.id);
   else
@@ -153,41 +152,39 @@ void run_respec(CommandContext& ctx, bool second) {
 
 }  // namespace
 
-void command_limitstat(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_cap_stat(CommandContext& ctx) {
+  Player& p = ctx.player;
   std::string name = next_word(ctx);
   int cap = next_int(ctx, 0);
   if (cap < 0) name.clear();
   if (cap > 0 && cap < MIN_STAT) cap = MIN_STAT;
-  int* caps[] = {&p->strcap, &p->dexcap, &p->intelcap};
+  int* caps[] = {&p.strcap, &p.dexcap, &p.intelcap};
   for (int k = 1; k <= 3 && !name.empty(); ++k) {
     if (name != stat_short(k)) continue;
     *caps[k - 1] = cap;
     net.sckSend(ctx.id, "M %s capped to %d.", name.c_str(), cap);
     return;
   }
-  tell_limitstat_usage(ctx.id, *p);
+  tell_limitstat_usage(ctx.id, p);
 }
 
-void command_remort(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_remort(CommandContext& ctx) {
+  Player& p = ctx.player;
   const int64_t level = server_config.get_int("remort");
   if (level == 0 || !server_config.is_true("enable_remort")) {
-    net.sckSend(ctx.id, "M Remort is not available on this server.");
+    send_message(ctx.id, "Remort is not available on this server.");
     return;
   }
-  if (p->remort_level != 0) {
-    net.sckSend(ctx.id, "M You have already remorted!");
+  if (p.remort_level != 0) {
+    send_message(ctx.id, "You have already remorted!");
     return;
   }
-  if (p->lvl < level) {
+  if (p.lvl < level) {
     net.sckSend(ctx.id, "M You must be level %lld to remort!", static_cast<long long>(level));
     return;
   }
   const int64_t orbs = server_config.get_int("level_up_orbs");
-  const int64_t points = (p->lvl - level) * orbs + ((level - 1) * orbs + 80) / 3;
+  const int64_t points = (p.lvl - level) * orbs + ((level - 1) * orbs + 80) / 3;
   const std::optional<NewStats> s = read_three(ctx);
   if (!s) {
     tell_remort_usage(ctx.id, points);
@@ -202,12 +199,12 @@ void command_remort(CommandContext& ctx) {
                 static_cast<long long>(points));
     return;
   }
-  ++p->remort_level;
-  set_stats(*p, *s);
-  p->xp = 0;
+  ++p.remort_level;
+  set_stats(p, *s);
+  p.xp = 0;
   sync_stats(ctx.id);
-  net.sckSend(ctx.id, "M Remort successful!");
+  send_message(ctx.id, "Remort successful!");
 }
 
-void command_respec(CommandContext& ctx) { run_respec(ctx, false); }
-void command_respec2(CommandContext& ctx) { run_respec(ctx, true); }
+void cmd_respread_stats(CommandContext& ctx) { run_respec(ctx, false); }
+void cmd_respread_stats_for_levels(CommandContext& ctx) { run_respec(ctx, true); }

@@ -4,7 +4,7 @@
 // the two paid re-specialisations.
 #include "social/command_context.h"
 
-void command_limitstat(CommandContext& ctx);
-void command_remort(CommandContext& ctx);
-void command_respec(CommandContext& ctx);
-void command_respec2(CommandContext& ctx);
+void cmd_cap_stat(CommandContext& ctx);                   // "limitstat"
+void cmd_remort(CommandContext& ctx);                     // "remort"
+void cmd_respread_stats(CommandContext& ctx);             // "respec"
+void cmd_respread_stats_for_levels(CommandContext& ctx);  // "respec2"

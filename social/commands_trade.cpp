@@ -20,8 +20,6 @@ constexpr int TRADE_REACH = 3;
 const std::string IN_A_TRADE = "You are already in a trade! Use /tcancel to cancel it.";
 const std::string PARTNER_GONE = "The trade has been cancelled as the other party logged off!";
 
-void tell(int slot, const std::string& text) { send_message(slot, text, false, false); }
-
 bool trading(Player& p) { return p.get_health(HN_TRADING) != 0; }
 
 // The player's basket goes to `to`, and is empty afterwards.
@@ -67,83 +65,79 @@ std::string trading_now_text(const std::string& other) {
 
 }  // namespace
 
-void command_trade(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (trading(*p)) return tell(ctx.id, IN_A_TRADE);
-  if (p->perks[PERK_LOTL]) return tell(ctx.id, "Not when living off the land!");
+void cmd_offer_trade(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (trading(p)) return send_message(ctx.id, IN_A_TRADE);
+  if (p.perks[PERK_LOTL]) return send_message(ctx.id, "Not when living off the land!");
   const std::string name = next_word(ctx);
-  if (name.empty()) return tell(ctx.id, "Please specify someone to trade with!");
+  if (name.empty()) return send_message(ctx.id, "Please specify someone to trade with!");
   const int target = slot_named(name);
-  if (target < 0) return tell(ctx.id, name + " not found!");
-  if (target == ctx.id) return tell(ctx.id, "You can't trade with yourself!");
+  if (target < 0) return send_message(ctx.id, name + " not found!");
+  if (target == ctx.id) return send_message(ctx.id, "You can't trade with yourself!");
   Player& t = player_table[target];
-  if (const std::string refusal = offer_refusal(*p, t); !refusal.empty()) return tell(ctx.id, refusal);
-  tell(target, p->name + " would like to trade with you. Type " + COLOUR_LIGHT_GREEN + "/taccept " + COLOUR_WHITE +
-                   "to enter into a trade with " + p->name + ".");
-  p->cooloffs[CO_TRADE] = t.cooloffs[CO_TRADE] = TRADE_INVITE_SECONDS;
-  t.trade_request = p->name;
-  tell(ctx.id, "A message has been sent to " + t.name + " with your trade request.");
+  if (const std::string refusal = offer_refusal(p, t); !refusal.empty()) return send_message(ctx.id, refusal);
+  send_message(target, p.name + " would like to trade with you. Type " + COLOUR_LIGHT_GREEN + "/taccept " +
+                           COLOUR_WHITE + "to enter into a trade with " + p.name + ".");
+  p.cooloffs[CO_TRADE] = t.cooloffs[CO_TRADE] = TRADE_INVITE_SECONDS;
+  t.trade_request = p.name;
+  send_message(ctx.id, "A message has been sent to " + t.name + " with your trade request.");
 }
 
-void command_trade_accept(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->cooloffs[CO_TRADE] == 0 || p->trade_request.empty())
-    return tell(ctx.id, "You have no active trade invitations to accept!");
+void cmd_accept_trade(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (p.cooloffs[CO_TRADE] == 0 || p.trade_request.empty())
+    return send_message(ctx.id, "You have no active trade invitations to accept!");
   // Either side already trading keeps his basket: emptying it would destroy the goods
   // he offers in that other trade.
-  if (trading(*p)) return tell(ctx.id, IN_A_TRADE);
+  if (trading(p)) return send_message(ctx.id, IN_A_TRADE);
   trade_baskets[ctx.id].clear();
-  const int inviter = slot_named(p->trade_request);
+  const int inviter = slot_named(p.trade_request);
   if (inviter < 0) {
-    tell(ctx.id, PARTNER_GONE);
+    send_message(ctx.id, PARTNER_GONE);
     return end_trade(ctx.id, -1);
   }
   Player& q = player_table[inviter];
-  if (trading(q)) return tell(ctx.id, q.name + " is currently in a trade with someone else.");
+  if (trading(q)) return send_message(ctx.id, q.name + " is currently in a trade with someone else.");
   trade_baskets[inviter].clear();
-  p->set_health(HN_TRADING, -1);
+  p.set_health(HN_TRADING, -1);
   q.set_health(HN_TRADING, -1);
-  tell(ctx.id, trading_now_text(q.name));
-  tell(inviter, trading_now_text(p->name));
-  p->trade_ready = q.trade_ready = false;
-  p->trade_partner = q.name;
-  q.trade_partner = p->name;
-  p->cooloffs[CO_TRADE] = q.cooloffs[CO_TRADE] = 0;
+  send_message(ctx.id, trading_now_text(q.name));
+  send_message(inviter, trading_now_text(p.name));
+  p.trade_ready = q.trade_ready = false;
+  p.trade_partner = q.name;
+  q.trade_partner = p.name;
+  p.cooloffs[CO_TRADE] = q.cooloffs[CO_TRADE] = 0;
 }
 
-void command_trade_cancel(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (!trading(*p)) return tell(ctx.id, "You are not currently in a trade!");
+void cmd_cancel_trade(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (!trading(p)) return send_message(ctx.id, "You are not currently in a trade!");
   hand_over(ctx.id, ctx.id, true);
-  tell(ctx.id, "Trade cancelled!");
-  const int partner = partner_of(*p);
+  send_message(ctx.id, "Trade cancelled!");
+  const int partner = partner_of(p);
   if (partner >= 0) {
-    tell(partner, "Trade cancelled!");
+    send_message(partner, "Trade cancelled!");
     hand_over(partner, partner, true);
   }
   end_trade(ctx.id, partner);
 }
 
-void command_do_trade(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (!trading(*p)) return tell(ctx.id, "You are currently not active in a trade!");
-  p->trade_ready = true;
-  const int partner = partner_of(*p);
+void cmd_confirm_trade(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (!trading(p)) return send_message(ctx.id, "You are currently not active in a trade!");
+  p.trade_ready = true;
+  const int partner = partner_of(p);
   if (partner < 0) {
-    tell(ctx.id, PARTNER_GONE);
+    send_message(ctx.id, PARTNER_GONE);
     end_trade(ctx.id, -1);
     return hand_over(ctx.id, ctx.id, true);
   }
   Player& q = player_table[partner];
-  if (!q.trade_ready) return tell(ctx.id, "The trade will proceed when the other party is ready.");
+  if (!q.trade_ready) return send_message(ctx.id, "The trade will proceed when the other party is ready.");
   hand_over(ctx.id, partner, false);
   hand_over(partner, ctx.id, false);
-  tell(ctx.id, "Trade complete.");
-  tell(partner, "Trade complete.");
+  send_message(ctx.id, "Trade complete.");
+  send_message(partner, "Trade complete.");
   end_trade(ctx.id, partner);
-  p->picked_up_items = q.picked_up_items = true;
+  p.picked_up_items = q.picked_up_items = true;
 }

@@ -6,7 +6,7 @@
 // or given back, so that no path can hand it over twice.
 #include "social/command_context.h"
 
-void command_trade(CommandContext& ctx);
-void command_trade_accept(CommandContext& ctx);
-void command_trade_cancel(CommandContext& ctx);
-void command_do_trade(CommandContext& ctx);
+void cmd_offer_trade(CommandContext& ctx);    // "trade"
+void cmd_accept_trade(CommandContext& ctx);   // "taccept"
+void cmd_cancel_trade(CommandContext& ctx);   // "tcancel"
+void cmd_confirm_trade(CommandContext& ctx);  // "dotrade"

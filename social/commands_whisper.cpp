@@ -12,36 +12,35 @@
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
-void command_whisper(CommandContext& ctx) {
+void cmd_whisper(CommandContext& ctx) {
   const std::string name = next_word(ctx);
   if (name.empty()) {
-    net.sckSend(ctx.id, "M Invalid player!");
+    send_message(ctx.id, "Invalid player!");
     return;
   }
   if (ctx.args.size() < name.size() + 2) {
-    net.sckSend(ctx.id, "M Empty message not sent!");
+    send_message(ctx.id, "Empty message not sent!");
     return;
   }
-  Player* sender = in_game_player(ctx.id);
-  if (!sender) return;
-  if (sender->get_health(HN_GAGGED) != 0) {
-    net.sckSend(ctx.id, "M Whispering disabled whilst gagged!");
+  Player& sender = ctx.player;
+  if (sender.get_health(HN_GAGGED) != 0) {
+    send_message(ctx.id, "Whispering disabled whilst gagged!");
     return;
   }
   // The name is taken to stand at the start of the arguments, one blank before the text.
   const std::string text = ctx.args.substr(name.size() + 1);
   const int to = find_player(name);
   if (to < 0) {
-    net.sckSend(ctx.id, "M Recipient not found!");
+    send_message(ctx.id, "Recipient not found!");
     return;
   }
   const Player& recipient = player_table[to];
-  if (!ctx.is_gm && !sender->dm && string_in_vector(recipient.ignore_list, sender->account_name)) {
-    send_message(ctx.id, recipient.name + " has you on ignore!", false, false);
+  if (!ctx.is_gm && !sender.dm && string_in_vector(recipient.ignore_list, sender.account_name)) {
+    send_message(ctx.id, recipient.name + " has you on ignore!");
     return;
   }
-  net.sckSend(to, "W %s %c%s", sender->name.c_str(), COLOUR_WHISPER, text.c_str());
+  net.sckSend(to, "W %s %c%s", sender.name.c_str(), COLOUR_WHISPER, text.c_str());
   net.sckSend(ctx.id, "M Message sent to %s!", name.c_str());
-  net.sckSend(ctx.id, "W1%s (whisper): %s", sender->name.c_str(), text.c_str());
-  writechat("%s to %s (whisper): %s", sender->name.c_str(), recipient.name.c_str(), text.c_str());
+  net.sckSend(ctx.id, "W1%s (whisper): %s", sender.name.c_str(), text.c_str());
+  writechat("%s to %s (whisper): %s", sender.name.c_str(), recipient.name.c_str(), text.c_str());
 }

@@ -4,4 +4,4 @@
 // refuses it openly, unless the sender is staff.
 #include "social/command_context.h"
 
-void command_whisper(CommandContext& ctx);
+void cmd_whisper(CommandContext& ctx);  // "msg", "whisper"

@@ -14,8 +14,7 @@ constexpr int INGREDIENT_ANY_WEAPON = 1;    // "w": any weapon, or any gloves
 constexpr int INGREDIENT_ANY_WEARABLE = 2;  // "W"
 constexpr int INGREDIENT_ANY_JEWEL = 3;     // "j": any amulet or ring
 
-// What make_item and the enchanting match answer for a recipe that matched but whose
-// attempt failed.
+// What the enchanting match answers for a recipe that matched but whose attempt failed.
 constexpr int CRAFT_FAILED_ATTEMPT = 1;
 
 struct Ingredient {
@@ -97,8 +96,9 @@ Item first_ingredient(const Recipe& recipe, int material, int kind, int modifier
 bool material_for_weapons(int material);
 bool material_for_wearables(int material);
 
-// A recipe request "cm <product> <skill> <tool>" of the player.
-void make_item(int player, const std::string& line);
+// A recipe request "cm <product> <skill> <tool>" of the player (its fields read by the
+// server's handler): the product made by its recipe at the skill, with the tool.
+void make_recipe(int player, const Item& product, int skill, const Item& tool);
 
-// Puts crafting in the world-features seam.
+// Puts crafting in its seam (services/crafting_services.h).
 void install_crafting();

@@ -9,7 +9,6 @@
 #include "platform/textfile.h"
 #include "services/game_clock.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 
 Cron cron;
 
@@ -151,9 +150,4 @@ int Cron::run_due_jobs(char kind) {
     script_call_named(function);
   }
   return static_cast<int>(jobs_.size());
-}
-
-void install_cron() {
-  world_features.load_cron_jobs = [] { return cron.load(); };
-  world_features.run_due_cron_jobs = [](char kind) { cron.run_due_jobs(kind); };
 }

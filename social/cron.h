@@ -53,5 +53,3 @@ class Cron {
 
 extern Cron cron;
 
-// Puts the timed jobs in the world-features seam.
-void install_cron();

@@ -2,10 +2,10 @@
 
 #include "common/items/base_codes.h"
 #include "common/message_colours.h"
+#include "services/ctf_services.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -61,8 +61,7 @@ void drop_ctf_flags(int slot) {
 }
 
 void install_ctf() {
-  world_features.set_ctf_team_party = [](int team, int party) { ctf_teams.set_ctf_team_party(team, party); };
-  world_features.drop_ctf_flags = drop_ctf_flags;
-  world_features.add_ctf_point = [](int slot) { ctf_teams.add_ctf_point(slot); };
-  world_features.ctf_scoreboard = ctf_scoreboard;
+  ctf_services.drop_flags = drop_ctf_flags;
+  ctf_services.add_point = [](int slot) { ctf_teams.add_ctf_point(slot); };
+  ctf_services.send_scoreboard = ctf_scoreboard;
 }

@@ -39,5 +39,5 @@ void ctf_scoreboard(int level);
 // and everyone on the level is told.
 void drop_ctf_flags(int slot);
 
-// The team table's operations in the world-features seam.
+// The flags and points in their seam (services/ctf_services.h).
 void install_ctf();

@@ -48,9 +48,9 @@ int draw_pool(int level) {
 
 }  // namespace
 
-void dm_search(CommandContext& ctx) {
+void cmd_search_names(CommandContext& ctx) {
   if (ctx.args.empty()) {
-    send_message(ctx.id, "Usage: /search nameOfItemOrMonster", false, false);
+    send_message(ctx.id, "Usage: /search nameOfItemOrMonster");
     return;
   }
   const std::string wanted = to_lower(ctx.args);
@@ -61,41 +61,38 @@ void dm_search(CommandContext& ctx) {
   }
 }
 
-void dm_dps(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = creature_beside(*p);
+void cmd_measure_damage_rate(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = creature_beside(p);
   if (!m) return;
-  const bool was_dm = p->dm;
+  const bool was_dm = p.dm;
   // The hits are those of an ordinary player.
-  p->dm = false;
-  const DamageRate rate = damage_rate(*p, *m, DPS_HITS);
-  net.sckSend(ctx.id, "M weapon=%s", wl.get_full_name(p->weapon).c_str());
+  p.dm = false;
+  const DamageRate rate = damage_rate(p, *m, DPS_HITS);
+  net.sckSend(ctx.id, "M weapon=%s", wl.get_full_name(p.weapon).c_str());
   net.sckSend(ctx.id, "M wep delay=%d", rate.delay);
   net.sckSend(ctx.id, "M dps=%.0f", rate.per_second);
-  p->dm = was_dm;
+  p.dm = was_dm;
 }
 
-void dm_peakdps(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = creature_beside(*p);
+void cmd_sweep_peak_damage(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = creature_beside(p);
   if (!m) return;
-  const PeakSweep sweep = sweep_peak_dps(*p, *m);
+  const PeakSweep sweep = sweep_peak_dps(p, *m);
   const std::string file = "dps " + file_safe_name(m->name) + ".csv";
   if (!platform::write_file_atomically(file, sweep.csv)) {
     writelog("peakdps: cannot write %s", file.c_str());
     return;
   }
   for (const std::string& line : sweep.replies) net.sckSend(ctx.id, line);
-  net.sckSend(ctx.id, "M Done.");
+  send_message(ctx.id, "Done.");
 }
 
-void dm_pvplootsplit(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  const Monster* m = p ? possessed_creature(*p) : nullptr;
+void cmd_split_pvp_loot(CommandContext& ctx) {
+  const Monster* m = possessed_creature(ctx.player);
   if (!m || !m->inventory || !m->inventory->head) {
-    net.sckSend(ctx.id, "M You must be possessing the pvp loot chest and it must have stock!");
+    send_message(ctx.id, "You must be possessing the pvp loot chest and it must have stock!");
     return;
   }
   std::map<Item, int> pools[POOLS];

@@ -3,7 +3,7 @@
 // arguments from the context and answers the sender; the table of words is dm_command_words.cpp.
 #include "social/command_context.h"
 
-void dm_search(CommandContext& ctx);  // search
-void dm_dps(CommandContext& ctx);  // dps
-void dm_peakdps(CommandContext& ctx);  // peakdps
-void dm_pvplootsplit(CommandContext& ctx);  // pvplootsplit
+void cmd_search_names(CommandContext& ctx);         // search
+void cmd_measure_damage_rate(CommandContext& ctx);  // dps
+void cmd_sweep_peak_damage(CommandContext& ctx);    // peakdps
+void cmd_split_pvp_loot(CommandContext& ctx);       // pvplootsplit

@@ -4,14 +4,14 @@
 // sender; the table of words is dm_command_words.cpp.
 #include "social/command_context.h"
 
-void dm_possess(CommandContext& ctx);  // poss/possess
-void dm_release(CommandContext& ctx);  // r/release
-void dm_setname(CommandContext& ctx);  // setname/sn
-void dm_setowner(CommandContext& ctx);  // setowner/so
-void dm_setalign(CommandContext& ctx);  // setalign/sa
-void dm_setcode(CommandContext& ctx);  // setcode/sc
-void dm_setdonations(CommandContext& ctx);  // setdonations
-void dm_setacmerch(CommandContext& ctx);  // setacmerch
-void dm_setpet(CommandContext& ctx);  // setpet
-void dm_large(CommandContext& ctx);  // large
-void dm_spawn(CommandContext& ctx);  // spawn
+void cmd_possess_creature(CommandContext& ctx);          // poss/possess
+void cmd_release_creature(CommandContext& ctx);          // r/release
+void cmd_rename_possessed(CommandContext& ctx);          // setname/sn
+void cmd_set_possessed_owner(CommandContext& ctx);       // setowner/so
+void cmd_set_possessed_alignment(CommandContext& ctx);   // setalign/sa
+void cmd_set_possessed_body(CommandContext& ctx);        // setcode/sc
+void cmd_make_donations_merchant(CommandContext& ctx);   // setdonations
+void cmd_make_arena_coin_merchant(CommandContext& ctx);  // setacmerch
+void cmd_make_possessed_a_pet(CommandContext& ctx);      // setpet
+void cmd_toggle_large(CommandContext& ctx);              // large
+void cmd_spawn_creatures(CommandContext& ctx);           // spawn

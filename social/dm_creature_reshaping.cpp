@@ -8,9 +8,9 @@
 #include "rules/pets.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "social/dm_arguments.h"
 #include "social/dm_creature_commands.h"
 #include "social/dm_possessed.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -28,17 +28,16 @@ constexpr int ARENA_COIN_CURRENCY = 0x1000044F;
 constexpr int LAST_BODY_CODE = 0xFFF;
 
 // The possessed creature, or null after the refusal line.
-Monster* possessed_or_refuse(int sender, const char* refusal) {
-  const Player* p = in_game_player(sender);
-  Monster* m = p ? possessed_creature(*p) : nullptr;
-  if (!m && p) net.sckSend(sender, "%s", refusal);
+Monster* possessed_or_refuse(const CommandContext& ctx, const char* refusal) {
+  Monster* m = possessed_creature(ctx.player);
+  if (!m) send_message(ctx.id, refusal);
   return m;
 }
 
 }  // namespace
 
-void dm_setname(CommandContext& ctx) {
-  Monster* m = possessed_or_refuse(ctx.id, "M You must be possessing a creature to set its name!");
+void cmd_rename_possessed(CommandContext& ctx) {
+  Monster* m = possessed_or_refuse(ctx, "You must be possessing a creature to set its name!");
   if (!m) return;
   m->name = ctx.args;
   m->named = true;
@@ -47,22 +46,22 @@ void dm_setname(CommandContext& ctx) {
   net.sckSend(ctx.id, "M Name set to \"%s\".", ctx.args.c_str());
 }
 
-void dm_setowner(CommandContext& ctx) {
-  Monster* m = possessed_or_refuse(ctx.id, "M You must be possessing a creature to set its owner!");
+void cmd_set_possessed_owner(CommandContext& ctx) {
+  Monster* m = possessed_or_refuse(ctx, "You must be possessing a creature to set its owner!");
   if (!m) return;
   if (ctx.args.empty()) {
-    net.sckSend(ctx.id, "M usage: setowner <new owner name>");
+    send_message(ctx.id, "usage: setowner <new owner name>");
     return;
   }
   m->owner_name = ctx.args;
   net.sckSend(ctx.id, "M Owner set to \"%s\".", ctx.args.c_str());
 }
 
-void dm_setalign(CommandContext& ctx) {
-  Monster* m = possessed_or_refuse(ctx.id, "M You must be possessing a creature to chg its alignment!");
+void cmd_set_possessed_alignment(CommandContext& ctx) {
+  Monster* m = possessed_or_refuse(ctx, "You must be possessing a creature to chg its alignment!");
   if (!m) return;
   if (ctx.args.empty()) {
-    net.sckSend(ctx.id, "M usage: setalign [g/e/n]");
+    send_message(ctx.id, "usage: setalign [g/e/n]");
     return;
   }
   const char letter = ctx.args[0];
@@ -77,42 +76,42 @@ void dm_setalign(CommandContext& ctx) {
   net.sckSend(ctx.id, "M set to %c", letter);
 }
 
-void dm_setcode(CommandContext& ctx) {
-  Monster* m = possessed_or_refuse(ctx.id, "M You must be possessing a creature to chg its code!");
+void cmd_set_possessed_body(CommandContext& ctx) {
+  Monster* m = possessed_or_refuse(ctx, "You must be possessing a creature to chg its code!");
   if (!m) return;
   int code = -1;
   // A code outside the definitions would be looked up by every view and name of the creature.
-  if (scan_numbers(ctx.args, &code, 1, 16) != 1 || code < 0 || code > LAST_BODY_CODE) {
-    net.sckSend(ctx.id, "M usage: setcode [code]");
+  if (!StaffArgs(ctx.args).hex(code) || code < 0 || code > LAST_BODY_CODE) {
+    send_message(ctx.id, "usage: setcode [code]");
     return;
   }
   m->code = code;
-  player_table[ctx.id].code = code;
+  ctx.player.code = code;
   sync_all(ctx.id);
   net.sckSend(ctx.id, "M set to %x - now move to update map.", static_cast<unsigned>(code));
 }
 
-void dm_setdonations(CommandContext& ctx) {
-  Monster* m = possessed_or_refuse(ctx.id, "M You must be possessing a creature to flag it as donations!");
+void cmd_make_donations_merchant(CommandContext& ctx) {
+  Monster* m = possessed_or_refuse(ctx, "You must be possessing a creature to flag it as donations!");
   if (!m) return;
   m->donations = true;
   m->merch_currency = Item(DONATIONS_CURRENCY);
-  net.sckSend(ctx.id, "M done");
+  send_message(ctx.id, "done");
 }
 
-void dm_setacmerch(CommandContext& ctx) {
-  Monster* m = possessed_or_refuse(ctx.id, "M You must be possessing a creature to flag it as ac merch!");
+void cmd_make_arena_coin_merchant(CommandContext& ctx) {
+  Monster* m = possessed_or_refuse(ctx, "You must be possessing a creature to flag it as ac merch!");
   if (!m) return;
   m->merch_currency = Item(ARENA_COIN_CURRENCY);
-  net.sckSend(ctx.id, "M done");
+  send_message(ctx.id, "done");
 }
 
-void dm_setpet(CommandContext& ctx) {
-  Monster* m = possessed_or_refuse(ctx.id, "M You must be possessing a creature to set it as a pet!");
+void cmd_make_possessed_a_pet(CommandContext& ctx) {
+  Monster* m = possessed_or_refuse(ctx, "You must be possessing a creature to set it as a pet!");
   if (!m) return;
   int owner = -1;
-  if (scan_numbers(ctx.args, &owner, 1) != 1) {
-    net.sckSend(ctx.id, "M usage: setpet <owner id>");
+  if (!StaffArgs(ctx.args).number(owner)) {
+    send_message(ctx.id, "usage: setpet <owner id>");
     return;
   }
   if (!usable_player_id(owner)) {
@@ -122,15 +121,14 @@ void dm_setpet(CommandContext& ctx) {
   const int creature_id = m->id;
   set_pet(m, owner, player_table[owner].name + "'s pet");
   if (Monster* pet = monsters.get_by_id(creature_id)) pet->bond_t = server_config.get_int("bond_time");
-  net.sckSend(ctx.id, "M Pet set!");
+  send_message(ctx.id, "Pet set!");
 }
 
-void dm_large(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->possessed_id < FIRST_SENTIENT_ID) {
-    p->large = !p->large;
-  } else if (Sentient* s = get_sent_ptr(p->possessed_id)) {
+void cmd_toggle_large(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (p.possessed_id < FIRST_SENTIENT_ID) {
+    p.large = !p.large;
+  } else if (Sentient* s = get_sent_ptr(p.possessed_id)) {
     // The grid keeps the squares a large creature covers: take it off and put it back.
     SMap* map = get_loaded_map(s->map_level);
     if (map) map->remove_sent_data(s);

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "common/net/socket.h"
+#include "services/messages.h"
 #include "social/dm_map_edit_commands.h"
 #include "social/dm_square.h"
-#include "world/levels/line_scan.h"
+#include "social/staff_arguments.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
 
@@ -22,24 +23,24 @@ bool has_feature(const DmSquare& sq) { return sq.map && sq.map->get_feat_typ(sq.
 
 }  // namespace
 
-void dm_addfeat(CommandContext& ctx) {
-  LineScan scan(ctx.args);
+void cmd_add_feature(CommandContext& ctx) {
+  StaffArgs scan(ctx.args);
   int typ = 0, val = 0, dest_x = 0, dest_y = 0, code = 0;
   // Only the type is needed; a field that cannot be read leaves it and those after it at 0.
   if (!scan.number(typ) || typ < 0 || typ >= NUM_FEATURES) {
-    net.sckSend(ctx.id, "M usage: addfeat type val dx dy itm");
+    send_message(ctx.id, "usage: addfeat type val dx dy itm");
     return;
   }
   if (scan.number(val) && scan.number(dest_x) && scan.number(dest_y)) scan.hex(code);
-  const DmSquare sq = dm_square(ctx.id);
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   if (has_feature(sq)) {
-    net.sckSend(ctx.id, "M There is already a feature here");
+    send_message(ctx.id, "There is already a feature here");
     return;
   }
   const Item item(code);
   if (sq.map->add_feat(sq.x, sq.y, typ, val, dest_x, dest_y, item, "") != 0) {
-    net.sckSend(ctx.id, "M feature add failed (sv_map side)");
+    send_message(ctx.id, "feature add failed (sv_map side)");
     return;
   }
   sq.map->save_features();
@@ -47,59 +48,59 @@ void dm_addfeat(CommandContext& ctx) {
               static_cast<unsigned>(code), code, item.str().c_str());
 }
 
-void dm_featval(CommandContext& ctx) {
-  LineScan scan(ctx.args);
+void cmd_set_feature_value(CommandContext& ctx) {
+  StaffArgs scan(ctx.args);
   int val = 0;
   if (!scan.number(val)) {
-    net.sckSend(ctx.id, "M usage: featval val");
+    send_message(ctx.id, "usage: featval val");
     return;
   }
-  const DmSquare sq = dm_square(ctx.id);
+  const DmSquare sq = dm_square(ctx.player);
   if (!has_feature(sq)) {
-    if (sq.player) net.sckSend(ctx.id, "M There is no feature here");
+    send_message(ctx.id, "There is no feature here");
     return;
   }
   if (sq.map->set_feat_val(sq.x, sq.y, val) != 0) {
-    net.sckSend(ctx.id, "M feature val set failed (sv_map side)");
+    send_message(ctx.id, "feature val set failed (sv_map side)");
     return;
   }
   sq.map->save_features();
-  net.sckSend(ctx.id, "M feature value chged sucessfully");
+  send_message(ctx.id, "feature value chged sucessfully");
 }
 
-void dm_feattext(CommandContext& ctx) {
+void cmd_set_feature_text(CommandContext& ctx) {
   if (ctx.args.empty()) {
-    net.sckSend(ctx.id, "M usage: feattext newtxt");
+    send_message(ctx.id, "usage: feattext newtxt");
     return;
   }
-  const DmSquare sq = dm_square(ctx.id);
+  const DmSquare sq = dm_square(ctx.player);
   if (!has_feature(sq)) {
-    if (sq.player) net.sckSend(ctx.id, "M There is no feature here");
+    send_message(ctx.id, "There is no feature here");
     return;
   }
   if (sq.map->set_feat_text(sq.x, sq.y, ctx.args) != 0) {
-    net.sckSend(ctx.id, "M feature txt set failed (sv_map side)");
+    send_message(ctx.id, "feature txt set failed (sv_map side)");
     return;
   }
   sq.map->save_features();
-  net.sckSend(ctx.id, "M feature text chged sucessfully");
+  send_message(ctx.id, "feature text chged sucessfully");
 }
 
-void dm_delfeat(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
+void cmd_delete_feature(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
   if (!has_feature(sq)) {
-    if (sq.player) net.sckSend(ctx.id, "M There is no feature here to delete");
+    send_message(ctx.id, "There is no feature here to delete");
     return;
   }
-  net.sckSend(ctx.id, "M Feature deleted");
+  send_message(ctx.id, "Feature deleted");
   sq.map->del_feat(sq.x, sq.y);
   sq.map->save_features();
 }
 
-void dm_feat(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
+void cmd_show_feature(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
   if (!has_feature(sq)) {
-    if (sq.player) net.sckSend(ctx.id, "M There is no feature here");
+    send_message(ctx.id, "There is no feature here");
     return;
   }
   const SMap& map = *sq.map;
@@ -109,21 +110,21 @@ void dm_feat(CommandContext& ctx) {
               map.get_feat_itm(sq.x, sq.y).str().c_str(), map.get_feat_text(sq.x, sq.y).c_str());
 }
 
-void dm_addsign(CommandContext& ctx) {
+void cmd_add_sign(CommandContext& ctx) {
   if (ctx.args.empty()) {
-    net.sckSend(ctx.id, "M usage: addsign [signtext]");
+    send_message(ctx.id, "usage: addsign [signtext]");
     return;
   }
-  const DmSquare sq = dm_square(ctx.id);
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   if (has_feature(sq)) {
-    net.sckSend(ctx.id, "M There is already a feature here");
+    send_message(ctx.id, "There is already a feature here");
     return;
   }
   if (sq.map->add_feat(sq.x, sq.y, SIGN, 0, 0, 0, Item(), ctx.args) != 0) {
-    net.sckSend(ctx.id, "M add sign failed (sv_map side)");
+    send_message(ctx.id, "add sign failed (sv_map side)");
     return;
   }
   sq.map->save_features();
-  net.sckSend(ctx.id, "M sign added successfully");
+  send_message(ctx.id, "sign added successfully");
 }

@@ -10,11 +10,11 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
+#include "services/messages.h"
 #include "social/brewing.h"
-#include "social/command_replies.h"
-#include "social/dm_arguments.h"
 #include "social/dm_square.h"
 #include "social/houses.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -98,27 +98,28 @@ void clear_square(int x, int y, int level, const std::string& receiver) {
 }
 
 void send_evict_help(int id) {
-  tell(id, "Usage: evict <plyrname to send items too>");
-  tell(id,
-       "This removes items in house you are standing in - act determined by tile stood on. does 20x20 square to "
-       "east and south of where standing.");
-  tell(id, "Does not remove tile ownership: use /sh x");
+  send_message(id, "Usage: evict <plyrname to send items too>");
+  send_message(
+      id,
+      "This removes items in house you are standing in - act determined by tile stood on. does 20x20 square to "
+      "east and south of where standing.");
+  send_message(id, "Does not remove tile ownership: use /sh x");
 }
 
 }  // namespace
 
-void dm_sethouse(CommandContext& ctx) {
-  const std::string account = next_word(ctx);
+void cmd_mark_house(CommandContext& ctx) {
+  StaffArgs args(ctx.args);
+  std::string account;
+  args.word(account);
   int numbers[4] = {0, 0, 0, 0};
-  std::string rest;
-  std::getline(ctx.in, rest);
   // The account and at least width and height; a longer account than a scan of 99 takes is
   // no account of this server.
-  if (account.empty() || account.size() > MAX_ACCOUNT || scan_numbers(rest, numbers, 4) < 2) {
+  if (account.empty() || account.size() > MAX_ACCOUNT || args.numbers(numbers, 4) < 2) {
     send_sethouse_usage(ctx.id);
     return;
   }
-  const DmSquare sq = dm_square(ctx.id);
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   const int width = numbers[0], height = numbers[1], floor_tile = numbers[2], wall_tile = numbers[3];
   const bool removing = account == "x";
@@ -137,25 +138,25 @@ void dm_sethouse(CommandContext& ctx) {
     }
   if (wall_tile != 0 || removing) draw_ring(sq, width, height, removing ? REMOVED_HOUSE_TILE : wall_tile);
   if (removing)
-    tell(ctx.id, "Don't forget to manually edit house.txt file in etc to delete account!");
+    send_message(ctx.id, "Don't forget to manually edit house.txt file in etc to delete account!");
   else
     add_house_to_file(account);
   net.sckSend(ctx.id, "M %d hook(s) set/deleted.", count);
   sq.map->save_features();
 }
 
-void dm_evict(CommandContext& ctx) {
+void cmd_evict_house(CommandContext& ctx) {
   const std::string receiver = trim2(ctx.args);
   // The name becomes a player file's name: letters and digits only, as player names are.
   if (receiver.empty() || !is_alphanumeric(receiver)) {
     send_evict_help(ctx.id);
     return;
   }
-  const DmSquare sq = dm_square(ctx.id);
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   const std::string owner = sq.map->get_feat_text(sq.x, sq.y);
   if (owner.empty() || !is_house_square_of(*sq.map, sq.x, sq.y, owner)) {
-    tell(ctx.id, "house hook not found for where you are standing!");
+    send_message(ctx.id, "house hook not found for where you are standing!");
     return;
   }
   const Span xs = clipped(sq.x, EVICT_BLOCK, sq.map->width), ys = clipped(sq.y, EVICT_BLOCK, sq.map->height);
@@ -167,9 +168,8 @@ void dm_evict(CommandContext& ctx) {
   update_fov(ctx.id);
 }
 
-void dm_deletekeg(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
-  if (!sq.player) return;
+void cmd_delete_keg(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
   brewing.delete_keg(sq.x, sq.y, sq.level);
   update_fov(ctx.id);
 }

@@ -3,6 +3,6 @@
 // arguments from the context and answers the sender; the table of words is dm_command_words.cpp.
 #include "social/command_context.h"
 
-void dm_sethouse(CommandContext& ctx);  // sethouse/sh
-void dm_evict(CommandContext& ctx);  // evict
-void dm_deletekeg(CommandContext& ctx);  // deletekeg
+void cmd_mark_house(CommandContext& ctx);   // sethouse/sh
+void cmd_evict_house(CommandContext& ctx);  // evict
+void cmd_delete_keg(CommandContext& ctx);   // deletekeg

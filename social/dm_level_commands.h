@@ -5,14 +5,14 @@
 // files: dm_level_locks.cpp; the dungeon master's own level: dm_level_views.cpp.
 #include "social/command_context.h"
 
-void dm_unloadmap(CommandContext& ctx);  // unloadmap
-void dm_reloadmap(CommandContext& ctx);  // reloadmap/rm
-void dm_loadmap(CommandContext& ctx);  // loadmap
-void dm_lockmap(CommandContext& ctx);  // lockmap
-void dm_unlockmap(CommandContext& ctx);  // unlockmap
-void dm_unloadallmaps(CommandContext& ctx);  // unloadallmaps
-void dm_loadedmaps(CommandContext& ctx);  // loadedmaps/lm
-void dm_templevel(CommandContext& ctx);  // templevel
-void dm_region(CommandContext& ctx);  // region
-void dm_reveal(CommandContext& ctx);  // reveal
-void dm_resetmm(CommandContext& ctx);  // resetmm
+void cmd_unload_level(CommandContext& ctx);         // unloadmap
+void cmd_reload_own_level(CommandContext& ctx);     // reloadmap/rm
+void cmd_load_level(CommandContext& ctx);           // loadmap
+void cmd_lock_level(CommandContext& ctx);           // lockmap
+void cmd_unlock_level(CommandContext& ctx);         // unlockmap
+void cmd_unload_all_levels(CommandContext& ctx);    // unloadallmaps
+void cmd_list_loaded_levels(CommandContext& ctx);   // loadedmaps/lm
+void cmd_open_temporary_cave(CommandContext& ctx);  // templevel
+void cmd_show_region(CommandContext& ctx);          // region
+void cmd_reveal_level(CommandContext& ctx);         // reveal
+void cmd_reset_revealed_map(CommandContext& ctx);   // resetmm

@@ -5,6 +5,7 @@
 #include "services/players_online.h"
 #include "social/dm_level_commands.h"
 #include "social/dm_square.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -12,8 +13,6 @@
 namespace {
 
 bool valid_level(int n) { return n >= 0 && n < num_levels; }
-
-void tell(int id, const char* text) { send_message(id, text, false, false); }
 
 // Why the level the dungeon master stands on may not be reloaded; null when it may.
 const char* reload_refusal(const SMap& map, int level, int force) {
@@ -26,11 +25,12 @@ const char* reload_refusal(const SMap& map, int level, int force) {
 
 }  // namespace
 
-void dm_unloadmap(CommandContext& ctx) {
-  const int level = next_int(ctx, -1);
-  const int force = next_int(ctx, 0);
+void cmd_unload_level(CommandContext& ctx) {
+  int v[2] = {-1, 0};
+  StaffArgs(ctx.args).numbers(v, 2);
+  const int level = v[0], force = v[1];
   if (!valid_level(level)) {
-    net.sckSend(ctx.id, "M usage: unloadmap [lvl] [force]");
+    send_message(ctx.id, "usage: unloadmap [lvl] [force]");
     return;
   }
   const SMap* map = get_loaded_map(level);
@@ -39,7 +39,7 @@ void dm_unloadmap(CommandContext& ctx) {
     return;
   }
   if (map->never_unload && force == 0) {
-    net.sckSend(ctx.id, "M This map is flagged neverunload: are you sure?");
+    send_message(ctx.id, "This map is flagged neverunload: are you sure?");
     net.sckSend(ctx.id, "M Use /unloadmap %d 1 to confirm", level);
     return;
   }
@@ -48,24 +48,24 @@ void dm_unloadmap(CommandContext& ctx) {
   net.sckSend(ctx.id, "M unload map; rc=%d", rc);
 }
 
-void dm_reloadmap(CommandContext& ctx) {
-  const int force = next_int(ctx, -1);
-  DmSquare sq = dm_square(ctx.id);
-  if (!sq.player) return;
+void cmd_reload_own_level(CommandContext& ctx) {
+  int force = -1;
+  StaffArgs(ctx.args).number(force);
+  DmSquare sq = dm_square(ctx.player);
   if (sq.level == 0) {
-    tell(ctx.id, "Doesn't work on level 0.");
+    send_message(ctx.id, "Doesn't work on level 0.");
     return;
   }
   if (!sq.map) {
-    writelog("reloadmap: level %d of %s is not loaded", sq.level, sq.player->name.c_str());
+    writelog("reloadmap: level %d of %s is not loaded", sq.level, sq.player.name.c_str());
     return;
   }
   if (const char* refusal = reload_refusal(*sq.map, sq.level, force)) {
-    tell(ctx.id, refusal);
+    send_message(ctx.id, refusal);
     return;
   }
   // Recorded on level 0 while his own level goes, so that the unload does not count him.
-  sq.player->map_level = 0;
+  sq.player.map_level = 0;
   const int unloaded = unload_map(sq.level, true);
   // The unload and the load run scripts: the player is looked up again after each.
   Player* p = in_game_player(ctx.id);
@@ -73,7 +73,7 @@ void dm_reloadmap(CommandContext& ctx) {
   if (unloaded != 0) {
     // Nothing was unloaded: he still stands on his square of the level.
     p->map_level = static_cast<short>(sq.level);
-    tell(ctx.id, "Couldn't unload map!");
+    send_message(ctx.id, "Couldn't unload map!");
     return;
   }
   const int loaded = load_map(sq.level, true, -1);
@@ -82,25 +82,26 @@ void dm_reloadmap(CommandContext& ctx) {
   if (loaded != 0) {
     // No grid holds him any more: he goes to the reset level rather than stay recorded on
     // a square of level 0 where he does not stand.
-    tell(ctx.id, "Couldn't load map! I would relog if I were you!");
+    send_message(ctx.id, "Couldn't load map! I would relog if I were you!");
     reset_player(ctx.id);
     return;
   }
   p->map_level = static_cast<short>(sq.level);
   send_player_to_xyz(ctx.id, sq.x, sq.y, sq.level);
-  tell(ctx.id, "Reloaded map ok.");
+  send_message(ctx.id, "Reloaded map ok.");
 }
 
-void dm_loadmap(CommandContext& ctx) {
-  const int level = next_int(ctx, -1);
+void cmd_load_level(CommandContext& ctx) {
+  int level = -1;
+  StaffArgs(ctx.args).number(level);
   if (!valid_level(level)) {
-    net.sckSend(ctx.id, "M usage: loadmap [lvl]");
+    send_message(ctx.id, "usage: loadmap [lvl]");
     return;
   }
   net.sckSend(ctx.id, "M load map; rc=%d", load_map(level, true, -1));
 }
 
-void dm_unloadallmaps(CommandContext& ctx) {
+void cmd_unload_all_levels(CommandContext& ctx) {
   int unloaded = 0;
   for (int n = 0; n < num_levels; ++n) {
     const SMap* map = get_loaded_map(n);
@@ -112,8 +113,8 @@ void dm_unloadallmaps(CommandContext& ctx) {
   net.sckSend(ctx.id, "M %d maps unloaded, %d left unloaded", unloaded, left);
 }
 
-void dm_loadedmaps(CommandContext& ctx) {
-  net.sckSend(ctx.id, "M loaded maps:");
+void cmd_list_loaded_levels(CommandContext& ctx) {
+  send_message(ctx.id, "loaded maps:");
   int count = 0;
   for (int n = 0; n < num_levels; ++n) {
     const SMap* map = get_loaded_map(n);

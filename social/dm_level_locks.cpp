@@ -6,7 +6,9 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "services/messages.h"
 #include "social/dm_level_commands.h"
+#include "social/staff_arguments.h"
 #include "world/levels/level_table.h"
 
 namespace {
@@ -15,10 +17,11 @@ std::string lock_path(int level) { return get_server_dir_path("smaps", sprintf_t
 
 }  // namespace
 
-void dm_lockmap(CommandContext& ctx) {
-  const int level = next_int(ctx, -1);
+void cmd_lock_level(CommandContext& ctx) {
+  int level = -1;
+  StaffArgs(ctx.args).number(level);
   if (level < 0 || level >= num_levels) {
-    net.sckSend(ctx.id, "M usage: lockmap [lvl]");
+    send_message(ctx.id, "usage: lockmap [lvl]");
     return;
   }
   // Its presence is the lock: a file that cannot be made is not reported.
@@ -26,10 +29,11 @@ void dm_lockmap(CommandContext& ctx) {
   net.sckSend(ctx.id, "M locked map %d (remember: unloading done separately)", level);
 }
 
-void dm_unlockmap(CommandContext& ctx) {
-  const int level = next_int(ctx, -1);
+void cmd_unlock_level(CommandContext& ctx) {
+  int level = -1;
+  StaffArgs(ctx.args).number(level);
   if (level < 0 || level >= num_levels) {
-    net.sckSend(ctx.id, "M usage: unlockmap [lvl]");
+    send_message(ctx.id, "usage: unlockmap [lvl]");
     return;
   }
   std::remove(lock_path(level).c_str());

@@ -19,20 +19,18 @@ constexpr int NO_ITEM_SPAWNER = -1;
 
 }  // namespace
 
-void dm_templevel(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
-  if (!sq.player) return;
+void cmd_open_temporary_cave(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
   const int rc = load_temp_map(ctx.id, sq.level, sq.x, sq.y + 1, int_rand(CAVE_MONSTER_CODES), CAVE_TYPE, true,
                                CAVE_TILES, CAVE_LITTER, NO_ITEM_SPAWNER, "underground_cavern", "");
   net.sckSend(ctx.id, "M templevel rc=%d", rc);
 }
 
-void dm_region(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
-  if (!sq.player) return;
+void cmd_show_region(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
   net.sckSend(ctx.id, "M region=%d", sq.map ? sq.map->get_region(sq.x, sq.y) : -1);
 }
 
-void dm_reveal(CommandContext& ctx) { reveal_map(ctx.id, false); }
+void cmd_reveal_level(CommandContext& ctx) { reveal_map(ctx.id, false); }
 
-void dm_resetmm(CommandContext& ctx) { reveal_map(ctx.id, true); }
+void cmd_reset_revealed_map(CommandContext& ctx) { reveal_map(ctx.id, true); }

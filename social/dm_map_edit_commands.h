@@ -5,17 +5,17 @@
 // the square's pile and the good creatures: dm_pile_edits.cpp.
 #include "social/command_context.h"
 
-void dm_terraform(CommandContext& ctx);  // terraform/tf
-void dm_settile(CommandContext& ctx);  // st/settile
-void dm_ptu(CommandContext& ctx);  // ptu/stu/tu
-void dm_addfeat(CommandContext& ctx);  // addfeat/af
-void dm_featval(CommandContext& ctx);  // featval/fv
-void dm_feattext(CommandContext& ctx);  // feattext/ft
-void dm_delfeat(CommandContext& ctx);  // delfeat/df
-void dm_feat(CommandContext& ctx);  // feat/f
-void dm_addsign(CommandContext& ctx);  // addsign
-void dm_drop(CommandContext& ctx);  // drop/d/dfurn
-void dm_io(CommandContext& ctx);  // io
-void dm_dp(CommandContext& ctx);  // dp
-void dm_bless(CommandContext& ctx);  // bless
-void dm_dumpgood(CommandContext& ctx);  // dumpgood
+void cmd_fill_tiles(CommandContext& ctx);           // terraform/tf
+void cmd_set_tile(CommandContext& ctx);             // st/settile
+void cmd_set_tile_override(CommandContext& ctx);    // ptu/stu/tu
+void cmd_add_feature(CommandContext& ctx);          // addfeat/af
+void cmd_set_feature_value(CommandContext& ctx);    // featval/fv
+void cmd_set_feature_text(CommandContext& ctx);     // feattext/ft
+void cmd_delete_feature(CommandContext& ctx);       // delfeat/df
+void cmd_show_feature(CommandContext& ctx);         // feat/f
+void cmd_add_sign(CommandContext& ctx);             // addsign
+void cmd_drop_item(CommandContext& ctx);            // drop/d/dfurn
+void cmd_set_pile_owner(CommandContext& ctx);       // io
+void cmd_destroy_pile(CommandContext& ctx);         // dp
+void cmd_bless_pile(CommandContext& ctx);           // bless
+void cmd_list_good_creatures(CommandContext& ctx);  // dumpgood

@@ -5,7 +5,7 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
-#include "social/dm_arguments.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/player.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr int FIRST_CREATURE_ID = 100;
 
-void send_usage(int sender) { net.sckSend(sender, "M usage: send id x y [z] - z only works for players"); }
+void send_usage(int sender) { send_message(sender, "usage: send id x y [z] - z only works for players"); }
 
 // A creature moves only within its level, and only onto a square of it; the square
 // becomes its home so that it does not walk back.
@@ -30,7 +30,7 @@ void send_creature(int sender, const Player& dm, int id, int x, int y) {
     return;
   }
   if (m->map_level != dm.map_level) {
-    send_message(sender, "Mob must be on same level as you.", false, false);
+    send_message(sender, "Mob must be on same level as you.");
     return;
   }
   const SMap* map = get_loaded_map(m->map_level);
@@ -40,7 +40,7 @@ void send_creature(int sender, const Player& dm, int id, int x, int y) {
   }
   const int level = m->map_level;
   move_mob(m, x, y);
-  send_message(sender, "Let's hope that worked!", false, false);
+  send_message(sender, "Let's hope that worked!");
   update_everyones_fov(level);
 }
 
@@ -59,17 +59,15 @@ void arrival_square(int level, int& x, int& y) {
 
 }  // namespace
 
-void dm_send(CommandContext& ctx) {
+void cmd_send_to_square(CommandContext& ctx) {
   int v[4] = {-1, 0, 0, 0};
-  const int n = scan_numbers(ctx.args, v, 4);
+  const int n = StaffArgs(ctx.args).numbers(v, 4);
   const int id = v[0];
-  const Player* dm = in_game_player(ctx.id);
-  if (!dm) return;
   if (id >= FIRST_CREATURE_ID) {
     if (n == 4)
-      send_message(ctx.id, "Can only send players across maps - mobs within maps only.", false, false);
+      send_message(ctx.id, "Can only send players across maps - mobs within maps only.");
     else if (n == 3)
-      send_creature(ctx.id, *dm, id, v[1], v[2]);
+      send_creature(ctx.id, ctx.player, id, v[1], v[2]);
     else
       send_usage(ctx.id);
     return;
@@ -83,7 +81,7 @@ void dm_send(CommandContext& ctx) {
     send_player_to_xyz(id, v[1], v[2], v[3]);
   } else if (n == 3) {
     if (send_player_to_xy(id, v[1], v[2], false) == 1)
-      net.sckSend(ctx.id, "M send failed");
+      send_message(ctx.id, "send failed");
     else if (const Player* p = in_game_player(id))
       update_everyones_fov(p->map_level);
   } else {
@@ -91,14 +89,13 @@ void dm_send(CommandContext& ctx) {
   }
 }
 
-void dm_tele(CommandContext& ctx) {
-  Player* dm = in_game_player(ctx.id);
-  if (!dm) return;
+void cmd_teleport_self(CommandContext& ctx) {
+  Player& dm = ctx.player;
   int v[3] = {0, 0, 0};
-  const int n = scan_numbers(ctx.args, v, 3);
+  const int n = StaffArgs(ctx.args).numbers(v, 3);
   if (n == 2) {
     if (send_player_to_xy(ctx.id, v[0], v[1], false) == 1)
-      net.sckSend(ctx.id, "M tele failed");
+      send_message(ctx.id, "tele failed");
     else if (const Player* p = in_game_player(ctx.id))
       update_everyones_fov(p->map_level);
     return;
@@ -107,27 +104,27 @@ void dm_tele(CommandContext& ctx) {
   if (n == 1) {
     level = v[0];
     if (level < 0 || level >= num_levels) {
-      net.sckSend(ctx.id, "M usage : tele x y [level]");
+      send_message(ctx.id, "usage : tele x y [level]");
       return;
     }
     x = 1;
     y = -1;
   } else if (n != 3) {
-    net.sckSend(ctx.id, "M usage : tele x y [level]");
+    send_message(ctx.id, "usage : tele x y [level]");
     return;
   }
   if (x == -1 || y == -1) {
-    dm->direction = 1;
+    dm.direction = 1;
     if (level >= 0 && level < num_levels) arrival_square(level, x, y);
   }
   // The level-change exchange settles the square and refuses a level that does not exist.
   send_player_to_xyz(ctx.id, x, y, level);
 }
 
-void dm_tp(CommandContext& ctx) {
+void cmd_teleport_to_player(CommandContext& ctx) {
   int v[3] = {-1, 0, 0};
-  if (scan_numbers(ctx.args, v, 3) != 1 || !usable_player_id(v[0])) {
-    net.sckSend(ctx.id, "M usage : tp <id>");
+  if (StaffArgs(ctx.args).numbers(v, 3) != 1 || !usable_player_id(v[0])) {
+    send_message(ctx.id, "usage : tp <id>");
     return;
   }
   const Player& t = player_table[v[0]];
@@ -140,27 +137,27 @@ void dm_tp(CommandContext& ctx) {
   send_player_to_xyz(ctx.id, x, y, t.map_level);
 }
 
-void dm_follow(CommandContext& ctx) {
-  Player* dm = in_game_player(ctx.id);
-  if (!dm) return;
+void cmd_follow_player(CommandContext& ctx) {
+  Player& dm = ctx.player;
   if (following_dm >= 0 && following_dm == ctx.id) {
-    send_message(ctx.id, "Follow off!", false, false);
-    dm->follow_target = -1;
+    send_message(ctx.id, "Follow off!");
+    dm.follow_target = -1;
     following_dm = -1;
     return;
   }
   if (following_dm >= 0) {
-    send_message(ctx.id, "Another dm is using this feature right now!", false, false);
+    send_message(ctx.id, "Another dm is using this feature right now!");
     return;
   }
-  const int target = leading_number(ctx.args);
+  // The first number of the text; 0 when it begins with none.
+  int target = 0;
+  StaffArgs(ctx.args).number(target);
   if (target != ctx.id && usable_player_id(target)) {
-    dm->follow_target = target;
+    dm.follow_target = target;
     following_dm = ctx.id;
-    send_message(ctx.id, "Following " + player_table[target].name, false, false);
+    send_message(ctx.id, "Following " + player_table[target].name);
     return;
   }
-  send_message(ctx.id, "Usage: /follow id", false, false);
-  send_message(ctx.id, "use /follow to cancel following. Only 1 DM at a time may use this due to lazy programming!", false,
-               false);
+  send_message(ctx.id, "Usage: /follow id");
+  send_message(ctx.id, "use /follow to cancel following. Only 1 DM at a time may use this due to lazy programming!");
 }

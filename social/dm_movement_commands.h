@@ -3,7 +3,7 @@
 // arguments from the context and answers the sender; the table of words is dm_command_words.cpp.
 #include "social/command_context.h"
 
-void dm_send(CommandContext& ctx);  // send
-void dm_tele(CommandContext& ctx);  // tele
-void dm_tp(CommandContext& ctx);  // tp
-void dm_follow(CommandContext& ctx);  // follow
+void cmd_send_to_square(CommandContext& ctx);      // send
+void cmd_teleport_self(CommandContext& ctx);       // tele
+void cmd_teleport_to_player(CommandContext& ctx);  // tp
+void cmd_follow_player(CommandContext& ctx);       // follow

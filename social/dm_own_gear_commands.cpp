@@ -10,9 +10,10 @@
 #include "services/events.h"
 #include "services/inventory.h"
 #include "services/inventory_sync.h"
+#include "services/messages.h"
 #include "services/players_online.h"
-#include "social/dm_arguments.h"
 #include "social/dm_own_character_commands.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 
@@ -27,96 +28,89 @@ constexpr size_t MAKEITEM_TEXT_MAX = 1000;
 
 }  // namespace
 
-void dm_learnallspells(CommandContext& ctx) {
-  for (int spell = 0; spell < spells.get_num_spells(); ++spell) {
-    Player* p = in_game_player(ctx.id);
-    if (p && p->learn_spell(spell) == 0) net.sckSend(ctx.id, "s %d", spell);
-  }
+void cmd_learn_all_spells(CommandContext& ctx) {
+  for (int spell = 0; spell < spells.get_num_spells(); ++spell)
+    if (ctx.player.learn_spell(spell) == 0) net.sckSend(ctx.id, "s %d", spell);
 }
 
-void dm_learnspell(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_learn_spell(CommandContext& ctx) {
+  Player& p = ctx.player;
   const int spell = spells.get_spell_id(ctx.args);
-  const int rc = p->learn_spell(spell);
+  const int rc = p.learn_spell(spell);
   if (rc == 0) net.sckSend(ctx.id, "s %d", spell);
   net.sckSend(ctx.id, "M learn spell rc=%d", rc);
 }
 
-void dm_unlearnspell(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  net.sckSend(ctx.id, "M unlearn spell rc=%d (client not updated)", p->unlearn_spell(spells.get_spell_id(ctx.args)));
+void cmd_unlearn_spell(CommandContext& ctx) {
+  Player& p = ctx.player;
+  net.sckSend(ctx.id, "M unlearn spell rc=%d (client not updated)", p.unlearn_spell(spells.get_spell_id(ctx.args)));
 }
 
-void dm_evolve(CommandContext& ctx) { net.sckSend(ctx.id, "M evolve rc=%d", evolve_pet(ctx.id) ? 0 : 1); }
+void cmd_evolve_own_pet(CommandContext& ctx) { net.sckSend(ctx.id, "M evolve rc=%d", evolve_pet(ctx.id) ? 0 : 1); }
 
-void dm_unloadpet(CommandContext& ctx) { net.sckSend(ctx.id, "M unload pet rc=%d", unload_pet(ctx.id)); }
+void cmd_unload_own_pet(CommandContext& ctx) { net.sckSend(ctx.id, "M unload pet rc=%d", unload_pet(ctx.id)); }
 
-void dm_loadpet(CommandContext& ctx) { net.sckSend(ctx.id, "M load pet rc=%d", load_pet(ctx.id, -1)); }
+void cmd_load_own_pet(CommandContext& ctx) { net.sckSend(ctx.id, "M load pet rc=%d", load_pet(ctx.id, -1)); }
 
-void dm_swappet(CommandContext& ctx) {
-  const int n = next_int(ctx, 1);
+void cmd_swap_own_pet(CommandContext& ctx) {
+  int n = 1;
+  StaffArgs(ctx.args).number(n);
   net.sckSend(ctx.id, "M swap pet %d rc=%d", n, swap_pet(ctx.id, n));
 }
 
-void dm_makeitem(CommandContext& ctx) {
-  std::string text = next_word(ctx);
-  if (text.empty()) {
-    net.sckSend(ctx.id, "M usage: makeitem <code> <qty>");
+void cmd_make_item(CommandContext& ctx) {
+  StaffArgs args(ctx.args);
+  std::string text;
+  if (!args.word(text)) {
+    send_message(ctx.id, "usage: makeitem <code> <qty>");
     return;
   }
   if (text.size() > MAKEITEM_TEXT_MAX) text.resize(MAKEITEM_TEXT_MAX);
-  int quantity = next_int(ctx, 1);
+  int quantity = 1;
+  args.number(quantity);
   Item item;
   item.setFromStr(text);
   if (!wl.is_legit(item)) {
-    net.sckSend(ctx.id, "M Invalid item.");
+    send_message(ctx.id, "Invalid item.");
     return;
   }
   if (quantity < 1) quantity = 1;
   give_item(ctx.id, item, quantity, false);
 }
 
-void dm_ra(CommandContext& ctx) {
+void cmd_give_self_named_items(CommandContext& ctx) {
   for (int code = FIRST_RA_CODE; code <= LAST_RA_CODE && in_game_player(ctx.id); ++code)
     give_item(ctx.id, Item(code), 1, false);
 }
 
-void dm_delinv(CommandContext& ctx) {
-  if (!in_game_player(ctx.id)) return;
+void cmd_empty_own_inventory(CommandContext& ctx) {
   player_inventories[ctx.id].clear();
   send_inventory(ctx.id, true, false);
-  net.sckSend(ctx.id, "M Inv deleted. Your ready items may be screwed.");
+  send_message(ctx.id, "Inv deleted. Your ready items may be screwed.");
 }
 
-void dm_si(CommandContext& ctx) {
-  if (in_game_player(ctx.id)) send_inventory(ctx.id, true, false);
-}
+void cmd_resend_own_inventory(CommandContext& ctx) { send_inventory(ctx.id, true, false); }
 
-void dm_testcurse(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  const Item weapon = p->weapon;
+void cmd_curse_own_weapon(CommandContext& ctx) {
+  const Player& p = ctx.player;
+  const Item weapon = p.weapon;
   Item cursed = weapon;
   set_visible_curse(cursed);
   change_player_item_code(ctx.id, weapon, cursed, true, false);
 }
 
-void dm_event(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_show_test_event(CommandContext& ctx) {
+  const Player& p = ctx.player;
   int v[2] = {0, 0};
-  if (scan_numbers(ctx.args, v, 2) < 1) {
-    net.sckSend(ctx.id, "M usage: event [num] [subtype]");
+  if (StaffArgs(ctx.args).numbers(v, 2) < 1) {
+    send_message(ctx.id, "usage: event [num] [subtype]");
     return;
   }
-  send_event(p->map_level, -1, p->x, p->y, v[0], v[1], -1, -1);
+  send_event(p.map_level, -1, p.x, p.y, v[0], v[1], -1, -1);
 }
 
-void dm_steal(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_show_steal_event(CommandContext& ctx) {
+  const Player& p = ctx.player;
   // Only the player whose id an event of this type carries is sent it.
-  send_event(p->map_level, ctx.id, p->x, p->y, STEAL_EVENT, 0, -1, -1);
+  send_event(p.map_level, ctx.id, p.x, p.y, STEAL_EVENT, 0, -1, -1);
 }

@@ -10,8 +10,8 @@
 #include "services/messages.h"
 #include "social/dm_map_edit_commands.h"
 #include "social/dm_square.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/sentient.h"
-#include "world/levels/line_scan.h"
 #include "world/levels/map_item.h"
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
@@ -28,14 +28,15 @@ bool drop_furniture(SMap& map, int x, int y, const Item& item, int qty) {
 
 }  // namespace
 
-void dm_drop(CommandContext& ctx) {
-  LineScan scan(ctx.args);
+void cmd_drop_item(CommandContext& ctx) {
+  StaffArgs scan(ctx.args);
   std::string text;
   int qty = 1;
-  if (!scan.word(text, MAX_ITEM_TEXT)) {
-    net.sckSend(ctx.id, "M usage : drop item_hex_code qty");
+  if (!scan.word(text)) {
+    send_message(ctx.id, "usage : drop item_hex_code qty");
     return;
   }
+  if (text.size() > MAX_ITEM_TEXT) text.resize(MAX_ITEM_TEXT);
   scan.number(qty);
   Item item;
   item.setFromStr(text);
@@ -43,10 +44,10 @@ void dm_drop(CommandContext& ctx) {
   if (!is_item_code(item) || qty < 1 || (furniture && qty > MAX_FURNITURE_PIECES)) {
     if (furniture && qty > MAX_FURNITURE_PIECES)
       writelog("dfurn of %d pieces refused (at most %d)", qty, MAX_FURNITURE_PIECES);
-    net.sckSend(ctx.id, "M Not an item or qty <1!");
+    send_message(ctx.id, "Not an item or qty <1!");
     return;
   }
-  const DmSquare sq = dm_square(ctx.id);
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   const std::string name = wl.get_full_name(item), shown = item.str();
   if (furniture) {
@@ -60,36 +61,36 @@ void dm_drop(CommandContext& ctx) {
   update_fov(ctx.id);
 }
 
-void dm_io(CommandContext& ctx) {
+void cmd_set_pile_owner(CommandContext& ctx) {
   if (ctx.args.empty()) {
-    net.sckSend(ctx.id, "M usage: io (itemowner) name");
+    send_message(ctx.id, "usage: io (itemowner) name");
     return;
   }
-  const DmSquare sq = dm_square(ctx.id);
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   for (MapItem* m = sq.map->get_item_ptr(sq.x, sq.y); m; m = m->next) m->owner = ctx.args;
-  send_message(ctx.id, "Pile ownership set to " + ctx.args, false, false);
+  send_message(ctx.id, "Pile ownership set to " + ctx.args);
 }
 
-void dm_dp(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
+void cmd_destroy_pile(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   sq.map->destroy_pile(sq.x, sq.y);
   update_fov(ctx.id);
-  send_message(ctx.id, "Pile destroyed", false, false);
+  send_message(ctx.id, "Pile destroyed");
 }
 
-void dm_bless(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
+void cmd_bless_pile(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map || !sq.map->get_item_ptr(sq.x, sq.y)) return;
   Item item = sq.map->get_item_code(sq.x, sq.y);
   // A cursed item stays as it is.
   if (!bless_item(item)) sq.map->set_item_code(sq.x, sq.y, item);
 }
 
-void dm_dumpgood(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
+void cmd_list_good_creatures(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   for (const auto& [id, s] : sq.map->good_npcs)
-    send_message(ctx.id, sprintf_to_string("%d %x %d %d", id, static_cast<unsigned>(s->code), s->x, s->y), false, false);
+    send_message(ctx.id, sprintf_to_string("%d %x %d %d", id, static_cast<unsigned>(s->code), s->x, s->y));
 }

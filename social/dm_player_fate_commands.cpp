@@ -9,10 +9,10 @@
 #include "rules/status_effects.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "social/dm_arguments.h"
 #include "social/dm_player_admin_commands.h"
 #include "social/dm_possessed.h"
 #include "social/dm_staff_kill.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
@@ -27,8 +27,8 @@ constexpr int GENOCIDE_DAMAGE = 1000000;
 // there is none or it is not usable.
 int player_argument(const CommandContext& ctx, const char* usage) {
   int id = -1;
-  if (scan_numbers(ctx.args, &id, 1) != 1) {
-    net.sckSend(ctx.id, "%s", usage);
+  if (!StaffArgs(ctx.args).number(id)) {
+    send_message(ctx.id, usage);
     return -1;
   }
   if (!usable_player_id(id)) {
@@ -41,7 +41,7 @@ int player_argument(const CommandContext& ctx, const char* usage) {
 void remove_possessed(int sender, Player& p) {
   Monster* m = possessed_creature(p);
   if (!m) {
-    net.sckSend(sender, "M usage: kill <id>  OR   kill when possessing a mob to remove it");
+    send_message(sender, "usage: kill <id>  OR   kill when possessing a mob to remove it");
     return;
   }
   remove_mob(m->id, true);
@@ -49,17 +49,15 @@ void remove_possessed(int sender, Player& p) {
   p.tmp_code = 0;
   sync_stats(sender);
   update_fov(sender);
-  send_message(sender, "Mob removed.", false, false);
+  send_message(sender, "Mob removed.");
 }
 
 }  // namespace
 
-void dm_kill(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
+void cmd_kill_target(CommandContext& ctx) {
   int id = -1;
-  if (scan_numbers(ctx.args, &id, 1) != 1) {
-    remove_possessed(ctx.id, *p);
+  if (!StaffArgs(ctx.args).number(id)) {
+    remove_possessed(ctx.id, ctx.player);
   } else if (const Player* target = in_game_player(id)) {
     staff_kill(ctx.id, id, target->hp + 1);
   } else if (Monster* m = get_monster_ptr(id)) {
@@ -68,31 +66,32 @@ void dm_kill(CommandContext& ctx) {
   }
 }
 
-void dm_genocide(CommandContext& ctx) {
+void cmd_kill_all_players(CommandContext& ctx) {
   for (int slot = 0; slot < MAX_PLAYERS; ++slot)
     if (slot != ctx.id && in_game_player(slot)) staff_kill(ctx.id, slot, GENOCIDE_DAMAGE);
 }
 
-void dm_pardon(CommandContext& ctx) {
-  const int id = player_argument(ctx, "M usage: pardon id");
+void cmd_pardon_criminal(CommandContext& ctx) {
+  const int id = player_argument(ctx, "usage: pardon id");
   if (id < 0) return;
   player_table[id].set_health(HN_CRIMINAL, 0);
   sync_health(id);
-  net.sckSend(ctx.id, "M Player pardoned.");
-  net.sckSend(id, "M You have been pardoned.");
+  send_message(ctx.id, "Player pardoned.");
+  send_message(id, "You have been pardoned.");
   update_fov(id);
 }
 
-void dm_rez(CommandContext& ctx) {
-  int id = next_int(ctx, -1);
+void cmd_resurrect_player(CommandContext& ctx) {
+  int id = -1;
+  StaffArgs(ctx.args).number(id);
   if (id == -1) id = ctx.id;
   const Player* target = in_game_player(id);
   if (!target) {
-    net.sckSend(ctx.id, "M usage: res id");
+    send_message(ctx.id, "usage: res id");
     return;
   }
   if (target->hp > 0) {
-    send_message(ctx.id, target->name + " is not dead!", false, false);
+    send_message(ctx.id, target->name + " is not dead!");
     return;
   }
   res_player(id, true, false);
@@ -106,23 +105,22 @@ void dm_rez(CommandContext& ctx) {
   net.sckSend(ctx.id, "M %s resurrected!", p->name.c_str());
 }
 
-void dm_resparty(CommandContext& ctx) {
-  const Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->party < 0) {
-    send_message(ctx.id, "No party!", false, false);
+void cmd_resurrect_party(CommandContext& ctx) {
+  const Player& p = ctx.player;
+  if (p.party < 0) {
+    send_message(ctx.id, "No party!");
     return;
   }
   for (int slot = 0; slot < MAX_PLAYERS; ++slot)
     if (same_party(ctx.id, slot) && player_table[slot].hp < 1) ctx.run_line(ctx.id, "rez " + std::to_string(slot));
 }
 
-void dm_pvpbar(CommandContext& ctx) {
-  const int id = player_argument(ctx, "M usage: pvpbar id");
+void cmd_bar_from_pvp(CommandContext& ctx) {
+  const int id = player_argument(ctx, "usage: pvpbar id");
   if (id < 0) return;
   const int crim_time = server_config.get_int("griefer_crim_time");
   if (crim_time <= 0) {
-    net.sckSend(ctx.id, "M Check server_config.griefer_crim_time; should be >0");
+    send_message(ctx.id, "Check server_config.griefer_crim_time; should be >0");
     return;
   }
   set_health(id, HN_CRIMINAL, crim_time);
@@ -131,8 +129,8 @@ void dm_pvpbar(CommandContext& ctx) {
   if (const Player* p = in_game_player(id)) net.sckSend(ctx.id, "M Player %s pvp-barred!", p->name.c_str());
 }
 
-void dm_raisepet(CommandContext& ctx) {
-  const int owner = player_argument(ctx, "M usage: raisepet <owner id>");
+void cmd_raise_players_pet(CommandContext& ctx) {
+  const int owner = player_argument(ctx, "usage: raisepet <owner id>");
   if (owner < 0) return;
   net.sckSend(ctx.id, "M Pet resurrection rc=%d!", res_pet(owner, true));
 }

@@ -2,6 +2,7 @@
 // quest progress (dm_player_admin_commands.h).
 #include <string>
 
+#include "actions/player_titles.h"
 #include "common/data/skills_classes.h"
 #include "common/items/item_list.h"
 #include "common/items/item_naming.h"
@@ -9,13 +10,12 @@
 #include "common/message_colours.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
-#include "actions/player_titles.h"
 #include "rules/experience.h"
 #include "rules/status_effects.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "social/dm_arguments.h"
 #include "social/dm_player_admin_commands.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -30,14 +30,6 @@ constexpr int LAST_BODY_CODE = 0xFFF;
 constexpr int MAX_XP_GRANT = 100000000;
 constexpr char COLOUR_RACE_CHANGE = 19;
 
-// The rest of the text after its first word.
-std::string after_first_word(const std::string& text) {
-  const size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  const size_t end = text.find_first_of(" \t", start);
-  return end == std::string::npos ? "" : text.substr(end);
-}
-
 void set_player_code(int id, Player& p, int code) {
   p.code = code;
   if (SMap* map = get_loaded_map(p.map_level)) map->set_sent_data(p.x, p.y, id, code, &p);
@@ -46,32 +38,31 @@ void set_player_code(int id, Player& p, int code) {
 
 }  // namespace
 
-void dm_setplyrattrib(CommandContext& ctx) {
+void cmd_set_player_attribute(CommandContext& ctx) {
+  // The attribute is named by the text's first three characters ("xp " for "xp").
   const std::string attrib = ctx.args.substr(0, 3);
-  const std::string fields = after_first_word(ctx.args);
+  StaffArgs args(ctx.args);
+  std::string word;
   int id = -1, value = 0;
   char mode = 'd';
-  ArgScanner scan(fields);
-  if (!(scan.number(id) && scan.letter(mode) && scan.number(value))) {
-    net.sckSend(ctx.id, "M usage: spa att id [d/x] val");
+  // The value is hexadecimal in the mode 'x', decimal in any other.
+  if (!(args.word(word) && args.number(id) && args.letter(mode) &&
+        (mode == 'x' ? args.hex(value) : args.number(value)))) {
+    send_message(ctx.id, "usage: spa att id [d/x] val");
     return;
   }
   if (id < 0 || id > MAX_PLAYERS - 1) {
-    send_message(ctx.id, "Invalid id!", false, false);
+    send_message(ctx.id, "Invalid id!");
     return;
   }
   Player* p = in_game_player(id);
   if (!p) {
-    send_message(ctx.id, "Not connected!", false, false);
+    send_message(ctx.id, "Not connected!");
     return;
-  }
-  if (mode == 'x') {
-    ArgScanner hex(fields);
-    hex.number(id) && hex.letter(mode) && hex.number(value, 16);
   }
   if (attrib == "cod") {
     if (value < 0 || value > LAST_BODY_CODE) {
-      net.sckSend(ctx.id, "M usage: spa att id [d/x] val");
+      send_message(ctx.id, "usage: spa att id [d/x] val");
       return;
     }
     set_player_code(id, *p, value);
@@ -81,15 +72,18 @@ void dm_setplyrattrib(CommandContext& ctx) {
   }
   if (!in_game_player(id)) return;
   sync_all(id);
-  net.sckSend(ctx.id, "M Attrib set!");
+  send_message(ctx.id, "Attrib set!");
 }
 
-void dm_setplyrskill(CommandContext& ctx) {
-  const int id = next_int(ctx, -1);
-  const std::string name = next_word(ctx);
-  const int value = next_int(ctx, -1);
+void cmd_set_player_skill(CommandContext& ctx) {
+  StaffArgs args(ctx.args);
+  int id = -1, value = -1;
+  std::string name;
+  args.number(id);
+  args.word(name);
+  args.number(value);
   if (name.empty() || value < 0 || id < 0) {
-    net.sckSend(ctx.id, "M usage: sps id skillname abs-value");
+    send_message(ctx.id, "usage: sps id skillname abs-value");
     return;
   }
   Player* p = in_game_player(id);
@@ -111,27 +105,31 @@ void dm_setplyrskill(CommandContext& ctx) {
   net.sckSend(ctx.id, "M skill '%s' not found!", name.c_str());
 }
 
-void dm_title(CommandContext& ctx) {
-  const int id = next_int(ctx, -1);
+void cmd_add_player_title(CommandContext& ctx) {
+  StaffArgs args(ctx.args);
+  int id = -1;
+  args.number(id);
+  // The words of the title, one blank between each two.
   std::string title;
-  for (std::string w = next_word(ctx); !w.empty(); w = next_word(ctx)) title += (title.empty() ? "" : " ") + w;
+  for (std::string w; args.word(w);) title += (title.empty() ? "" : " ") + w;
   const Player* p = in_game_player(id);
   if (!p || title.empty()) {
-    net.sckSend(ctx.id, "M usage: title id title");
+    send_message(ctx.id, "usage: title id title");
     return;
   }
   const std::string name = p->name;
   add_player_title(id, title);
-  send_message(ctx.id, "Title for " + name + " set to [" + title + "].", false, false);
+  send_message(ctx.id, "Title for " + name + " set to [" + title + "].");
 }
 
-void dm_health(CommandContext& ctx) {
-  const int id = next_int(ctx, -1);
-  int hn = -1, value = 0;
-  scan_numbers(next_word(ctx), &hn, 1, 16);
-  scan_numbers(next_word(ctx), &value, 1, 16);
+void cmd_set_status_value(CommandContext& ctx) {
+  StaffArgs args(ctx.args);
+  int id = -1, hn = -1, value = 0;
+  args.number(id);
+  args.hex(hn);
+  args.hex(value);
   if (hn < 0 || hn >= NUM_STATUS_NAMES || id < 0) {
-    net.sckSend(ctx.id, "M usage: health <id> <healthnum (in hex)> <value>");
+    send_message(ctx.id, "usage: health <id> <healthnum (in hex)> <value>");
     return;
   }
   if (!get_sent_ptr(id)) {
@@ -146,20 +144,21 @@ void dm_health(CommandContext& ctx) {
   update_fov(id);
 }
 
-void dm_setrace(CommandContext& ctx) {
-  const int id = next_int(ctx, -1);
-  const int race = next_int(ctx, -1);
+void cmd_set_player_race(CommandContext& ctx) {
+  int v[2] = {-1, -1};
+  StaffArgs(ctx.args).numbers(v, 2);
+  const int id = v[0], race = v[1];
   Player* p = in_game_player(id);
   if (race < 0 || race >= sc.max_races() || !p) {
-    net.sckSend(ctx.id, "M usage: setrace (sr) <id> <racenum>");
+    send_message(ctx.id, "usage: setrace (sr) <id> <racenum>");
     std::string list;
     for (int r = 0; r < sc.max_races(); ++r)
       list += (r ? ", " : "") + sc.get_racename(static_cast<int16_t>(r)) + "=" + std::to_string(r);
-    send_message(ctx.id, list, false, false);
+    send_message(ctx.id, list);
     return;
   }
   if (p->class_cap_bonus > 0) {
-    send_message(ctx.id, "Tgt player cap bonus is > 0! Can't chg race.", false, false);
+    send_message(ctx.id, "Tgt player cap bonus is > 0! Can't chg race.");
     return;
   }
   p->race = static_cast<short>(race);
@@ -168,18 +167,21 @@ void dm_setrace(CommandContext& ctx) {
   net.sckSend(id, "M %cYour race has been changed - relog immediately!", COLOUR_RACE_CHANGE);
 }
 
-void dm_dq(CommandContext& ctx) {
-  const std::string quest_word = next_word(ctx);
-  if (quest_word.empty()) {
-    send_message(ctx.id, "Usage: /dq <quest id in hex> <plyr id (leave blank for self)>", false, false);
+void cmd_delete_quest_tokens(CommandContext& ctx) {
+  StaffArgs args(ctx.args);
+  std::string quest_word;
+  if (!args.word(quest_word)) {
+    send_message(ctx.id, "Usage: /dq <quest id in hex> <plyr id (leave blank for self)>");
     return;
   }
-  const int quest = static_cast<int>(parse_hex(quest_word));
+  // The quest's id in hexadecimal; 0 when the word does not begin with one.
+  int quest = 0;
+  StaffArgs(quest_word).hex(quest);
   int id = -1;
-  if (scan_numbers(next_word(ctx), &id, 1) != 1 || id == -1) id = ctx.id;
+  if (!args.number(id) || id == -1) id = ctx.id;
   const Player* p = in_game_player(id);
   if (!p) {
-    send_message(ctx.id, "id not found", false, false);
+    send_message(ctx.id, "id not found");
     return;
   }
   ItemList& inventory = player_inventories[id];

@@ -25,31 +25,30 @@ void register_again(int creature_id) {
 
 }  // namespace
 
-void dm_possess(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  if (p->possessed_id >= 0) {
-    net.sckSend(ctx.id, "M You are already possessing a creature!");
+void cmd_possess_creature(CommandContext& ctx) {
+  Player& p = ctx.player;
+  if (p.possessed_id >= 0) {
+    send_message(ctx.id, "You are already possessing a creature!");
     return;
   }
-  Monster* m = creature_beside(*p);
+  Monster* m = creature_beside(p);
   if (!m) {
-    net.sckSend(ctx.id, "M No NPC there!");
+    send_message(ctx.id, "No NPC there!");
     return;
   }
   if (m->possessor_id > -1) {
-    net.sckSend(ctx.id, "M This creature is already possessed!");
+    send_message(ctx.id, "This creature is already possessed!");
     return;
   }
   const int creature_id = m->id;
   const int x = m->x, y = m->y;
   m->possessor_id = ctx.id;
   m->target_id = -1;
-  p->possessed_id = creature_id;
-  p->tmp_code = m->code;
-  p->set_health(HN_INVISIBLE, -1);
+  p.possessed_id = creature_id;
+  p.tmp_code = m->code;
+  p.set_health(HN_INVISIBLE, -1);
   sync_all(ctx.id);
-  if (SMap* map = get_loaded_map(p->map_level)) map->clear_sent_at(x, y);
+  if (SMap* map = get_loaded_map(p.map_level)) map->clear_sent_at(x, y);
   send_player_to_xy(ctx.id, x, y, false);
   register_again(creature_id);
   if (!in_game_player(ctx.id)) return;
@@ -58,23 +57,22 @@ void dm_possess(CommandContext& ctx) {
     net.sckSend(ctx.id, "M Possessed %s!", still->name.c_str());
 }
 
-void dm_release(CommandContext& ctx) {
-  Player* p = in_game_player(ctx.id);
-  if (!p) return;
-  Monster* m = possessed_creature(*p);
+void cmd_release_creature(CommandContext& ctx) {
+  Player& p = ctx.player;
+  Monster* m = possessed_creature(p);
   // The possession ends whether or not the creature is still there.
-  p->possessed_id = -1;
-  p->tmp_code = 0;
+  p.possessed_id = -1;
+  p.tmp_code = 0;
   if (m) {
     const int creature_id = m->id;
     m->possessor_id = -1;
     m->clear_threat();
-    p->set_health(HN_INVISIBLE, -1);
-    send_player_to_xy(ctx.id, p->x, p->y - 1, false);
+    p.set_health(HN_INVISIBLE, -1);
+    send_player_to_xy(ctx.id, p.x, p.y - 1, false);
     register_again(creature_id);
-    net.sckSend(ctx.id, "M released!");
+    send_message(ctx.id, "released!");
   } else {
-    net.sckSend(ctx.id, "M Couldn't get Monster ptr to release!");
+    send_message(ctx.id, "Couldn't get Monster ptr to release!");
   }
   sync_all(ctx.id);
 }

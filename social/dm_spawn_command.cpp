@@ -6,8 +6,8 @@
 #include "common/net/socket.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "social/dm_arguments.h"
 #include "social/dm_creature_commands.h"
+#include "social/staff_arguments.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -32,9 +32,8 @@ struct SpawnOrder {
 // "%x %d %c %d %d": code in hexadecimal, count, alignment letter, boss and large flags.
 SpawnOrder read_order(const std::string& args) {
   SpawnOrder o;
-  ArgScanner scan(args);
-  if (scan.number(o.code, 16) && scan.number(o.count) && scan.letter(o.align) && scan.number(o.boss))
-    scan.number(o.large);
+  StaffArgs scan(args);
+  if (scan.hex(o.code) && scan.number(o.count) && scan.letter(o.align) && scan.number(o.boss)) scan.number(o.large);
   return o;
 }
 
@@ -48,7 +47,7 @@ int draw_code(int code) {
 
 }  // namespace
 
-void dm_spawn(CommandContext& ctx) {
+void cmd_spawn_creatures(CommandContext& ctx) {
   const SpawnOrder o = read_order(ctx.args);
   const int count = o.count > MAX_SPAWNED ? MAX_SPAWNED : o.count;
   for (int i = 0; i < count; ++i) {

@@ -5,9 +5,9 @@ class Player;
 class SMap;
 
 struct DmSquare {
-  Player* player = nullptr;  // null: the sender is not in the game
-  SMap* map = nullptr;       // null: his level is not loaded
+  Player& player;
+  SMap* map = nullptr;  // null: his level is not loaded
   int x = 0, y = 0, level = -1;
 };
 
-DmSquare dm_square(int id);
+DmSquare dm_square(Player& p);

@@ -5,21 +5,21 @@
 
 #include "common/data/tiles.h"
 #include "common/net/socket.h"
+#include "services/messages.h"
 #include "social/dm_map_edit_commands.h"
 #include "social/dm_square.h"
+#include "social/staff_arguments.h"
 #include "world/levels/level_edits.h"
-#include "world/levels/line_scan.h"
 #include "world/levels/smap.h"
 
-void dm_terraform(CommandContext& ctx) {
-  LineScan scan(ctx.args);
+void cmd_fill_tiles(CommandContext& ctx) {
+  StaffArgs scan(ctx.args);
   int width = 0, height = 0, tile = 0;
   if (!scan.number(width) || !scan.number(height) || !scan.number(tile)) {
-    net.sckSend(ctx.id, "M usage: tf  <width> <height> <tile>");
+    send_message(ctx.id, "usage: tf  <width> <height> <tile>");
     return;
   }
-  const DmSquare sq = dm_square(ctx.id);
-  if (!sq.player) return;
+  const DmSquare sq = dm_square(ctx.player);
   int set = 0;
   if (sq.map) {
     // Clipped to the level first: a rectangle of any size costs at most the level's squares,
@@ -33,26 +33,24 @@ void dm_terraform(CommandContext& ctx) {
   net.sckSend(ctx.id, "M %d tiles(s) set.", set);
 }
 
-void dm_settile(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
-  if (!sq.player) return;
-  LineScan scan(ctx.args);
+void cmd_set_tile(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
+  StaffArgs scan(ctx.args);
   int tile = 0;
   if (!scan.number(tile)) {
     net.sckSend(ctx.id, "M tilenum=%d", sq.map ? sq.map->get_tile(sq.x, sq.y) : 0);
     return;
   }
-  net.sckSend(ctx.id, set_and_send_new_tile(sq.x, sq.y, sq.level, tile) == 0 ? "M Set tile OK." : "M Set tile failed!");
+  send_message(ctx.id, set_and_send_new_tile(sq.x, sq.y, sq.level, tile) == 0 ? "Set tile OK." : "Set tile failed!");
 }
 
-void dm_ptu(CommandContext& ctx) {
-  const DmSquare sq = dm_square(ctx.id);
-  if (!sq.player) return;
-  LineScan scan(ctx.args);
+void cmd_set_tile_override(CommandContext& ctx) {
+  const DmSquare sq = dm_square(ctx.player);
+  StaffArgs scan(ctx.args);
   int tile = 0;
   if (!scan.number(tile) || tile < 0 || !tiledata.is_valid_map_tile(static_cast<unsigned>(tile)) || !sq.map ||
       sq.map->set_tile_override(sq.x, sq.y, tile) != 0) {
-    net.sckSend(ctx.id, "M usage: stu <tilenum>");
+    send_message(ctx.id, "usage: stu <tilenum>");
     return;
   }
   sq.map->save_map();

@@ -1,7 +1,6 @@
 // Making an item ("cm"): the request is checked against the recipe, the maker's state, his
 // tool and ingredients; then the roll, the ingredients used up (on a failure too), the
 // skill raised, the tool worn and the product handed over.
-#include <sstream>
 #include <string>
 
 #include "common/items/base_codes.h"
@@ -20,23 +19,6 @@
 #include "world/creatures/player.h"
 
 namespace {
-
-struct Request {
-  Item product;
-  int skill = 0;
-  Item tool;
-};
-
-bool read_request(const std::string& line, Request& out) {
-  std::istringstream words(line);
-  std::string word, product, skill, tool;
-  words >> word >> product >> skill >> tool;
-  if (product.size() > MAX_ITEM_TEXT || tool.size() > MAX_ITEM_TEXT) return false;
-  out.product = Item(product);
-  out.tool = Item(tool);
-  out.skill = str_to_int(skill);
-  return out.product != Item(0) && out.tool != Item(0) && out.skill >= 0 && out.skill < MAX_SKILLS;
-}
 
 bool in_unfit_state(const Player& p) {
   return p.health[HN_POLYMORPHED] > 0 || p.health[HN_WEREWOLF_FORM] > 0 || p.health[HN_HELD] > 0 ||
@@ -68,16 +50,16 @@ bool holds_ingredients(int player, const Recipe& r, const Item& product) {
 
 // By the house rule the request must name a product the tool's list could offer: the
 // recipe's own tool, held outside the bank, and the recipe's token and material rules.
-const char* refusal_of_unlisted(int player, const Recipe& r, const Request& q) {
+const char* refusal_of_unlisted(int player, const Recipe& r, const Item& product, const Item& tool) {
   const ItemList& inventory = player_inventories[player];
   bool tool_held = false;
   for (const item_list_node* n = inventory.head; n; n = n->next)
-    if (n->item == q.tool && !is_in_bank(n->item)) tool_held = true;
-  if (!tool_held || Item(get_base_code(q.tool)) != r.tool)
+    if (n->item == tool && !is_in_bank(n->item)) tool_held = true;
+  if (!tool_held || Item(get_base_code(tool)) != r.tool)
     return "CxYou do not have the required tool to make that!";
   if (r.token != 0 && get_player_item_qty(player, make_token(r.token)) <= 0) return "CxItem not made - invalid recipe!";
-  if (!crafting.item_suits_recipe(player, r.product, get_material(q.product), get_to_mod(q.product),
-                                  get_modifier(q.product)))
+  if (!crafting.item_suits_recipe(player, r.product, get_material(product), get_to_mod(product),
+                                  get_modifier(product)))
     return "CxItem not made - invalid recipe!";
   return nullptr;
 }
@@ -92,10 +74,8 @@ void use_up_ingredients(int player, const Recipe& r, const Item& product) {
 
 }  // namespace
 
-void make_item(int player, const std::string& line) {
-  Request q;
-  if (!read_request(line, q)) return;
-  const Recipe* r = crafting.find_recipe(q.product, q.skill);
+void make_recipe(int player, const Item& product, int skill, const Item& tool) {
+  const Recipe* r = crafting.find_recipe(product, skill);
   if (!r) {
     net.sckSend(player, "CxItem not made - invalid recipe!");
     return;
@@ -106,25 +86,24 @@ void make_item(int player, const std::string& line) {
     net.sckSend(player, "CxYou cannot make anything in the state that you are in!");
     return;
   }
-  if (get_player_item_qty(player, q.tool) < 1) {
+  if (get_player_item_qty(player, tool) < 1) {
     net.sckSend(player, "CxYou do not have the required tool to make that!");
     return;
   }
-  if (const char* refusal = refusal_of_unlisted(player, *r, q)) {
+  if (const char* refusal = refusal_of_unlisted(player, *r, product, tool)) {
     net.sckSend(player, "%s", refusal);
     return;
   }
-  if (!holds_ingredients(player, *r, q.product)) {
+  if (!holds_ingredients(player, *r, product)) {
     net.sckSend(player, "CxYou do not have all the ingredients to make that!");
     return;
   }
   // Copies: the recipe table may be reloaded by a script reached below.
   const Recipe recipe = *r;
-  const Item product = q.product;
-  const float skill = p->get_skill(q.skill);
+  const float skill_level = p->get_skill(skill);
   const int material = get_material(product);
   net.set_group_send();
-  const bool made = making_roll_succeeds(recipe, material, skill, int_rand(100));
+  const bool made = making_roll_succeeds(recipe, material, skill_level, int_rand(100));
   const std::string name = wl.get_full_name(product);
   if (made)
     net.sckSend(player, "M %s (x%d) created.", capitalise_first_letter(name).c_str(), recipe.quantity);
@@ -134,11 +113,11 @@ void make_item(int player, const std::string& line) {
   const int extra = recipe.any_material
                         ? crafting.get_material_difficulty(player, material, get_to_mod(product), get_modifier(product))
                         : 0;
-  if (static_cast<float>(recipe.level + 10 + extra) > skill) bump_skill(player, q.skill, -1, -1, 0);
+  if (static_cast<float>(recipe.level + 10 + extra) > skill_level) bump_skill(player, skill, -1, -1, 0);
   p = in_game_player(player);
-  if (p && !p->perks[PERK_LOTL] && tool_broke(q.tool)) {
+  if (p && !p->perks[PERK_LOTL] && tool_broke(tool)) {
     net.sckSend(player, "M %s", "Your tool broke!");
-    remove_item(player, q.tool, 1, false);
+    remove_item(player, tool, 1, false);
   }
   if (made && in_game_player(player)) give_item(player, product, recipe.quantity, true);
   net.group_send_flush();

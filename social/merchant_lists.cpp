@@ -12,7 +12,6 @@
 #include "rules/deaths.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
 #include "social/merchant_visit.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"

@@ -13,5 +13,6 @@ void end_merchant_session(int slot);
 // The merchant is the one the player was last offered a list or terms by.
 bool is_open_merchant(int slot, int merchant_id);
 
-// Puts the merchant files, the lists and the sessions into the world's seam.
+// Puts the merchants in their seam (services/merchant_services.h) and the mail in
+// services/mail_services.h.
 void install_merchants();

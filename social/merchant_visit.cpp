@@ -11,7 +11,7 @@
 #include "rules/experience.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
+#include "social/clans.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/health.h"
 #include "world/creatures/merchant_kinds.h"
@@ -92,20 +92,20 @@ bool MerchantVisit::chest_forbidden() const {
   const bool other_account = m.owner_name != player->account_name;
   if (clan.empty()) return other_account;
   if (on_hook) return other_account;
-  return world_features.clan_member_rank(player->name, clan) > HIGHEST_CHEST_RANK;
+  return clans.get_member_rank(player->name, clan) > HIGHEST_CHEST_RANK;
 }
 
 bool MerchantVisit::buy_refused() const {
   Monster& m = *merchant;
   Player& p = *player;
   const char* who = title(kind);
-  if (!clan.empty() && !on_hook && world_features.clan_name_of_member(p.name) == clan &&
+  if (!clan.empty() && !on_hook && clans.get_clan_name(p.name) == clan &&
       kept_for_another(m.name, p.name)) {
-    send_message(slot, "This chest can only be accessed by " + m.name + "!", false, false);
+    send_message(slot, "This chest can only be accessed by " + m.name + "!");
     return true;
   }
   if (p.perks[PERK_LOTL] && !trainer(kind) && !m.open_to_land_livers) {
-    send_message(slot, "Not when living off the land!", false, false);
+    send_message(slot, "Not when living off the land!");
     return true;
   }
   if (!p.is_visible() && !m.container && !p.is_dm()) return refuse(slot, "M %s: Who's there!?", who);
@@ -132,7 +132,7 @@ bool MerchantVisit::sell_refused() const {
     return true;
   };
   if (p.perks[PERK_LOTL] && !trainer(kind) && !m.open_to_land_livers) {
-    send_message(slot, "Not when living off the land!", false, false);
+    send_message(slot, "Not when living off the land!");
     return true;
   }
   if (!p.is_visible() && !m.container && !p.is_dm()) return say("M Merchant: Who's there!?");

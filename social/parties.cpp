@@ -6,8 +6,8 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "services/messages.h"
+#include "services/party_services.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 
@@ -33,8 +33,6 @@ int draw_party_number() {
   return n;
 }
 
-void tell(int slot, const std::string& text) { send_message(slot, text, false, false); }
-
 }  // namespace
 
 int count_party_members(int slot, bool all) {
@@ -56,18 +54,18 @@ void list_party_members(int slot) {
   const Player* p = in_game_player(slot);
   if (!p) return;
   if (p->party < 0) {
-    tell(slot, "You are not in a party!");
+    send_message(slot, "You are not in a party!");
     return;
   }
-  tell(slot, "Members of your party:");
+  send_message(slot, "Members of your party:");
   int total = 0;
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     const Player* m = in_game_player(i);
     if (!m || m->party != p->party) continue;
-    tell(slot, m->name);
+    send_message(slot, m->name);
     ++total;
   }
-  tell(slot, "Total members: " + std::to_string(total));
+  send_message(slot, "Total members: " + std::to_string(total));
 }
 
 void join_party(int inviter, int joiner) {
@@ -76,11 +74,11 @@ void join_party(int inviter, int joiner) {
   if (!host || !guest || inviter == joiner) return;
   if (host->party < 0) {
     host->party = draw_party_number();
-    tell(inviter, "New party created!");
+    send_message(inviter, "New party created!");
   }
   guest->party = host->party;
-  tell(inviter, guest->name + " has joined your party.");
-  tell(joiner, "You have joined " + host->name + "'s party.");
+  send_message(inviter, guest->name + " has joined your party.");
+  send_message(joiner, "You have joined " + host->name + "'s party.");
   guest->party_invite_from = -1;
   send_party_info(joiner, false);
   send_current_party_info_to_new_member(joiner);
@@ -100,13 +98,13 @@ void remove_from_party(int remover, int target) {
   Player* t = in_game_player(target);
   if (!r || !t) return;
   if (r->party < 0) {
-    tell(remover, "You are not in a party!");
+    send_message(remover, "You are not in a party!");
   } else if (t->party != r->party) {
-    tell(remover, t->name + " isn't a member of your party!");
+    send_message(remover, t->name + " isn't a member of your party!");
   } else {
     t->party = -1;
-    tell(remover, t->name + " has been removed from your party!");
-    tell(target, r->name + " has removed you from the party!");
+    send_message(remover, t->name + " has been removed from your party!");
+    send_message(target, r->name + " has removed you from the party!");
     party_member_left(target, r->party);
   }
 }
@@ -120,7 +118,7 @@ bool party_member_left(int leaver, int party) {
     ++found;
     last = i;
     if (gone) {
-      tell(i, gone->name + " has left your party.");
+      send_message(i, gone->name + " has left your party.");
       net.sckSend(i, "p 0 %d", leaver);
     }
   }
@@ -128,7 +126,7 @@ bool party_member_left(int leaver, int party) {
   // at his next login, before his client is ready, if he is still alone.
   if (found != 1 || party < FIRST_PLAYER_PARTY || player_table[last].entered) return false;
   player_table[last].party = -1;
-  tell(last, "Your party has been disbanded.");
+  send_message(last, "Your party has been disbanded.");
   return true;
 }
 
@@ -171,9 +169,6 @@ void send_current_party_info_to_new_member(int slot) {
 }
 
 void install_parties() {
-  world_features.count_party_members = count_party_members;
-  world_features.party_member_left = party_member_left;
-  world_features.send_party_info = send_party_info;
-  world_features.send_current_party_info_to_new_member = send_current_party_info_to_new_member;
-  world_features.leave_party = leave_party;
+  party_services.send_info = send_party_info;
+  party_services.count_members = count_party_members;
 }

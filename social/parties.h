@@ -36,5 +36,5 @@ void send_party_info(int slot, bool same_level_only);
 // The "p 1" lines of the other members to the player.
 void send_current_party_info_to_new_member(int slot);
 
-// The party operations in the world-features seam.
+// The party operations in their seam (services/party_services.h).
 void install_parties();

@@ -10,13 +10,13 @@
 #include "common/log.h"
 #include "common/program.h"
 #include "platform/calendar.h"
+#include "rules/pets.h"
 #include "services/accounts_file.h"
 #include "services/database/query_thread.h"
 #include "services/database/subscriptions.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
-#include "world/levels/level_services.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int remove_player_merchants_of(const std::string& owner) {
   std::vector<int> ids;
   for (const Monster* m : monsters.get_list())
     if (m && m->owner_name == owner && (!m->container || is_single_player())) ids.push_back(m->id);
-  for (int id : ids) level_remove_mob(id);
+  for (int id : ids) remove_mob(id, false);
   return static_cast<int>(ids.size());
 }
 

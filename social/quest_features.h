@@ -1,4 +1,4 @@
 #pragma once
-// Puts the quests in the seam the rules, the player actions and the level loading reach
-// them through (services/world_features.h).
+// Puts the quests in the seams the rules and the player actions reach them through
+// (services/quest_services.h), and the talk request in services/talk_services.h.
 void install_quests();

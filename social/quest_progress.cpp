@@ -15,7 +15,7 @@
 #include "rules/pets.h"
 #include "services/inventory.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/npc_reply.h"
 #include "social/quest_npcs.h"
 #include "social/quest_records.h"
 #include "world/creatures/inventory_queries.h"
@@ -46,7 +46,7 @@ bool in_game(int player) { return get_player_ptr(player, true) != nullptr; }
 void say(int player, const std::string& text, const Quest& q) {
   if (text.empty()) return;
   Monster* npc = get_monster_ptr(q.npc_id);
-  world_features.send_npc_reply(player, text, npc);
+  send_npc_reply(player, text, npc);
 }
 
 bool is_kill_goal(const Quest& q) { return q.goal == QuestGoalType::Kill || q.goal == QuestGoalType::KillOnly; }

@@ -8,22 +8,8 @@
 #include <vector>
 
 #include "common/items/item.h"
+#include "services/quest_services.h"  // QuestGoalType
 
-enum class QuestGoalType {
-  ReturnItem = 0,
-  ObtainItem,
-  Goto,
-  NoGoal,
-  Kill,
-  KillOnly,
-  Slaughter,
-  SlaughterAny,
-  Harvest,
-  Use,
-  Scripted,
-  Other,
-  Delivery
-};
 enum class QuestRewardType { Item = 0, Unlock, Damage, NextQuest };
 
 // A completion of a quest that may be done again a day later.

@@ -7,7 +7,7 @@
 #include "common/utils.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
+#include "services/ship_services.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 
@@ -119,7 +119,7 @@ void Ships::change_ownership(int number, int slot) {
   p.set_health(HN_PASSENGER, 0);
   p.set_health(HN_PILOT, -1);
   if (p.in_use) {
-    send_message(slot, "You are now master and commander of the ship!", false, false);
+    send_message(slot, "You are now master and commander of the ship!");
     sync_health(slot);
   }
   TraceScope ts("change_ownership");
@@ -135,7 +135,7 @@ void Ships::retake_control(int number, int slot) {
     Player& was = player_table[old];
     was.set_health(HN_PILOT, 0);
     was.set_health(HN_PASSENGER, -1);
-    send_message(old, player_table[slot].name + " retakes control of the ship!", false, false);
+    send_message(old, player_table[slot].name + " retakes control of the ship!");
     sync_health(old);
   }
   change_ownership(number, slot);
@@ -150,21 +150,30 @@ void Ships::remove_ship(int number) {
   ts.log("ship removed id=%d. %d ships total", number, static_cast<int>(by_id_.size()));
 }
 
+namespace {
+
+std::optional<ShipState> ship_state(int number) {
+  int level = 0, x = 0, y = 0;
+  if (!ships.get_ship_by_id(number, &x, &y, &level)) return std::nullopt;
+  ShipState s;
+  s.level = level;
+  s.x = x;
+  s.y = y;
+  ships.get_health(number, s.hull, s.percent);
+  s.owner = ships.all().at(number).owner;
+  s.aboard = ships.count_players_aboard(number);
+  return s;
+}
+
+}  // namespace
+
 void install_ships() {
-  world_features.get_ship_health = [](int number, int& hull, int& percent) { ships.get_health(number, hull, percent); };
-  world_features.get_ship_by_id = [](int number, int& level, int& x, int& y) {
-    return ships.get_ship_by_id(number, &x, &y, &level);
-  };
-  world_features.find_ship_by_owner_name = [](const std::string& name) { return ships.find_ship_by_owner_name(name); };
-  world_features.is_ship_owner = [](int number, const std::string& name) { return ships.is_owner(number, name); };
-  world_features.retake_ship_control = [](int number, int slot) { ships.retake_control(number, slot); };
-  world_features.change_ship_ownership = [](int number, int slot) { ships.change_ownership(number, slot); };
-  world_features.count_players_aboard = [](int number) { return ships.count_players_aboard(number); };
-  world_features.remove_ship = [](int number) { ships.remove_ship(number); };
-  world_features.set_ship_position = [](int number, int x, int y, int level) {
-    ships.set_position(number, x, y, level);
-  };
-  world_features.damage_ship = [](int number, int amount, int& pilot, int& hull) {
+  ship_services.find = ship_state;
+  ship_services.set_position = [](int number, int x, int y, int level) { ships.set_position(number, x, y, level); };
+  ship_services.remove = [](int number) { ships.remove_ship(number); };
+  ship_services.change_pilot = [](int number, int slot) { ships.change_ownership(number, slot); };
+  ship_services.retake_control = [](int number, int slot) { ships.retake_control(number, slot); };
+  ship_services.damage = [](int number, int amount, int& pilot, int& hull) {
     return ships.damage(number, amount, pilot, hull);
   };
 }

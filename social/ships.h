@@ -58,5 +58,5 @@ class Ships {
 
 extern Ships ships;
 
-// The register's operations in the world-features seam.
+// The register's operations in their seam (services/ship_services.h).
 void install_ships();

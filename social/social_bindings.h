@@ -9,12 +9,11 @@
 #include "social/crafting.h"
 #include "social/ctf.h"
 #include "social/houses.h"
-#include "social/npc_talk.h"
+#include "social/npc_reply.h"
 #include "social/parties.h"
 #include "social/quest_npcs.h"
 #include "social/quest_progress.h"
 #include "social/ships.h"
-#include "world/view/view_services.h"
 
 // Scripts tell every member, wherever he is.
 inline void send_party_info_to_members(int player) { send_party_info(player, false); }

@@ -1,4 +1,4 @@
 #pragma once
-// Puts speech in the world-features seam: loading the conversations, chat, and the lines of
-// non-player characters. Called once by install_social_features.
+// Puts the lines of non-player characters in their seam (services/talk_services.h). Called
+// once by install_social_features.
 void install_speech();

@@ -1,12 +1,15 @@
 #pragma once
 // The staff's command sets: a word that no player command knows (and after the script hook
-// has had it) goes to the game-master set when the sender is a game master or in
-// dungeon-master mode, and then to the dungeon-master set when he is in dungeon-master
-// mode (read again, since the game-master set may change it). Both read the same argument
-// stream as the dispatcher.
+// has had it) goes to the game-master set, and then, when the sender is in dungeon-master
+// mode (read again, since the game-master set may change it), to the dungeon-master set.
+// Each row carries the tier it needs (command_rows.h): the game-master set's rows are for
+// game masters and dungeon masters, one of them for dungeon masters only; the dungeon-master
+// set's are for dungeon masters. The dispatcher checks the tier before the handler runs, and
+// a sender without it is not answered.
 //
-// The game-master set is gm_commands.cpp; the dungeon-master set (dm_dispatch.cpp) logs
-// every word and runs it from dm_command_words.cpp.
+// The staff words read their arguments with their own reader (staff_arguments.h). The
+// game-master set is gm_commands.cpp; the dungeon-master set (dm_dispatch.cpp) logs every
+// word and runs it from dm_command_words.cpp.
 #include "social/command_context.h"
 
 void do_gm_command(CommandContext& ctx);

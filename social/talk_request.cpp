@@ -1,7 +1,6 @@
 #include "social/talk_request.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "common/items/item_queries.h"
 #include "common/log.h"
@@ -10,8 +9,7 @@
 #include "services/inventory.h"
 #include "services/inventory_sync.h"
 #include "services/script_hooks.h"
-#include "world/creatures/creature_scripts.h"
-#include "social/npc_talk.h"
+#include "social/npc_reply.h"
 #include "social/quest_progress.h"
 #include "social/quest_records.h"
 #include "world/creatures/inventory_queries.h"
@@ -93,20 +91,14 @@ void talk_to_silent(int player, Monster& npc, const SMap& map, int x, int y) {
 
 }  // namespace
 
-int srvtalk(const std::string& line, int player) {
-  TraceScope trace("srvtalk");
-  trace.log("got line: %s", line.c_str());
-  int x = 0, y = 0;
-  unsigned carried = 0, bank = 0;
-  Player* p = get_player_ptr(player, true);
-  if (!p || std::sscanf(line.c_str(), "t %d %d %u %u", &x, &y, &carried, &bank) != 4) {
-    trace.log("mangled talk packet");
-    return 1;
-  }
+void talk_to_square(int player, int x, int y, uint32_t carried, uint32_t bank) {
+  TraceScope trace("talk_to_square");
+  trace.log("square %d %d", x, y);
+  if (!get_player_ptr(player, true)) return;
   check_inventory_checksums(player, carried, bank);
-  p = get_player_ptr(player, true);
+  Player* p = get_player_ptr(player, true);
   SMap* map = p ? get_loaded_map(p->map_level) : nullptr;
-  if (!p || !map) return 1;
+  if (!p || !map) return;
   if (map->is_continent()) map->wrap_x(x);
   // Only a neighbour (or his own square) is within speaking reach.
   const int id = map->on_level(x, y) && within_range(p->x, p->y, p->map_level, x, y, p->map_level, 1)
@@ -114,43 +106,42 @@ int srvtalk(const std::string& line, int player) {
                      : -1;
   if (id < 0) {
     net.sckSend(player, "M No-one there!");
-    return 0;
+    return;
   }
   if (id < FIRST_SENTIENT_ID) {
     net.sckSend(player, "M Hit ENTER to message other players.");
-    return 0;
+    return;
   }
   Monster* npc = get_monster_ptr(id);
   if (!npc) {
     net.sckSend(player, "M No-one there!");
-    return 0;
+    return;
   }
   if (!p->is_visible() && !p->is_dm()) {
     net.sckSend(player, "M You cannot speak with NPC's while hidden.");
-    return 1;
+    return;
   }
   if (p->hp < 1) {
     no_response(player);
-    return 0;
+    return;
   }
   if (npc->get_align() == ALIGN_CUSTOM) {
     const bool attacks = script_monster_will_attack(npc, p) != 0;
     npc = get_monster_ptr(id);
     p = get_player_ptr(player, true);
-    if (!npc || !p) return 0;
+    if (!npc || !p) return;
     if (attacks) {
       no_response(player);
-      return 0;
+      return;
     }
   }
   if (npc->pet) {
     net.sckSend(player, "M %s %s", npc->name.c_str(), hunger_text(npc->hunger));
-    return 0;
+    return;
   }
   if (!npc->talk_line.empty()) {
     talk_to_speaker(player, *npc);
-    return 0;
+    return;
   }
   talk_to_silent(player, *npc, *map, x, y);
-  return 0;
 }

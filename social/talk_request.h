@@ -1,9 +1,10 @@
 #pragma once
-// The talk request ("t x y carried bank"): the player turns to the creature on a square
-// beside him. Pets say how hungry they are, scripted characters run their script, a
-// delivery's receiver takes the parcel, a quest's target may speak, merchants point to
-// their lists and every other character says its line.
-#include <string>
+// The talk request ("t x y carried bank", read by the server's handler): the player turns
+// to the creature on a square beside him. Pets say how hungry they are, scripted characters
+// run their script, a delivery's receiver takes the parcel, a quest's target may speak,
+// merchants point to their lists and every other character says its line.
+#include <cstdint>
 
-// 1 when the line is malformed or the hidden player is refused; else 0.
-int srvtalk(const std::string& line, int player);
+// The player talks to whoever stands on (x, y) of his level; `carried` and `bank` are the
+// checksums of his inventory and bank as his client holds them.
+void talk_to_square(int player, int x, int y, uint32_t carried, uint32_t bank);

@@ -6,10 +6,6 @@
 
 Instances instances;
 
-int default_instance_visitor_time(int) { return 1; }
-
-InstanceVisitorTimeHook instance_visitor_time_hook = default_instance_visitor_time;
-
 int Instances::find_visit(const std::string& player_name, int parent_level) const {
   for (const instance_visit& v : visits)
     if (v.parent_level == parent_level && v.player_name == player_name) return v.instance_level;
@@ -18,7 +14,7 @@ int Instances::find_visit(const std::string& player_name, int parent_level) cons
 
 void Instances::add_visit(const std::string& player_name, int parent_level, int instance_level) {
   TraceScope trace("Instances::add_visit");
-  int minutes = instance_visitor_time_hook ? instance_visitor_time_hook(parent_level) : 1;
+  int minutes = instance_hooks.visitor_minutes(parent_level);
   for (instance_visit& v : visits) {
     if (v.parent_level == parent_level && v.player_name == player_name) {
       v.minutes_left = minutes;

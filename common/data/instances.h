@@ -12,13 +12,15 @@ struct instance_visit {
   int minutes_left = 0;
 };
 
-// How many minutes a visit to an instance of a parent level is remembered.
-// The server's script host installs its script call here at start-up; until
-// then (and in programs without scripts) the answer is 1, the value used when
-// the script call fails.
-using InstanceVisitorTimeHook = int (*)(int parent_level);
-extern InstanceVisitorTimeHook instance_visitor_time_hook;
-int default_instance_visitor_time(int parent_level);
+// What the visits ask of the scripts, above this library: the server's script host
+// installs its script call here at start-up (services/hooks_creatures.cpp). Until then (and
+// in programs without scripts) the answer is the one a failed script call gives.
+struct InstanceHooks {
+  // How many minutes a visit to an instance of a parent level is remembered.
+  int (*visitor_minutes)(int parent_level) = [](int) { return 1; };
+};
+
+inline constinit InstanceHooks instance_hooks;
 
 class Instances {
  public:

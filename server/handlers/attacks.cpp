@@ -183,12 +183,13 @@ void attack(Packet& pkt, const AttackLine& a, const Item& ammo) {
 
 }  // namespace
 
-int handle_attack(Packet& pkt) {
+Outcome handle_attack(Packet& pkt) {
+  // An attack line takes the turn whatever becomes of it, a refused one too.
   Player& p = pkt.p;
   AttackLine a = read_attack_line(pkt.line);
   if (a.fields < 8) {
     refuse_packet(pkt, "fields missing");
-    return 0;
+    return Outcome::turn;
   }
   // Only a missile weapon shoots: a shot asked for with anything else in hand (fists
   // included) is a blow, and reaches the next square only. A bound weapon is checked below.
@@ -196,14 +197,14 @@ int handle_attack(Packet& pkt) {
   if (a.bind == 0 && Item(a.weapon) != p.weapon) {
     player_log(pkt.id, "player weapon sync fail [%s]", p.name.c_str());
     sync_arms(pkt.id);
-    return 0;
+    return Outcome::turn;
   }
   const Item ammo = a.fields >= 9 ? Item(a.ammo) : Item();
   p.active_shot = Item();
-  if (a.level != p.map_level) return 0;
+  if (a.level != p.map_level) return Outcome::turn;
   if (p.weapon.isValid() && get_player_item_qty(pkt.id, p.weapon) == 0) {
     sync_arms(pkt.id);
-    return 0;
+    return Outcome::turn;
   }
   const int dir = get_direction(p.x, p.y, a.x, a.y);
   if (dir != DIR_NONE) p.direction = static_cast<short>(dir);
@@ -211,9 +212,9 @@ int handle_attack(Packet& pkt) {
   // A blow reaches the next square, a shot nine; what lies further is not attacked.
   const int reach = a.missile() ? MISSILE_RANGE : MELEE_RANGE;
   if (Sentient* target = get_sent_ptr(a.target)) {
-    if (!within_range(p.x, p.y, p.map_level, target->x, target->y, target->map_level, reach)) return 0;
+    if (!within_range(p.x, p.y, p.map_level, target->x, target->y, target->map_level, reach)) return Outcome::turn;
   } else if (!a.missile() && !within_range(p.x, p.y, p.map_level, a.x, a.y, p.map_level, MELEE_RANGE)) {
-    return 0;
+    return Outcome::turn;
   }
 
   const Item wielded = p.weapon;
@@ -223,7 +224,7 @@ int handle_attack(Packet& pkt) {
       const Item bound = p.get_first_usable_item_bind();
       if (!wl.is_ranged(bound) || get_player_item_qty(pkt.id, bound) == 0) {
         p.active_shot = Item();
-        return 0;
+        return Outcome::turn;
       }
       p.weapon = bound;
     }
@@ -231,7 +232,7 @@ int handle_attack(Packet& pkt) {
       log_missing_ammo(p, ammo);
       p.weapon = wielded;
       p.active_shot = Item();
-      return 0;
+      return Outcome::turn;
     }
   }
   attack(pkt, a, ammo);
@@ -240,23 +241,23 @@ int handle_attack(Packet& pkt) {
     p.weapon = wielded;
     sync_arms(pkt.id);
   }
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_cannons(Packet& pkt) {
+Outcome handle_cannons(Packet& pkt) {
   Player& p = pkt.p;
   TraceScope ts("fire cannons");
   LineScan scan(pkt.line);
   int dx = 0, dy = 0;
   if (!scan.lit('f') || !scan.number(dx) || !scan.number(dy)) {
     refuse_packet(pkt, "fields missing");
-    return 0;
+    return Outcome::done;
   }
-  if (dx != 0 && dy != 0) return 0;  // cannons fire straight only
+  if (dx != 0 && dy != 0) return Outcome::done;  // cannons fire straight only
   // A broadside goes one way, a square at a time: anything else is no direction.
   if (std::abs(dx) + std::abs(dy) != 1) {
     refuse_packet(pkt, "direction %d %d", dx, dy);
-    return 0;
+    return Outcome::done;
   }
   SMap* map = get_loaded_map(p.map_level);
   Sentient* found = nullptr;
@@ -271,18 +272,18 @@ int handle_cannons(Packet& pkt) {
   }
   ts.log("doing combat, tgt=%d", found ? 1 : 0);
   send_event(p.map_level, pkt.id, p.x, p.y, EVENT_GUN, 0, -1, -1);
-  if (!found) return 0;
+  if (!found) return Outcome::done;
   const int id = found->id, fx = found->x, fy = found->y;
   if (found->get_health(HN_PILOT) != 0 || found->get_health(HN_PASSENGER) != 0) {
     int damage = 0;
     int result = do_combat(&p, found, ATT_NORMAL, &damage, CANNON_DAMAGE, 0.0f);
     attack_cleanup(&p, get_sent_ptr(id), &result, damage, ATT_NORMAL, 0);
-    return 0;
+    return Outcome::done;
   }
   const Monster* m = get_monster_ptr(id);
   const bool fair_game = is_player_id(id) ? both_pvp(pkt.id, id) : (m && !m->pet);
-  if (!fair_game) return 0;
+  if (!fair_game) return Outcome::done;
   hurt(id, CANNON_DAMAGE, "ship's cannons", -1, true);
   send_event(p.map_level, pkt.id, fx, fy, EVENT_HIT, 2, -1, -1);
-  return 0;
+  return Outcome::done;
 }

@@ -9,7 +9,8 @@
 #include "common/strings.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
-#include "services/world_features.h"
+#include "social/chat.h"
+#include "social/commands.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
 #include "world/levels/line_scan.h"
@@ -21,12 +22,12 @@ std::string said_text(const std::string& line) { return strip_control_bytes(line
 
 }  // namespace
 
-int handle_chat(Packet& pkt) {
+Outcome handle_chat(Packet& pkt) {
   pkt.p.move_timer = 0;
   const std::string& line = pkt.line;
   if (line.size() > 2 && line[2] == '/') {
-    world_features.do_command(pkt.id, strip_control_bytes(line.substr(3)));
-    return 0;
+    do_command(pkt.id, strip_control_bytes(line.substr(3)));
+    return Outcome::done;
   }
   if (line.size() > 1 && line[1] == UNIT_SEPARATOR) {
     // Words addressed to one creature.
@@ -37,17 +38,17 @@ int handle_chat(Packet& pkt) {
     LineScan scan(number);
     if (!scan.number(target) || target < FIRST_SENTIENT_ID || target >= SENTIENT_ID_END) {
       refuse_packet(pkt, "no creature addressed");
-      return 0;
+      return Outcome::done;
     }
-    world_features.chat(pkt.id, strip_control_bytes(fields[2]), 'L', target);
-    return 0;
+    chat(pkt.id, strip_control_bytes(fields[2]), 'L', target);
+    return Outcome::done;
   }
-  world_features.chat(pkt.id, said_text(line), 'L', 0);
-  return 0;
+  chat(pkt.id, said_text(line), 'L', 0);
+  return Outcome::done;
 }
 
-int handle_emote(Packet& pkt) {
+Outcome handle_emote(Packet& pkt) {
   pkt.p.move_timer = 0;
   send_emote(pkt.id, said_text(pkt.line));
-  return 0;
+  return Outcome::done;
 }

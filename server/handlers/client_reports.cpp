@@ -21,7 +21,7 @@ constexpr short KEEP_ALIVE_SECONDS = 15;
 
 }  // namespace
 
-int handle_stat_report(Packet& pkt) {
+Outcome handle_stat_report(Packet& pkt) {
   Player& p = pkt.p;
   // strength, dexterity, intelligence, 0, gold coins, map visibility, level
   int f[7] = {};
@@ -31,7 +31,7 @@ int handle_stat_report(Packet& pkt) {
   while (fields < 7 && scan.number(f[fields])) ++fields;
   if (fields < 7) {
     player_log_text(pkt.id, "HACK: " + p.name + " invalid hack packet");
-    return 0;
+    return Outcome::done;
   }
   const int str = f[0], dex = f[1], intel = f[2], map_vis = f[5], level = f[6];
   const float real_str = p.get_float_str(), real_dex = p.get_float_dex(), real_intel = p.get_float_intel();
@@ -46,24 +46,24 @@ int handle_stat_report(Packet& pkt) {
     player_log(pkt.id, "HACK: %s possible mapvis hack", p.name.c_str());
     ++p.offences;
   }
-  return 0;
+  return Outcome::done;
 }
 
-int handle_keep_alive(Packet& pkt) {
+Outcome handle_keep_alive(Packet& pkt) {
   const Player& p = pkt.p;
   LineScan scan(pkt.line);
   int id = 0;
   scan.lit('|');
   scan.number(id);
   Monster* m = id != 0 ? get_monster_ptr(id) : nullptr;
-  if (!m || m->time_alive <= 0) return 0;
+  if (!m || m->time_alive <= 0) return Outcome::done;
   // Only the player's own creature, and only while he can see it.
   const SMap* map = get_loaded_map(p.map_level);
   if (m->owner_id != pkt.id || m->map_level != p.map_level || !map ||
       !map->in_range(p.x, p.y, m->x, m->y, VIEW_RADIUS)) {
     refuse_packet(pkt, "creature %d is not his own in view", id);
-    return 0;
+    return Outcome::done;
   }
   m->time_alive = KEEP_ALIVE_SECONDS;
-  return 0;
+  return Outcome::done;
 }

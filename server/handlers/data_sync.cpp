@@ -32,11 +32,11 @@ bool queue_file(Player& p, int index) {
 
 }  // namespace
 
-int handle_data_checksums(Packet& pkt) {
+Outcome handle_data_checksums(Packet& pkt) {
   Player& p = pkt.p;
   if (pkt.line.compare(0, 2, "Y ") != 0) {
     refuse_packet(pkt, "no checksums");
-    return 0;
+    return Outcome::done;
   }
   std::vector<std::string> sums;
   split(std::string_view(pkt.line).substr(2), ":", sums);
@@ -50,9 +50,9 @@ int handle_data_checksums(Packet& pkt) {
   return handle_next_data_file(pkt);
 }
 
-int handle_next_data_file(Packet& pkt) {
+Outcome handle_next_data_file(Packet& pkt) {
   Player& p = pkt.p;
-  if (p.files_to_send.empty()) return 0;
+  if (p.files_to_send.empty()) return Outcome::done;
   const int index = p.files_to_send.back();
   p.files_to_send.pop_back();
   const char* name = shared_data_files[index];
@@ -62,21 +62,21 @@ int handle_next_data_file(Packet& pkt) {
     // The client cannot go on without the file.
     writelog("problem transferring file %s", name);
     remove_player(pkt.id, false, false);
-    return 0;
+    return Outcome::done;
   }
-  if (rc == 0) return 0;
+  if (rc == 0) return Outcome::done;
   net.sckSend(pkt.id, "M Received file %s", name);
   writelog("Sent file %s to %s (%d)", name, p.name.c_str(), pkt.id);
   if (p.files_to_send.empty()) net.sckSend(pkt.id, "Z");
-  return 0;
+  return Outcome::done;
 }
 
-int handle_transfer_chunk(Packet& pkt) {
+Outcome handle_transfer_chunk(Packet& pkt) {
   if (pkt.line == "**") {
     while (net.send_next_queued(pkt.id)) {
     }
-    return 0;
+    return Outcome::done;
   }
   net.send_next_queued(pkt.id);
-  return 0;
+  return Outcome::done;
 }

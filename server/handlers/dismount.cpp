@@ -9,7 +9,7 @@
 #include "services/events.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "services/world_features.h"
+#include "social/ships.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/line_scan.h"
@@ -25,17 +25,17 @@ constexpr int EVENT_UNPOLYMORPH = 122;
 // A pilot who leaves hands the helm to the first other player aboard; a ship left empty
 // goes.
 void leave_helm(int id, int ship) {
-  if (world_features.count_players_aboard(ship) > 1) {
+  if (ships.count_players_aboard(ship) > 1) {
     for (int i = 0; i < MAX_PLAYERS; ++i) {
       const Player* other = in_game_player(i);
       if (i != id && other && other->ship_id == ship) {
-        world_features.change_ship_ownership(ship, i);
+        ships.change_ownership(ship, i);
         return;
       }
     }
     return;
   }
-  world_features.remove_ship(ship);
+  ships.remove_ship(ship);
 }
 
 void get_off(Packet& pkt, int x, int y) {
@@ -47,7 +47,7 @@ void get_off(Packet& pkt, int x, int y) {
     return;
   }
   if (!map->notblocked(x, y, false, false, false) && !(x == p.x && y == p.y)) {
-    send_message(pkt.id, "Blocked!", false, false);
+    send_message(pkt.id, "Blocked!");
     return;
   }
   if (p.get_health(HN_MOUNTED) != 0) {
@@ -80,34 +80,34 @@ void unpolymorph(Packet& pkt) {
   p.hp = static_cast<int>(static_cast<float>(p.get_hp_max()) * share);
   sync_all(pkt.id);
   update_everyones_fov(&p, -1, -1, -1);
-  send_message(pkt.id, "Unpolymorphed!", false, false);
+  send_message(pkt.id, "Unpolymorphed!");
 }
 
 }  // namespace
 
-int handle_dismount(Packet& pkt) {
+Outcome handle_dismount(Packet& pkt) {
   Player& p = pkt.p;
   LineScan scan(pkt.line);
   int kind = 0, x = 0, y = 0;
   if (!scan.lit('X') || !scan.number(kind) || !scan.number(x) || !scan.number(y)) {
     refuse_packet(pkt, "fields missing");
-    return 0;
+    return Outcome::done;
   }
   if (kind == KIND_GET_OFF) {
     // Only a rider, a pilot or a passenger has anything to get off.
     if (p.get_health(HN_MOUNTED) == 0 && p.get_health(HN_PILOT) == 0 && p.get_health(HN_PASSENGER) == 0) {
       refuse_packet(pkt, "neither mounted nor aboard a ship");
-      return 0;
+      return Outcome::done;
     }
     get_off(pkt, x, y);
   } else if (kind == KIND_UNPOLYMORPH) {
     if (p.get_health(HN_POLYMORPHED) == 0) {
       refuse_packet(pkt, "not polymorphed");
-      return 0;
+      return Outcome::done;
     }
     unpolymorph(pkt);
   } else {
     refuse_packet(pkt, "kind %d", kind);
   }
-  return 0;
+  return Outcome::done;
 }

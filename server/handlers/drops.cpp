@@ -70,7 +70,7 @@ class DropLine {
 
  private:
   Next refuse(const char* text, Next next) {
-    send_message(pkt_.id, text, false, false);
+    send_message(pkt_.id, text);
     return next;
   }
   Next spawn_creature(const DropRequest& r, SMap& map);
@@ -94,7 +94,7 @@ Next DropLine::handle(const DropRequest& r_in) {
   if (is_item_code(r.item) && held < r.quantity && !p_.dm) {
     player_log(pkt_.id, "player %s id=%d HACK: dropping items they don't have (i=%s q=%d)", p_.name.c_str(),
                pkt_.id, r.item.str().c_str(), r.quantity);
-    send_message(pkt_.id, "Drop failed due to inventory not being synched: please try again.", false, false);
+    send_message(pkt_.id, "Drop failed due to inventory not being synched: please try again.");
     send_inventory(pkt_.id, true, false);
     return Next::Stop;
   }
@@ -124,7 +124,7 @@ Next DropLine::spawn_creature(const DropRequest& r, SMap& map) {
   if (Monster* m = spawn_monster(static_cast<int>(r.item.code), r.x, r.y, map.level, true))
     m->wander_radius = 0;
   else
-    send_message(pkt_.id, "Spawn failed!", false, false);
+    send_message(pkt_.id, "Spawn failed!");
   return Next::Request;
 }
 
@@ -154,8 +154,8 @@ bool DropLine::square_refuses(const DropRequest& r, SMap& map, bool hook) const 
 
 Next DropLine::into_bin(const DropRequest& r) {
   remove_item(pkt_.id, r.item, r.quantity, true);
-  send_message(pkt_.id, sprintf_to_string("%s (x%d) dropped in the bin.", wl.get_full_name(r.item).c_str(), r.quantity),
-               false, false);
+  send_message(pkt_.id,
+               sprintf_to_string("%s (x%d) dropped in the bin.", wl.get_full_name(r.item).c_str(), r.quantity));
   return Next::Request;
 }
 
@@ -166,7 +166,7 @@ Next DropLine::into_basket(const DropRequest& r) {
                   Next::Request);
   const int partner = get_player_id_from_name(p_.trade_partner);
   if (partner < 0) {
-    send_message(id, p_.trade_partner + " has logged off so the trade is cancelled!", false, false);
+    send_message(id, p_.trade_partner + " has logged off so the trade is cancelled!");
     p_.set_health(HN_TRADING, 0);
     p_.cooloffs[CO_TRADE] = 0;
     p_.trade_partner.clear();
@@ -177,18 +177,18 @@ Next DropLine::into_basket(const DropRequest& r) {
   if (is_no_drop(r.item)) return refuse("Can't trade quest items or soulbound items!", Next::Request);
   remove_item(id, r.item, r.quantity, true);
   trade_baskets[id].add(r.item, r.quantity, 1);
-  send_message(id, capitalise_first_letter(counted(wl.get_full_name(r.item), r.quantity)) + "transferred to trade basket.",
-               false, false);
+  send_message(id,
+               capitalise_first_letter(counted(wl.get_full_name(r.item), r.quantity)) + "transferred to trade basket.");
   std::string offer;
   for (const item_list_node* n = trade_baskets[id].head; n; n = n->next) {
     if (!offer.empty()) offer += ", ";
     offer += wl.get_full_name(n->item);
     if (n->quantity != 1) offer += sprintf_to_string(" (x%d)", n->quantity);
   }
-  send_message(id, "You are offering: ", false, false);
-  send_message(id, offer, false, false);
-  send_message(partner, p_.name + " is offering: ", false, false);
-  send_message(partner, offer, false, false);
+  send_message(id, "You are offering: ");
+  send_message(id, offer);
+  send_message(partner, p_.name + " is offering: ");
+  send_message(partner, offer);
   return Next::Request;
 }
 
@@ -203,19 +203,19 @@ Next DropLine::onto_ground(const DropRequest& r, SMap& map, bool hook) {
   remove_item(pkt_.id, r.item, r.quantity, true);
   const std::string name = capitalise_first_letter(wl.get_full_name(r.item));
   if (map.get_feat_typ(r.x, r.y) == FEATURE_SHRINE && is_cursed(r.item) && curse_is_hidden(r.item)) {
-    send_message(pkt_.id, "There is a black flash as the " + name + " is dropped!", false, false);
+    send_message(pkt_.id, "There is a black flash as the " + name + " is dropped!");
     Item revealed = r.item;
     show_curse(revealed);
     map.set_item_code(r.x, r.y, revealed);
     return Next::Request;
   }
-  send_message(pkt_.id, counted(name, r.quantity) + "dropped.", false, false);
+  send_message(pkt_.id, counted(name, r.quantity) + "dropped.");
   return Next::Request;
 }
 
 }  // namespace
 
-int handle_drop(Packet& pkt) {
+Outcome handle_drop(Packet& pkt) {
   std::vector<std::string> requests;
   split(pkt.line, ":", requests);
   DropLine drops(pkt, requests.size());
@@ -225,5 +225,5 @@ int handle_drop(Packet& pkt) {
     if (drops.handle(r) == Next::Stop) break;
   }
   update_everyones_fov(&pkt.p, -1, -1, -1);
-  return 0;
+  return Outcome::turn;
 }

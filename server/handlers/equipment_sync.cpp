@@ -41,13 +41,13 @@ void announce_in_arena(int id, const Player& p) {
 
 }  // namespace
 
-int handle_equipment_sync(Packet& pkt) {
+Outcome handle_equipment_sync(Packet& pkt) {
   Player& p = pkt.p;
   const int id = pkt.id;
   // Slots it refuses keep their items (and are logged); a malformed line changes nothing.
   if (apply_arms_sync(p, player_inventories[id], pkt.line) < 0) {
     refuse_packet(pkt, "not an equipment line");
-    return 0;
+    return Outcome::done;
   }
   if (p.hp > p.get_hp_max()) p.hp = p.get_hp_max();
   if (p.mana > p.get_mana_max()) p.mana = static_cast<short>(p.get_mana_max());
@@ -62,5 +62,5 @@ int handle_equipment_sync(Packet& pkt) {
   send_player_joined(id, false);
   update_everyones_fov(&p, -1, -1, -1);
   announce_in_arena(id, p);
-  return 0;
+  return Outcome::done;
 }

@@ -11,12 +11,12 @@
 #include "server/mapsets.h"
 #include "services/messages.h"
 #include "services/players_online.h"
+#include "social/ctf.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_transfer.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -65,12 +65,12 @@ int enter_instance(Packet& pkt, const Departure& from, int dest, const std::stri
     // A visit ties the player to the one instance he saw of the template for a while.
     const int visit = instances.find_visit(p.name, m->instance_level);
     if (visit != 0 && visit != m->instance_key) {
-      send_message(pkt.id, "You are not yet ready to enter another instance of this level!", false, false);
+      send_message(pkt.id, "You are not yet ready to enter another instance of this level!");
       return -1;
     }
   } else {
     if (instances.find_visit(p.name, dest) != 0) {
-      send_message(pkt.id, "You are not yet ready to create another instance of this level!", false, false);
+      send_message(pkt.id, "You are not yet ready to create another instance of this level!");
       return -1;
     }
     t = create_instance_map(pkt.id, dest, script, from.depth + 1);
@@ -150,7 +150,6 @@ int find_destination_level(Packet& pkt, const Departure& from, Arrival& arrival)
     TraceScope ts("level change");
     ts.log("level %d not available!", arrival.level);
     net.sckSend(pkt.id, level_closed_line());
-    turn_step(pkt.id);
     return DESTINATION_CLOSED;
   }
   return DESTINATION_FOUND;
@@ -175,7 +174,7 @@ void choose_arrival_square(Packet& pkt, const Departure& from, Arrival& arrival,
   const SMap* dest = get_loaded_map(arrival.level);
   if (!dest) return;
   if (kind == 'd') {
-    const int team = dest->is_ctf() ? get_ctf_team(pkt.id) : 0;
+    const int team = dest->is_ctf() ? ctf_teams.get_ctf_team(pkt.id) : 0;
     if ((team == 1 || team == 2) && team_res_square(*dest, team, arrival.x, arrival.y)) return;
     if (dest->find_bind_point(arrival.x, arrival.y, 0) != 0) {
       TraceScope ts("level change");

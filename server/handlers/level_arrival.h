@@ -38,7 +38,7 @@ struct Arrival {
 // Answers of find_destination_level.
 constexpr int DESTINATION_FOUND = 0;
 constexpr int DESTINATION_REFUSED = 1;
-constexpr int DESTINATION_CLOSED = 2;  // the level cannot be loaded; the client was told
+constexpr int DESTINATION_CLOSED = 2;  // the level cannot be loaded; the client was told (his turn is spent)
 
 // Turns the level number asked for into a loaded level the player may go to: the level
 // itself, or the instance of it that he (or his party) holds or now gets.

@@ -27,7 +27,8 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
-#include "services/world_features.h"
+#include "social/ctf.h"
+#include "social/parties.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
@@ -148,7 +149,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   net.sckSend(id, level_check_line(map_file_number(dest_level), dest_level, x, y, file_crc32(dest->get_filename()),
                                    dest->is_random || level_edited_by_script(dest_level) ? 1 : 0,
                                    is_betting_ring_level(dest_level) ? 1 : 0));
-  if (!p.dm && dest_level != cur) world_features.drop_ctf_flags(id);
+  if (!p.dm && dest_level != cur) drop_ctf_flags(id);
   p.map_level = static_cast<short>(dest_level);
   p.tmp_code = 0;
   do_terrain_effects(id, x, y, cur, true);
@@ -156,7 +157,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   p.view_map.clear();
   dest = get_loaded_map(dest_level);
   if (!dest) return;
-  if (p.party >= 0 && p.party <= MAX_FIXED_TEAM && !dest->is_ctf()) world_features.leave_party(id);
+  if (p.party >= 0 && p.party <= MAX_FIXED_TEAM && !dest->is_ctf()) leave_party(id);
   place_on_level(p, *dest, x, y);
 
   if (kind == 'd')
@@ -164,7 +165,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   else
     update_everyones_fov(dest_level);
   update_everyones_fov(cur);
-  world_features.send_party_info(id, false);
+  send_party_info(id, false);
 
   dest = get_loaded_map(dest_level);
   if (!dest) return;
@@ -172,7 +173,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   if (dest_level != cur && p.get_torch() != 0 && dest->vis == 1 && hour >= FIRST_DAYLIGHT_HOUR &&
       hour <= LAST_DAYLIGHT_HOUR) {
     p.extinguish_torch();
-    send_message(id, "Your light has been extinguished!", false, false);
+    send_message(id, "Your light has been extinguished!");
     sync_all(id);
   }
   if (dest->type != CONTINENT) leave_mount_outside(p);
@@ -188,7 +189,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
 
 }  // namespace
 
-int handle_level_change(Packet& pkt) {
+Outcome handle_level_change(Packet& pkt) {
   Player& p = pkt.p;
   const int id = pkt.id;
   const std::string& line = pkt.line;
@@ -196,7 +197,7 @@ int handle_level_change(Packet& pkt) {
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
   if (at >= line.size()) {
     refuse_packet(pkt, "no kind of level change");
-    return 0;
+    return Outcome::done;
   }
   const char kind = line[at];
   const std::string rest = line.substr(at + 1);
@@ -208,36 +209,31 @@ int handle_level_change(Packet& pkt) {
       int level = -1;
       scan.number(level);
       if (level != p.map_level) {
+        // Refused, yet the client's try at the stairs counts as his turn.
         refuse_packet(pkt, "a level change on level %d, the player is on %d", level, p.map_level);
-        turn_step(id);
-        return 0;
+        return Outcome::turn;
       }
       break;
     }
     case 'd':
-      if (server_config.is_true("no_fast_res") || p.hp > 0 || p.get_health(HN_JAILED) != 0) {
-        turn_step(id);
-        return 0;
-      }
+      if (server_config.is_true("no_fast_res") || p.hp > 0 || p.get_health(HN_JAILED) != 0) return Outcome::turn;
       break;
     case 'i':
       answer_position(pkt);
-      turn_step(id);
-      return 0;
+      return Outcome::turn;
     case 'f':
       forced_target = read_forced_target(rest);
       if (!forced_target.read) {
         refuse_packet(pkt, "no level");
-        return 1;
+        return Outcome::stopped;
       }
       if (forced_target.level == -1) {
         answer_position(pkt);
-        turn_step(id);
-        return 0;
+        return Outcome::turn;
       }
       if (!pkt.trusted && !ordered_by_server(p, forced_target)) {
         refuse_packet(pkt, "level %d was not where the server sent the player", forced_target.level);
-        return 1;
+        return Outcome::stopped;
       }
       p.order_level_change(-1, -1, -1);
       break;
@@ -248,19 +244,19 @@ int handle_level_change(Packet& pkt) {
   const SMap* here = get_loaded_map(p.map_level);
   if (!here) {
     refuse_packet(pkt, "level %d is not loaded", p.map_level);
-    return 1;
+    return Outcome::stopped;
   }
   const Departure from = departure_of(*here, p.x, p.y);
   const bool forced = kind == 'f' || kind == 'd';
   if (!forced && (is_blocked(p) || !is_level_change_square(from.feat))) {
     net.sckSend(id, "M Pass");
-    if (!pkt.peering_ended) turn_step(id);
-    return 0;
+    // The key that ended peering only took him out of it.
+    return pkt.peering_ended ? Outcome::done : Outcome::turn;
   }
   if (is_level_change_square(from.feat)) {
     if (!forced && !p.dm && from.feat_item.isValid() && get_player_item_qty(id, from.feat_item) <= 0) {
       net.sckSend(id, "M You need the %s to continue!", wl.get_full_name(from.feat_item).c_str());
-      return 0;
+      return Outcome::done;
     }
     if (!from.feat_text.empty() && from.feat_text.rfind("spawner", 0) != 0 && from.feat_text != "nomsg")
       net.sckSend(id, "M %c%s", COLOUR_DEFAULT, from.feat_text.c_str());
@@ -279,14 +275,17 @@ int handle_level_change(Packet& pkt) {
     arrival.level = from.feat_val;
   }
   if (from.feat == LV_CHG_XY && arrival.level == -1) arrival.level = from.level;
-  if (arrival.level >= num_levels || arrival.level <= -num_levels) return 1;
+  if (arrival.level >= num_levels || arrival.level <= -num_levels) {
+    refuse_packet(pkt, "level %d does not exist", arrival.level);
+    return Outcome::stopped;
+  }
 
   const int rc = find_destination_level(pkt, from, arrival);
-  if (rc != 0) return rc == DESTINATION_CLOSED ? 0 : 1;
-  if (!may_enter(pkt, from, arrival.level)) return 0;
+  if (rc == DESTINATION_CLOSED) return Outcome::turn;
+  if (rc != DESTINATION_FOUND) return Outcome::stopped;
+  if (!may_enter(pkt, from, arrival.level)) return Outcome::done;
   if (!arrival.explicit_square) choose_arrival_square(pkt, from, arrival, kind);
   settle_inside(arrival);
   arrive(pkt, from, arrival.level, arrival.x, arrival.y, kind);
-  turn_step(id);
-  return 0;
+  return Outcome::turn;
 }

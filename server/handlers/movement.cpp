@@ -14,7 +14,7 @@
 #include "server/handlers/packet_handlers.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/parties.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -94,12 +94,12 @@ void leave_level(Packet& pkt, const SMap& map, int tx, int ty) {
 void tell_surroundings(Packet& pkt, int dx, int dy, int request) {
   Player& p = pkt.p;
   if (pkt.appearance_changed) {
-    world_features.send_party_info(pkt.id, false);
+    send_party_info(pkt.id, false);
     update_everyones_fov(&p, -1, -1, -1);
     return;
   }
   if (p.possessed_id >= 0 && get_sent_ptr(p.possessed_id)) {
-    world_features.send_party_info(pkt.id, true);
+    send_party_info(pkt.id, true);
     send_sent_update(p.possessed_id, false, -1);
   } else {
     send_sent_update(pkt.id, false, -1);
@@ -116,7 +116,7 @@ void after_step(Packet& pkt) {
 
 }  // namespace
 
-int handle_move(Packet& pkt) {
+Outcome handle_move(Packet& pkt) {
   Player& p = pkt.p;
   const int id = pkt.id;
   p.move_timer = 0;
@@ -128,41 +128,38 @@ int handle_move(Packet& pkt) {
   while (fields < 6 && scan.number(f[fields])) ++fields;
   if (fields < 3) {
     refuse_packet(pkt, "%d fields", fields);
-    return 0;
+    return Outcome::done;
   }
   int tx = f[0];
   const int ty = f[1], level = f[2], from_x = f[3], from_y = f[4], request = f[5];
   if (level != p.map_level) {
     refuse_packet(pkt, "a move on level %d, the player is on %d", level, p.map_level);
-    return 0;
+    return Outcome::done;
   }
   if (!plausible_coordinate(tx) || !plausible_coordinate(ty)) {
     refuse_packet(pkt, "target %d %d", tx, ty);
-    return 0;
+    return Outcome::done;
   }
   if (p.get_health(HN_IN_STOCKS) != 0) {
     refuse_packet(pkt, "in the stocks");
-    return 0;
+    return Outcome::done;
   }
   SMap* map = get_loaded_map(p.map_level);
   if (!map) {
     refuse_packet(pkt, "level %d is not loaded", p.map_level);
-    return 0;
+    return Outcome::done;
   }
   int dx = tx - p.x, dy = ty - p.y;
   if (fields >= 5 && dx == 0 && dy == 0) {
     // The client asks where it stands.
     compute_and_send_fov(&p, 0, 0, request);
-    return 0;
+    return Outcome::done;
   }
   map->wrap_x(tx);
 
   // After the server moved him, moves the client made from the old square are stale.
   if (p.cooloffs[CO_MOVEMENT] != 0) {
-    if (from_x != p.x || from_y != p.y) {
-      turn_step(id);
-      return 0;
-    }
+    if (from_x != p.x || from_y != p.y) return Outcome::turn;
     p.cooloffs[CO_MOVEMENT] = 0;
   }
 
@@ -170,8 +167,7 @@ int handle_move(Packet& pkt) {
     if (!crosses_seam(*map, p, tx, ty)) {
       refuse_packet(pkt, "a move from %d %d to %d %d", p.x, p.y, tx, ty);
       send_correction(id);
-      turn_step(id);
-      return 0;
+      return Outcome::turn;
     }
     dx = dy = 0;
   }
@@ -180,34 +176,30 @@ int handle_move(Packet& pkt) {
     const int creature_id = m->id;
     if (!shove(creature_id)) {
       send_blocked(id);
-      turn_step(id);
-      return 0;
+      return Outcome::turn;
     }
     if (Monster* pushed = get_monster_ptr(creature_id))
       net.sckSend(id, "M You shove the %s out of your way!", monsters.get_name(pushed, false).c_str());
     compute_and_send_fov(&p, 0, 0, 0);
     map = get_loaded_map(p.map_level);
-    if (!map) return 0;
+    if (!map) return Outcome::done;
   }
 
   const Item top = map->get_item_code(tx, ty);
   if (top.intVal() != -1 && wl.get_type(top) == ITEM_FURNISHING && p.get_health(HN_FLYING) == 0) {
     send_correction(id);
-    turn_step(id);
-    return 0;
+    return Outcome::turn;
   }
 
   if (!map->on_map(tx, ty) && map->type == DUNGEON) {
     send_blocked(id);
     compute_and_send_fov(&p, 0, 0, 0);
-    turn_step(id);
-    return 0;
+    return Outcome::turn;
   }
 
   if (is_exit(*map, tx, ty)) {
     leave_level(pkt, *map, tx, ty);
-    turn_step(id);
-    return 0;
+    return Outcome::turn;
   }
 
   const int moved = do_terrain_effects(id, tx, ty, -1, false);
@@ -215,24 +207,22 @@ int handle_move(Packet& pkt) {
     // Not moved (or moved elsewhere by the square): nobody is told of a step. A square
     // outside the level sends no answer of its own, so the client's step is undone here.
     if (p.in_use && moved == 1) send_blocked(id);
-    turn_step(id);
-    return 0;
+    return Outcome::turn;
   }
   // The ground carried him on (a waterfall): his whole view is new.
   if (p.x != tx || p.y != ty) dx = dy = 0;
   tell_surroundings(pkt, dx, dy, request);
   after_step(pkt);
-  turn_step(id);
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_bump(Packet& pkt) {
+Outcome handle_bump(Packet& pkt) {
   Player& p = pkt.p;
   LineScan scan(pkt.line);
   int dir = 0;
   if (!scan.lit('r') || !scan.number(dir) || dir < DIR_NORTH || dir > DIR_NORTHWEST) {
     refuse_packet(pkt, "no direction");
-    return 0;
+    return Outcome::done;
   }
   if (dir != p.direction) {
     p.direction = static_cast<short>(dir);
@@ -241,10 +231,10 @@ int handle_bump(Packet& pkt) {
   int x = p.x, y = p.y;
   step_in_direction(dir, x, y);
   const SMap* map = get_loaded_map(p.map_level);
-  if (!map) return 0;
+  if (!map) return Outcome::done;
   map->wrap_x(x);
   const int other = map->get_sent_id_at(x, y);
   if (other >= 0 && other < MAX_PLAYERS && other != pkt.id && in_game_player(other))
     script_player_bumps_into_player(pkt.id, other);
-  return 0;
+  return Outcome::done;
 }

@@ -14,7 +14,8 @@
 #include "server/handlers/packet_handlers.h"
 #include "services/inventory_sync.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/merchant_lists.h"
+#include "social/talk_request.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"
 #include "world/levels/line_scan.h"
@@ -43,7 +44,7 @@ bool plausible_coordinate(int v) { return v >= -MAX_MAP_SIZE && v <= 2 * MAX_MAP
 
 }  // namespace
 
-int handle_right_click(Packet& pkt) {
+Outcome handle_right_click(Packet& pkt) {
   int f[6] = {};
   LineScan scan(pkt.line);
   scan.lit('$');
@@ -52,73 +53,86 @@ int handle_right_click(Packet& pkt) {
   const int x = f[0], y = f[1], level = f[2];
   if (fields != 6 || level != pkt.p.map_level || !plausible_coordinate(x) || !plausible_coordinate(y)) {
     refuse_packet(pkt, "%d fields, level %d", fields, level);
-    return 0;
+    return Outcome::done;
   }
   if (!script_right_click(pkt.id, x, y, level)) right_click_action(pkt.id, x, y, level, f[3] != 0, f[5] != 0);
-  return 0;
+  return Outcome::done;
 }
 
-int handle_sell_list(Packet& pkt) {
+Outcome handle_sell_list(Packet& pkt) {
   uint32_t inventory = 0, bank = 0;
   if (!read_checksums(pkt.line, inventory, bank)) {
     refuse_packet(pkt, "checksums missing");
-    return 0;
+    return Outcome::done;
   }
   check_inventory_checksums(pkt.id, inventory, bank);
-  world_features.plyr_sell_itm(pkt.id);
-  return 0;
+  plyr_sell_itm(pkt.id);
+  return Outcome::done;
 }
 
-int handle_buy_list(Packet& pkt) {
+Outcome handle_buy_list(Packet& pkt) {
   uint32_t inventory = 0, bank = 0;
   if (!read_checksums(pkt.line, inventory, bank)) writelog("failed to scanf inv chksums");
   check_inventory_checksums(pkt.id, inventory, bank);
-  world_features.plyr_buy_itm(pkt.id, 0);
-  return 0;
+  plyr_buy_itm(pkt.id, false);
+  return Outcome::done;
 }
 
-int handle_hide(Packet& pkt) {
+Outcome handle_hide(Packet& pkt) {
   hide_in_shadows(pkt.id, text_from(pkt.line, 2));
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_rearrange(Packet& pkt) {
+Outcome handle_rearrange(Packet& pkt) {
   rearrange_inventory(pkt.id, text_from(pkt.line, 1));
-  return 0;
+  return Outcome::done;
 }
 
-int handle_cast(Packet& pkt) {
+Outcome handle_cast(Packet& pkt) {
   plyr_cast_spell(pkt.id, pkt.line, false, Item());
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_open_chest(Packet& pkt) {
+Outcome handle_open_chest(Packet& pkt) {
   open_chest(pkt.line, pkt.id);
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_use(Packet& pkt) {
-  if (usedir(pkt.id, pkt.line) == 0) turn_step(pkt.id);
-  return 0;
+Outcome handle_use(Packet& pkt) {
+  // A use that counts takes the turn; a refused one, or one a script made free, does not.
+  return usedir(pkt.id, pkt.line) == 0 ? Outcome::turn : Outcome::done;
 }
 
-int handle_pick_up(Packet& pkt) {
+Outcome handle_pick_up(Packet& pkt) {
   pick_up_items(pkt.id, pkt.line);
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_take(Packet& pkt) {
+Outcome handle_take(Packet& pkt) {
   take_item(pkt.id, pkt.line);
-  return 0;
+  return Outcome::done;
 }
 
-int handle_look(Packet& pkt) {
+Outcome handle_look(Packet& pkt) {
   look_at_square(pkt.line, pkt.id);
-  return 0;
+  return Outcome::done;
 }
 
-int handle_talk(Packet& pkt) {
+Outcome handle_talk(Packet& pkt) {
   pkt.p.move_timer = 0;
-  world_features.srvtalk(pkt.line, pkt.id);
-  return 0;
+  // "t x y carried bank": the square, and the client's checksums of inventory and bank.
+  LineScan scan(pkt.line);
+  int x = 0, y = 0;
+  uint32_t carried = 0, bank = 0;
+  if (!scan.lit('t') || !scan.number(x) || !scan.number(y) || !read_unsigned(scan, carried) ||
+      !read_unsigned(scan, bank)) {
+    refuse_packet(pkt, "fields missing");
+    return Outcome::done;
+  }
+  if (!plausible_coordinate(x) || !plausible_coordinate(y)) {
+    refuse_packet(pkt, "square %d %d", x, y);
+    return Outcome::done;
+  }
+  talk_to_square(pkt.id, x, y, carried, bank);
+  return Outcome::done;
 }

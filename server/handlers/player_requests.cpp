@@ -9,6 +9,7 @@
 #include "actions/item_use.h"
 #include "actions/pick_up.h"
 #include "common/config.h"
+#include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
@@ -20,7 +21,7 @@
 #include "services/inventory_sync.h"
 #include "services/messages.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/crafting.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_transfer.h"
@@ -37,9 +38,55 @@ constexpr int MAX_SHORT = 32767;
 // An item text from a client: control bytes go, since the item may be saved and sent on.
 Item client_item(const std::string& text) { return Item(strip_control_bytes(text)); }
 
+// The fields of the crafting lines "cm" and "ci": an item, a skill and the tool.
+struct CraftingFields {
+  Item item;
+  int skill = 0;
+  Item tool;
+};
+
+bool read_crafting_fields(const Packet& pkt, const char* head, CraftingFields& out) {
+  LineScan scan(pkt.line);
+  std::string item_text, tool_text;
+  if (!scan.lit(head) || !scan.word(item_text, MAX_ITEM_TEXT) || !scan.number(out.skill) ||
+      !scan.word(tool_text, MAX_ITEM_TEXT)) {
+    refuse_packet(pkt, "fields missing");
+    return false;
+  }
+  out.item = client_item(item_text);
+  out.tool = client_item(tool_text);
+  return true;
+}
+
+// "cm product skill tool": the product made by its recipe at the skill, with the tool.
+void make_by_recipe(const Packet& pkt) {
+  CraftingFields f;
+  if (!read_crafting_fields(pkt, "cm", f)) return;
+  if (f.skill < 0 || f.skill >= MAX_SKILLS) {
+    refuse_packet(pkt, "skill %d", f.skill);
+    return;
+  }
+  if (f.item == Item(0) || f.tool == Item(0)) {
+    refuse_packet(pkt, "no product or no tool");
+    return;
+  }
+  make_recipe(pkt.id, f.item, f.skill, f.tool);
+}
+
+// "ci first skill tool": one crafting step with the tool, the first ingredient chosen.
+void craft_with_tool(const Packet& pkt) {
+  CraftingFields f;
+  if (!read_crafting_fields(pkt, "ci", f)) return;
+  net.set_group_send();
+  if (crafting.craft(f.skill, pkt.id, f.tool, get_material(f.item), get_to_mod(f.item), get_modifier(f.item), f.item) ==
+      0)
+    net.sckSend(pkt.id, "Cm %d %s", f.skill, f.tool.str().c_str());
+  net.group_send_flush();
+}
+
 }  // namespace
 
-int handle_pick_up_around(Packet& pkt) {
+Outcome handle_pick_up_around(Packet& pkt) {
   Player& p = pkt.p;
   int picked = 0;
   // A pile sends one line per item taken: they leave as one batch.
@@ -51,26 +98,26 @@ int handle_pick_up_around(Packet& pkt) {
   }
   if (picked > 0) update_everyones_fov(&p, -1, -1, -1);
   net.group_send_flush();
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_stat_orbs(Packet& pkt) {
+Outcome handle_stat_orbs(Packet& pkt) {
   Player& p = pkt.p;
   LineScan scan(pkt.line);
   int a = 0, b = 0, c = 0;
   scan.lit('H');
   if (!scan.number(a) || !scan.number(b) || !scan.number(c)) {
     check_level(pkt.id);
-    return 0;
+    return Outcome::done;
   }
   if (a < 0 || b < 0 || c < 0) {
     refuse_packet(pkt, "negative orbs %d %d %d", a, b, c);
-    return 0;
+    return Outcome::done;
   }
   const int64_t spent = int64_t{a} + b + c;
   if (spent > p.stat_orbs) {
     refuse_packet(pkt, "%" PRId64 " orbs spent, %d held", spent, p.stat_orbs);
-    return 0;
+    return Outcome::done;
   }
   p.bump_stats(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c));
   p.stat_orbs -= static_cast<int>(spent);
@@ -79,39 +126,39 @@ int handle_stat_orbs(Packet& pkt) {
   sync_stats(pkt.id);
   script_level_up(pkt.id);
   check_level(pkt.id);
-  return 0;
+  return Outcome::done;
 }
 
-int handle_meditate(Packet& pkt) {
+Outcome handle_meditate(Packet& pkt) {
   Player& p = pkt.p;
   if (p.get_health(HN_MOUNTED) != 0) {
-    send_message(pkt.id, "Not while mounted!", false, false);
-    return 0;
+    send_message(pkt.id, "Not while mounted!");
+    return Outcome::done;
   }
   if (p.get_health(HN_FLYING) != 0) {
-    send_message(pkt.id, "Not while flying or levitating!", false, false);
-    return 0;
+    send_message(pkt.id, "Not while flying or levitating!");
+    return Outcome::done;
   }
-  if (p.get_health(HN_MEDITATING) != 0) return 0;
+  if (p.get_health(HN_MEDITATING) != 0) return Outcome::done;
   p.set_health(HN_MEDITATING, -1);
   sync_health(pkt.id);
   net.sckSend(pkt.id, "M You begin meditating ...");
   update_everyones_fov(&p, -1, -1, -1);
-  return 0;
+  return Outcome::done;
 }
 
-int handle_key_binding(Packet& pkt) {
+Outcome handle_key_binding(Packet& pkt) {
   Player& p = pkt.p;
   LineScan scan(pkt.line);
   std::string kind, text;
   int slot = 0;
   if (!scan.lit('n') || !scan.word(kind, 1) || !scan.number(slot) || !scan.word(text, MAX_PACKET_LENGTH)) {
     refuse_packet(pkt, "fields missing");
-    return 0;
+    return Outcome::done;
   }
   if (slot < 0 || slot >= MAX_BINDS) {
     refuse_packet(pkt, "key slot %d", slot);
-    return 0;
+    return Outcome::done;
   }
   const size_t i = static_cast<size_t>(slot);
   if (kind == "i") {
@@ -121,17 +168,17 @@ int handle_key_binding(Packet& pkt) {
     const int spell = Item(text).intVal();
     if (spell != -1 && !spells.is_valid_id(spell)) {
       refuse_packet(pkt, "spell %d", spell);
-      return 0;
+      return Outcome::done;
     }
     p.spell_binds[i] = spell;
     p.item_binds[i] = Item();
   } else {
     refuse_packet(pkt, "kind of binding");
   }
-  return 0;
+  return Outcome::done;
 }
 
-int handle_light(Packet& pkt) {
+Outcome handle_light(Packet& pkt) {
   Player& p = pkt.p;
   LineScan scan(pkt.line);
   int on = 0;
@@ -146,68 +193,51 @@ int handle_light(Packet& pkt) {
     net.sckSend(pkt.id, "M Light source extinguished!");
     sync_all(pkt.id);
   }
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_crafting(Packet& pkt) {
+Outcome handle_crafting(Packet& pkt) {
+  // Every crafting line takes the turn, a refused one too.
   const std::string& line = pkt.line;
-  if (line.size() < 2) {
+  if (line.size() < 2)
     refuse_packet(pkt, "no crafting request");
-    return 0;
-  }
-  if (line[1] == 'm') {
-    world_features.make_item(pkt.id, line);
-    return 0;
-  }
-  if (line[1] != 'i') {
+  else if (line[1] == 'm')
+    make_by_recipe(pkt);
+  else if (line[1] == 'i')
+    craft_with_tool(pkt);
+  else
     refuse_packet(pkt, "crafting request '%c'", line[1] >= 32 ? line[1] : '?');
-    return 0;
-  }
-  LineScan scan(line);
-  std::string first_text, tool_text;
-  int number = 0;
-  if (!scan.lit("ci") || !scan.word(first_text, MAX_PACKET_LENGTH) || !scan.number(number) ||
-      !scan.word(tool_text, MAX_PACKET_LENGTH)) {
-    refuse_packet(pkt, "fields missing");
-    return 0;
-  }
-  const Item first = client_item(first_text), tool = client_item(tool_text);
-  net.set_group_send();
-  if (world_features.craft(number, pkt.id, tool, get_material(first), get_to_mod(first), get_modifier(first),
-                           first) == 0)
-    net.sckSend(pkt.id, "Cm %d %s", number, tool.str().c_str());
-  net.group_send_flush();
-  return 0;
+  return Outcome::turn;
 }
 
-int handle_view_refresh(Packet& pkt) {
+Outcome handle_view_refresh(Packet& pkt) {
   compute_and_send_fov(&pkt.p, 0, 0, 0);
-  return 0;
+  return Outcome::done;
 }
 
 // The dispatcher has set the ready flag already.
-int handle_ready(Packet&) { return 0; }
+Outcome handle_ready(Packet&) { return Outcome::done; }
 
-int handle_inventory_request(Packet& pkt) {
+Outcome handle_inventory_request(Packet& pkt) {
   send_inventory(pkt.id, false, false);
   compute_and_send_fov(&pkt.p, 0, 0, 0);
-  return 0;
+  return Outcome::done;
 }
 
-int handle_level_request(Packet& pkt) {
-  if (send_map(pkt.id, pkt.line) == 0) return 0;
+Outcome handle_level_request(Packet& pkt) {
+  if (send_map(pkt.id, pkt.line) == 0) return Outcome::done;
   // A client that asks for a level it cannot have is out of step for good.
   pkt.p.x = -1;
   remove_player(pkt.id, true, true);
-  return 0;
+  return Outcome::done;
 }
 
-int handle_session(Packet& pkt) {
+Outcome handle_session(Packet& pkt) {
   if (pkt.line[0] == 'C') {
     // A player in the game cannot log in again.
     if (serverfns::get_player_connection(pkt.id, pkt.line) != 0) refuse_packet(pkt, "already in the game");
-    return 0;
+    return Outcome::done;
   }
   handle_session_line(pkt.id, pkt.line);
-  return 0;
+  return Outcome::done;
 }

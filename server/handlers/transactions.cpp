@@ -33,7 +33,7 @@
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
-#include "services/world_features.h"
+#include "social/merchant_lists.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/merchant_kinds.h"
@@ -195,7 +195,7 @@ bool Transaction::deliver(int q, bool paid) {
         if (in_game_player(id_)) cure("", merchant(), &p_, false, 0, 0, "");
       send_event(p_.map_level, id_, p_.x, p_.y, EVENT_MAGIC, spells.get_spell_id(server_config.get("spell_heal")), -1, -1);
     } else {
-      send_message(id_, "Healer: I can only heal living creatures!", false, false);
+      send_message(id_, "Healer: I can only heal living creatures!");
     }
   } else if (t_.item == IDENTIFICATION) {
     identify_all_items(id_, Item());
@@ -293,7 +293,7 @@ void Transaction::sell() {
     if (!(m = merchant())) return;
   }
   if (get_base_code(t_.item) == BASE_LIFE_TOKEN) {
-    send_message(id_, "Stored res-stones cannot be retrieved! Thanks for trying to cheese the game though!", false, false);
+    send_message(id_, "Stored res-stones cannot be retrieved! Thanks for trying to cheese the game though!");
     writelog("CHEESE: Player %s storing res stones", p_.name.c_str());
     return;
   }
@@ -307,35 +307,35 @@ void Transaction::stock_from_sale(Monster& m, int q) {
   const int n = m.inventory->get_qty(MERCHANT_TOKEN);
   if (n <= MOST_MERCHANT_TOKENS) return;
   m.inventory->remove(MERCHANT_TOKEN, n - MOST_MERCHANT_TOKENS);
-  send_message(id_, "Your merchant can only hold a maximum of 3 tokens at a time!", false, false);
+  send_message(id_, "Your merchant can only hold a maximum of 3 tokens at a time!");
   give_item(id_, MERCHANT_TOKEN, n - MOST_MERCHANT_TOKENS, false);
 }
 
 }  // namespace
 
-int handle_transaction(Packet& pkt) {
+Outcome handle_transaction(Packet& pkt) {
   TransactionLine t;
-  if (!read_line(pkt.line, t)) return 0;
+  if (!read_line(pkt.line, t)) return Outcome::done;
   Player& p = pkt.p;
-  world_features.end_merchant_session(pkt.id);
+  end_merchant_session(pkt.id);
   // The closing line names no merchant.
   if (t.item.code == 0) {
     if (p.resend_inventory) send_inventory(pkt.id, true, false);
     p.resend_inventory = false;
-    return 0;
+    return Outcome::done;
   }
   Monster* m = monsters.get_by_id(t.merchant);
-  if (!m) return 0;
+  if (!m) return Outcome::done;
   if (m->typ != MON_MERCHANT || !within_range(m->x, m->y, m->map_level, p.x, p.y, p.map_level, MERCHANT_REACH) ||
-      !world_features.is_open_merchant(pkt.id, m->id)) {
+      !is_open_merchant(pkt.id, m->id)) {
     refuse_packet(pkt, "merchant %d is not at hand", t.merchant);
     p.resend_inventory = true;
-    return 0;
+    return Outcome::done;
   }
   if (t.quantity < 1) {
     refuse_packet(pkt, "quantity %d", t.quantity);
     p.resend_inventory = true;
-    return 0;
+    return Outcome::done;
   }
   Transaction deal(pkt, *m, t);
   if (t.bank != 0)
@@ -344,5 +344,5 @@ int handle_transaction(Packet& pkt) {
     deal.buy();
   else
     deal.sell();
-  return 0;
+  return Outcome::done;
 }

@@ -26,8 +26,10 @@
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/server_flags.h"
-#include "services/world_features.h"
+#include "social/clans.h"
+#include "social/parties.h"
 #include "social/parties.h"  // MAX_PARTY_SIZE
+#include "social/ships.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -48,11 +50,11 @@ bool settle_ship(int slot, Player& p) {
          p.get_health(HN_FLOATING));
   if (p.get_health(HN_PASSENGER) == 0) return false;
   int level = 0, x = 0, y = 0;
-  if (world_features.get_ship_by_id(p.ship_id, level, x, y)) {
+  if (ships.get_ship_by_id(p.ship_id, &x, &y, &level)) {
     p.map_level = static_cast<short>(level);
     p.mov_to(x, y);
     ts.log("ship found for passenger");
-    if (world_features.find_ship_by_owner_name(p.name)) world_features.retake_ship_control(p.ship_id, slot);
+    if (ships.find_ship_by_owner_name(p.name)) ships.retake_control(p.ship_id, slot);
     return true;
   }
   p.set_health(HN_PASSENGER, 0);
@@ -93,7 +95,7 @@ bool clear_statuses(Player& p) {
 }
 
 std::string shown_name(const Player& p) {
-  return world_features.clan_is_unratified(p.clan) ? p.name : p.mk_display_name();
+  return clans.is_unratified(p.clan) ? p.name : p.mk_display_name();
 }
 
 // Sigils the player may no longer wear go back into his pack.
@@ -114,14 +116,14 @@ void restore_party(int slot, Player& p) {
   if (p.party == -1) return;
   const SMap* level = get_loaded_map(p.map_level);
   const bool keep = p.party < FIRST_PLAYER_PARTY ? level && level->is_ctf()
-                                                 : world_features.count_party_members(slot, true) <= MAX_PARTY_SIZE;
+                                                 : count_party_members(slot, true) <= MAX_PARTY_SIZE;
   if (!keep) {
     p.party = -1;
     return;
   }
-  if (!world_features.party_member_left(-1, p.party)) {
-    world_features.send_party_info(slot, false);
-    world_features.send_current_party_info_to_new_member(slot);
+  if (!party_member_left(-1, p.party)) {
+    send_party_info(slot, false);
+    send_current_party_info_to_new_member(slot);
   }
 }
 
@@ -238,7 +240,7 @@ bool enter_game(int slot, bool new_character, const std::string& program) {
   if (!place_entering_player(slot, new_character)) return false;
   join_flag_game(p);
   const bool turns_werewolf = clear_statuses(p);
-  p.clan = world_features.clan_name_of_member(p.name);
+  p.clan = clans.get_clan_name(p.name);
   TraceScope ts("enter game");
   ts.log("player %d will start at %d %d %d. dm=%d", slot, p.x, p.y, p.map_level, p.dm ? 1 : 0);
 

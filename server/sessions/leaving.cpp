@@ -15,7 +15,10 @@
 #include "services/server_flags.h"
 #include "services/server_levels.h"
 #include "services/server_state.h"
-#include "services/world_features.h"
+#include "social/ctf.h"
+#include "social/merchant_lists.h"
+#include "social/parties.h"
+#include "social/ships.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -49,16 +52,16 @@ void hand_over_instances(int slot, const Player& p) {
 // aboard takes the helm.
 void leave_ship(int slot, Player& p) {
   if (p.get_health(HN_PILOT) == 0) return;
-  const int aboard = world_features.count_players_aboard(p.ship_id);
+  const int aboard = ships.count_players_aboard(p.ship_id);
   if (aboard == 1) {
-    world_features.remove_ship(p.ship_id);
+    ships.remove_ship(p.ship_id);
     return;
   }
   if (aboard < 1) return;
   for (int other = 0; other < MAX_PLAYERS; ++other) {
     const Player* o = in_game_player(other);
     if (other == slot || !o || o->ship_id != p.ship_id) continue;
-    world_features.change_ship_ownership(p.ship_id, other);
+    ships.change_ownership(p.ship_id, other);
     break;
   }
   p.set_health(HN_PASSENGER, -1);
@@ -140,7 +143,7 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
   net.close_connection(slot);
   if (p.permadeath_delete) announce = save = false;
   hand_over_instances(slot, p);
-  world_features.drop_ctf_flags(slot);
+  drop_ctf_flags(slot);
   leave_ship(slot, p);
   if (p.in_use && save) save_leaver(slot, p);
   player_ids.release(slot);
@@ -149,14 +152,14 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
   player_inventories[slot].clear();
   release_creatures(slot, p);
   delete_all_portals(slot);
-  world_features.end_merchant_session(slot);
+  end_merchant_session(slot);
 
   const bool was_in_game = p.in_use;
   p.in_use = p.entered = p.leaving = false;
   if (p.permadeath_delete) p.delete_plr_file(players_folder());
   const int online = count_players_online(true);
   if (shutdown_when_empty && online == 0) quit_flag = 1;
-  world_features.party_member_left(slot, p.party);
+  party_member_left(slot, p.party);
   tell_the_others(slot, p, announce);
   if (logged) log_removal(slot, p, announce && was_in_game, online);
   update_kills(slot);

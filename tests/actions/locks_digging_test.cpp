@@ -7,7 +7,6 @@
 
 #include "common/items/item_queries.h"
 #include "rules/chest_opening.h"
-#include "services/world_features.h"
 #include "social/crafting.h"
 #include "tests/actions/chests_fixture.h"
 #include "world/creatures/monster.h"
@@ -335,7 +334,7 @@ TEST_F(DiggingTest, ACraftingToolNeverTakesATurn) {
   struct ForgetRecipes {
     ~ForgetRecipes() { crafting.clear(); }
   } forget;
-  world_features.load_crafting();
+  crafting.load();
   EXPECT_EQ(1, use_at(hammer, anna().x, anna().y - 1));
   const Lines said = messages();
   ASSERT_EQ(1u, said.size());

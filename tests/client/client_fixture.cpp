@@ -73,8 +73,8 @@ void reset_client_globals() {
 ClientTest::ClientTest() {
   SoundDriver::use_null_drivers = true;
   install_ui(&display_, &input_, &input_);
-  interface_mode_keys = do_non_normal_mode;
-  client_script_interface = open_client_script_interface;
+  interface_modes.keys = do_non_normal_mode;
+  client_script_interface.open = open_client_script_interface;
   input_.on_exhausted = [this] { display_.press_close_button(); };
   reset_client_globals();
   display_.calls.clear();

@@ -64,6 +64,6 @@ class SavedGlobals {
   SavedGlobal<Buffs> buffs_{buffs};
   SavedGlobal<Mounts> mounts_{mounts};
   SavedGlobal<Instances> instances_{instances};
-  SavedGlobal<InstanceVisitorTimeHook> visitor_time_hook_{instance_visitor_time_hook};
+  SavedGlobal<InstanceHooks> instance_hooks_{instance_hooks};
   EmptiedCrops crops_;
 };

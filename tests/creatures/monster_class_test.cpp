@@ -173,8 +173,9 @@ TEST(MonsterRecord, AlignmentFollowsTheCharmer) {
   m.set_health(HN_CHARMED, 0);
   m.align = ALIGN_CUSTOM;
   EXPECT_EQ(ALIGN_GOOD, m.get_align_towards(nullptr));
-  Monster* asked = nullptr;
-  creature_scripts.monster_will_attack = [&](Monster* who, Player*) {
+  static Monster* asked;
+  asked = nullptr;
+  creature_scripts.monster_will_attack = [](Monster* who, Player*) {
     asked = who;
     return 1;
   };
@@ -186,8 +187,9 @@ TEST(MonsterRecord, AlignmentFollowsTheCharmer) {
 TEST(MonsterRecord, MakingABoss) {
   MonsterGlobals restore;
   server_config.set("boss_xp_multiplier", "3");
-  std::string boss_name = "Grimjaw";
-  creature_scripts.get_boss_name = [&](Monster*) { return boss_name; };
+  static std::string boss_name;
+  boss_name = "Grimjaw";
+  creature_scripts.get_boss_name = [](Monster*) { return boss_name; };
   struct Case {
     int magic_resistance;
     int expected;
@@ -437,9 +439,11 @@ TEST_F(MonsterSpells, TheScriptsChooseTheSpell) {
   m.set_spells_from_string("harm:nosuch:zap:");
   EXPECT_EQ((std::vector<int>{2, 1}), m.known_spells);
   EXPECT_EQ(-1, m.get_rand_spell()) << "no script answers";
-  std::vector<std::string> offered;
-  std::string answer = "zap";
-  creature_scripts.mob_select_spell = [&](int who, int target, const std::vector<std::string>& names) {
+  static std::vector<std::string> offered;
+  static std::string answer;
+  offered.clear();
+  answer = "zap";
+  creature_scripts.mob_select_spell = [](int who, int target, const std::vector<std::string>& names) {
     EXPECT_EQ(140, who);
     EXPECT_EQ(3, target);
     offered = names;

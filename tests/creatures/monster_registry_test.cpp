@@ -175,8 +175,9 @@ TEST_F(MonsterRegistry, AMonsterStartsFromItsBaseAtItsHome) {
 
 TEST_F(MonsterRegistry, TheWeaponsHookRunsBeforeTheMonsterIsRegistered) {
   tiledata.tiles[0x212].equip_weapons = true;
-  std::vector<std::string> calls;
-  creature_scripts.monster_func = [&](Monster* m, const std::string& func, int) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  creature_scripts.monster_func = [](Monster* m, const std::string& func, int) {
     calls.push_back(func + " " + m->name + (monsters.get_by_id(m->id) ? " registered" : " not registered"));
   };
   ASSERT_NE(nullptr, make(0x212));

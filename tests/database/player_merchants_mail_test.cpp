@@ -23,7 +23,6 @@
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
-#include "world/levels/level_services.h"
 
 namespace {
 
@@ -91,15 +90,9 @@ TEST_F(PlayerMerchantsAndMail, TheRegistryCountsFindsAndRemovesAnOwnersMerchants
   EXPECT_EQ(nullptr, find_player_merchant("Keeper's gear", "Nobody"));
   EXPECT_EQ(nullptr, find_player_merchant("Old Hild", ""));
 
-  std::vector<int> removed;
-  const auto saved = level_services.remove_mob;
-  level_services.remove_mob = [&](int id) {
-    removed.push_back(id);
-    monsters.remove(id);
-  };
   EXPECT_EQ(1, remove_player_merchants_of("Keeper")) << "a container stays outside single-player";
-  level_services.remove_mob = saved;
-  EXPECT_EQ(std::vector<int>{700}, removed);
+  EXPECT_EQ(nullptr, monsters.get_by_id(700));
+  for (int kept : {701, 702, 703}) EXPECT_NE(nullptr, monsters.get_by_id(kept)) << kept;
   EXPECT_EQ(0, count_player_merchants_named("Keeper"));
   EXPECT_EQ(1, count_player_merchants_named("keeper"));
 }

@@ -16,9 +16,11 @@ class LevelFiles : public SMapTest {
  protected:
   void SetUp() override {
     SMapTest::SetUp();
-    level_services.add_basic_npc = [this](int x, int y, int lvl, int code, const std::string& name,
-                                          const std::string& reply) {
-      npcs.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(lvl) + " " +
+    // The seam takes a plain function: it reaches the running test through `current`.
+    current = this;
+    level_services.add_basic_npc = [](int x, int y, int lvl, int code, const std::string& name,
+                                      const std::string& reply) {
+      current->npcs.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(lvl) + " " +
                      std::to_string(code) + " [" + name + "] [" + reply + "]");
     };
   }
@@ -51,6 +53,7 @@ class LevelFiles : public SMapTest {
   }
 
   std::vector<std::string> npcs;
+  static inline LevelFiles* current = nullptr;
 };
 
 TEST_F(LevelFiles, FileNames) {

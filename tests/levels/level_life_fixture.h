@@ -48,46 +48,50 @@ class LevelLifeTest : public SMapTest {
   void SetUp() override {
     SMapTest::SetUp();
     loaded_level_count = 0;
-    auto note = [this](const std::string& call) { calls.push_back(call); };
-    level_services.load_basic_npcs = [note](int l) { note("basic_npcs " + std::to_string(l)); };
-    level_services.put_quest_npcs_on_level = [note](int l) { note("quest_npcs " + std::to_string(l)); };
-    level_services.add_quest_items_to_level = [note](int l, int i) {
+    // The seams take plain functions: they reach the running test through `current`.
+    current = this;
+    level_services.load_basic_npcs = [](int l) { note("basic_npcs " + std::to_string(l)); };
+    level_services.put_quest_npcs_on_level = [](int l) { note("quest_npcs " + std::to_string(l)); };
+    level_services.add_quest_items_to_level = [](int l, int i) {
       note("quest_items " + std::to_string(l) + " " + std::to_string(i));
     };
-    level_services.load_merchants = [note](int l) { note("merchants " + std::to_string(l)); };
-    level_services.checkspawners = [note](int l, const std::string& s) {
+    level_services.load_merchants = [](int l) { note("merchants " + std::to_string(l)); };
+    level_services.checkspawners = [](int l, const std::string& s) {
       note("spawners " + std::to_string(l) + " [" + s + "]");
     };
-    level_services.kickstart_spawners = [note](int l) { note("kickstart " + std::to_string(l)); };
-    level_services.load_pet = [note](int slot, int l) {
+    level_services.kickstart_spawners = [](int l) { note("kickstart " + std::to_string(l)); };
+    level_services.load_pet = [](int slot, int l) {
       note("load_pet " + std::to_string(slot) + " " + std::to_string(l));
     };
-    level_services.unload_pet = [note](int owner) { note("unload_pet " + std::to_string(owner)); };
-    level_services.remove_mob = [note](int id) {
+    level_services.unload_pet = [](int owner) { note("unload_pet " + std::to_string(owner)); };
+    level_services.remove_mob = [](int id) {
       note("remove_mob " + std::to_string(id));
       monsters.remove(id);
     };
-    level_services.send_event = [note](int l, int actor, int x, int y, int typ, int sub, int tx, int ty) {
+    level_services.send_event = [](int l, int actor, int x, int y, int typ, int sub, int tx, int ty) {
       note("event " + std::to_string(l) + " " + std::to_string(actor) + " " + std::to_string(x) + "," +
            std::to_string(y) + " " + std::to_string(typ) + " " + std::to_string(sub) + " " + std::to_string(tx) +
            "," + std::to_string(ty));
     };
-    level_services.update_everyones_fov = [note](int l) { note("views " + std::to_string(l)); };
-    level_services.update_everyones_fov_near = [note](int x, int y, int l) {
+    level_services.update_everyones_fov = [](int l) { note("views " + std::to_string(l)); };
+    level_services.update_everyones_fov_near = [](int x, int y, int l) {
       note("views near " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(l));
     };
-    level_scripts.load_map = [this](int l, bool full) {
-      calls.push_back("load_map_hook " + std::to_string(l) + " " + std::to_string(full));
-      return load_hook_result;
+    level_scripts.load_map = [](int l, bool full) {
+      note("load_map_hook " + std::to_string(l) + " " + std::to_string(full));
+      return current->load_hook_result;
     };
-    level_scripts.load_instance = [this](int i, int t) {
-      calls.push_back("load_instance_hook " + std::to_string(i) + " " + std::to_string(t));
+    level_scripts.load_instance = [](int i, int t) {
+      note("load_instance_hook " + std::to_string(i) + " " + std::to_string(t));
       return 0;
     };
-    level_scripts.temp_map = [this](int l, bool flag, const std::string& f) {
-      calls.push_back("temp_map_hook " + std::to_string(l) + " " + std::to_string(flag) + " " + f);
+    level_scripts.temp_map = [](int l, bool flag, const std::string& f) {
+      note("temp_map_hook " + std::to_string(l) + " " + std::to_string(flag) + " " + f);
     };
   }
+
+  static inline LevelLifeTest* current = nullptr;
+  static void note(const std::string& call) { current->calls.push_back(call); }
 
   // Writes level n's files as the level drawn from the rows, with what `dress` puts on it.
   template <class Dress>

@@ -101,11 +101,13 @@ TEST_F(Spawning, ALevelTheWeaponsHookUnloadsSpawnsNothing) {
   tiledata.tiles[M_WATCH].equip_weapons = true;
   SMap& map = install(open_level(10, 10));
   const int level = map.level;
-  int calls = 0;
-  creature_scripts.monster_func = [&](Monster*, const std::string& func, int) {
+  static int calls, hooked_level;
+  calls = 0;
+  hooked_level = level;
+  creature_scripts.monster_func = [](Monster*, const std::string& func, int) {
     if (func != "equip_monster_weapons") return;
     ++calls;
-    unload_map(level, true);
+    unload_map(hooked_level, true);
   };
   const int next_id = sentient_ids.allocate(true);
   EXPECT_EQ(nullptr, spawn_at(M_WATCH, 4, 5, level, false));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/event_types.h"
 #include "rules/damage_spells.h"
 #include "tests/rules/spell_fixture.h"
 #include "world/levels/map_feature.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/event_types.h"
 #include "rules/damage_spells.h"
 #include "tests/rules/spell_fixture.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/event_types.h"
 #include "rules/damage_spells.h"
 #include "rules/status_effects.h"
 #include "tests/rules/combat_fixture.h"

@@ -211,12 +211,12 @@ TEST_F(KillRewards, OneEarPerName) {
 
 // A slaughter quest of three counts the first three kills, the third completing it.
 TEST_F(KillRewards, ASlaughterQuestCountsToItsGoal) {
-  KillQuest q;
+  QuestFacts q;
   q.id = 7;
-  q.goal = QUEST_GOAL_SLAUGHTER_ANY;
+  q.goal = QuestGoalType::SlaughterAny;
   q.target_code = RAT;
   q.goal_quantity = 3;
-  q.npc_name = "Mirela";
+  q.giver = "Mirela";
   Monster* rat = monster(RAT, 11, 11);
   count_slaughter_kill(*ann_, *rat, q);
   EXPECT_TRUE(lines(0).empty()) << "not under way";
@@ -233,7 +233,7 @@ TEST_F(KillRewards, ASlaughterQuestCountsToItsGoal) {
   }
   EXPECT_EQ(3, player_inventories[0].get_qty(make_slaughter_token(7)));
   player_inventories[0].add(make_token(7), 1);
-  q.goal = QUEST_GOAL_KILL;
+  q.goal = QuestGoalType::Kill;
   meet_kill_goal(*ann_, q, true);
   EXPECT_TRUE(lines(0).empty()) << "done already";
 }

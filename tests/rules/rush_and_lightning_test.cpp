@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/event_types.h"
 #include "common/items/item_queries.h"
 #include "rules/weapon_abilities.h"
 #include "tests/rules/spell_fixture.h"

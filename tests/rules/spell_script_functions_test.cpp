@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/event_types.h"
 #include "rules/spells.h"
 #include "tests/rules/spell_fixture.h"
 #include "tests/server/script_host_fixture.h"

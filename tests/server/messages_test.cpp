@@ -24,13 +24,15 @@ class Messages : public ConnectedPlayers {};
 TEST_F(Messages, SendMessageLetters) {
   join(0, "Alice", 1, 10, 10);
   struct Case {
-    bool p, o;
+    MessageKind kind;
     const char* expected;
-  } cases[] = {{false, false, "M hi"}, {false, true, "O hi"}, {true, false, "P hi"}, {true, true, "P hi"}};
+  } cases[] = {{MessageKind::plain, "M hi"}, {MessageKind::combat, "O hi"}, {MessageKind::help, "P hi"}};
   for (const Case& c : cases) {
-    send_message(0, "hi", c.p, c.o);
-    EXPECT_EQ(Lines{c.expected}, lines(0)) << c.p << c.o;
+    send_message(0, "hi", c.kind);
+    EXPECT_EQ(Lines{c.expected}, lines(0)) << c.expected;
   }
+  send_message(0, "hi");
+  EXPECT_EQ(Lines{"M hi"}, lines(0)) << "the plain kind is the default";
 }
 
 TEST_F(Messages, ServerMsgReachesTheLevelOrEveryoneInTheGame) {

@@ -4,19 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "common/strings.h"
 #include "server/dispatcher.h"
 #include "services/messages.h"
+#include "social/ctf.h"
+#include "tests/saved_global.h"
 #include "tests/server/session_fixture.h"
 #include "world/creatures/health.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/map_feature.h"
-#include "world/view/view_services.h"
 
 namespace {
 
@@ -275,15 +275,18 @@ TEST_F(PacketRules, AKeepAliveCountsOnlyForTheOwnCreatureInView) {
 // bounded number of draws; with no team bind point, at the level's own bind point.
 TEST_F(PacketRules, ATeamResurrectionNeverLoops) {
   constexpr int TEAM_BIND_X = 30, TEAM_BIND_Y = 8, WALL = 35;
-  const std::function<int(int)> saved_team = view_services.ctf_team;
-  struct Restore {
-    const std::function<int(int)>& saved;
-    ~Restore() { view_services.ctf_team = saved; }
-  } restore{saved_team};
-  view_services.ctf_team = [](int) { return 1; };
+  // Anna plays for the red team: her party is the one the red team plays as.
+  SavedGlobal<CtfTeams> teams(ctf_teams);
+  ctf_teams.set_ctf_team_party(TEAM_RED, 1);
   SMap& town = *get_loaded_map(TOWN);
   town.ctf = true;
   Player& p = anna();
+  struct RestoreParty {
+    Player& p;
+    int party;
+    ~RestoreParty() { p.party = party; }
+  } restore_party{p, p.party};
+  p.party = 1;
   auto resurrect = [&] {
     put(TOWN, 20, 8);
     p.hp = 0;

@@ -1,10 +1,11 @@
 #pragma once
-// A player of the bundled world on the real server, standing at (x, y) of a level
-// (Riverford, level 1, unless named): the character is made with account
-// tester<account>, leaves, has his file moved there (and changed by `edit`, when given)
-// before he comes back with the login words `words` (the plain login when not given) may
-// change. The client is past the start-of-game lines; null when the file did not hold the
-// temple's square.
+// Players of the bundled world entering the real server, as every test that logs one in
+// does it: a new character of an account (its password "<account>-pw") where a new player
+// starts, a character coming back, a character made and gone again so that his player file
+// waits for him, and a player standing at (x, y) of a level (Riverford, level 1, unless
+// named). Each helper that returns a client returns it past the start-of-game lines, or
+// null after a failure the test is told of; the login words `words` may change (a dungeon
+// master logging on hidden, another machine).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,20 +16,55 @@
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
-// The same for an account of any name (its password "<account>-pw").
+using EditLogin = std::function<void(LoginWords&)>;
+
+// The client logged in with the words; its start-of-game lines in `start` when given.
+inline std::unique_ptr<TestClient> enter_with(ServerHarness& server, const LoginWords& login,
+                                              StartOfGame* start = nullptr) {
+  auto client = std::make_unique<TestClient>();
+  const std::string answer = client->log_in(server.port(), login);
+  EXPECT_EQ("C0", answer) << login.character << "\n" << server.log();
+  if (answer != "C0") return nullptr;
+  StartOfGame own;
+  const bool started = client->read_start_of_game(start ? *start : own);
+  EXPECT_TRUE(started) << login.character << "\n" << server.log();
+  return started ? std::move(client) : nullptr;
+}
+
+// A new character of the account, in the game where a new player starts.
+inline std::unique_ptr<TestClient> enter_new(ServerHarness& server, const std::string& name, const std::string& acc,
+                                             const EditLogin& words = {}, StartOfGame* start = nullptr) {
+  LoginWords login = LoginWords::creating(acc, acc + "-pw", name, 0, 0, 0x200, 'M');
+  if (words) words(login);
+  return enter_with(server, login, start);
+}
+
+// The account's character back in the game.
+inline std::unique_ptr<TestClient> enter_again(ServerHarness& server, const std::string& name, const std::string& acc,
+                                               const EditLogin& words = {}) {
+  LoginWords login = LoginWords::existing(acc, acc + "-pw", name);
+  if (words) words(login);
+  return enter_with(server, login);
+}
+
+// A new character of the account, made and gone again: his player file waits for him.
+inline bool make_away_character(ServerHarness& server, const std::string& name, const std::string& acc) {
+  std::unique_ptr<TestClient> maker = enter_new(server, name, acc);
+  if (!maker) return false;
+  maker->send("q");
+  const bool gone = server.wait_for_log(name + " (id=");
+  EXPECT_TRUE(gone) << name << "\n" << server.log();
+  return gone;
+}
+
+// The account's new character at (x, y) of the level: made, moved there in his file (and
+// the file changed by `edit`, when given), and back in the game. Null also when the file
+// did not hold the square where a new player starts.
 inline std::unique_ptr<TestClient> enter_account_on_level(ServerHarness& server, const std::string& name,
                                                           const std::string& acc, int level, int x, int y,
                                                           const std::function<void(std::string&)>& edit = {},
-                                                          const std::function<void(LoginWords&)>& words = {}) {
-  const std::string pw = acc + "-pw";
-  {
-    TestClient maker;
-    EXPECT_EQ("C0", maker.log_in(server.port(), LoginWords::creating(acc, pw, name, 0, 0, 0x200, 'M')));
-    StartOfGame start;
-    EXPECT_TRUE(maker.read_start_of_game(start));
-    maker.send("q");
-    EXPECT_TRUE(server.wait_for_log(name + " (id="));
-  }
+                                                          const EditLogin& words = {}) {
+  if (!make_away_character(server, name, acc)) return nullptr;
   const std::string file = server.path("splayers/" + name + ".plr");
   std::string text = slurp(file);
   const size_t at = text.find("\nX=7\nY=7\nZ=1\n");
@@ -38,19 +74,14 @@ inline std::unique_ptr<TestClient> enter_account_on_level(ServerHarness& server,
                "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=" + std::to_string(level) + "\n");
   if (edit) edit(text);
   spit(file, text);
-  auto client = std::make_unique<TestClient>();
-  LoginWords login = LoginWords::existing(acc, pw, name);
-  if (words) words(login);
-  EXPECT_EQ("C0", client->log_in(server.port(), login));
-  StartOfGame start;
-  EXPECT_TRUE(client->read_start_of_game(start));
-  return client;
+  return enter_again(server, name, acc, words);
 }
 
+// The same for the account tester<account>.
 inline std::unique_ptr<TestClient> enter_on_level(ServerHarness& server, const std::string& name, int account,
                                                   int level, int x, int y,
                                                   const std::function<void(std::string&)>& edit = {},
-                                                  const std::function<void(LoginWords&)>& words = {}) {
+                                                  const EditLogin& words = {}) {
   return enter_account_on_level(server, name, "tester" + std::to_string(account), level, x, y, edit, words);
 }
 

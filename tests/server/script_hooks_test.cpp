@@ -142,7 +142,7 @@ TEST_F(ScriptHooks, EveryHookAsTheTableGivesIt) {
       {"spell_harm", [this] { return show(script_spell("harm", &mage, &foe, true, 3, 4, "extra")); },
        "'harm',2,Sentient:mage,Sentient:foe,true,3,4,'extra'", "0", "false", "true", R},
       {"equip_monster_weapons",
-       [this] { return nothing([this] { script_monster_func(&rat, "equip_monster_weapons", 3); }); }, "Monster:rat,3",
+       [this] { return nothing([this] { creature_scripts.monster_func(&rat, "equip_monster_weapons", 3); }); }, "Monster:rat,3",
        "", "-", "-", R},
       {"npc_load_bob", [this] { return nothing([this] { script_monster_func(&rat, 4, "npc_load_bob", true); }); },
        "Monster:rat,4", "", "-", "-", Q},

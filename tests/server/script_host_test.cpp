@@ -229,13 +229,13 @@ TEST_F(ScriptHost, TheWorldsSeamsReachTheScriptsWhileTheStateIsOpen) {
   start();
   Monster m;
   m.name = "rat";
-  EXPECT_EQ("Big rat", script_get_boss_name(&m));
-  EXPECT_EQ(20, instance_visitor_time_hook(10));
+  EXPECT_EQ("Big rat", creature_scripts.get_boss_name(&m));
+  EXPECT_EQ(20, instance_hooks.visitor_minutes(10));
   close_scripts();
   EXPECT_EQ(nullptr, lua_state);
-  EXPECT_EQ("", script_get_boss_name(&m));
-  EXPECT_FALSE(creature_scripts.get_boss_name);
-  EXPECT_EQ(1, instance_visitor_time_hook(10));
+  EXPECT_EQ("", creature_scripts.get_boss_name(&m));
+  EXPECT_EQ(CreatureScriptCallers().get_boss_name, creature_scripts.get_boss_name) << "the callers are removed";
+  EXPECT_EQ(1, instance_hooks.visitor_minutes(10));
   // Without a script state every hook fails quietly.
   clear_log();
   EXPECT_EQ(1, script_mob_hits(100, 0));

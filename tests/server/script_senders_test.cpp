@@ -65,9 +65,9 @@ class ScriptSenders : public ConnectedPlayers {
 TEST_F(ScriptSenders, EachCallSendsWhatTheServersOwnCallSends) {
   world_time = 9 * 60 + 5;
   const SenderCase cases[] = {
-      {"send_message(0, 'hi')", [] { send_message(0, "hi", false, false); }, {{0, {"M hi"}}}},
-      {"send_message(0, 'hi', nil, true)", [] { send_message(0, "hi", false, true); }, {{0, {"O hi"}}}},
-      {"send_message(0, 'hi', true, true)", [] { send_message(0, "hi", true, true); }, {{0, {"P hi"}}}},
+      {"send_message(0, 'hi')", [] { send_message(0, "hi"); }, {{0, {"M hi"}}}},
+      {"send_message(0, 'hi', nil, true)", [] { send_message(0, "hi", MessageKind::combat); }, {{0, {"O hi"}}}},
+      {"send_message(0, 'hi', true, true)", [] { send_message(0, "hi", MessageKind::help); }, {{0, {"P hi"}}}},
       {"send_party_message(0, 'regroup')", [] { send_party_message(0, "regroup"); },
        {{0, {"M regroup"}}, {1, {"M Alice (party): " + PARTY_COLOUR + "regroup"}}}},
       {"server_msg('hello')", [] { server_msg("hello", 0, -1); },

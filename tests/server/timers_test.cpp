@@ -22,7 +22,7 @@ class Timers : public ServerClock {
  protected:
   void SetUp() override {
     ServerClock::SetUp();
-    instance_visitor_time_hook = ten_minutes;
+    instance_hooks.visitor_minutes = ten_minutes;
     instances.add_visit("Alice", 5, 301);
     vars.set("marker", "1");
   }

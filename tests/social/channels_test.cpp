@@ -13,9 +13,9 @@ using talk::Lines;
 class Channels : public SocialServer {
  protected:
   // The chat lines ("Mc...") among what the player received since his last line.
-  Lines chat_heard(const std::string& character) { return chat_lines(talk::heard(*clients_.at(character), character)); }
+  Lines chat_heard(const std::string& character) { return chat_lines(talk::heard(client(character), character)); }
   Lines chat_typed(const std::string& character, const std::string& text) {
-    return chat_lines(talk::say(*clients_.at(character), character, "T " + text));
+    return chat_lines(talk::say(client(character), character, "T " + text));
   }
   static Lines chat_lines(const Lines& lines) {
     Lines out;

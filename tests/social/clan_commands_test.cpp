@@ -44,7 +44,7 @@ TEST_F(ClanCommands, FoundingAndRatificationKeepTheClanAcrossARestart) {
                    "M Use /expelmember to remove old & invalid members."}),
             type("Cy", "/lcm"));
 
-  clients_.clear();
+  leave_all();
   ASSERT_EQ(0, server_.stop(SIGTERM));
   server_.remove_file("sv_log.txt");
   ASSERT_TRUE(server_.start_listening()) << server_.log();
@@ -81,6 +81,34 @@ TEST_F(ClanCommands, RefusalsChangeNothing) {
   EXPECT_EQ((Lines{"M /lcm ", "M Members of your clan:", "M (1) Anna", "M (2) Bert", "M (5) Cy", "M Total members: 3",
                    "M Use /expelmember to remove old & invalid members."}),
             type("Bert", "/lcm"));
+}
+
+// The words of the leader and the officers refuse everybody else in their own words before
+// anything is read or changed.
+TEST_F(ClanCommands, TheLeadersWordsRefuseTheOthers) {
+  found_abcd();
+  enter("Dee", "tester4");
+  const std::string not_leader = "M You are not a leader of a clan!";
+  for (const char* who : {"Bert", "Dee"}) {
+    expect_each(who, {
+                         {"/abdicate Cy", {"M /abdicate Cy", not_leader}},
+                         {"/abdicate", {"M /abdicate ", not_leader}},
+                         {"/setclanname The Big Ones", {"M /setclanname The Big Ones", not_leader}},
+                         {"/setclantag WXYZ", {"M /setclantag WXYZ", not_leader}},
+                         {"/setclantag", {"M /setclantag ", not_leader}},
+                         {"/dissolveclan DISSOLVE",
+                          {"M /dissolveclan DISSOLVE", "M You must be the leader of a clan to dissolve it!"}},
+                     });
+  }
+  EXPECT_EQ((Lines{"M /setrank Bert 5", "M You are not a leader or officer of a clan!"}),
+            type("Dee", "/setrank Bert 5"));
+  EXPECT_EQ((Lines{"M /claninvite Dee", "M You have invited Dee to join your clan!"}), type("Bert", "/claninvite Dee"))
+      << "an officer may invite";
+  // Nothing changed: the tag, the leader and the ranks stand.
+  EXPECT_EQ((Lines{"M /lcm ", "M Members of your clan:", "M (1) Anna", "M (2) Bert", "M (2) Cy", "M Total members: 3",
+                   "M Use /expelmember to remove old & invalid members."}),
+            type("Cy", "/lcm"));
+  EXPECT_EQ((Lines{"M /who ", "M Anna, Bert, Cy, Dee", "M 4 player(s) online."}), type("Anna", "/who"));
 }
 
 TEST_F(ClanCommands, LeavingExpellingAndDissolving) {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "services/world_features.h"
+#include "services/clan_services.h"
 #include "tests/common/data/game_dir.h"
 
 namespace {

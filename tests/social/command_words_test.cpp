@@ -2,6 +2,7 @@
 // with the item-naming prefix rule at its place; nothing else matches.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ std::vector<std::string> ordered_words() {
 
 TEST(CommandWords, TheTableHoldsEveryWordInTheOrder) {
   std::vector<std::string> table;
-  for (const CommandWord* w = command_words_begin(); w != command_words_end(); ++w) {
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
     table.push_back(w->word);
     EXPECT_NE(nullptr, w->handler) << w->word;
   }
@@ -43,13 +44,44 @@ TEST(CommandWords, TheTableHoldsEveryWordInTheOrder) {
 }
 
 TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
-  for (const CommandWord* w = command_words_begin(); w != command_words_end(); ++w)
-    if (std::string(w->word) != "name<slot>") EXPECT_EQ(w->handler, find_command(w->word)) << w->word;
+  const auto handler_of = [](const std::string& word) {
+    const CommandRow* row = find_command(word);
+    return row ? row->handler : nullptr;
+  };
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
+    if (std::string(w->word) != "name<slot>") {
+      EXPECT_EQ(w->handler, handler_of(w->word)) << w->word;
+    }
+  }
   // The item-naming prefix: "name" and at least one character more.
-  for (const char* word : {"name1", "namering", "namex", "names"}) EXPECT_EQ(command_name_slot, find_command(word)) << word;
-  EXPECT_EQ(command_name, find_command("name"));
+  for (const char* word : {"name1", "namering", "namex", "names"})
+    EXPECT_EQ(cmd_name_worn_item, handler_of(word)) << word;
+  EXPECT_EQ(cmd_hint_item_naming, handler_of("name"));
   for (const char* word : {"WHO", "Who", "nam", "ping", "rolls", " roll", "roll ", "", "sudo2", "setdm1", "script2"})
     EXPECT_EQ(nullptr, find_command(word)) << "[" << word << "]";
+}
+
+// Six words need more than a sender in the game; the others answer anybody in it.
+TEST(CommandWords, TheRowsThatNeedMoreSayWhatAndTheirRefusal) {
+  struct Need {
+    unsigned needs;
+    std::string refusal;
+  };
+  const std::string not_leader = "You are not a leader of a clan!";
+  const std::map<std::string, Need> expected = {
+      {"sudo", {need::super_user, ""}},
+      {"claninvite", {need::clan_officer, "Only clan leaders and officers may invite new members!"}},
+      {"abdicate", {need::clan_leader, not_leader}},
+      {"setclanname", {need::clan_leader, not_leader}},
+      {"setclantag", {need::clan_leader, not_leader}},
+      {"res", {need::dead | need::not_jailed, "Not now!"}},
+  };
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
+    const auto it = expected.find(w->word);
+    const Need want = it == expected.end() ? Need{need::nothing, ""} : it->second;
+    EXPECT_EQ(want.needs, w->needs) << w->word;
+    EXPECT_EQ(want.refusal, w->refusal ? w->refusal : "") << w->word;
+  }
 }
 
 }  // namespace

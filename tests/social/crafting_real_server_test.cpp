@@ -150,4 +150,21 @@ TEST_F(CraftingOnTheRealServer, RequestsTheListNeverOffersAreRefused) {
   for (const auto& c : cases) EXPECT_EQ((Lines{c.refusal}), shown(answers(*apprentice, {c.request}))) << c.request;
 }
 
+// A recipe request that is malformed, names no product or tool, or a skill outside the
+// list brings nothing and is refused with one log line.
+TEST_F(CraftingOnTheRealServer, MalformedRecipeRequestsAreRefusedWithOneLogLine) {
+  auto smith = enter({"Clumsy", 4, 25, false, SMITH_ITEMS});
+  ASSERT_TRUE(smith);
+  for (const char* request : {"cm", "cm 1", "cm 1 32", "cm 1 x fa", "cm 1 -1 fa", "cm 1 100 fa", "cm 0 32 fa",
+                              "cm 1 32 0", "cm zz 32 fa"}) {
+    SCOPED_TRACE(request);
+    const int refusals = server_->count_in_log("refused 'c' from Clumsy");
+    EXPECT_EQ(Lines{}, shown(answers(*smith, {request})));
+    EXPECT_TRUE(server_->wait_for_log_count("refused 'c' from Clumsy", refusals + 1));
+    EXPECT_EQ(refusals + 1, server_->count_in_log("refused 'c' from Clumsy"));
+  }
+  // Nothing was used up: the same request, well formed, still makes the sword.
+  EXPECT_TRUE(holds(shown(answers(*smith, {"cm 1 32 fa"})), "M Short sword (x1) created."));
+}
+
 }  // namespace

@@ -267,7 +267,7 @@ TEST_F(CraftingInTown, TheListShowsEachProductOnceAndTheRefusals) {
   player_inventories[0].add(Item(HAMMER), 1);
   player_inventories[0].add(Item(INGOT), 3);
   smith.health[HN_POLYMORPHED] = 1;
-  make_item(0, "cm 1 32 fa");
+  make_recipe(0, Item(SHORT_SWORD), SMITHING, Item(HAMMER));
   EXPECT_EQ((std::deque<std::string>{"CxYou cannot make anything in the state that you are in!"}), lines(0));
   EXPECT_EQ(3, player_inventories[0].get_qty(Item(INGOT)));
 }

@@ -72,6 +72,24 @@ TEST_F(SlashCommands, EveryWordOfADungeonMasterIsLoggedWithItsArguments) {
   EXPECT_EQ(std::string::npos, server_.log().find("DM command (Anna)"));
 }
 
+// The staff sets' rows are for the staff: a player's word of theirs goes to the script
+// hook like any unknown word, and the row refuses him without a word or a change.
+TEST_F(SlashCommands, TheStaffWordsAreNotAnsweredForAPlayer) {
+  start();
+  enter("Anna", "tester1");
+  enter("Bert", "tester2");
+  expect_each("Anna", {
+                          {"/gag 1", {"M /gag 1", "M hook [gag 1]"}},
+                          {"/warn 1", {"M /warn 1", "M hook [warn 1]"}},
+                          {"/sms hello", {"M /sms hello", "M hook [sms hello]"}},
+                          {"/invis 1", {"M /invis 1", "M hook [invis 1]"}},
+                          {"/slots", {"M /slots ", "M hook [slots ]"}},
+                      });
+  EXPECT_EQ(Lines{}, heard("Bert"));
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Message sent to Anna!", "W1Bert (whisper): hi"}), type("Bert", "/msg Anna hi"))
+      << "not gagged";
+}
+
 TEST_F(SlashCommands, TalkAndPricesAreNotEchoed) {
   start();
   enter("Anna", "tester1");

@@ -34,15 +34,23 @@ TEST(DmCommandWords, TheTableHoldsEveryWordInTheOrderWithOneHandlerACommand) {
     split(command, "|", synonyms);
     expected.insert(expected.end(), synonyms.begin(), synonyms.end());
     std::set<CommandHandler> of_command;
-    for (const std::string& word : synonyms) of_command.insert(find_dm_command(word));
+    for (const std::string& word : synonyms) {
+      const CommandRow* row = find_dm_command(word);
+      of_command.insert(row ? row->handler : nullptr);
+    }
     EXPECT_EQ(1u, of_command.size()) << command << ": synonyms reach different commands";
     handlers.insert(*of_command.begin());
   }
-  for (const CommandWord* w = dm_command_words_begin(); w != dm_command_words_end(); ++w) table.push_back(w->word);
+  for (const CommandRow* w = dm_command_words_begin(); w != dm_command_words_end(); ++w) table.push_back(w->word);
   EXPECT_EQ(expected, table);
   EXPECT_EQ(145u, table.size());
   EXPECT_EQ(102u, handlers.size()) << "two commands share a handler";
   EXPECT_EQ(0u, handlers.count(nullptr));
+  // Each needs dungeon-master mode and refuses without a word.
+  for (const CommandRow* w = dm_command_words_begin(); w != dm_command_words_end(); ++w) {
+    EXPECT_EQ(need::dungeon_master, w->needs) << w->word;
+    EXPECT_EQ(nullptr, w->refusal) << w->word;
+  }
 }
 
 TEST(DmCommandWords, CapitalsAndNearMissesMatchNothing) {

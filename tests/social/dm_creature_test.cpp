@@ -65,8 +65,11 @@ TEST_F(DmCommands, SpawnMakesCreaturesOfACodeOrAFamilyAndStopsAtAHundred) {
                           {"/spawn 221 -7", {echo("/spawn 221 -7")}},
                           // Not a creature's code: no creature, and the count ends at a hundred.
                           {"/spawn 512 2000000000", {echo("/spawn 512 2000000000")}},
-                          {"/spawn ffffffffff 2000000000", {echo("/spawn ffffffffff 2000000000")}},
                       });
+  // A code beyond 32 bits is no code: as with none, one human of code 200.
+  const std::vector<int> defaulted = spawned_ids(type("Dora", "/spawn ffffffffff 2000000000"));
+  EXPECT_EQ(1u, defaulted.size());
+  made.insert(made.end(), defaulted.begin(), defaulted.end());
   EXPECT_TRUE(server().wait_for_log("DM command (Dora) [spawn] [512 2000000000]"));
   // The yard is left as it was for the other tests.
   remove_creatures(made);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/common/temp_dir.h"
+#include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 #include "tests/social/talk.h"
@@ -58,6 +59,7 @@ class DmLevelWords : public ::testing::Test {
     ASSERT_TRUE(server_->start_listening()) << server_->log();
     dora_ = enter("Dora", "testdm");
     anna_ = enter("Anna", "tester1");
+    ASSERT_TRUE(dora_ && anna_) << server_->log();
   }
   static void TearDownTestSuite() {
     delete dora_;
@@ -68,12 +70,8 @@ class DmLevelWords : public ::testing::Test {
   }
 
   static TestClient* enter(const std::string& character, const std::string& account) {
-    auto* client = new TestClient;
-    EXPECT_EQ("C0", client->log_in(server_->port(), LoginWords::creating(account, account + "-pw", character, 0, 0,
-                                                                           0x200, 'M')))
-        << server_->log();
-    StartOfGame start;
-    EXPECT_TRUE(client->read_start_of_game(start)) << server_->log();
+    TestClient* client = enter_new(*server_, character, account).release();
+    if (!client) return nullptr;
     client->send("+");
     talk::heard(*client, character);
     return client;

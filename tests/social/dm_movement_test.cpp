@@ -35,7 +35,8 @@ TEST_F(DmCommands, SendMovesPlayersAndCreaturesOnlyWhereTheyMayGo) {
                           {("/send " + t + " 5 -1").c_str(), {echo("/send " + t + " 5 -1"), "M (x,y) (5,-1) oob!"}},
                           {("/send " + t).c_str(), {echo("/send " + t), usage}},
                           {"/send 99999 3 3", {echo("/send 99999 3 3"), "M mob 99999 not found!"}},
-                          {"/send 2000000000000 3 3", {echo("/send 2000000000000 3 3"), "M mob 2147483647 not found!"}},
+                          // An id beyond the int range is no number.
+                          {"/send 2000000000000 3 3", {echo("/send 2000000000000 3 3"), usage}},
                           // Out of everyone's way, in the yard's south-west corner.
                           {("/send " + t + " 2 18").c_str(), {echo("/send " + t + " 2 18"), "M Let's hope that worked!"}},
                       });

@@ -80,7 +80,11 @@ TEST_F(DmCommands, PardonsBarsAttributesSkillsAndTitles) {
                           {"/pardon", {echo("/pardon"), "M usage: pardon id"}},
                           {"/pardon 9", {echo("/pardon 9"), "M ID out of range or not used."}},
                           {"/spa xp 1 d 100", {echo("/spa xp 1 d 100"), "M Attrib set!"}},
-                          {"/spa xp 1 d 99999999999", {echo("/spa xp 1 d 99999999999"), "M Attrib set!"}},
+                          // Beyond the int range the value is no number.
+                          {"/spa xp 1 d 99999999999",
+                           {echo("/spa xp 1 d 99999999999"), "M usage: spa att id [d/x] val"}},
+                          // In the mode x the value is hexadecimal, its first digit a letter or not.
+                          {"/spa cod 1 x ff", {echo("/spa cod 1 x ff"), "M Attrib set!"}},
                           {"/spa cod 1 x 21f", {echo("/spa cod 1 x 21f"), "M Attrib set!"}},
                           {"/spa code 1 x 200", {echo("/spa code 1 x 200"), "M Attrib set!"}},
                           {"/spa cod 1 x fffffff", {echo("/spa cod 1 x fffffff"), "M usage: spa att id [d/x] val"}},

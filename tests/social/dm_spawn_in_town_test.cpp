@@ -44,8 +44,8 @@ class SpawnInTown : public SessionTest {
   static void spawn(const std::string& args) {
     const std::string word = "spawn";
     std::istringstream in(args);
-    CommandContext ctx{DORA, word, args, in, false, nullptr};
-    dm_spawn(ctx);
+    CommandContext ctx{DORA, player_table[DORA], word, args, in, false, nullptr};
+    cmd_spawn_creatures(ctx);
   }
   // The lines her client received since the last call.
   std::deque<std::string> lines() {

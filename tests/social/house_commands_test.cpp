@@ -45,15 +45,8 @@ class HouseWords : public ::testing::Test {
     spit(merchants, slurp(merchants) + "PMERCH 21d 26 17 4 Keeper name=Cottage_stall inv=175x2@25:\n");
     server_->remove_spawners();
     ASSERT_TRUE(server_->start_listening()) << server_->log();
-    {
-      // Bert has a player file and is away.
-      TestClient maker;
-      ASSERT_EQ("C0", maker.log_in(server_->port(), LoginWords::creating("tester2", "tester2-pw", "Bert", 0, 0, 0x200, 'M')));
-      StartOfGame start;
-      ASSERT_TRUE(maker.read_start_of_game(start));
-      maker.send("q");
-      ASSERT_TRUE(server_->wait_for_log("Bert (id="));
-    }
+    // Bert has a player file and is away.
+    ASSERT_TRUE(make_away_character(*server_, "Bert", "tester2")) << server_->log();
     dora_ = enter_account_on_level(*server_, "Dora", "testdm", YARD, 24, 17).release();
     ASSERT_TRUE(dora_) << server_->log();
     dora_->send("+");
@@ -65,7 +58,9 @@ class HouseWords : public ::testing::Test {
     if (server_ && server_->running()) {
       EXPECT_EQ(0, server_->stop(SIGTERM)) << server_->log();
       // Only where the evicting test ran (a shard may run the others alone).
-      if (kegs_deleted_) EXPECT_EQ("", slurp(server_->path("etc/kegs.txt")));
+      if (kegs_deleted_) {
+        EXPECT_EQ("", slurp(server_->path("etc/kegs.txt")));
+      }
     }
     delete dora_;
     dora_ = nullptr;
@@ -107,7 +102,7 @@ TEST_F(HouseWords, SethouseCountsOnlySquaresOnTheLevelAndAnswersBadArgumentsWith
   const std::string usage =
       "M usage: sethouse <account> <width> <height> [tile] [wall], stand in top left corner of house, use acct name=x "
       "to delete house";
-  for (const std::string& line : {"/sh", "/sh tester1", "/sh tester1 3", "/sh tester1 x 3"})
+  for (const std::string line : {"/sh", "/sh tester1", "/sh tester1 3", "/sh tester1 x 3"})
     EXPECT_EQ((Lines{"M " + line + (line == "/sh" ? " " : ""), usage}), type(line)) << line;
   // The yard is 30 squares wide: from x 28 a house of two billion columns has two.
   tele(28, 1);
@@ -117,7 +112,7 @@ TEST_F(HouseWords, SethouseCountsOnlySquaresOnTheLevelAndAnswersBadArgumentsWith
 }
 
 TEST_F(HouseWords, EvictSendsThePilesOfTheHouseToAnOfflinePlayerAndDeletesItsKeg) {
-  for (const std::string& bad : {"", "../x", "Bert x"}) {
+  for (const std::string bad : {"", "../x", "Bert x"}) {
     const std::string line = "/evict" + (bad.empty() ? "" : " " + bad);
     EXPECT_EQ((Lines{"M " + line + (bad.empty() ? " " : ""), "M Usage: evict <plyrname to send items too>",
                      "M This removes items in house you are standing in - act determined by tile stood on. does "

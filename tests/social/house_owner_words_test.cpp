@@ -67,14 +67,8 @@ class HouseOwnerWords : public ::testing::Test {
     server_->remove_spawners();
     server_->remove_spawners(YARD);
     ASSERT_TRUE(server_->start_listening()) << server_->log();
-    {
-      TestClient maker;  // Hild has a player file and is away.
-      ASSERT_EQ("C0", maker.log_in(server_->port(), LoginWords::creating("tester2", "tester2-pw", "Hild", 0, 0, 0x200, 'M')));
-      StartOfGame start;
-      ASSERT_TRUE(maker.read_start_of_game(start));
-      maker.send("q");
-      ASSERT_TRUE(server_->wait_for_log("Hild (id="));
-    }
+    // Hild has a player file and is away.
+    ASSERT_TRUE(make_away_character(*server_, "Hild", "tester2")) << server_->log();
     enter("Keeper", "tester5", 26, 16);
     enter("Anna", "tester1", 28, 16, [](std::string& text) { text += PET_DEED_LINE; });
     enter("Dora", "testdm", 10, 6);

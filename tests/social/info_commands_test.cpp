@@ -42,7 +42,7 @@ TEST_F(InfoCommands, StaffSeeEveryoneInDetailAndTheIdleTime) {
   enter("Anna", "tester1");
   enter("Gil", "testgm");
   enter("Dora", "testdm");
-  enter("Quinn", SUPER_USER, true);
+  enter("Quinn", SUPER_USER, log_on_hidden);
   EXPECT_EQ((Lines{"M /who ", "M Anna, GM Gil, DM Dora", "M 3 player(s) online."}), type("Anna", "/who"));
   const Lines gm = type("Gil", "/who");
   ASSERT_EQ(6u, gm.size()) << ::testing::PrintToString(gm);
@@ -61,8 +61,8 @@ TEST_F(InfoCommands, StaffSeeEveryoneInDetailAndTheIdleTime) {
   for (int second = 0; second < 315; ++second) {
     ASSERT_TRUE(clock.advance(1000));
     if (second % 10 == 0)
-      for (const char* name : {"Anna", "Gil", "Quinn"}) clients_.at(name)->send("|");
-    talk::heard(*clients_.at("Dora"), "Dora");
+      for (const char* name : {"Anna", "Gil", "Quinn"}) client(name).send("|");
+    talk::heard(client("Dora"), "Dora");
   }
   EXPECT_EQ(0u, type("Dora", "/who").at(1).find("M 00 Anna (idle 5 min) (tester1) (Riverford : "));
   EXPECT_EQ("M 00 Anna [AFK] (tester1) (127.0.0.1)", type("Gil", "/who").at(1));

@@ -76,11 +76,8 @@ TEST_F(KegsOnTheRealServer, BrewedKegSurvivesARestartAndServesAfterSevenDawns) {
   EXPECT_EQ("tester5\t1\t25\t18\t4\t0\t50\n", slurp(server.path("etc/kegs.txt")));
   server.remove_file("sv_log.txt");
   ASSERT_TRUE(server.start_listening()) << server.log();
-  keeper = std::make_unique<TestClient>();
-  ASSERT_EQ("C0", keeper->log_in(server.port(), LoginWords::existing("tester5", "tester5-pw", "Keeper")))
-      << server.log();
-  StartOfGame start;
-  ASSERT_TRUE(keeper->read_start_of_game(start));
+  keeper = enter_again(server, "Keeper", "tester5");
+  ASSERT_TRUE(keeper) << server.log();
   answers({});
 
   // A minute of server time at a step, so that every game minute runs: the days count down

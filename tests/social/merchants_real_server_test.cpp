@@ -595,10 +595,8 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
   back.level = TOWN;
   back.x = 16;
   back.y = 13;
-  back.client = std::make_unique<TestClient>();
-  ASSERT_EQ("C0", back.client->log_in(server.port(), LoginWords::existing("tester1", "tester1-pw", "Maker")));
-  StartOfGame start;
-  ASSERT_TRUE(back.client->read_start_of_game(start));
+  back.client = enter_again(server, "Maker", "tester1");
+  ASSERT_TRUE(back.client) << server.log();
   back.ask({});
   const std::vector<std::string> own = back.trade({"b 0 0"});
   ASSERT_EQ(2u, own.size()) << ::testing::PrintToString(own);

@@ -10,6 +10,7 @@
 
 #include "common/items/item_list.h"
 #include "common/utils.h"
+#include "social/npc_reply.h"
 #include "social/npc_talk.h"
 #include "tests/server/script_host_fixture.h"
 #include "tests/social/speech_fixture.h"

@@ -17,7 +17,7 @@
 #include "actions/squares.h"
 #include "server/sessions/leaving.h"
 #include "server/view_seams.h"
-#include "services/world_features.h"
+#include "services/ctf_services.h"
 #include "social/ctf.h"
 #include "social/parties.h"
 #include "social/ships.h"
@@ -191,8 +191,8 @@ TEST_F(PartiesInTown, MembersShareWithinTheirSightAndSixSquaresAlsoAcrossAContin
 }
 
 TEST_F(PartiesInTown, TheFlagGamesTeamsArePartiesOneAndTwo) {
-  world_features.set_ctf_team_party(TEAM_RED, 1);
-  world_features.set_ctf_team_party(TEAM_BLUE, 2);
+  ctf_teams.set_ctf_team_party(TEAM_RED, 1);
+  ctf_teams.set_ctf_team_party(TEAM_BLUE, 2);
   Player& anna = join(0, "Anna", 10, 10);
   const struct {
     int party;
@@ -208,9 +208,9 @@ TEST_F(PartiesInTown, TheFlagGamesTeamsArePartiesOneAndTwo) {
   // Two red points, one for nobody's team.
   join(1, "Bert", 12, 10);
   anna.party = 1;
-  world_features.add_ctf_point(0);
-  world_features.add_ctf_point(0);
-  world_features.add_ctf_point(1);
+  ctf_services.add_point(0);
+  ctf_services.add_point(0);
+  ctf_services.add_point(1);
   EXPECT_EQ(1, ctf_teams.entry(TEAM_NONE).score);
   drain();
   ctf_scoreboard(-1);

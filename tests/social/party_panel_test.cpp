@@ -35,16 +35,15 @@ class PartyPanel : public SocialServer {
     prepare(true);
     const std::string hooks = server_.path("scripts/players.lua");
     spit(hooks, slurp(hooks) + CHUNK_RUNNER);
-    server_.remove_spawners();
     ASSERT_TRUE(server_.start_listening()) << server_.log();
     enter("Anna", "tester1");
     enter("Bert", "tester2");
     enter("Carl", "tester3");
   }
   // Anna runs the chunk; what it brought her.
-  Lines run(const std::string& chunk) { return lines_of(talk::say(*clients_.at("Anna"), "Anna", "T /script do " + chunk)); }
+  Lines run(const std::string& chunk) { return lines_of(talk::say(client("Anna"), "Anna", "T /script do " + chunk)); }
   // What the player received since his last line: the messages and the party lines.
-  Lines got(const std::string& name) { return lines_of(talk::heard(*clients_.at(name), name)); }
+  Lines got(const std::string& name) { return lines_of(talk::heard(client(name), name)); }
   static Lines lines_of(const Lines& raw) {
     Lines out = talk::replies(raw);
     for (const std::string& l : raw)
@@ -61,9 +60,9 @@ class PartyPanel : public SocialServer {
   // The player quits; back when the server has removed him.
   void leave(const std::string& name) {
     const int before = server_.count_in_log(") quit/removed.");
-    clients_.at(name)->send("q");
+    client(name).send("q");
     ASSERT_TRUE(server_.wait_for_log_count(") quit/removed.", before + 1)) << server_.log();
-    clients_.erase(name);
+    forget(name);
   }
 };
 
@@ -112,21 +111,17 @@ TEST_F(PartyPanel, AMembersStateReachesTheOthersAndLeaversAreToldAbout) {
 
   // Back alone, her party is disbanded.
   leave("Anna");
-  auto anna = std::make_unique<TestClient>();
-  ASSERT_EQ("C0", anna->log_in(server_.port(), LoginWords::existing("tester1", "tester1-pw", "Anna")));
-  StartOfGame start;
-  ASSERT_TRUE(anna->read_start_of_game(start));
-  anna->send("+");
-  clients_["Anna"] = std::move(anna);
+  ASSERT_EQ(0, come_back("Anna", "tester1")) << server_.log();
   const Lines back = got("Anna");
   EXPECT_NE(back.end(), std::find(back.begin(), back.end(), "M Your party has been disbanded.")) << testing::PrintToString(back);
   EXPECT_EQ(-1, party_of(0));
 }
 
 TEST_F(PartyPanel, AShipMadeFromAScriptShowsItsHull) {
-  const Lines raw = talk::say(*clients_.at("Anna"), "Anna",
-                              "T /script do local n = ships:add_ship(0, 0, 7, 7, 1) get_player_ptr(0).ship_id = n "
-                              "send_ship_health(0) send_message(0, 'owner=' .. tostring(ships:find_ship_by_owner_name('Anna')))");
+  const Lines raw =
+      talk::say(client("Anna"), "Anna",
+                "T /script do local n = ships:add_ship(0, 0, 7, 7, 1) get_player_ptr(0).ship_id = n "
+                "send_ship_health(0) send_message(0, 'owner=' .. tostring(ships:find_ship_by_owner_name('Anna')))");
   EXPECT_NE(raw.end(), std::find(raw.begin(), raw.end(), "v 1000 100")) << testing::PrintToString(raw);
   EXPECT_NE(raw.end(), std::find(raw.begin(), raw.end(), "M owner=true")) << testing::PrintToString(raw);
   EXPECT_EQ((Lines{"M owner=false"}), run("send_message(0, 'owner=' .. tostring(ships:find_ship_by_owner_name('Bert')))"));

@@ -178,11 +178,8 @@ class PartyAndTradeCommands : public ::testing::Test {
   }
   static void log_in(const std::string& name) {
     const Character& c = cast(name);
-    auto client = std::make_unique<TestClient>();
-    const std::string acc = "tester" + std::to_string(c.account);
-    EXPECT_EQ("C0", client->log_in(server_->port(), LoginWords::existing(acc, acc + "-pw", name)));
-    StartOfGame start;
-    EXPECT_TRUE(client->read_start_of_game(start));
+    auto client = enter_again(*server_, name, "tester" + std::to_string(c.account));
+    ASSERT_TRUE(client) << server_->log();
     client->send("+");
     clients_[name] = std::move(client);
     raw(name, "");

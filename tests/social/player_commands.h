@@ -45,7 +45,7 @@ class PlayerCommands : public SocialServer {
   }
   // Every line the command brought, the state lines included.
   talk::Lines raw(const std::string& character, const std::string& text) {
-    return talk::say(*clients_.at(character), character, "T " + text);
+    return talk::say(client(character), character, "T " + text);
   }
   // The text of the window the lines opened ("q" and the compressed text), with its line
   // breaks as "\n"; "" when none did.

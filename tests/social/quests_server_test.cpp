@@ -193,8 +193,18 @@ TEST_F(QuestServer, TheMillerAndTheTownsfolkStandWhereTheirLinesSay) {
   EXPECT_TRUE(has_line(talk("Ann", 28, 17), "M No-one there!"));
   EXPECT_TRUE(has_line(talk("Ann", 26, 17), "M Hit ENTER to message other players."));
   EXPECT_TRUE(has_line(talk("Ann", -1, 90), "M No-one there!"));
-  // A malformed request changes nothing and brings nothing.
-  EXPECT_EQ(-1, talk_box(exchange("Ann", "t 27")));
+  // A malformed request, or one naming a square no level has, brings nothing and is
+  // refused with one log line.
+  for (const char* line : {"t 27", "t 27 17 0", "t 27 17 -1 0", "t 27 17 0 4294967296", "t x 17 0 0",
+                           "t 27 9999 0 0"}) {
+    SCOPED_TRACE(line);
+    const int refusals = server_->count_in_log("refused 't' from Ann");
+    const Lines got = exchange("Ann", line);
+    EXPECT_EQ(-1, talk_box(got));
+    EXPECT_FALSE(has_line_with(got, "No-one there!"));
+    EXPECT_TRUE(server_->wait_for_log_count("refused 't' from Ann", refusals + 1));
+    EXPECT_EQ(refusals + 1, server_->count_in_log("refused 't' from Ann"));
+  }
   // Placing the level's quest characters again places no second one.
   exchange("Ann", "T reload 1");
   EXPECT_TRUE(has_line(exchange("Ann", "T count Hilde_the_widow"), "M count=1"));

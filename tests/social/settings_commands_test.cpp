@@ -102,13 +102,15 @@ TEST_F(SettingsCommands, SwitchesOfTheCharacter) {
 
   // Once he has picked something up it is too late to live off the land.
   lua("Bert", "map_add_item(p.x + 1, p.y, p.map_level, Item(0x100), 5)");
-  clients_.at("Bert")->send("G");
+  client("Bert").send("G");
   EXPECT_EQ((Lines{"M /lotl 1", "M Your level and/or XP is too high, or maybe you have picked up items. That means it's "
                                 "too late for you to go LOTL!"}),
             type("Bert", "/lotl 1"));
 
-  // Dead, he asks to come back.
-  lua("Bert", "p.hp = 0");
+  // Dead in jail, he must wait; dead and free, he asks to come back.
+  lua("Bert", "p.hp = 0 p:set_health(26, 60)");
+  EXPECT_EQ((Lines{"M /res ", "M Not now!"}), type("Bert", "/res"));
+  lua("Bert", "p:set_health(26, 0)");
   EXPECT_TRUE(has_line_starting(raw("Bert", "/res"), "r")) << server_.log();
 }
 
@@ -134,13 +136,13 @@ TEST_F(SettingsCommands, CoinsStayWithoutADatabaseAndDeletionIsForGood) {
                    "M \x13" "Character deletion is permanent and irreversible!",
                    "M \x13IF YOU REALLY WANT TO DELETE THIS CHARACTER \"Cy\", type /delete DELETE"}),
             type("Cy", "/delete delete"));
-  clients_.at("Cy")->send("T /delete DELETE");
+  client("Cy").send("T /delete DELETE");
   EXPECT_TRUE(server_.wait_for_log("Character n=Cy a=tester3 DELETED by request!")) << server_.log();
   EXPECT_EQ(std::string::npos, slurp(accounts).find("tester3:Cy"));
   // His client leaves on the server's word, and the file goes with him.
-  clients_.erase("Cy");
+  forget("Cy");
   const std::string file = server_.path("splayers/Cy.plr");
-  for (int tries = 0; tries < 200 && std::filesystem::exists(file); ++tries) talk::heard(*clients_.at("Anna"), "Anna");
+  for (int tries = 0; tries < 200 && std::filesystem::exists(file); ++tries) talk::heard(client("Anna"), "Anna");
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 

@@ -1,25 +1,44 @@
 #pragma once
-// The real drelsv for the slash-command tests, in its own copy of the run folder: the
-// staff lists of the test (testgm a game master, testdm a dungeon master, and the
-// super-user account when the test lists it), the super-user account itself in the
-// password file, and a player_script hook that reports what reaches it. Players are made
-// new for their accounts, enter ready for play and speak their lines through talk.h.
+// The real drelsv for the social tests, and its players.
+//
+// prepare_social_world makes a copy of the run folder ready: the staff lists of the tests
+// (testgm a game master, testdm a dungeon master, and the super-user account when the test
+// lists it), the super-user account itself in the password file, no spawners, and a
+// player_script hook a test speaks to: "state" reports the player's dungeon-master flag,
+// "gagme" gags him, "probe" reports what the staff checks need (the look he wears, his
+// stocks and jail counts, the pvp_level setting, an item's and a spell's name), and, where
+// the test wants to see what reaches the hook, every other text is reported as it arrived.
+//
+// SocialPlayers are the players of one test on such a server: each a new character of his
+// account entering through the shared entry (real_server_entry.h), ready for play, and
+// speaking his lines through talk.h. SocialServer is a test with a server of its own and
+// its players.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 #include "tests/social/talk.h"
 
-// Appended to the bundled players.lua: the bundled hook runs first (it answers "ping");
-// then "state" reports the player's dungeon-master flag, "gagme" gags him, and every other
-// text is reported as it arrived.
-inline constexpr const char* REPORTING_PLAYER_SCRIPT = R"(
+inline constexpr const char* SUPER_USER = "qorvanth";
+
+struct SocialWorld {
+  bool super_user_listed = true;   // on the dungeon-master list
+  bool reports_every_text = true;  // "hook [<text>]" for every text the hook is given
+};
+
+// Appended to the bundled players.lua: the bundled hook runs first (it answers "ping").
+inline std::string social_player_script(bool reports_every_text) {
+  return std::string("\nlocal reports_every_text = ") + (reports_every_text ? "true" : "false") + R"(
 local bundled_player_script = player_script
 function player_script(id, text)
   bundled_player_script(id, text)
@@ -27,61 +46,130 @@ function player_script(id, text)
     send_message(id, "dm=" .. tostring(get_player_ptr(id):is_dm()))
   elseif text == "gagme " then
     set_health(id, 27, 600)
-  else
+  elseif text == "probe " then
+    local p = get_player_ptr(id)
+    send_message(id, "look=" .. p.tmp_code .. " stocks=" .. p:get_health(28) .. " jailed=" .. p:get_health(26) ..
+      " pvp_level=" .. server_config:get_int("pvp_level") .. " item=" .. wl:get_name(Item(1062)) ..
+      " spell=" .. spells:get_spell_str(1))
+  elseif reports_every_text then
     send_message(id, "hook [" .. text .. "]")
   end
 end
 )";
+}
 
-inline constexpr const char* SUPER_USER = "qorvanth";
+// A fresh copy of the bundled world made ready as the header says (not started).
+inline void prepare_social_world(ServerHarness& server, const SocialWorld& world = {}) {
+  spit(server.path("sdat/gms.txt"), "testgm\n");
+  spit(server.path("sdat/dms.txt"),
+       std::string("testdm\n") + (world.super_user_listed ? SUPER_USER + std::string("\n") : ""));
+  const std::string passwd = server.path("etc/passwd.txt");
+  spit(passwd, slurp(passwd) + "a test's super-user:" + SUPER_USER + ":" + SUPER_USER + "-pw\n");
+  const std::string hooks = server.path("scripts/players.lua");
+  spit(hooks, slurp(hooks) + social_player_script(world.reports_every_text));
+  server.remove_spawners();
+}
 
-class SocialServer : public ::testing::Test {
- protected:
-  // The copy made ready as the header says; the server is started by start().
-  void prepare(bool super_user_listed) {
-    spit(server_.path("sdat/gms.txt"), "testgm\n");
-    spit(server_.path("sdat/dms.txt"), std::string("testdm\n") + (super_user_listed ? SUPER_USER + std::string("\n") : ""));
-    const std::string passwd = server_.path("etc/passwd.txt");
-    spit(passwd, slurp(passwd) + "a test's super-user:" + SUPER_USER + ":" + SUPER_USER + "-pw\n");
-    const std::string hooks = server_.path("scripts/players.lua");
-    spit(hooks, slurp(hooks) + REPORTING_PLAYER_SCRIPT);
-  }
-  void start(bool super_user_listed = true) {
-    prepare(super_user_listed);
-    server_.remove_spawners();
-    ASSERT_TRUE(server_.start_listening()) << server_.log();
-  }
+// The login of a dungeon master who logs on hidden.
+inline void log_on_hidden(LoginWords& words) { words.hidden = 1; }
+// The login from the machine of that id.
+inline EditLogin from_machine(const std::string& id) {
+  return [id](LoginWords& words) { words.machine_id = id; };
+}
 
-  // A new character of the account (password "<account>-pw"), ready for play.
-  // A dungeon master may log on hidden.
-  TestClient& enter(const std::string& character, const std::string& account, bool hidden = false) {
-    auto client = std::make_unique<TestClient>();
-    LoginWords login = LoginWords::creating(account, account + "-pw", character, 0, 0, 0x200, 'M');
-    login.hidden = hidden ? 1 : 0;
-    EXPECT_EQ("C0", client->log_in(server_.port(), login)) << server_.log();
+// The players of one test on a server.
+class SocialPlayers {
+ public:
+  explicit SocialPlayers(ServerHarness& server) : harness_(server), removed_before_(removed()) {}
+
+  // A new character of the account ready for play, everyone having heard of him (and he of
+  // himself) before the test speaks; his slot, -1 when he could not enter.
+  int enter(const std::string& character, const std::string& account, const EditLogin& words = {}) {
     StartOfGame start;
-    EXPECT_TRUE(client->read_start_of_game(start)) << server_.log();
-    client->send("+");
-    TestClient& ref = *client;
-    clients_[character] = std::move(client);
-    // Everyone has heard of him (and he of himself) before the test speaks.
+    const int slot = ready(character, enter_new(harness_, character, account, words, &start), start);
     for (auto& [name, other] : clients_) talk::heard(*other, name);
-    return ref;
+    return slot;
   }
+  // The character back in the game after he left, ready for play, what he hears as he comes
+  // back left for the test; his slot, -1 when he could not enter.
+  int come_back(const std::string& character, const std::string& account) {
+    StartOfGame start;
+    return ready(character, enter_with(harness_, LoginWords::existing(account, account + "-pw", character), &start),
+                 start);
+  }
+  TestClient& client(const std::string& character) { return *clients_.at(character); }
+  // The player's client closes; the server removes him in its own time.
+  void forget(const std::string& character) { clients_.erase(character); }
 
-  // The chat line the player types ("T " and the text), and the replies it brought him.
+  // Every line the player's line brought him; only the replies (talk.h).
+  talk::Lines lines(const std::string& character, const std::string& text) {
+    return talk::say(client(character), character, "T " + text);
+  }
   talk::Lines type(const std::string& character, const std::string& text) {
-    return talk::replies(talk::say(*clients_.at(character), character, "T " + text));
+    return talk::replies(lines(character, text));
   }
   // Each line of the table from the player, with the replies it should bring.
   void expect_each(const std::string& character, const std::vector<talk::Step>& steps) {
     for (const talk::Step& s : steps) EXPECT_EQ(s.expected, type(character, s.text)) << s.text;
   }
   // The replies the player received since his last line.
-  talk::Lines heard(const std::string& character) {
-    return talk::replies(talk::heard(*clients_.at(character), character));
+  talk::Lines heard(const std::string& character) { return talk::replies(talk::heard(client(character), character)); }
+  // What "probe" reports for the player.
+  std::string probe(const std::string& character) {
+    const talk::Lines got = type(character, "/probe");
+    return got.size() == 2 ? got[1] : testing::PrintToString(got);
   }
 
-  ServerHarness server_;
+  // The player was put out by the server: his connection ends.
+  bool disconnected(const std::string& character) {
+    TestClient& c = client(character);
+    std::string line;
+    while (c.receive(line)) {
+    }
+    return c.closed();
+  }
+
+  // Everyone leaves; back once the server has removed them all.
+  void leave_all() {
+    for (auto& entry : clients_) entry.second->close();
+    clients_.clear();
+    for (int tries = 0; tries < 500 && removed() < removed_before_ + entered_; ++tries) platform::sleep_ms(10);
+  }
+
+ private:
+  int ready(const std::string& character, std::unique_ptr<TestClient> client, const StartOfGame& start) {
+    if (!client) return -1;
+    client->send("+");
+    ++entered_;
+    clients_[character] = std::move(client);
+    // "INIT <slot> ..."
+    return std::atoi(start.init.c_str() + 5);
+  }
+  int removed() const {
+    const std::vector<std::string> lines = harness_.log_lines();
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [](const std::string& l) { return l.find("quit/removed") != std::string::npos; }));
+  }
+
+  ServerHarness& harness_;
+  int removed_before_ = 0;
+  int entered_ = 0;
   std::map<std::string, std::unique_ptr<TestClient>> clients_;
+};
+
+// The server of one test, made before the players who speak to it.
+struct OwnServer {
+  ServerHarness server_;
+};
+
+// A test with a social world of its own, started by start(), and its players.
+class SocialServer : public ::testing::Test, protected OwnServer, protected SocialPlayers {
+ protected:
+  SocialServer() : SocialPlayers(server_) {}
+  // The copy made ready; the server is started by start().
+  void prepare(bool super_user_listed) { prepare_social_world(server_, {super_user_listed, true}); }
+  void start(bool super_user_listed = true) {
+    prepare(super_user_listed);
+    ASSERT_TRUE(server_.start_listening()) << server_.log();
+  }
 };

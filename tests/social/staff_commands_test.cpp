@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/social/staff_server.h"
+#include "tests/social/social_server.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class StaffCommands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new ServerHarness;
-    prepare_staff_world(*server_);
+    prepare_social_world(*server_, {false, false});
     ASSERT_TRUE(server_->start_listening()) << server_->log();
   }
   static void TearDownTestSuite() {
@@ -47,13 +47,13 @@ class StaffCommands : public ::testing::Test {
   static void set_setting(const std::string& key, const std::string& value) { server_->set_setting(key, value); }
 
   static inline ServerHarness* server_ = nullptr;
-  StaffPlayers players_{*server_};
+  SocialPlayers players_{*server_};
 };
 
 TEST_F(StaffCommands, TheGameMasterSetModeratesPlayersButNotTheDungeonMasters) {
   const int gm = players_.enter("Gina", "testgm");
   const int dm = players_.enter("Dora", "testdm");
-  const int anna = players_.enter("Anna", "tester1", "7E57B4D1");
+  const int anna = players_.enter("Anna", "tester1", from_machine("7E57B4D1"));
   const int bert = players_.enter("Bert", "tester2");
   const std::string a = std::to_string(anna), b = std::to_string(bert), d = std::to_string(dm);
   players_.expect_each("Gina", {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/server/clock_shift_control.h"
-#include "tests/social/staff_server.h"
+#include "tests/social/social_server.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using talk::Lines;
 class StaffShutdown : public ::testing::Test {
  protected:
   void SetUp() override {
-    prepare_staff_world(server_);
+    prepare_social_world(server_, {false, false});
     ASSERT_TRUE(server_.start_listening()) << server_.log();
   }
 
@@ -37,7 +37,7 @@ class StaffShutdown : public ::testing::Test {
 
   ServerHarness server_;
   ClockShiftControl clock_{server_};
-  StaffPlayers players_{server_};
+  SocialPlayers players_{server_};
 };
 
 TEST_F(StaffShutdown, ACountdownIsAnnouncedBelowTenMinutesAndStopsWhenAborted) {

@@ -13,7 +13,7 @@ using Lines = std::deque<std::string>;
 
 // A line a player types and the replies he should get, for tables of cases.
 struct Step {
-  const char* text;
+  std::string text;
   Lines expected;
 };
 

@@ -252,9 +252,9 @@ TEST_F(FieldOfView, EntriesOfACrowdedCell) {
        }},
       {"a keg",
        [](FieldOfView&, SMap& map, Player&) {
-         view_services.has_keg_at = [&map](int x, int y, int level) {
-           return x == CX && y == CY && level == map.level;
-         };
+         static int keg_level;
+         keg_level = map.level;
+         view_services.has_keg_at = [](int x, int y, int level) { return x == CX && y == CY && level == keg_level; };
          return object_entry(b222(1469), CX, CY);
        }},
       {"an opened chest",
@@ -446,8 +446,8 @@ TEST_F(FieldOfView, LinesAreCutAfterTheCellThatReaches300Entries) {
   SMap& map = add_level();
   Player& alice = join(0, "Alice", map, PX, PY);
   // A pile on each of the 361 cells, and a lamp post and a keg on all but the first.
-  const int first_x = PX - 9, first_y = PY - 9;
-  view_services.has_keg_at = [&](int x, int y, int) { return x != first_x || y != first_y; };
+  constexpr int first_x = PX - 9, first_y = PY - 9;
+  view_services.has_keg_at = [](int x, int y, int) { return x != first_x || y != first_y; };
   std::string all;
   for (int y = PY - 9; y <= PY + 9; ++y)
     for (int x = PX - 9; x <= PX + 9; ++x) {

@@ -20,8 +20,9 @@ class RingSearch : public ViewTest {
  protected:
   // The cells a house-cell search visits, in order (none is usable).
   Cells visited(int x, int y, int radius) {
-    Cells cells;
-    view_services.can_use_house_item = [&](int slot, int cx, int cy) {
+    static Cells cells;
+    cells.clear();
+    view_services.can_use_house_item = [](int slot, int cx, int cy) {
       EXPECT_EQ(3, slot);
       cells.emplace_back(cx, cy);
       return false;
@@ -118,7 +119,12 @@ TEST_F(RingSearch, WhatTheModesMatch) {
   pet.owner_id = 0;
   Monster& custom = monster_at(map, M_RAT, 7, 7);
   custom.align = ALIGN_CUSTOM;
-  creature_scripts.monster_will_attack = [&](Monster* m, Player* p) { return m == &custom && p == &alice ? 1 : 0; };
+  // The one monster that attacks the one player.
+  static Monster* attacker;
+  static Player* attacked;
+  attacker = &custom;
+  attacked = &alice;
+  creature_scripts.monster_will_attack = [](Monster* m, Player* p) { return m == attacker && p == attacked ? 1 : 0; };
   SentSearch hostile;
   hostile.set_mode(SEARCH_HOSTILE);
   hostile.searcher_id = pet.id;
@@ -132,7 +138,7 @@ TEST_F(RingSearch, WhatTheModesMatch) {
 
   // Creatures owned by a player the searcher attacks.
   Monster& wild = monster_at(map, M_RAT, 8, 8);
-  creature_scripts.monster_will_attack = [&](Monster* m, Player* p) { return m == &wild && p == &alice ? 1 : 0; };
+  attacker = &wild;
   hostile.hostility = 1;
   hostile.searcher_id = wild.id;
   pet.owner_id = 0;

@@ -104,8 +104,9 @@ TEST_F(ViewUpdates, AFarPartyMemberIsShownOnThePartyPanelEveryFewSquares) {
   Player& alice = join(0, "Alice", map, 10, 10);
   Player& bob = join(1, "Bob", map, 30, 10);
   alice.party = bob.party = 1;
-  std::vector<std::pair<int, int>> told;
-  view_services.send_party_member_info = [&](int to, int member) { told.emplace_back(to, member); };
+  static std::vector<std::pair<int, int>> told;
+  told.clear();
+  view_services.send_party_member_info = [](int to, int member) { told.emplace_back(to, member); };
   send_sent_update(bob.id, false, -1);  // 30 + 10 is a multiple of 5
   move(map, bob, 31, 10);
   send_sent_update(bob.id, false, -1);

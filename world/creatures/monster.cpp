@@ -126,7 +126,7 @@ void Monster::set_name(const std::string& text) {
 
 void Monster::set_species_name(const std::string& text) {
   species_name = text;
-  if (boss) name = script_get_boss_name(this);
+  if (boss) name = creature_scripts.get_boss_name(this);
 }
 
 void Monster::set_mana_max(int v) {
@@ -145,7 +145,7 @@ void Monster::set_align(int new_align, bool update_map) {
 
 int Monster::get_align_towards(Player* p) {
   if (get_health(HN_CHARMED) != 0) return charmer_align;
-  if (align == ALIGN_CUSTOM) return script_monster_will_attack(this, p) != 0 ? ALIGN_EVIL : ALIGN_GOOD;
+  if (align == ALIGN_CUSTOM) return creature_scripts.monster_will_attack(this, p) != 0 ? ALIGN_EVIL : ALIGN_GOOD;
   return align;
 }
 
@@ -153,7 +153,7 @@ int Monster::get_rand_spell() {
   std::vector<std::string> names;
   names.reserve(known_spells.size());
   for (int spell : known_spells) names.push_back(spells.get_spell_str(spell));
-  return spells.get_spell_id(script_mob_select_spell(id, target_id, names));
+  return spells.get_spell_id(creature_scripts.mob_select_spell(id, target_id, names));
 }
 
 void Monster::set_spells_from_string(const std::string& names) {
@@ -177,7 +177,7 @@ int Monster::mk_boss() {
   long long m = static_cast<long long>(magic_resistance * 1.5);
   if (magic_resistance < 9999 && m >= 9999) m = 9998;
   magic_resistance = clamp_short(m);
-  name = script_get_boss_name(this);
+  name = creature_scripts.get_boss_name(this);
   if (name.compare(0, 5, "Elder") != 0) named = true;
   int multiplier = server_config.get_int("boss_xp_multiplier");
   if (multiplier != 0) xp_kill = clamp_int(static_cast<long long>(xp_kill) * multiplier);

@@ -222,6 +222,6 @@ int Monsters::copy_from_base(int code, Monster* m) {
   for (int spell : b->spells) m->learn_spell(spell);
   if (!m->known_spells.empty()) m->mana = m->mana_max = static_cast<short>(b->intel);
   if (tiledata.tiles[static_cast<size_t>(code & 0xFFF)].equip_weapons)
-    script_monster_func(m, "equip_monster_weapons", 0);
+    creature_scripts.monster_func(m, "equip_monster_weapons", 0);
   return 0;
 }

@@ -142,7 +142,7 @@ void SMap::read_spawner_line(std::string_view line) {
   if (sp.script.compare(0, NPC_PREFIX.size(), NPC_PREFIX) == 0) {
     std::vector<std::string> parts;
     split(sp.script, "|", parts);
-    add_basic_npc(sp.x, sp.y, level, sp.code, parts[1], parts.size() > 2 ? parts[2] : std::string());
+    level_services.add_basic_npc(sp.x, sp.y, level, sp.code, parts[1], parts.size() > 2 ? parts[2] : std::string());
     basic_npc_lines.push_back(sp);
     return;
   }

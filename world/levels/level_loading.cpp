@@ -101,19 +101,19 @@ int load_map(int n, bool full, int except_player) {
   if (listed_for_ore(n)) get_loaded_map(n)->ore_spawners = true;
   if (full) {
     get_loaded_map(n)->relock_and_decay();
-    level_load_basic_npcs(n);
-    level_put_quest_npcs(n);
-    level_load_merchants(n);
+    level_services.load_basic_npcs(n);
+    level_services.put_quest_npcs_on_level(n);
+    level_services.load_merchants(n);
     put_back_monsters(n);
     for (int slot = 0; slot < MAX_PLAYERS; ++slot)
-      if (player_table[slot].in_use && slot != except_player) level_load_pet(slot, n);
+      if (player_table[slot].in_use && slot != except_player) level_services.load_pet(slot, n);
   }
-  level_add_quest_items(n, -1);
-  const bool edited = level_script_load_map(n, full) == 0;
+  level_services.add_quest_items_to_level(n, -1);
+  const bool edited = level_scripts.load_map(n, full) == 0;
   if (SMap* map = get_loaded_map(n)) map->lua_edited_this_map = edited;
   ++loaded_level_count;
   if (full)
-    for (int i = 0; i < SPAWNER_RUNS_ON_LOAD; ++i) level_checkspawners(n, "");
+    for (int i = 0; i < SPAWNER_RUNS_ON_LOAD; ++i) level_services.checkspawners(n, "");
   return 0;
 }
 
@@ -155,7 +155,7 @@ int create_instance_map(int owner, int template_level, const std::string& script
   // Set before the items are read: an instance leaves out what only the template keeps.
   slot->instance = true;
   slot->load_items();
-  level_add_quest_items(template_level, i);
+  level_services.add_quest_items_to_level(template_level, i);
   SMap* map = get_loaded_map(i);
   if (!map) return i;
   map->level = i;
@@ -168,8 +168,8 @@ int create_instance_map(int owner, int template_level, const std::string& script
   map->spawner_script = script;
   map->instance_key = int_rand(MAX_INSTANCE_KEY) + 1;
   map->depth = depth;
-  level_script_load_instance(i, template_level);
+  level_scripts.load_instance(i, template_level);
   ++loaded_level_count;
-  for (int run = 0; run < SPAWNER_RUNS_ON_INSTANCE; ++run) level_checkspawners(i, script);
+  for (int run = 0; run < SPAWNER_RUNS_ON_INSTANCE; ++run) level_services.checkspawners(i, script);
   return i;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/event_types.h"
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
@@ -46,7 +47,7 @@ bool collect_leaving_monsters(int n, std::vector<int>& leaving) {
     // A player merchant stays in the registry and comes back with the level.
     const bool stays = m->typ == MON_MERCHANT && !m->owner_name.empty();
     if (!stays) leaving.push_back(id);
-    if (m->pet) level_unload_pet(m->owner_id);
+    if (m->pet) level_services.unload_pet(m->owner_id);
   }
   return true;
 }
@@ -65,10 +66,10 @@ void close_portal_partners(SMap& map) {
         continue;
       other->del_feat(f->dest_x, f->dest_y);
       --other->portal_count;
-      level_send_event(f->val, -1, f->dest_x, f->dest_y, EVENT_PORTAL_DOWN, 0, -1, -1);
+      level_services.send_event(f->val, -1, f->dest_x, f->dest_y, EVENT_PORTAL_DOWN, 0, -1, -1);
       touched.insert(f->val);
     }
-  for (int level : touched) level_update_views(level);
+  for (int level : touched) level_services.update_everyones_fov(level);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ int unload_map(int n, bool force) {
   if (!collect_leaving_monsters(n, leaving)) return 4;
   net.set_group_send();
   for (int id : leaving)
-    if (monsters.get_by_id(id)) level_remove_mob(id);
+    if (monsters.get_by_id(id)) level_services.remove_mob(id);
   net.group_send_flush();
   // What the calls above did may have unloaded the level already.
   map = get_loaded_map(n);

@@ -98,5 +98,5 @@ void toggle_large(Sentient* s) {
   map->remove_sent_data(s);
   s->large = !s->large;
   map->set_sent_data(s->x, s->y, s->id, s->code, s);
-  level_update_views_near(s->x, s->y, s->map_level);
+  level_services.update_everyones_fov_near(s->x, s->y, s->map_level);
 }

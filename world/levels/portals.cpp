@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/event_types.h"
 #include "common/items/base_codes.h"
 #include "common/log.h"
 #include "common/net/socket.h"
@@ -68,12 +69,12 @@ bool create_town_portal(int player, int x, int y, int level, bool midnight) {
     here->del_feat(x, y);
     return false;
   }
-  level_send_event(level, player, x, y, EVENT_PORTAL_UP, 0, -1, -1);
-  level_update_views_near(x, y, level);
+  level_services.send_event(level, player, x, y, EVENT_PORTAL_UP, 0, -1, -1);
+  level_services.update_everyones_fov_near(x, y, level);
   ++here->portal_count;
   if (midnight) return true;
-  level_send_event(town_number, player, land_x, land_y, EVENT_PORTAL_UP, 0, -1, -1);
-  level_update_views(town_number);
+  level_services.send_event(town_number, player, land_x, land_y, EVENT_PORTAL_UP, 0, -1, -1);
+  level_services.update_everyones_fov(town_number);
   ++town->portal_count;
   return true;
 }
@@ -83,8 +84,8 @@ void create_portal(int owner, int x, int y, int level, int dest_x, int dest_y, i
   if (!map) return;
   // An occupied cell gets no portal, and a level must not count one it does not hold.
   if (map->add_feat(x, y, TRIG_PORTAL, dest_level, dest_x, dest_y, Item(owner), "1") != 0) return;
-  level_send_event(level, owner, x, y, EVENT_PORTAL_UP, 0, -1, -1);
-  level_update_views_near(x, y, level);
+  level_services.send_event(level, owner, x, y, EVENT_PORTAL_UP, 0, -1, -1);
+  level_services.update_everyones_fov_near(x, y, level);
   ++map->portal_count;
 }
 
@@ -102,11 +103,11 @@ void delete_all_portals(int owner) {
         if (other && other->get_feat_typ(to_x, to_y) == TRIG_PORTAL && other->get_feat_itm(to_x, to_y) == mine) {
           other->del_feat(to_x, to_y);
           --other->portal_count;
-          level_send_event(to, owner, to_x, to_y, EVENT_PORTAL_DOWN, 0, -1, -1);
+          level_services.send_event(to, owner, to_x, to_y, EVENT_PORTAL_DOWN, 0, -1, -1);
         }
         map->del_feat(x, y);
         --map->portal_count;
-        level_send_event(n, owner, x, y, EVENT_PORTAL_DOWN, 0, -1, -1);
+        level_services.send_event(n, owner, x, y, EVENT_PORTAL_DOWN, 0, -1, -1);
       }
   }
 }

@@ -92,7 +92,7 @@ int load_temp_map(int owner, int parent, int x, int y, int code, int type, bool 
     slot->mk_random(i, code, parent, -1, type, tile_pairs, litter, item_code);
   slot->set_name(name);
   slot->parent_level = parent;
-  if (!script.empty()) level_script_temp_map(i, true, script);
+  if (!script.empty()) level_scripts.temp_map(i, true, script);
   // The function may have done anything with the level, unloading it included.
   if (SMap* level = get_loaded_map(i)) {
     level->save_map();
@@ -113,10 +113,10 @@ int load_temp_map(int owner, int parent, int x, int y, int code, int type, bool 
       level->temporary = true;
       if (owner >= 0 && owner < MAX_PLAYERS) level->map_owner = player_table[owner].name;
     }
-    level_update_views(parent);
+    level_services.update_everyones_fov(parent);
   }
   if (level && item_code == -1) level->spawners.disable_item_spawners();
-  level_kickstart_spawners(i);
+  level_services.kickstart_spawners(i);
   return i;
 }
 
@@ -134,7 +134,7 @@ int unload_temp_map(int n) {
     } else {
       writelog("portal/hole not deleted at %d %d %d (parent portal not found)", px, py, parent);
     }
-    level_update_views(parent);
+    level_services.update_everyones_fov(parent);
   }
   return 0;
 }

@@ -101,7 +101,7 @@ bool ViewUpdate::shows(Sentient* s, int x, int y) {
   }
   const auto* other = static_cast<Player*>(s);
   if (s->get_health(HN_PASSENGER) != 0) return false;
-  if (s->get_health(HN_PILOT) != 0 && same_ship(p_.id, s->id)) return false;
+  if (s->get_health(HN_PILOT) != 0 && view_services.same_ship(p_.id, s->id)) return false;
   if (s->hp <= 0 && (map_.ctf || map_.is_void(x, y))) return false;
   return s->is_visible() || dm_ || same_party(p_.id, s->id) || (truesight_ && !other->dm_invisible);
 }
@@ -165,7 +165,7 @@ void ViewUpdate::add_pile_or_secret_door(const MapFeature* f, bool feature_entry
   if (base == BASE_CHEST && (modifier & chest::LOCKED)) shown.setBaseCode(BASE_OPEN_CHEST);
   int count = std::min(map_.count_pile_items(x, y), MAX_PILE_COUNT);
   if (hallucinating_) {
-    shown = Item(get_hallucination_code());
+    shown = Item(view_services.hallucination_code());
     count = 0;
   } else {
     if (detects_traps_) {
@@ -203,7 +203,7 @@ void ViewUpdate::add_cell(int x, int y) {
     const Item plant = crops.get_plant_item(x, y, map_.level);
     if (plant.code != 0) add_object(plant, x, y);
   }
-  if (has_keg_at(x, y, map_.level)) add_object(Item(OBJ_KEG), x, y);
+  if (view_services.has_keg_at(x, y, map_.level)) add_object(Item(OBJ_KEG), x, y);
 
   if (entries_ >= MAX_ENTRIES_PER_LINE || body_.size() >= MAX_VIEW_LINE_BYTES) send_line();
 }

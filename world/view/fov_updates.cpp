@@ -96,7 +96,7 @@ void send_sent_update(int id, bool batch, int excluded_slot) {
     trace.log("skipping - out of sight range");
     if (id < MAX_PLAYERS && same_party(id, b) && s->map_level == viewer->map_level &&
         (s->x + s->y) % PARTY_POSITION_STEP == 0)
-      send_party_member_info(b, id);
+      view_services.send_party_member_info(b, id);
   }
 }
 

@@ -61,10 +61,10 @@ bool SentSearch::matches(Sentient* c) {
     const int id = c->id;
     if (hostility == 0) {
       Player* owner = get_player_ptr(searcher->owner_id, true);
-      if (!owner || c->get_align() != ALIGN_CUSTOM || script_monster_will_attack(m, owner) == 0) return false;
+      if (!owner || c->get_align() != ALIGN_CUSTOM || creature_scripts.monster_will_attack(m, owner) == 0) return false;
     } else if (hostility == 1) {
       Player* owner = m->owner_id >= 0 && m->owner_id < FIRST_SENTIENT_ID ? get_player_ptr(m->owner_id, true) : nullptr;
-      if (!owner || script_monster_will_attack(searcher, owner) == 0) return false;
+      if (!owner || creature_scripts.monster_will_attack(searcher, owner) == 0) return false;
     } else {
       return false;
     }
@@ -85,7 +85,7 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   for (int j = 1; j <= radius && found < 0; ++j) {
     walk_ring(x, y, j, [&](int cx, int cy) {
       if (mode == SEARCH_HOUSE_CELL) {
-        if (!player_can_use_house_item(player_slot, cx, cy)) return false;
+        if (!view_services.can_use_house_item(player_slot, cx, cy)) return false;
         found = 1;
         return true;
       }

@@ -104,7 +104,7 @@ KeptHexSetting blue_team_shape(server_config, "bcode_blue");
 // team's colour. 0 when he is in no team or the level is no such level.
 int ctf_shape(Player& p, const SMap* map) {
   if (!map || !map->ctf) return 0;
-  const int team = get_ctf_team(p.id);
+  const int team = view_services.ctf_team(p.id);
   if (team == 0) return 0;
   const ItemList& carried = player_inventories[p.id];
   if (carried.get_qty(Item(BASE_RED_FLAG)) > 0) return BASE_RED_FLAG;
@@ -172,7 +172,7 @@ Item seen_body_code(int viewer, Sentient* s, CreatureKind k) {
   const SMap* map = s ? get_loaded_map(s->map_level) : nullptr;
   int d = s ? s->code : 0;
   if (v && has(v, HN_HALLUCINATING)) {
-    d = get_hallucination_code();
+    d = view_services.hallucination_code();
   } else if (v && has(v, HN_REALLY_STONED) && k.monster && k.monster->name == STONED_VISION_MONSTER) {
     d = STONED_VISION_CODE;
   } else if (s) {
@@ -283,7 +283,7 @@ std::string identity_line(Player& viewer, Monster& m, bool show_bosses) {
 
 std::string identity_line(Player& viewer, Monster& m, int letter, bool show_bosses) {
   std::string name = rm_us2(m.name);
-  const int marker = get_npc_quest_marker(&m, &viewer);
+  const int marker = view_services.npc_quest_marker(&m, &viewer);
   if (marker == 2)
     name += '?';
   else if (marker == 1)

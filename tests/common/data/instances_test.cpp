@@ -9,8 +9,8 @@ int test_visitor_time(int) { return g_minutes; }
 
 class InstancesTest : public ::testing::Test {
  protected:
-  void SetUp() override { instance_visitor_time_hook = test_visitor_time; }
-  void TearDown() override { instance_visitor_time_hook = default_instance_visitor_time; }
+  void SetUp() override { instance_hooks.visitor_minutes = test_visitor_time; }
+  void TearDown() override { instance_hooks = InstanceHooks(); }
   Instances in;
 };
 
