@@ -169,8 +169,8 @@ bool PrivateDatabase::make_ready(std::string& error, const std::function<bool()>
   } else if (system_program("mariadbd").empty() || system_program("mariadb-install-db").empty()) {
     reason = "the package mariadb-server is not installed";
   } else {
-    ready = (fs::exists(data_) || install(reason, stopping)) && (adopt_running() || launch(reason, stopping)) &&
-            wait_until_answering(reason, stopping) && set_up_login_and_tables(reason);
+    ready = (fs::exists(data_) || install(reason, stopping)) && start_or_take_over(reason, stopping) &&
+            set_up_login_and_tables(reason);
   }
   if (ready) {
     ran_before_ = true;
@@ -227,6 +227,17 @@ bool PrivateDatabase::install(std::string& error, const std::function<bool()>& s
   fs::rename(fresh, data_, ec);
   if (ec) error = "its data folder could not be put in place: " + ec.message();
   return !ec;
+}
+
+bool PrivateDatabase::start_or_take_over(std::string& error, const std::function<bool()>& stopping) {
+  // One left running may be on its way out (its server was killed): when it ends instead of
+  // answering, a new one is started.
+  if (adopt_running()) {
+    if (wait_until_answering(error, stopping)) return true;
+    // Running but not answering, or the server ends: given up.
+    if (alive() || stopping()) return false;
+  }
+  return launch(error, stopping) && wait_until_answering(error, stopping);
 }
 
 bool PrivateDatabase::adopt_running() {

@@ -44,6 +44,7 @@ class PrivateDatabase {
  private:
   bool make_ready(std::string& error, const std::function<bool()>& stopping);
   bool install(std::string& error, const std::function<bool()>& stopping);
+  bool start_or_take_over(std::string& error, const std::function<bool()>& stopping);
   bool adopt_running();
   bool launch(std::string& error, const std::function<bool()>& stopping);
   bool wait_until_answering(std::string& error, const std::function<bool()>& stopping);

@@ -313,15 +313,17 @@ TEST_F(PrivateDatabaseRun, AFrozenDatabaseHoldsNoPassAndAKilledOneIsStartedAgain
     if (l.rfind("M ", 0) == 0) seen += l + "\n";
   EXPECT_TRUE(any_holds(walkers[0]->seen, "The database is away for now; try again later.")) << seen << server.log();
 
-  // A server killed outright leaves its database running: the next start takes it over,
-  // and stops it with itself.
+  // A server killed outright: the next start takes over the database it left running (or,
+  // when that is on its way out, starts it again on the same folder), and stops it with
+  // itself.
+  const pid_t first_database = database_pid();
   server.stop(SIGKILL);
-  const pid_t left_running = database_pid();
-  ASSERT_EQ(0, kill(left_running, 0)) << "the database died with the server";
   ASSERT_TRUE(start_with_database(2)) << server.log();
-  EXPECT_EQ(1, server.count_in_log("Taking over the private database left running")) << server.log();
+  EXPECT_EQ(1, server.count_in_log("Making the private database")) << server.log();
+  const pid_t second_database = database_pid();
   EXPECT_EQ(0, server.stop(SIGTERM));
-  EXPECT_NE(0, kill(left_running, 0)) << "the database outlived the server";
+  EXPECT_NE(0, kill(first_database, 0)) << "a database outlived the server";
+  EXPECT_NE(0, kill(second_database, 0)) << "a database outlived the server";
 }
 
 }  // namespace
