@@ -21,6 +21,7 @@
 
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
+#include "tests/database/database_fixture.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 #include "tests/social/talk.h"
@@ -199,6 +200,18 @@ TEST_F(PrivateDatabaseRun, ADamagedDataFolderIsSaidOnceAndTheGameRunsWithoutIt) 
   EXPECT_EQ((Lines{"M /ignore ", "M Not available on this server."}), type(anna, "Anna", "/ignore"));
   EXPECT_EQ(1, server.count_in_log("the private database did not start")) << server.log();
   EXPECT_EQ(0, server.count_in_log("Connected to the database")) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM));
+}
+
+// Settings that name another database (its password): that one is used, and none of the
+// server's own is made or started.
+TEST_F(PrivateDatabaseRun, ADatabaseTheSettingsNameIsUsedInstead) {
+  ASSERT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error();
+  for (const auto& [key, value] : test_mariadb().settings()) server.set_setting(key, value);
+  ASSERT_TRUE(start_with_database()) << server.log();
+  EXPECT_EQ(0, server.count_in_log("private database")) << server.log();
+  EXPECT_FALSE(std::filesystem::exists(server.path("database")));
+  EXPECT_EQ("", setting("private_database_password"));
   EXPECT_EQ(0, server.stop(SIGTERM));
 }
 
