@@ -12,6 +12,7 @@
 #include "common/utils.h"
 #include "rules/experience.h"
 #include "rules/pets.h"
+#include "server/sessions/account_stocks.h"
 #include "rules/status_effects.h"
 #include "server/database/connection.h"
 #include "server/sessions/placement.h"
@@ -148,6 +149,9 @@ LoginRecords read_login_records(const std::string& account_of_character, const s
 // post_login script sees what it keeps of him.
 void finish_entering(int slot) {
   script_post_login(slot);
+  // The script may have taken him out of the game.
+  Player* p = in_game_player(slot);
+  if (p && p->get_health(HN_IN_STOCKS) == ACCOUNT_STOCKS) send_message(slot, ACCOUNT_STOCKS_REASON);
   if (happy_hour_multiplier != 1.0f)
     net.sckSend(slot, "M %cIt's XP Happy hour (%.1fx xp) ... brought to you by %s!", COLOUR_HAPPY_HOUR,
                 static_cast<double>(happy_hour_multiplier), happy_hour_sponsor.c_str());
