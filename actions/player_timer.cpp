@@ -89,7 +89,7 @@ void staggered_chore(PlayerSecond& ps, Player& p) {
     case 20:
     case 40:
       if (p.offences > 0) --p.offences;
-      p.subscriber = character_has_subscription(p.name);
+      refresh_subscriber(ps.id);
       break;
     case 1: case 6: case 11: case 16: case 21: case 26: case 31: case 36: case 41: case 46: case 51: case 56:
       choke(ps);

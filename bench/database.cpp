@@ -2,17 +2,18 @@
 // itself on this machine (a healthy local server, its settings as installed but for
 // memory), with five players in the game on loopback connections.
 //
-// Baseline: one "select 1" round trip on the same connection, in the same run. The chat
-// pull runs every second and the kill records of a player once a minute; both block the
-// loop, and a write of the kill records taking 11 ms or more is logged as slow. The main
-// loop pass is measured in wall time with the database present and absent; its clock moves
-// 10 ms a pass, so the timers fire as often per pass as in play.
+// The work runs on the database's own thread: each bench times the whole of it (handed in,
+// run and answered) and, as "loop_us", what the loop's call alone costs, which is all the
+// loop waits. Baseline: one "select 1" round trip through the thread, in the same run. The
+// chat pull runs every second and the kill records of a player once a minute; a write of
+// the kill records taking 11 ms or more is logged as slow. The main loop pass is measured
+// in wall time with the database present and absent; its clock moves 10 ms a pass, so the
+// timers fire as often per pass as in play.
 //
 // The players' merchants and mail: the stock published each minute (50 merchants of 40
-// entries, one insert each, on the loop's thread) against 2,000 "select 1" round trips, and
-// its share of a 10 ms pass; the purchases (every 10 s) and a player's mail (once a minute)
-// with nothing waiting, against one round trip. The item definitions are the bundled
-// world's.
+// entries, one insert each) against 2,000 "select 1" round trips on the thread; the
+// purchases (every 10 s) and a player's mail (once a minute) with nothing waiting, against
+// one round trip. The item definitions are the bundled world's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "server/main_loop.h"
 #include "services/database/kills.h"
 #include "services/database/queries.h"
+#include "services/database/query_thread.h"
 #include "services/game_clock.h"
 #include "services/server_state.h"
 #include "social/merchant_purchases.h"
@@ -80,7 +82,9 @@ class BenchDatabase {
     mariadb().configure(server_config);
     server_config.set("server_id", kServerId);
     connect_database();
-    if (!db || !players.connect(kPlayers)) {
+    const int64_t deadline = platform::now_ms() + 60000;
+    while (database_state() != DatabaseState::connected && platform::now_ms() < deadline) platform::sleep_ms(10);
+    if (database_state() != DatabaseState::connected || !players.connect(kPlayers)) {
       error = "no connection to the database or no players";
       return;
     }
@@ -115,15 +119,27 @@ BenchDatabase& bench_database() {
 }
 
 bool set_up(benchmark::State& state) {
-  if (bench_database().ready && db) return true;
+  if (bench_database().ready && database_state() == DatabaseState::connected) return true;
   state.SkipWithError(("no database to measure: " + bench_database().error).c_str());
   return false;
+}
+
+// One "select 1" through the database's thread, waited for.
+bool select_one() { return ask_database_now<bool>("select 1", [] { return db_execute("select 1"); }).value_or(false); }
+
+// The loop's call and then the rest of the work: the loop's part in `loop_us`.
+template <typename Work>
+void timed(Work work, int64_t& loop_us) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  loop_us += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  finish_database_jobs(60000);
 }
 
 void BM_SelectOneRoundTrip(benchmark::State& state) {
   if (!set_up(state)) return;
   for (auto _ : state) {
-    if (!db_execute("select 1")) return state.SkipWithError("select 1 failed");
+    if (!select_one()) return state.SkipWithError("select 1 failed");
   }
 }
 BENCHMARK(BM_SelectOneRoundTrip)->UseRealTime();
@@ -144,13 +160,15 @@ void BM_PullCrossServerChat(benchmark::State& state) {
   BenchDatabase& bench = bench_database();
   const int rows = static_cast<int>(state.range(0));
   const std::string fill = chat_rows(rows);
+  int64_t loop_us = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench.players.drain();
     if (rows > 0 && !bench.mariadb().exec(fill)) return state.SkipWithError("cannot fill the chat table");
     state.ResumeTiming();
-    pull_cross_server_chat();
+    timed([] { pull_cross_server_chat(); }, loop_us);
   }
+  state.counters["loop_us"] = benchmark::Counter(static_cast<double>(loop_us), benchmark::Counter::kAvgIterations);
   if (bench.mariadb().value("select count(*) from chat") != "0") state.SkipWithError("the pull left rows behind");
   bench.players.drain();
 }
@@ -162,16 +180,18 @@ void BM_UpdateKills(benchmark::State& state) {
   if (!set_up(state)) return;
   const int entries = static_cast<int>(state.range(0));
   Player& p = player_table[0];
-  std::vector<int64_t> ms;  // each write, as the loop waits for it
+  std::vector<int64_t> ms;  // each write, handed in and done
+  int64_t loop_us = 0;
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < entries; ++i) p.kills[std::to_string(0x200 + i) + "::monster_" + std::to_string(i)] = 1;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    update_kills(0);
+    timed([] { update_kills(0); }, loop_us);
     ms.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     if (!p.kills.empty()) return state.SkipWithError("the kills were not written");
   }
+  state.counters["loop_us"] = benchmark::Counter(static_cast<double>(loop_us), benchmark::Counter::kAvgIterations);
   state.counters["p50_ms"] = percentile(ms, 0.50);
   state.counters["p99_ms"] = percentile(ms, 0.99);
   state.counters["max_ms"] = percentile(ms, 1.0);
@@ -184,8 +204,7 @@ void BM_MainLoopPassDatabase(benchmark::State& state) {
   if (!set_up(state)) return;
   BenchDatabase& bench = bench_database();
   const bool present = state.range(0) != 0;
-  st_mysql* const connection = db;
-  if (!present) db = nullptr;
+  if (!present) close_database();
   MainLoop loop;
   int64_t now_ms = platform::now_ms();
   std::vector<int64_t> pass_ns;
@@ -203,7 +222,12 @@ void BM_MainLoopPassDatabase(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  db = connection;
+  if (!present) {
+    connect_database();
+    finish_database_jobs(60000);
+    const int64_t deadline = platform::now_ms() + 60000;
+    while (database_state() != DatabaseState::connected && platform::now_ms() < deadline) platform::sleep_ms(10);
+  }
   state.counters["p50_us"] = percentile(pass_ns, 0.50) / 1e3;
   state.counters["p99_us"] = percentile(pass_ns, 0.99) / 1e3;
   state.counters["p999_us"] = percentile(pass_ns, 0.999) / 1e3;
@@ -214,8 +238,12 @@ BENCHMARK(BM_MainLoopPassDatabase)->ArgName("database")->Arg(0)->Arg(1)->UseReal
 void BM_TwoThousandSelectOne(benchmark::State& state) {
   if (!set_up(state)) return;
   for (auto _ : state) {
-    for (int i = 0; i < 2000; ++i)
-      if (!db_execute("select 1")) return state.SkipWithError("select 1 failed");
+    const bool ok = ask_database_now<bool>("select 1 x 2000", [] {
+                      for (int i = 0; i < 2000; ++i)
+                        if (!db_execute("select 1")) return false;
+                      return true;
+                    }).value_or(false);
+    if (!ok) return state.SkipWithError("select 1 failed");
   }
 }
 BENCHMARK(BM_TwoThousandSelectOne)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -259,12 +287,17 @@ int64_t elapsed_us(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The time of `round_trips` "select 1" in a row; -1 when one failed.
+// The time of `round_trips` "select 1" in a row on the database's thread, the hand-over
+// included; -1 when one failed.
 int64_t select_one_us(int round_trips) {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < round_trips; ++i)
-    if (!db_execute("select 1")) return -1;
-  return elapsed_us(start);
+  if (round_trips == 1) return select_one() ? elapsed_us(start) : -1;
+  const bool ok = ask_database_now<bool>("select 1 round trips", [round_trips] {
+                    for (int i = 0; i < round_trips; ++i)
+                      if (!db_execute("select 1")) return false;
+                    return true;
+                  }).value_or(false);
+  return ok ? elapsed_us(start) : -1;
 }
 
 // The machine is shared and its load moves: each run of the work is followed by its
@@ -274,9 +307,10 @@ void BM_PublishFiftyMerchantsOfForty(benchmark::State& state) {
   if (monsters.get_by_id(kFirstMerchantId) == nullptr && !place_player_merchants())
     return state.SkipWithError("the world defines fewer than 40 items");
   std::vector<int64_t> publish_us, baseline_us;
+  int64_t loop_us = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    dump_player_merchants_to_db();
+    timed([] { dump_player_merchants_to_db(); }, loop_us);
     publish_us.push_back(elapsed_us(start));
     state.PauseTiming();
     baseline_us.push_back(select_one_us(2000));
@@ -289,8 +323,9 @@ void BM_PublishFiftyMerchantsOfForty(benchmark::State& state) {
   state.counters["publish_ms_p50"] = publish / 1e3;
   state.counters["select1_x2000_ms_p50"] = baseline / 1e3;
   state.counters["ratio_to_2000_select1"] = publish / baseline;
-  // The loop's pass is 10 ms: how many passes' worth the publication holds the loop up.
-  state.counters["passes_of_10ms"] = publish / (kPassMs * 1e3);
+  // The loop's pass is 10 ms: what share of one the loop's call takes.
+  state.counters["loop_share_of_a_pass"] =
+      static_cast<double>(loop_us) / static_cast<double>(publish_us.size()) / (kPassMs * 1e3);
 }
 BENCHMARK(BM_PublishFiftyMerchantsOfForty)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(unless_brief(7, 1));
 
@@ -298,10 +333,10 @@ BENCHMARK(BM_PublishFiftyMerchantsOfForty)->UseRealTime()->Unit(benchmark::kMill
 // their total times.
 template <typename Work>
 void against_one_round_trip(benchmark::State& state, Work work) {
-  int64_t work_us = 0, baseline_us = 0;
+  int64_t work_us = 0, baseline_us = 0, loop_us = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    work();
+    timed(work, loop_us);
     work_us += elapsed_us(start);
     state.PauseTiming();
     const int64_t one = select_one_us(1);
@@ -310,6 +345,7 @@ void against_one_round_trip(benchmark::State& state, Work work) {
     baseline_us += one;
   }
   state.counters["ratio_to_1_select1"] = static_cast<double>(work_us) / static_cast<double>(std::max<int64_t>(1, baseline_us));
+  state.counters["loop_us"] = benchmark::Counter(static_cast<double>(loop_us), benchmark::Counter::kAvgIterations);
 }
 
 // Players in the game and nothing waiting: the purchases' one select.

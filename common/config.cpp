@@ -162,26 +162,35 @@ std::string Config::get_keys_like(std::string_view prefix) const {
   return out;
 }
 
-void Config::set_key_in_file(std::string_view key, std::string_view value) {
+void Config::set_key_in_file(std::string_view key, std::string_view value) { rewrite_key_lines(key, value, false); }
+
+bool Config::store_in_file(std::string_view key, std::string_view value) {
+  if (!rewrite_key_lines(key, value, true)) return false;
+  set(key, value);
+  return true;
+}
+
+bool Config::rewrite_key_lines(std::string_view key, std::string_view value, bool add_missing) {
   // The same text is written straight into the file, with the same danger.
   if (!survives_save_and_load(key, value)) {
     writelog("config: refused to set [%s] in the file %s: a line break, NUL or misplaced '=' or blank",
              loggable(key).c_str(), file_name.c_str());
-    return;
+    return false;
   }
   FILE* in = std::fopen(file_name.c_str(), "rb");
-  if (!in) return;
-  platform::AtomicFile out(file_name);
+  if (!in) return false;
+  platform::AtomicFile out(file_name, false, private_file);
   if (!out.ok()) {
     std::fclose(in);
     writelog("config: cannot rewrite %s", file_name.c_str());
-    return;
+    return false;
   }
   std::string line;
-  bool ok = true;
+  bool ok = true, found = false;
   while (ok && platform::read_text_line(in, line)) {
     std::string_view field(line);
     field = field.substr(0, field.find('='));
+    found = found || field == key;
     int rc = field == key ? std::fprintf(out.get(), "%.*s=%.*s\n", int(key.size()), key.data(),
                                          int(value.size()), value.data())
                           : std::fprintf(out.get(), "%s\n", line.c_str());
@@ -189,5 +198,11 @@ void Config::set_key_in_file(std::string_view key, std::string_view value) {
   }
   ok = ok && !std::ferror(in);
   std::fclose(in);
-  if (!ok || !out.commit()) writelog("config: cannot rewrite %s", file_name.c_str());
+  if (ok && add_missing && !found)
+    ok = std::fprintf(out.get(), "%.*s=%.*s\n", int(key.size()), key.data(), int(value.size()), value.data()) >= 0;
+  if (!ok || !out.commit()) {
+    writelog("config: cannot rewrite %s", file_name.c_str());
+    return false;
+  }
+  return true;
 }

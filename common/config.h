@@ -64,6 +64,10 @@ class Config {
   // adds nothing when no line matches. The entries in memory are not touched. What set
   // refuses is refused here too (with a log line), leaving the file as it was.
   void set_key_in_file(std::string_view key, std::string_view value);
+  // Sets the key in memory and in the file the same way, adding its line at the end of the
+  // file when none holds it, and keeps a private file the owner's only. False (with a log
+  // line) when refused or when the file could not be rewritten; the file is then as it was.
+  bool store_in_file(std::string_view key, std::string_view value);
 
   // Saved readable by the owner only (the client's settings may hold its passwords).
   bool private_file = false;
@@ -71,6 +75,8 @@ class Config {
   std::string file_name;
 
  private:
+  bool rewrite_key_lines(std::string_view key, std::string_view value, bool add_missing);
+
   Entries entries_;
   struct ChangeStamp {
     ChangeStamp() : value(next()) {}

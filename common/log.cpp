@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <mutex>
 
 #include "common/program.h"
 #include "platform/calendar.h"
@@ -9,7 +10,7 @@
 std::string log_file_name;
 bool trace_on = false;
 std::string trace_path;
-int trace_depth = 0;
+thread_local int trace_depth = 0;
 
 namespace {
 
@@ -30,6 +31,9 @@ void trace_text(const TraceScope& scope, const char* text) {
 // to be when `mark_cut`.
 void write_stamped_line(TraceScope& scope, const std::string& file_name, size_t limit, bool mark_cut,
                         bool echo, const char* format, va_list args) {
+  // The server's database thread logs too: one line at a time.
+  static std::mutex writing;
+  const std::lock_guard<std::mutex> lock(writing);
   FILE* f = std::fopen(file_name.c_str(), "a");
   if (!f) return;
   // Formatted far enough past the limit that the trimming cannot hide a cut.

@@ -12,7 +12,7 @@
 extern std::string log_file_name;
 extern bool trace_on;          // tracing switch; off at start
 extern std::string trace_path; // trace file; while empty nothing is traced
-extern int trace_depth;        // number of trace scopes now open
+extern thread_local int trace_depth;  // number of trace scopes now open on this thread
 
 // True while trace lines are written. Callers test it before building costly trace texts.
 inline bool tracing_active() { return trace_on && !trace_path.empty(); }

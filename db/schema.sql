@@ -133,3 +133,14 @@ CREATE TABLE IF NOT EXISTS attachment (
   PRIMARY KEY (attNr),
   KEY attachment_mail (attMailNr, attReceived)
 ) ENGINE=InnoDB;
+
+-- Receipts of the moves of goods a game server makes through the database (an item claimed
+-- for a character, a purchase taken, a delivery written): each is written in the same
+-- transaction as its move, so that a server whose connection broke before the answer came
+-- can tell afterwards whether the move happened. The server deletes its receipts once it
+-- knows; each is a random name of its move.
+CREATE TABLE IF NOT EXISTS moveReceipt (
+  receipt VARCHAR(96) NOT NULL,
+  made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (receipt)
+) ENGINE=InnoDB;

@@ -21,6 +21,8 @@
 #include "server/sessions/login.h"
 #include "server/timers.h"
 #include "server/world_save.h"
+#include "services/database/player_waits.h"
+#include "services/database/query_thread.h"
 #include "services/game_clock.h"
 #include "services/server_flags.h"
 #include "services/server_state.h"
@@ -72,6 +74,8 @@ void MainLoop::pass() {
   update_clock(loop_start_second_);
   {
     const PassSection section("connections");
+    // What the database's thread found since the last pass.
+    take_database_answers();
     check_for_new_connections();
   }
   if (++pass_counter_ >= PASSES_PER_MONSTER_TICK) {
@@ -110,7 +114,8 @@ void MainLoop::pass() {
       player_table[slot].idle_count = 0;
       continue;
     }
-    read_from(slot);
+    // A player whose request waits for the database is heard once it has answered.
+    if (!player_waiting_for_database(slot)) read_from(slot);
   }
   {
     const PassSection section("level files");

@@ -20,6 +20,7 @@
 #include "server/shared_buffs.h"
 #include "server/whos_online.h"
 #include "server/world_save.h"
+#include "services/database/goods_move_keeper.h"
 #include "services/database/happy_hour.h"
 #include "services/game_clock.h"
 #include "services/messages.h"
@@ -148,6 +149,7 @@ void run_timer_second(int64_t second) {
   TraceScope ts("misc_timers");
   last_timer_second = second;
   pull_cross_server_chat();
+  keep_moving_goods();
   {
     const PassSection section("level upkeep");
     level_upkeep_step();

@@ -14,6 +14,7 @@
 #include "rules/deaths.h"
 #include "services/accounts_file.h"
 #include "services/database/delivery_queue.h"
+#include "services/database/query_thread.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -65,8 +66,9 @@ void cmd_delete_character(CommandContext& ctx) {
   writelog("Character n=%s a=%s DELETED by request!", name.c_str(), account.c_str());
 }
 
-// The delivery row is written before the coins leave the inventory: when it cannot be (no
-// database, or the insert failed), the player keeps them.
+// The coins leave the pack when the delivery is handed to the database's thread, which
+// writes the row however long the database takes (services/database/delivery_queue.h):
+// without a database he keeps them, and a row the database refuses gives them back.
 void cmd_send_coins_to_delivery(CommandContext& ctx) {
   if (on_test_server()) {
     send_message(ctx.id, "Not on alpha!");
@@ -75,12 +77,28 @@ void cmd_send_coins_to_delivery(CommandContext& ctx) {
   const Item coins = adamantium_coins();
   const int amount = next_int(ctx, 0);
   if (amount >= 1 && amount <= get_player_item_qty(ctx.id, coins)) {
-    if (!add_delivery(ctx.id, coins, amount)) {
-      send_message(ctx.id, "Not available on this server.");
+    const int id = ctx.id;
+    const std::string name = ctx.player.name;
+    const bool handed_in = add_delivery(id, coins, amount, [id, name, coins, amount](bool written) {
+      const Player* q = in_game_player(id);
+      const bool here = q && q->name == name;
+      if (written) {
+        if (here) net.sckSend(id, "M %s (x%d) sent to the delivery bot!", wl.get_full_name(coins).c_str(), amount);
+        return;
+      }
+      if (!here) {
+        writelog("sendcoins: the delivery bot refused %d coins of %s, who has left: not given back", amount,
+                 name.c_str());
+        return;
+      }
+      give_item(id, coins, amount, true);
+      send_message(id, "The delivery bot could not take them: given back.");
+    });
+    if (!handed_in) {
+      send_message(ctx.id, database_unavailable_text());
       return;
     }
     remove_item(ctx.id, coins, amount, true);
-    net.sckSend(ctx.id, "M %s (x%d) sent to the delivery bot!", wl.get_full_name(coins).c_str(), amount);
     return;
   }
   send_message(ctx.id, "Usage: /sendcoins amount");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,8 +15,9 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
-#include "services/database/connection_handle.h"
+#include "services/database/goods_move_keeper.h"
 #include "services/database/queries.h"
+#include "services/database/query_thread.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
 #include "social/player_merchants.h"
@@ -33,15 +35,14 @@ struct Purchase {
   int quantity = 0;  // 0 for a quantity that is no number
 };
 
-// "'a','b'" of the accounts in the game; empty when nobody is.
-std::string accounts_in_game() {
-  std::string list;
+// The accounts in the game; empty when nobody is.
+std::vector<std::string> accounts_in_game() {
+  std::vector<std::string> accounts;
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
     const Player* p = in_game_player(slot);
-    if (!p || p->account_name.empty()) continue;
-    list += (list.empty() ? "'" : ",'") + db_escape(p->account_name) + "'";
+    if (p && !p->account_name.empty()) accounts.push_back(p->account_name);
   }
-  return list;
+  return accounts;
 }
 
 int buyer_slot(const std::string& account) {
@@ -52,10 +53,14 @@ int buyer_slot(const std::string& account) {
   return -1;
 }
 
-std::optional<std::vector<Purchase>> read_purchases(const std::string& accounts) {
+// On the database's thread: the oldest requests of the buyers in the game.
+std::optional<std::vector<Purchase>> read_purchases(const std::vector<std::string>& accounts,
+                                                    const std::string& server_id) {
+  std::string list;
+  for (const std::string& a : accounts) list += (list.empty() ? "'" : ",'") + db_escape(a) + "'";
   const std::string sql = "select pNr,name,owner,item,qty,buyer_account from pmerchbuyreq where server='" +
-                          db_escape(server_config.get("server_id")) + "' and buyer_account in (" + accounts +
-                          ") order by pNr limit " + std::to_string(MOST_PURCHASES_A_RUN);
+                          db_escape(server_id) + "' and buyer_account in (" + list + ") order by pNr limit " +
+                          std::to_string(MOST_PURCHASES_A_RUN);
   std::optional<DbRows> rows = db_query(sql);
   if (!rows) {
     writelog("check_pmerchbuyreq_table: select failed");
@@ -77,13 +82,7 @@ std::optional<std::vector<Purchase>> read_purchases(const std::string& accounts)
   return out;
 }
 
-// Deletes the row; true only when this call did.
-bool take_row(int number) {
-  const bool done = db_execute("delete from pmerchbuyreq where pNr=" + std::to_string(number)) &&
-                    db_affected_rows() == 1;
-  if (!done) writelog("pmerchbuyreq %d not deleted", number);
-  return done;
-}
+std::string take_statement(int number) { return "delete from pmerchbuyreq where pNr=" + std::to_string(number); }
 
 void sell(int slot, int merchant_id, const Item& item, int qty, int price, int64_t total) {
   const Item currency = monsters.get_by_id(merchant_id)->merch_currency;
@@ -111,41 +110,116 @@ void sell(int slot, int merchant_id, const Item& item, int qty, int price, int64
   net.sckSend(slot, "M Vidozov player merchant purchase: %s x %d @ %dgp.", name.c_str(), qty, price);
 }
 
-// Carries out or drops one purchase, or leaves its row for a later run.
-void weigh(TraceScope& trace, const Purchase& row) {
-  const Item item(row.item_text);
-  trace.log("nr=%d itm=%s,%s name=%s owner=%s buyeract=%s qty=%d", row.number, row.item_text.c_str(),
-            wl.get_full_name(item).c_str(), row.merchant.c_str(), row.owner.c_str(), row.buyer_account.c_str(),
-            row.quantity);
+// What becomes of a request as the game stands now.
+enum class Verdict {
+  wait,  // the buyer is away or the merchant busy: the row stays for a later run
+  drop,  // it cannot be served: the row goes, nothing is sold
+  sell,  // the row goes and the sale is made
+};
+
+Verdict weigh(const Purchase& row, bool log_refusal) {
   const int slot = buyer_slot(row.buyer_account);
-  if (slot < 0) return;
+  if (slot < 0) return Verdict::wait;
   Monster* m = find_player_merchant(row.merchant, row.owner);
-  if (m && m->busy) return;
-  if (!m || !m->inventory) {
-    take_row(row.number);
-    return;
-  }
+  if (m && m->busy) return Verdict::wait;
+  if (!m || !m->inventory) return Verdict::drop;
+  const Item item(row.item_text);
   const int qty = std::min(row.quantity, m->inventory->get_qty(item));
   const int price = m->inventory->get_slot(item);
-  trace.log("found merch, price=%d", price);
   const int64_t total = static_cast<int64_t>(price) * std::max(qty, 0);
   const int64_t takings = m->inventory->get_qty(m->merch_currency);
   const bool too_large = total > INT_MAX || takings + total > INT_MAX;
+  if (too_large && log_refusal)
+    writelog("pmerchbuyreq %d refused: a total of %lld", row.number, static_cast<long long>(total));
   const bool unpayable =
       qty <= 0 || price < 0 || too_large || player_inventories[slot].get_qty(m->merch_currency) < total;
-  if (too_large) writelog("pmerchbuyreq %d refused: a total of %lld", row.number, static_cast<long long>(total));
-  if (!take_row(row.number) || unpayable) return;
-  sell(slot, m->id, item, qty, price, total);
+  return unpayable ? Verdict::drop : Verdict::sell;
+}
+
+// A request whose row this server has taken: the sale, as the game stands now. A buyer
+// gone or a merchant busy since the request was weighed gets the request back in the table.
+void carry_out(const Purchase& row) {
+  TraceScope trace("check_pmerchbuyreq_table");
+  const Verdict verdict = weigh(row, false);
+  if (verdict == Verdict::wait) {
+    move_goods("purchase request put back",
+               "insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values ('" +
+                   db_escape(row.merchant) + "', '" + db_escape(row.owner) + "', '" + db_escape(row.item_text) +
+                   "', '" + std::to_string(row.quantity) + "', '" + db_escape(row.buyer_account) + "', '" +
+                   db_escape(server_config.get("server_id")) + "')",
+               nullptr, true);
+    return;
+  }
+  if (verdict == Verdict::drop) return;
+  const int slot = buyer_slot(row.buyer_account);
+  Monster* m = find_player_merchant(row.merchant, row.owner);
+  const Item item(row.item_text);
+  const int qty = std::min(row.quantity, m->inventory->get_qty(item));
+  const int price = m->inventory->get_slot(item);
+  trace.log("found merch, price=%d", price);
+  sell(slot, m->id, item, qty, price, static_cast<int64_t>(price) * qty);
+}
+
+struct Taken {
+  Purchase row;
+  bool sell = false;
+  GoodsMove move;
+};
+
+bool run_in_progress = false;
+
+// The second step: the rows taken (deleted) on the database's thread, each sale made once
+// its row is known to be gone.
+void take_rows(std::vector<Taken> rows) {
+  auto taken = std::make_shared<std::vector<Taken>>(std::move(rows));
+  run_in_progress = submit_database_job(
+      "purchases taken",
+      [taken] {
+        for (Taken& t : *taken) {
+          t.move = run_goods_move(take_statement(t.row.number));
+          if (t.move.outcome == MoveOutcome::not_done) writelog("pmerchbuyreq %d not deleted", t.row.number);
+        }
+      },
+      [taken](bool reached) {
+        run_in_progress = false;
+        if (!reached) return;
+        for (const Taken& t : *taken) {
+          if (!t.sell || t.move.outcome == MoveOutcome::not_done) continue;
+          if (t.move.outcome == MoveOutcome::done) {
+            carry_out(t.row);
+          } else {
+            settle_goods_move_later("purchase", t.move, [row = t.row](bool done) {
+              if (done) carry_out(row);
+            });
+          }
+        }
+      });
+}
+
+// The first step's answer: each request weighed as the game stands.
+void weigh_requests(const std::vector<Purchase>& rows) {
+  TraceScope trace("check_pmerchbuyreq_table");
+  std::vector<Taken> taken;
+  for (const Purchase& row : rows) {
+    trace.log("nr=%d itm=%s,%s name=%s owner=%s buyeract=%s qty=%d", row.number, row.item_text.c_str(),
+              wl.get_full_name(Item(row.item_text)).c_str(), row.merchant.c_str(), row.owner.c_str(),
+              row.buyer_account.c_str(), row.quantity);
+    const Verdict verdict = weigh(row, true);
+    if (verdict != Verdict::wait) taken.push_back({row, verdict == Verdict::sell, GoodsMove()});
+  }
+  if (!taken.empty()) take_rows(std::move(taken));
 }
 
 }  // namespace
 
 void check_pmerchbuyreq_table() {
-  if (!db) return;
-  const std::string accounts = accounts_in_game();
+  if (run_in_progress || database_state() != DatabaseState::connected) return;
+  const std::vector<std::string> accounts = accounts_in_game();
   if (accounts.empty()) return;
-  TraceScope trace("check_pmerchbuyreq_table");
-  const std::optional<std::vector<Purchase>> rows = read_purchases(accounts);
-  if (!rows) return;
-  for (const Purchase& row : *rows) weigh(trace, row);
+  run_in_progress = ask_database<std::optional<std::vector<Purchase>>>(
+      "purchases", [accounts, server = server_config.get("server_id")] { return read_purchases(accounts, server); },
+      [](std::optional<std::optional<std::vector<Purchase>>> rows) {
+        run_in_progress = false;
+        if (rows && *rows) weigh_requests(**rows);
+      });
 }

@@ -1,6 +1,7 @@
 #include "social/merchant_stock_publication.h"
 
 #include <string>
+#include <vector>
 
 #include "common/config.h"
 #include "common/items/base_codes.h"
@@ -9,8 +10,8 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/strings.h"
-#include "services/database/connection_handle.h"
 #include "services/database/queries.h"
+#include "services/database/query_thread.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -24,13 +25,50 @@ std::string skill_or_grade(const Item& item) {
   return "";
 }
 
-std::string stock_row(const std::string& merchant_part, const item_list_node& n) {
+// One row of the stock, its values as the game holds them; escaped on the database's thread.
+struct StockRow {
+  std::string merchant, owner, location, item_name, skill, item;
+  int x = 0, y = 0, quantity = 0, price = 0, level_needed = 0;
+  char type = ' ';
+};
+
+StockRow stock_row(const Monster& m, const item_list_node& n) {
   const Item& item = n.item;
-  const int level_needed = is_unidentified(item) ? 0 : wl.get_level_req(item);
-  return merchant_part + db_escape(wl.get_full_name(item)) +
-         sprintf_to_string("', %d, %d, %d, '%c', '", n.quantity, n.slot, level_needed, wl.get_type(item)) +
-         db_escape(skill_or_grade(item)) + "','" + db_escape(item.str()) + "')";
+  StockRow r;
+  r.merchant = m.name;
+  r.owner = m.owner_name;
+  r.location = m.map_name;
+  r.x = m.x;
+  r.y = m.y;
+  r.item_name = wl.get_full_name(item);
+  r.quantity = n.quantity;
+  r.price = n.slot;
+  r.level_needed = is_unidentified(item) ? 0 : wl.get_level_req(item);
+  r.type = wl.get_type(item);
+  r.skill = skill_or_grade(item);
+  r.item = item.str();
+  return r;
 }
+
+std::string insert_statement(const std::string& server, const StockRow& r) {
+  return "insert into pmerchdump values('" + server + "', '" + db_escape(r.merchant) + "', '" + db_escape(r.owner) +
+         "', " + sprintf_to_string("%d, %d, '", r.x, r.y) + db_escape(r.location) + "', '" + db_escape(r.item_name) +
+         sprintf_to_string("', %d, %d, %d, '%c', '", r.quantity, r.price, r.level_needed, r.type) +
+         db_escape(r.skill) + "','" + db_escape(r.item) + "')";
+}
+
+// On the database's thread: this server's rows replaced by the stock, in one transaction,
+// so that the outside shop never reads the stock half written.
+void publish(const std::vector<StockRow>& stock, const std::string& server_id) {
+  const std::string server = db_escape(server_id);
+  db_execute("begin");
+  db_execute("delete from pmerchdump where pServer='" + server + "'");
+  for (const StockRow& r : stock)
+    if (!db_execute(insert_statement(server, r))) writelog("pmerchdump insert failed for %s", r.merchant.c_str());
+  db_execute("commit");
+}
+
+bool publishing = false;
 
 bool published(const Monster& m) {
   return m.typ == MON_MERCHANT && m.treasure == static_cast<uint32_t>(MERCH_PLAYER_MERCHANT) && !m.container &&
@@ -40,21 +78,18 @@ bool published(const Monster& m) {
 }  // namespace
 
 void dump_player_merchants_to_db() {
-  if (!db) return;
-  const std::string server = db_escape(server_config.get("server_id"));
-  db_execute("delete from pmerchdump where pServer='" + server + "'");
-  db_execute("begin");
+  if (publishing || database_state() != DatabaseState::connected) return;
+  std::vector<StockRow> stock;
   monsters.refresh_list();
   for (const Monster* m : monsters.get_list()) {
     if (!m || !published(*m)) continue;
-    const std::string merchant_part = "insert into pmerchdump values('" + server + "', '" + db_escape(m->name) +
-                                      "', '" + db_escape(m->owner_name) + "', " +
-                                      sprintf_to_string("%d, %d, '", m->x, m->y) + db_escape(m->map_name) + "', '";
     for (const item_list_node* n = m->inventory->head; n; n = n->next) {
       const int base = get_base_code(n->item);
       if (n->quantity == 0 || base == BASE_GOLD_COINS || base == BASE_MERCHANT_TOKEN) continue;
-      if (!db_execute(stock_row(merchant_part, *n))) writelog("pmerchdump insert failed for %s", m->name.c_str());
+      stock.push_back(stock_row(*m, *n));
     }
   }
-  db_execute("commit");
+  publishing = submit_database_job(
+      "merchant stock", [stock = std::move(stock), server = server_config.get("server_id")] { publish(stock, server); },
+      [](bool) { publishing = false; });
 }

@@ -1,5 +1,8 @@
 #include "social/player_merchants.h"
 
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "common/items/base_codes.h"
@@ -8,7 +11,8 @@
 #include "common/program.h"
 #include "platform/calendar.h"
 #include "rules/pets.h"
-#include "services/database/connection_handle.h"
+#include "services/accounts_file.h"
+#include "services/database/query_thread.h"
 #include "services/database/subscriptions.h"
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
@@ -22,6 +26,13 @@ std::string last_upkeep_week;
 
 bool is_player_merchant(const Monster& m) {
   return m.treasure == static_cast<uint32_t>(MERCH_PLAYER_MERCHANT) && !m.container;
+}
+
+// A gold-paid player merchant holding a token: its owner pays one a week unless he
+// subscribes.
+bool owes_upkeep(const Monster* m) {
+  return m && m->typ == MON_MERCHANT && is_player_merchant(*m) && m->inventory &&
+         m->merch_currency == Item(BASE_GOLD_COINS) && m->inventory->get_qty(Item(BASE_MERCHANT_TOKEN)) > 0;
 }
 
 }  // namespace
@@ -54,22 +65,41 @@ int remove_player_merchants_of(const std::string& owner) {
 }
 
 void check_player_merchant_subscriptions() {
-  if (!db) return;
+  if (database_state() != DatabaseState::connected) return;
   const std::string week = platform::utc_time_text("%Y-%U");
   if (week == last_upkeep_week) {
     writelog("player merchant upkeep already taken in week %s", week.c_str());
     return;
   }
-  last_upkeep_week = week;
+  // The owners who may owe a token, each with his account: the database's thread tells
+  // which of them subscribe, and the tokens are taken once it has answered.
+  std::map<std::string, std::string> accounts;
   monsters.refresh_list();
-  for (Monster* m : monsters.get_list()) {
-    if (!m || m->typ != MON_MERCHANT || !is_player_merchant(*m) || !m->inventory) continue;
-    if (m->merch_currency != Item(BASE_GOLD_COINS)) continue;
-    if (m->inventory->get_qty(Item(BASE_MERCHANT_TOKEN)) <= 0) continue;
-    if (character_has_subscription(m->owner_name)) continue;
-    m->inventory->remove(Item(BASE_MERCHANT_TOKEN), 1);
-    writelog("upkeep: a merchant token from %s of %s", m->name.c_str(), m->owner_name.c_str());
-  }
+  for (const Monster* m : monsters.get_list())
+    if (owes_upkeep(m)) accounts.emplace(m->owner_name, account_of_character(m->owner_name));
+  last_upkeep_week = week;
+  const bool asked = ask_database<std::set<std::string>>(
+      "merchant upkeep",
+      [accounts] {
+        std::set<std::string> subscribers;
+        for (const auto& [owner, account] : accounts)
+          if (account_subscribes(account)) subscribers.insert(owner);
+        return subscribers;
+      },
+      [](std::optional<std::set<std::string>> subscribers) {
+        // Unanswered: the week's upkeep is taken at the next call instead.
+        if (!subscribers) {
+          last_upkeep_week.clear();
+          return;
+        }
+        monsters.refresh_list();
+        for (Monster* m : monsters.get_list()) {
+          if (!owes_upkeep(m) || subscribers->count(m->owner_name) != 0) continue;
+          m->inventory->remove(Item(BASE_MERCHANT_TOKEN), 1);
+          writelog("upkeep: a merchant token from %s of %s", m->name.c_str(), m->owner_name.c_str());
+        }
+      });
+  if (!asked) last_upkeep_week.clear();
 }
 
 void forget_last_player_merchant_upkeep() { last_upkeep_week.clear(); }

@@ -13,7 +13,8 @@ Monster* find_player_merchant(const std::string& name, const std::string& owner)
 // Removes every creature the owner owns (containers only in single-player mode); how many.
 int remove_player_merchants_of(const std::string& owner);
 // The weekly upkeep: a token from each gold-paid player merchant whose owner has no
-// subscription. Runs at most once per UTC week, however often it is called in it.
+// subscription, taken once the database's thread has told who subscribes. Runs at most
+// once per UTC week, however often it is called in it; nothing without a database.
 void check_player_merchant_subscriptions();
 // Lets the next call run the upkeep again within the same week (tests).
 void forget_last_player_merchant_upkeep();

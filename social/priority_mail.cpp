@@ -1,5 +1,6 @@
 #include "social/priority_mail.h"
 
+#include <array>
 #include <climits>
 #include <optional>
 #include <string>
@@ -11,8 +12,9 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
-#include "services/database/connection_handle.h"
+#include "services/database/goods_move_keeper.h"
 #include "services/database/queries.h"
+#include "services/database/query_thread.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
 #include "world/creatures/player.h"
@@ -51,58 +53,104 @@ std::optional<std::vector<WaitingItem>> read_waiting(const std::string& sql, boo
   return out;
 }
 
-// Marks the row received; true only when this call did it.
-bool claim(const char* table, const char* received, const char* number_column, int number) {
-  const bool done = db_execute(sprintf_to_string("update %s set %s=1 where %s=%d and %s=0", table, received,
-                                                 number_column, number, received)) &&
-                    db_affected_rows() == 1;
-  if (!done) writelog("check mail: %s %d not marked received", table, number);
-  return done;
+// A row claimed for the character (or whose claim awaits settling), with where it came from.
+struct ClaimedItem {
+  WaitingItem row;
+  const char* table = "";
+  const char* received = "";
+  const char* number_column = "";
+  std::string from;
+  GoodsMove claim;
+};
+
+// On the database's thread: marks the row received, as a move of goods; logged when it
+// did not happen.
+GoodsMove claim(const char* table, const char* received, const char* number_column, int number) {
+  GoodsMove move = run_goods_move(sprintf_to_string("update %s set %s=1 where %s=%d and %s=0", table, received,
+                                                    number_column, number, received));
+  if (move.outcome == MoveOutcome::not_done) writelog("check mail: %s %d not marked received", table, number);
+  return move;
 }
 
-// Gives the claimed row's item and tells the player where it came from.
-void hand_out(int slot, const WaitingItem& w, const char* table, const std::string& from) {
-  const Item item(w.item_text);
-  if (!w.quantity || !item.isValid() || !wl.get_def(item)) {
-    writelog("check mail: %s %d gives nothing: item %s, quantity unusable or item unknown", table, w.number,
-             w.item_text.c_str());
-    return;
-  }
-  const int qty = static_cast<int>(*w.quantity);
-  net.sckSend(slot, "M You have received a priority item from %s: %s (qty %d)", from.c_str(),
-              wl.get_full_name(item).c_str(), qty);
-  give_item(slot, item, qty, false);
-}
-
-}  // namespace
-
-void check_mail(int slot) {
-  const Player* p = in_game_player(slot);
-  if (!p || !db) return;
-  TraceScope trace("check mail");
-  const std::string name = db_escape(p->name);
-  const std::string server = db_escape(server_config.get("server_id"));
+// On the database's thread: what waits for the character on the server, each row claimed.
+std::vector<ClaimedItem> claim_waiting(const std::string& character, const std::string& server_id) {
+  std::vector<ClaimedItem> out;
+  const std::string name = db_escape(character);
+  const std::string server = db_escape(server_id);
   const std::string limit = " limit " + std::to_string(MOST_ROWS_A_RUN);
   const std::optional<std::vector<WaitingItem>> attachments = read_waiting(
       "select attItem, attQty, attNr, mailFrom from mail, attachment where mailNr=attMailNr and attReceived=0 and "
       "binary mailTo='" + name + "' and mailServer='" + server + "' and mailPriority=1 order by attNr" + limit,
       true);
-  if (!attachments) return;
+  if (!attachments) return out;
   for (const WaitingItem& w : *attachments) {
-    trace.log("found a row: i=%s q=%d f=%s at_nr=%d", w.item_text.c_str(), static_cast<int>(w.quantity.value_or(0)),
-              w.sender.c_str(), w.number);
-    if (claim("attachment", "attReceived", "attNr", w.number) && in_game_player(slot))
-      hand_out(slot, w, "attachment", w.sender);
+    GoodsMove move = claim("attachment", "attReceived", "attNr", w.number);
+    if (move.outcome != MoveOutcome::not_done)
+      out.push_back({w, "attachment", "attReceived", "attNr", w.sender, std::move(move)});
   }
   const std::optional<std::vector<WaitingItem>> deliveries = read_waiting(
       "select delItem, delQty, delNr from delivery where delServer='" + server +
           "' and delToIsAccount=0 and binary delTo='" + name + "' and delReceived=0 order by delNr" + limit,
       false);
-  if (!deliveries) return;
+  if (!deliveries) return out;
   for (const WaitingItem& w : *deliveries) {
-    trace.log("found a row: i=%s q=%d del_nr=%d", w.item_text.c_str(), static_cast<int>(w.quantity.value_or(0)),
-              w.number);
-    if (claim("delivery", "delReceived", "delNr", w.number) && in_game_player(slot))
-      hand_out(slot, w, "delivery", "the delivery bot");
+    GoodsMove move = claim("delivery", "delReceived", "delNr", w.number);
+    if (move.outcome != MoveOutcome::not_done)
+      out.push_back({w, "delivery", "delReceived", "delNr", "the delivery bot", std::move(move)});
   }
+  return out;
+}
+
+// Gives the claimed row's item and tells the player where it came from.
+void hand_out(int slot, const ClaimedItem& c) {
+  const WaitingItem& w = c.row;
+  const Item item(w.item_text);
+  if (!w.quantity || !item.isValid() || !wl.get_def(item)) {
+    writelog("check mail: %s %d gives nothing: item %s, quantity unusable or item unknown", c.table, w.number,
+             w.item_text.c_str());
+    return;
+  }
+  const int qty = static_cast<int>(*w.quantity);
+  net.sckSend(slot, "M You have received a priority item from %s: %s (qty %d)", c.from.c_str(),
+              wl.get_full_name(item).c_str(), qty);
+  give_item(slot, item, qty, false);
+}
+
+// A claim known to have happened: the item to the player when he is still the one in the
+// game, else the row waits again for his next login.
+void deliver(int slot, const std::string& name, const ClaimedItem& c) {
+  const Player* p = in_game_player(slot);
+  if (p && p->name == name) return hand_out(slot, c);
+  move_goods("mail item put back",
+             sprintf_to_string("update %s set %s=0 where %s=%d and %s=1", c.table, c.received, c.number_column,
+                               c.row.number, c.received),
+             nullptr, true);
+}
+
+std::array<bool, MAX_PLAYERS> check_running{};
+
+}  // namespace
+
+void check_mail(int slot) {
+  const Player* p = in_game_player(slot);
+  if (!p || check_running[static_cast<size_t>(slot)] || database_state() != DatabaseState::connected) return;
+  const std::string name = p->name;
+  check_running[static_cast<size_t>(slot)] = ask_database<std::vector<ClaimedItem>>(
+      "check mail", [name, server = server_config.get("server_id")] { return claim_waiting(name, server); },
+      [slot, name](std::optional<std::vector<ClaimedItem>> claimed) {
+        check_running[static_cast<size_t>(slot)] = false;
+        if (!claimed) return;
+        TraceScope trace("check mail");
+        for (const ClaimedItem& c : *claimed) {
+          trace.log("found a row: i=%s q=%d f=%s nr=%d", c.row.item_text.c_str(),
+                    static_cast<int>(c.row.quantity.value_or(0)), c.from.c_str(), c.row.number);
+          if (c.claim.outcome == MoveOutcome::done) {
+            deliver(slot, name, c);
+          } else {
+            settle_goods_move_later("mail item", c.claim, [slot, name, c](bool done) {
+              if (done) deliver(slot, name, c);
+            });
+          }
+        }
+      });
 }

@@ -7,6 +7,9 @@
 #
 #   bash tools/play.sh server [local | CONFIG_FILE]
 # starts the server drelsv alone instead (Ctrl-C stops it).
+#
+# The server runs a MariaDB of its own for the run folder (README, "The database"): the
+# setup installs the package mariadb-server, the server does the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

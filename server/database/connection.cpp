@@ -2,23 +2,27 @@
 
 #include <mysql.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "common/config.h"
 #include "common/log.h"
-#include "services/database/connection_handle.h"
+#include "server/database/database_login.h"
+#include "server/database/private_database.h"
+#include "services/database/goods_move_keeper.h"
 #include "services/database/queries.h"
 
 namespace {
 // What the built-in login used; each can be set in the server configuration.
 constexpr const char* DEFAULT_DB_USER = "zyt";
 constexpr const char* DEFAULT_DB_NAME = "zyt";
-// A database on this machine answers at once; one that hangs must not hold start-up.
-constexpr unsigned int CONNECT_TIMEOUT_S = 5;
-// Every query blocks the main loop until it is answered. A database that stops answering
-// (hung rather than gone) costs the loop this long once; then the connection counts as lost.
-constexpr unsigned int IO_TIMEOUT_S = 5;
 constexpr int MAX_PORT = 65535;
+// What waits at shutdown gets this long to reach the database.
+constexpr int CLOSING_DRAIN_MS = 10000;
+constexpr const char* PRIVATE_FOLDER = "database";
+
+std::unique_ptr<PrivateDatabase> private_database;
 
 std::string setting_or(const char* key, const char* fallback) {
   std::string value = server_config.get(key);
@@ -31,58 +35,67 @@ unsigned int configured_port() {
   return port > 0 && port <= MAX_PORT ? static_cast<unsigned int>(port) : 0;
 }
 
-// A handle connected with the configured login, or null with the reason in `error`.
-MYSQL* open_connection(std::string& error) {
-  MYSQL* handle = mysql_init(nullptr);
-  if (!handle) {
-    error = "out of memory";
-    return nullptr;
-  }
-  unsigned int timeout = CONNECT_TIMEOUT_S;
-  mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-  unsigned int io_timeout = IO_TIMEOUT_S;
-  mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &io_timeout);
-  mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &io_timeout);
-  const std::string user = setting_or("db_user", DEFAULT_DB_USER);
-  const std::string name = setting_or("db_name", DEFAULT_DB_NAME);
-  const std::string password = server_config.get("db_password");
-  if (!mysql_real_connect(handle, "127.0.0.1", user.c_str(), password.c_str(), name.c_str(), configured_port(),
-                          nullptr, 0)) {
-    error = mysql_error(handle);
-    mysql_close(handle);
-    return nullptr;
-  }
-  return handle;
+// The settings' database, read on the loop: the thread must not read the settings.
+DatabaseLink configured_database() {
+  DatabaseLogin login;
+  login.user = setting_or("db_user", DEFAULT_DB_USER);
+  login.database = setting_or("db_name", DEFAULT_DB_NAME);
+  login.password = server_config.get("db_password");
+  login.port = configured_port();
+  DatabaseLink link;
+  link.open = [login](std::string& error, const std::function<bool()>&) {
+    return open_database_connection(login, error);
+  };
+  return link;
+}
+
+DatabaseLink the_private_database() {
+  std::error_code ec;
+  const std::string folder = std::filesystem::absolute(PRIVATE_FOLDER, ec).string();
+  private_database = std::make_unique<PrivateDatabase>(folder, server_config.get("private_database_password"));
+  DatabaseLink link;
+  link.open = [](std::string& error, const std::function<bool()>& stopping) {
+    return private_database->open(error, stopping);
+  };
+  link.close = [] { private_database->stop(); };
+  return link;
 }
 
 }  // namespace
 
 void connect_database() {
+  if (database_thread_running()) return;
   writelog("mysql init\n");
-  if (db) mysql_close(db);
-  db = nullptr;
-  std::string error;
-  db = open_connection(error);
-  if (!db) writelog("Failed to connect to database: Error: %s\n", error.c_str());
+  // The client library sets itself up once, before any thread uses it.
+  mysql_library_init(0, nullptr, nullptr);
+  if (private_database_wanted()) {
+    std::string reason;
+    if (prepare_private_database_settings(reason)) {
+      // It may take seconds to make or start: the game starts meanwhile.
+      start_database_thread(the_private_database(), false);
+      return;
+    }
+    // No password could be kept: no database, said once by the thread.
+    start_database_thread(DatabaseLink{[reason](std::string& error, const std::function<bool()>&) -> st_mysql* {
+                                         error = "the private database did not start: " + reason;
+                                         return nullptr;
+                                       },
+                                       nullptr},
+                          true);
+    return;
+  }
+  start_database_thread(configured_database(), true);
 }
 
 void close_database() {
-  if (db) {
-    mysql_close(db);
-    db = nullptr;
-  }
+  stop_database_thread(CLOSING_DRAIN_MS);
+  log_unfinished_goods_moves();
+  private_database.reset();
   // The client library keeps state of its own from the first mysql_init on.
   mysql_library_end();
 }
 
 void database_keep_alive() {
-  if (db) {
-    db_execute("select 1");
-    if (db) return;  // still connected, whatever the query gave
-  }
-  // The failure that left no connection was logged when it happened; trying again is not
-  // news until it works.
-  std::string error;
-  db = open_connection(error);
-  if (db) writelog("Connected to the database again.");
+  submit_database_job("keep-alive", [] { db_execute("select 1"); }, nullptr);
+  retry_database_now();
 }

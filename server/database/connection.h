@@ -1,18 +1,23 @@
 #pragma once
-// The server's one connection to its database on this machine. Without a connection every
-// database feature quietly does nothing and the game goes on: start-up goes on when the
-// database cannot be reached, and a connection lost while the game runs is closed, logged
-// once and opened again by the keep-alive.
+// The server's database: the one it runs for its run folder (private_database.h) or the
+// one its settings name on this machine, reached through the database's own thread
+// (services/database/query_thread.h). Without a database every database feature says so
+// and the game goes on: start-up goes on while the database starts or cannot be reached,
+// and a connection lost while the game runs is logged once and opened again within
+// seconds.
 #include "services/database/connection_handle.h"
+#include "services/database/query_thread.h"
 
-// Connects as the server configuration's db_user to db_name (both "zyt" when not set) with
-// db_password, on the loopback host at db_port (the client library's default port when not
-// set). A failure is logged and leaves db null.
+// Starts the database's thread, which connects: to the private database when the
+// settings ask for it (private_database=1 and no db_password), else as the server
+// configuration's db_user to db_name (both "zyt" when not set) with db_password, on the
+// loopback host at db_port (the client library's default port when not set). A failure is
+// logged once; the thread keeps trying quietly.
 void connect_database();
-// Closes the connection, if any, and releases the client library.
+// Lets the jobs handed in so far finish (ten seconds at most), stops the thread, the
+// private database with it, and releases the client library.
 void close_database();
 
-// Once a game day: a trivial query, so that the database server does not drop a connection
-// idle for hours. Without a connection (none at start, or lost since) it tries to connect
-// again, quietly: only a success is logged.
+// Once a game day: a trivial query, so that the database server does not drop a
+// connection idle for hours, and a try at once when there is no connection.
 void database_keep_alive();

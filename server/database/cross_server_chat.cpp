@@ -23,13 +23,15 @@ constexpr ChatLabel CHAT_LABELS[] = {
     {"W", "(Weekly):"}, {"PvP", "(PvP):"}, {"tavo", "(Tavo):"},
 };
 
-std::string this_server_condition() { return "chat_to_server_id='" + db_escape(server_config.get("server_id")) + "'"; }
+std::string server_condition(const std::string& server_id) { return "chat_to_server_id='" + db_escape(server_id) + "'"; }
+
+bool pull_running = false;
 
 }  // namespace
 
-std::vector<ChatRow> read_cross_server_chat() {
+std::vector<ChatRow> read_cross_server_chat(const std::string& server_id) {
   std::vector<ChatRow> out;
-  std::optional<DbRows> rows = db_query("select * from chat where " + this_server_condition() +
+  std::optional<DbRows> rows = db_query("select * from chat where " + server_condition(server_id) +
                                         " order by chat_nr limit " + int_to_str(CHAT_ROWS_PER_PULL));
   if (!rows) return out;
   while (rows->next()) {
@@ -61,22 +63,30 @@ void show_cross_server_chat(const ChatRow& row) {
   }
 }
 
-void delete_cross_server_chat(const std::vector<ChatRow>& rows) {
+void delete_cross_server_chat(const std::vector<ChatRow>& rows, const std::string& server_id) {
   if (rows.empty()) return;
   std::string numbers;
   for (const ChatRow& row : rows) {
     if (!numbers.empty()) numbers += ',';
     numbers += std::to_string(row.number);
   }
-  db_execute("delete from chat where " + this_server_condition() + " and chat_nr in (" + numbers + ")");
+  db_execute("delete from chat where " + server_condition(server_id) + " and chat_nr in (" + numbers + ")");
 }
 
 void pull_cross_server_chat() {
-  if (!db) return;
-  const std::vector<ChatRow> rows = read_cross_server_chat();
-  // Rows that come while nobody is on line are dropped unseen.
-  if (count_players_online(true) > 0) {
-    for (const ChatRow& row : rows) show_cross_server_chat(row);
-  }
-  delete_cross_server_chat(rows);
+  // One pull at a time: a slow database is not asked again before it has answered.
+  if (pull_running || database_state() != DatabaseState::connected) return;
+  pull_running = ask_database<std::vector<ChatRow>>(
+      "chat pull",
+      [server_id = server_config.get("server_id")] {
+        std::vector<ChatRow> rows = read_cross_server_chat(server_id);
+        delete_cross_server_chat(rows, server_id);
+        return rows;
+      },
+      [](std::optional<std::vector<ChatRow>> rows) {
+        pull_running = false;
+        // Rows that come while nobody is on line are dropped unseen.
+        if (!rows || count_players_online(true) == 0) return;
+        for (const ChatRow& row : *rows) show_cross_server_chat(row);
+      });
 }

@@ -1,10 +1,13 @@
 #include "server/database/deliveries.h"
 
 #include <climits>
+#include <memory>
 
 #include "common/log.h"
 #include "common/strings.h"
 #include "server/database/connection.h"
+#include "services/database/goods_move_keeper.h"
+#include "services/database/player_waits.h"
 #include "services/database/queries.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
@@ -21,17 +24,50 @@ std::optional<DbRows> select_first_waiting(const char* columns, const std::strin
   return rows;
 }
 
+std::string claim_statement(int number) {
+  return sprintf_to_string("update delivery set delReceived=1 where delNr=%d and delReceived=0", number);
+}
+
+// A claimed delivery, once it is known to be the player's: given when he is still the one
+// in the game, else put back in the queue for his next login.
+void hand_out(int slot, const std::string& name, const Delivery& d) {
+  // A row nobody can use would stand first in the account's queue for ever, holding back
+  // every delivery after it: it is taken off the queue without giving anything.
+  if (d.quantity <= 0 || !d.item.isValid()) {
+    writelog("Delivery %d to %s refused: %s x %d", d.number, name.c_str(), d.item.str().c_str(), d.quantity);
+    return;
+  }
+  const Player* p = in_game_player(slot);
+  if (p && p->name == name) {
+    give_item(slot, d.item, d.quantity, 0);
+    return;
+  }
+  move_goods("delivery put back",
+             sprintf_to_string("update delivery set delReceived=0 where delNr=%d and delReceived=1", d.number), nullptr,
+             true);
+}
+
+struct Claimed {
+  Delivery delivery;
+  GoodsMove move;
+};
+
 }  // namespace
 
 void deliveries_check(int slot, Item& item, int& qty) {
   item = Item();
   qty = 0;
   const Player* p = in_game_player(slot);
-  if (!p || !db) return;
-  std::optional<DbRows> row = select_first_waiting("delItem, delQty", p->account_name);
+  if (!p) return;
+  const std::optional<std::pair<std::string, int>> row = ask_database_now<std::optional<std::pair<std::string, int>>>(
+      "delivery check", [account = p->account_name]() -> std::optional<std::pair<std::string, int>> {
+        std::optional<DbRows> r = select_first_waiting("delItem, delQty", account);
+        if (!r) return std::nullopt;
+        return std::make_pair(r->text(0), str_to_int(r->text(1)));
+      }).value_or(std::nullopt);
   if (!row) return;
-  item.setFromStr(row->text(0));
-  qty = str_to_int(row->text(1));
+  item.setFromStr(row->first);
+  qty = row->second;
 }
 
 std::optional<Delivery> first_waiting_delivery(const std::string& account) {
@@ -46,22 +82,26 @@ std::optional<Delivery> first_waiting_delivery(const std::string& account) {
   return d;
 }
 
-bool claim_delivery(int number) {
-  return db_execute(sprintf_to_string("update delivery set delReceived=1 where delNr=%d and delReceived=0", number)) &&
-         db_affected_rows() == 1;
-}
+bool claim_delivery(int number) { return run_goods_move(claim_statement(number)).outcome == MoveOutcome::done; }
 
 void deliveries_send_one(int slot) {
   const Player* p = in_game_player(slot);
-  if (!p || !db) return;
-  const std::optional<Delivery> d = first_waiting_delivery(p->account_name);
-  if (!d || !claim_delivery(d->number)) return;
-  // A row nobody can use would stand first in the account's queue for ever, holding back
-  // every delivery after it: it is taken off the queue without giving anything.
-  if (d->quantity <= 0 || !d->item.isValid()) {
-    writelog("Delivery %d to %s refused: %s x %d", d->number, p->account_name.c_str(), d->item.str().c_str(),
-             d->quantity);
-    return;
-  }
-  give_item(slot, d->item, d->quantity, 0);
+  if (!p || database_state() != DatabaseState::connected) return;
+  const std::string name = p->name;
+  // His next lines wait for it, as they waited for the delivery when it was given at once.
+  ask_database_for_player<std::optional<Claimed>>(
+      slot, "delivery", [account = p->account_name]() -> std::optional<Claimed> {
+        const std::optional<Delivery> d = first_waiting_delivery(account);
+        if (!d) return std::nullopt;
+        return Claimed{*d, run_goods_move(claim_statement(d->number))};
+      },
+      [slot, name](std::optional<std::optional<Claimed>> claimed) {
+        if (!claimed || !*claimed) return;
+        const Claimed c = **claimed;
+        if (c.move.outcome == MoveOutcome::done) return hand_out(slot, name, c.delivery);
+        if (c.move.outcome == MoveOutcome::unknown)
+          settle_goods_move_later("delivery", c.move, [slot, name, d = c.delivery](bool done) {
+            if (done) hand_out(slot, name, d);
+          });
+      });
 }

@@ -2,7 +2,9 @@
 // Deliveries: items sent to an account (by a player command, a script, another server or
 // anything else that writes the database's delivery table) wait there until a character of
 // that account takes them. Each delivery is given once: its row is marked received first,
-// and only the call that marked it gives the item.
+// as a move of goods (services/database/goods_moves.h), and only the move that marked it
+// gives the item; a player gone by the time the mark is known gets the row back in the
+// queue.
 #include <optional>
 #include <string>
 
@@ -10,13 +12,15 @@
 #include "services/database/delivery_queue.h"  // add_delivery, the queue's other end
 
 // The first delivery waiting for the account of the slot's player, without taking it: the
-// item and the quantity as the row holds them. The empty item and 0 when there is none,
-// for a slot whose player is not in the game and without a connection.
+// item and the quantity as the row holds them. The scripts wait for this answer. The empty
+// item and 0 when there is none, for a slot whose player is not in the game and without a
+// connection.
 void deliveries_check(int slot, Item& item, int& qty);
-// Gives the slot's player the first delivery waiting for his account.
+// Gives the slot's player the first delivery waiting for his account, once the database's
+// thread has claimed it; his lines wait for it meanwhile (player_waits.h).
 void deliveries_send_one(int slot);
 
-// One waiting delivery, as deliveries_send_one reads it.
+// The steps, on the database's thread.
 struct Delivery {
   int number = 0;
   Item item;

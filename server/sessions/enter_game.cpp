@@ -1,5 +1,9 @@
 #include "server/sessions/enter_game.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "common/config.h"
 #include "common/data/spells.h"
 #include "common/log.h"
@@ -14,7 +18,9 @@
 #include "server/sessions/placement.h"
 #include "services/database/happy_hour.h"
 #include "services/database/queries.h"
+#include "services/database/player_waits.h"
 #include "services/database/subscriptions.h"
+#include "services/accounts_file.h"
 #include "services/game_clock.h"
 #include "services/inventory.h"
 #include "services/messages.h"
@@ -122,16 +128,58 @@ void restore_party(int slot, Player& p) {
   }
 }
 
-void load_ignore_list(Player& p) {
-  if (!db) return;
-  std::optional<DbRows> rows =
-      db_query("select igAcctName from ignorePlayer where igIgnorer='" + db_escape(p.account_name) + "'");
-  if (!rows) {
-    writelog("failed to get ignore list on player load");
-    return;
-  }
+// What the database keeps of a player, read at his login on the database's thread.
+struct LoginRecords {
+  bool subscriber = false;
+  std::optional<std::vector<std::string>> ignored;  // nothing when the read failed
+};
+
+LoginRecords read_login_records(const std::string& account_of_character, const std::string& account) {
+  LoginRecords r;
+  r.subscriber = account_subscribes(account_of_character);
+  std::optional<DbRows> rows = db_query("select igAcctName from ignorePlayer where igIgnorer='" + db_escape(account) + "'");
+  if (!rows) return r;
+  r.ignored.emplace();
   while (rows->next())
-    if (std::optional<std::string> name = rows->column(0)) p.ignore_list.push_back(*name);
+    if (std::optional<std::string> name = rows->column(0)) r.ignored->push_back(*name);
+  return r;
+}
+
+// The end of the entry, once the database has answered (or at once without one): the
+// post_login script sees what it keeps of him.
+void finish_entering(int slot) {
+  script_post_login(slot);
+  // The script may have taken him out of the game.
+  Player* p = in_game_player(slot);
+  if (p && p->get_health(HN_IN_STOCKS) == ACCOUNT_STOCKS) send_message(slot, ACCOUNT_STOCKS_REASON);
+  if (happy_hour_multiplier != 1.0f)
+    net.sckSend(slot, "M %cIt's XP Happy hour (%.1fx xp) ... brought to you by %s!", COLOUR_HAPPY_HOUR,
+                static_cast<double>(happy_hour_multiplier), happy_hour_sponsor.c_str());
+}
+
+// The subscription and the ignore list from the database, then the end of the entry. His
+// lines wait for the answer meanwhile (player_waits.h).
+void read_records_then_finish(int slot, Player& p) {
+  p.subscriber = false;
+  const std::string name = p.name;
+  const bool asked = database_state() == DatabaseState::connected &&
+                     ask_database_for_player<LoginRecords>(
+                         slot, "login records",
+                         [of_character = account_of_character(name), account = p.account_name] {
+                           return read_login_records(of_character, account);
+                         },
+                         [slot, name](std::optional<LoginRecords> records) {
+                           Player* q = in_game_player(slot);
+                           if (!q || q->name != name) return;
+                           if (records) q->subscriber = records->subscriber;
+                           if (records && records->ignored)
+                             q->ignore_list.insert(q->ignore_list.end(), records->ignored->begin(),
+                                                   records->ignored->end());
+                           else
+                             writelog("failed to get ignore list on player load");
+                           finish_entering(slot);
+                         });
+  if (!asked) finish_entering(slot);
 }
 
 // A bind level on a flag-game level is no bind level. A level loaded only to find that out
@@ -209,16 +257,10 @@ bool enter_game(int slot, bool new_character, const std::string& program) {
   sync_health(slot);
   announce(slot, p, program, aboard);
 
-  p.subscriber = character_has_subscription(p.name);
   p.lag_count = LAG_UNTIL_FIRST_ACTION;
   if (turns_werewolf) polymorph_player_into_werewolf(slot);
   restore_party(slot, p);
-  load_ignore_list(p);
   check_bind_level(p);
-  script_post_login(slot);
-  if (in_game_player(slot) && p.get_health(HN_IN_STOCKS) == ACCOUNT_STOCKS) send_message(slot, ACCOUNT_STOCKS_REASON);
-  if (happy_hour_multiplier != 1.0f)
-    net.sckSend(slot, "M %cIt's XP Happy hour (%.1fx xp) ... brought to you by %s!", COLOUR_HAPPY_HOUR,
-                static_cast<double>(happy_hour_multiplier), happy_hour_sponsor.c_str());
+  read_records_then_finish(slot, p);
   return true;
 }

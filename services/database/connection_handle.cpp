@@ -6,7 +6,7 @@
 
 #include "common/log.h"
 
-st_mysql* db = nullptr;
+thread_local st_mysql* db = nullptr;
 
 namespace {
 

@@ -13,7 +13,8 @@ extern std::string happy_hour_sponsor;
 // refused, as experience is multiplied by it.
 constexpr float MAX_HAPPY_HOUR_MULTIPLIER = 100.0f;
 
-// Once a minute: takes the first bonus of this server with minutes left, counts one of its
-// minutes off and tells every player when a happy hour begins or ends. Without a database
+// Once a minute: asks the database's thread for the first bonus of this server with
+// minutes left, which counts one of its minutes off; once the answer is in, the bonus runs
+// and every player is told when a happy hour begins or ends. Without a database
 // connection no happy hour runs.
 void update_happy_hour();

@@ -1,6 +1,9 @@
 #include "services/database/kills.h"
 
 #include <climits>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "common/config.h"
@@ -9,6 +12,8 @@
 #include "platform/clock.h"
 #include "services/database/connection_handle.h"
 #include "services/database/queries.h"
+#include "services/database/query_thread.h"
+#include "services/players_online.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -56,39 +61,61 @@ void write_kill_entry(const KillEntry& e, const std::string& player, const std::
     ++writes.inserts;
 }
 
-}  // namespace
-
-int64_t update_kills(int slot) {
-  if (slot < 0 || slot >= MAX_PLAYERS || !db) return 0;
-  Player& p = player_table[slot];
-  if (p.kills.empty()) return 0;
+// On the database's thread: the kills in today's rows, in one transaction; true once
+// stored.
+bool store_kills(const std::map<std::string, int>& kills, const std::string& name, const std::string& server_id) {
   const int64_t start = platform::now_ms();
-  if (!db_execute("begin")) return 0;
-  const std::string player = db_escape(p.name);
-  const std::string server = db_escape(server_config.get("server_id"));
+  if (!db_execute("begin")) return false;
+  const std::string player = db_escape(name);
+  const std::string server = db_escape(server_id);
   KillWrites writes;
-  for (const auto& [key, count] : p.kills) {
+  for (const auto& [key, count] : kills) {
     KillEntry entry;
     if (parse_kill_entry(key, count, entry)) {
       write_kill_entry(entry, player, server, writes);
     } else {
-      writelog("kills entry refused: plyr=[%s] key=[%s] count=%d", p.name.c_str(), key.c_str(), count);
+      writelog("kills entry refused: plyr=[%s] key=[%s] count=%d", name.c_str(), key.c_str(), count);
     }
   }
-  // Kills not stored (the connection went) are kept for the next try.
+  // Kills not stored (the connection went) go back for the next try.
   const bool stored = db_execute("commit");
-  if (stored) p.kills.clear();
   const int64_t elapsed = platform::now_ms() - start;
   if (stored && writes.updates + writes.inserts > 0 && elapsed >= SLOW_KILLS_UPDATE_MS) {
-    writelog("kills update plyr=[%s] updates=%d inserts=%d time taken=%ld", p.name.c_str(), writes.updates,
+    writelog("kills update plyr=[%s] updates=%d inserts=%d time taken=%ld", name.c_str(), writes.updates,
              writes.inserts, static_cast<long>(elapsed));
   }
-  return elapsed;
+  return stored;
+}
+
+}  // namespace
+
+void update_kills(int slot) {
+  if (slot < 0 || slot >= MAX_PLAYERS || database_state() != DatabaseState::connected) return;
+  Player& p = player_table[slot];
+  if (p.kills.empty()) return;
+  auto kills = std::make_shared<std::map<std::string, int>>(std::move(p.kills));
+  p.kills.clear();
+  const std::string name = p.name;
+  const bool handed_in = ask_database<bool>(
+      "kills update",
+      [kills, name, server = server_config.get("server_id")] { return store_kills(*kills, name, server); },
+      [slot, kills, name](std::optional<bool> stored) {
+        if (stored && *stored) return;
+        Player* q = in_game_player(slot);
+        if (!q || q->name != name) return;
+        for (const auto& [key, count] : *kills) q->kills[key] += count;
+      });
+  if (!handed_in) p.kills = std::move(*kills);
 }
 
 void delete_kill_records(const std::string& name) {
-  if (!db) return;
-  const std::string player = db_escape(name);
-  db_execute(sprintf_to_string("delete from kills where name='%s' and binary name='%s' and server='%s'", player.c_str(),
-                               player.c_str(), db_escape(server_config.get("server_id")).c_str()));
+  if (database_state() != DatabaseState::connected) return;
+  submit_database_job(
+      "kill records deleted",
+      [name, server = server_config.get("server_id")] {
+        const std::string player = db_escape(name);
+        db_execute(sprintf_to_string("delete from kills where name='%s' and binary name='%s' and server='%s'",
+                                     player.c_str(), player.c_str(), db_escape(server).c_str()));
+      },
+      nullptr);
 }

@@ -6,11 +6,28 @@
 #include <utility>
 
 #include "common/log.h"
-#include "common/net/socket.h"
 #include "common/strings.h"
 #include "services/database/connection_handle.h"
 
 namespace {
+
+std::string escape_without_connection(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    switch (c) {
+      case '\0': out += "\\0"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      case '\'': out += "\\'"; break;
+      case '"': out += "\\\""; break;
+      case '\x1a': out += "\\Z"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
 
 // After a failed call on db: the lost connection is logged (once) by forgetting it, any
 // other failure here.
@@ -21,12 +38,6 @@ void report_failure() {
 // Sends the statement; true when the server accepted it.
 bool send_statement(const std::string& sql) {
   if (!db) return false;
-  // A statement may wait on the database (a locked row): what the pass has said so far
-  // leaves first, so that no player's answer waits behind it.
-  if (net.holding_output()) {
-    net.release_output();
-    net.hold_output();
-  }
   if (mysql_real_query(db, sql.data(), sql.size()) == 0) return true;
   report_failure();
   return false;
@@ -54,8 +65,9 @@ uint64_t db_affected_rows() {
 }
 
 std::string db_escape(std::string_view text) {
-  // Without a connection no statement is run; the plain escape keeps the answer safe anyway.
-  if (!db) return add_slashes(text);
+  // Off the database's thread (a statement built on the loop) or without a connection: the
+  // characters the database's own escape changes for the game's character sets.
+  if (!db) return escape_without_connection(text);
   std::string out(text.size() * 2 + 1, '\0');
   const unsigned long n = mysql_real_escape_string(db, out.data(), text.data(), text.size());
   out.resize(n);

@@ -1,8 +1,9 @@
 #pragma once
-// Statements on the server's database connection. Without a connection each does nothing
-// and gives the neutral answer (false, no rows, 0). A failure is logged with the database's
-// error text and the game goes on; a failure that means the connection itself is gone
-// closes it instead, logged once (connection.h).
+// Statements on the server's database connection, for the jobs of the database's thread
+// (query_thread.h): anywhere else, and without a connection, each does nothing and gives
+// the neutral answer (false, no rows, 0). A failure is logged with the database's error
+// text and the game goes on; a failure that means the connection itself is gone closes it
+// instead, logged once (connection_handle.h).
 //
 // Every value the server puts into statement text goes through db_escape. The rows are
 // outside input: read numbers through DbRows::int_column, which checks their range.
@@ -17,7 +18,8 @@ struct st_mysql_res;
 bool db_execute(const std::string& sql);
 // The rows the last successful statement changed; 0 when there is none or no connection.
 uint64_t db_affected_rows();
-// The text as it must stand between single quotes in a statement.
+// The text as it must stand between single quotes in a statement (also on the loop, for a
+// statement built there and run on the database's thread).
 std::string db_escape(std::string_view text);
 
 // The rows of one query, all read from the server before the first is looked at.

@@ -1,7 +1,10 @@
 #pragma once
 // The database helpers the scripts call (and the server's own code where it needs the same):
-// each takes the SQL text as the script wrote it and passes it on unchanged. Without a
-// connection, or when the query fails, each does nothing and answers 0 or the empty text.
+// each takes the SQL text as the script wrote it and passes it on unchanged, to the
+// database's thread, in order. The statement is handed in and not waited for; a question
+// waits for its answer (query_thread.h, ask_database_now). Without a connection, or when
+// the query fails or is not answered in time, each does nothing and answers 0 or the empty
+// text.
 #include <string>
 
 // Runs the query; whatever it gives is discarded.

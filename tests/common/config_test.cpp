@@ -192,6 +192,28 @@ TEST_F(ConfigFile, SetKeyInFileWithoutTheKeyOnlyEndsTheLastLine) {
   }());
 }
 
+// A setting the program stores for itself (a generated password): the file keeps its
+// comments and order, gains the line when it had none, ends up the owner's only when
+// private, and memory agrees; what a line break would smuggle in is refused.
+TEST_F(ConfigFile, StoreInFileReplacesOrAddsTheLineAndKeepsTheRest) {
+  write("# settings\r\nsecret=\nport=1");
+  cfg.private_file = true;
+  EXPECT_TRUE(cfg.store_in_file("secret", "abc"));
+  EXPECT_EQ("# settings\nsecret=abc\nport=1\n", slurp(cfg.get_file_name()));
+  EXPECT_TRUE(cfg.store_in_file("other", "x"));
+  EXPECT_EQ("# settings\nsecret=abc\nport=1\nother=x\n", slurp(cfg.get_file_name()));
+  EXPECT_EQ("abc", cfg.get("secret"));
+  EXPECT_EQ("x", cfg.get("other"));
+  EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::status(cfg.get_file_name()).permissions());
+  EXPECT_FALSE(cfg.store_in_file("secret", "a\nadmin=1"));
+  EXPECT_EQ("abc", cfg.get("secret"));
+  EXPECT_EQ("# settings\nsecret=abc\nport=1\nother=x\n", slurp(cfg.get_file_name()));
+  Config missing(dir.file("missing.cfg"));
+  EXPECT_FALSE(missing.store_in_file("a", "1"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("missing.cfg")));
+}
+
 TEST(Config, KeysLikeInKeyOrder) {
   Config c;
   EXPECT_EQ("", c.get_keys_like("s"));

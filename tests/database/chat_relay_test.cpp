@@ -22,6 +22,7 @@ class ChatRelay : public DatabaseTest {
 TEST_F(ChatRelay, EveryOtherServerGetsARowOfGlobalSpeech) {
   join_account(0, "Alice", "o'brien");
   chat(0, "hi all", 'T', 0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ("reg|PD|NG|W|A|PvP|tavo", column("chat_to_server_id")) << "a tag of none of the servers: seven rows";
   EXPECT_EQ("o'brien|o'brien|o'brien|o'brien|o'brien|o'brien|o'brien", column("chat_from_account"));
   const std::string text = "T1:Alice (global): \x14hi all";
@@ -30,6 +31,7 @@ TEST_F(ChatRelay, EveryOtherServerGetsARowOfGlobalSpeech) {
   ASSERT_TRUE(test_mariadb().exec("delete from chat"));
   server_config.set("server_id", "PD");
   chat(0, "it's me", 'T', 0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ("reg|NG|W|A|PvP|tavo", column("chat_to_server_id")) << "none for the server itself";
   EXPECT_EQ("PD:Alice (global): \x14it's me", test_mariadb().value("select chat_text from chat limit 1"));
 }
@@ -37,13 +39,18 @@ TEST_F(ChatRelay, EveryOtherServerGetsARowOfGlobalSpeech) {
 TEST_F(ChatRelay, OnlyGlobalSpeechThatIsHeardGoesOut) {
   join_account(0, "Alice", "alice").hp = 20;
   chat(0, "hello", 'L', 0);
+  EXPECT_TRUE(settle());
   chat(0, "fs sword", 'T', 0);
+  EXPECT_TRUE(settle());
   chat(0, "friends", 'P', 0);
+  EXPECT_TRUE(settle());
   player_table[0].set_health(HN_WEREWOLF_FORM, 100);
   chat(0, "howl", 'T', 0);
+  EXPECT_TRUE(settle());
   player_table[0].reset_health();
   player_table[0].set_health(HN_GAGGED, 100);
   chat(0, "let me speak", 'T', 0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ("0", test_mariadb().value("select count(*) from chat"));
 }
 

@@ -1,6 +1,6 @@
 // The connection: a game without a database, a database that goes away while the game runs
-// (stopped, or hung), the keep-alive that brings the connection back, and the neutral
-// answers of every database operation while there is none.
+// (stopped, or hung), the database's thread that brings the connection back, and the
+// neutral answers of every database operation while there is none.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,9 +11,9 @@
 #include "server/database/deliveries.h"
 #include "services/database/happy_hour.h"
 #include "services/database/kills.h"
+#include "services/database/queries.h"
 #include "services/database/script_queries.h"
 #include "services/database/subscriptions.h"
-#include "tests/common/free_port.h"
 #include "tests/database/database_fixture.h"
 
 namespace {
@@ -37,6 +37,15 @@ class Connection : public DatabaseTest {
       account_has_subscription("alice");
     }
   }
+  // Waits until the log holds the text; false at the deadline.
+  bool wait_for_log(const std::string& text) {
+    const int64_t deadline = platform::now_ms() + 30000;
+    while (log_count(text) == 0) {
+      if (platform::now_ms() >= deadline) return false;
+      platform::sleep_ms(10);
+    }
+    return true;
+  }
   // Every database operation gives its neutral answer.
   void expect_neutral_answers() {
     EXPECT_EQ(0, drel_mysql_num_rows("select 1"));
@@ -50,95 +59,125 @@ class Connection : public DatabaseTest {
     deliveries_check(0, item, qty);
     EXPECT_FALSE(item.isValid());
     EXPECT_EQ(0, qty);
-    EXPECT_EQ(0, update_kills(0));
     EXPECT_FLOAT_EQ(1.0f, happy_hour_multiplier);
   }
 };
 
 // Started without a database server to talk to: said once at start; the game goes on and
-// nothing else about the database is logged, not even by the keep-alive's tries. Once the
-// database is there, the keep-alive connects.
-TEST_F(Connection, NoDatabaseAtStartIsLoggedOnceAndTheKeepAliveConnectsLater) {
+// nothing else about the database is logged, not even by the thread's tries. Once the
+// database is there, the thread connects by itself.
+TEST_F(Connection, NoDatabaseAtStartIsLoggedOnceAndTheThreadConnectsLater) {
   Player& p = join_account(0, "Alice", "alice");
   add_chat("PD:waiting");
   close_database();
-  server_config.set("db_port", free_loopback_port());
+  ASSERT_TRUE(test_mariadb().stop());
   connect_database();
-  ASSERT_EQ(nullptr, db);
+  ASSERT_TRUE(wait_for_log("Failed to connect to database: Error: "));
+  EXPECT_EQ(DatabaseState::none, database_state());
   play_a_while(p);
   database_keep_alive();
-  database_keep_alive();
   expect_neutral_answers();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(1, log_count("Failed to connect to database: Error: "));
   EXPECT_EQ(0, log_count("Database error"));
   EXPECT_EQ(0, log_count("Lost the connection"));
   EXPECT_EQ(Lines{}, lines(0));
 
-  test_mariadb().configure(server_config);
-  database_keep_alive();
-  ASSERT_NE(nullptr, db);
+  ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
+  ASSERT_TRUE(wait_connected()) << log();
   EXPECT_EQ(1, log_count("Connected to the database again."));
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(Lines{"Mcwaiting"}, lines(0));
 }
 
-// The database server stops while the game runs: the first operation that finds it gone
-// says so, once; everything else goes on without it; the keep-alive's tries stay quiet
-// while it is away and connect when it is back.
-TEST_F(Connection, ADatabaseStoppedMidGameIsLoggedOnceAndTheKeepAliveReconnects) {
+// The database server stops while the game runs: the first job that finds it gone says
+// so, once; everything else goes on without it; the thread's tries stay quiet while it is
+// away and connect when it is back.
+TEST_F(Connection, ADatabaseStoppedMidGameIsLoggedOnceAndTheThreadReconnects) {
   Player& p = join_account(0, "Alice", "alice");
   ASSERT_TRUE(test_mariadb().stop());
   play_a_while(p);
-  database_keep_alive();
+  EXPECT_TRUE(settle());
   expect_neutral_answers();
-  EXPECT_EQ(nullptr, db);
+  EXPECT_EQ(DatabaseState::away, database_state());
+  EXPECT_STREQ("The database is away for now; try again later.", database_unavailable_text());
   EXPECT_EQ(1, log_count("Lost the connection to the database"));
   EXPECT_EQ(0, log_count("Database error"));
   EXPECT_EQ(Lines{}, lines(0));
 
   ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
   add_chat("PD:back again");
-  database_keep_alive();
-  ASSERT_NE(nullptr, db);
+  ASSERT_TRUE(wait_connected()) << log();
   EXPECT_EQ(1, log_count("Connected to the database again."));
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(Lines{"Mcback again"}, lines(0));
   EXPECT_EQ(1, log_count("Lost the connection to the database"));
 }
 
-// A database server that stops answering (hung, not gone) holds the loop up for the read
-// timeout once; then the connection counts as lost and the game goes on without it.
-TEST_F(Connection, AHungDatabaseCostsOneBoundedWait) {
-  join_account(0, "Alice", "alice");
+// A database server that stops answering (hung, not gone) holds up none of the loop's
+// calls: each hands its job in and returns while the database is still frozen. A call
+// that must wait for its answer (a script's question) waits once, for a bounded time, and
+// then answers at once while that job is still stuck. Thawed, everything handed in runs.
+TEST_F(Connection, AHungDatabaseHoldsUpNoCallOfTheLoop) {
+  Player& p = join_account(0, "Alice", "alice");
+  add_chat("PD:frozen");
   ASSERT_TRUE(test_mariadb().pause());
-  const int64_t start = platform::now_ms();
-  pull_cross_server_chat();
-  const int64_t first_ms = platform::now_ms() - start;
   pull_cross_server_chat();
   update_happy_hour();
-  const int64_t total_ms = platform::now_ms() - start;
+  p.kills = {{"517::giant_rat", 1}};
+  update_kills(0);
+  deliveries_send_one(0);
+  EXPECT_FALSE(finish_database_jobs(0)) << "the jobs are still waiting for the database";
+  EXPECT_EQ(0, drel_mysql_query_return_int("select 1"));
+  EXPECT_EQ(0, drel_mysql_query_return_int("select 1"));
+  EXPECT_EQ(1, log_count("did not answer script query"));
+  EXPECT_TRUE(test_mariadb().running());
   ASSERT_TRUE(test_mariadb().resume());
-  EXPECT_EQ(nullptr, db);
-  EXPECT_GE(first_ms, 4000);
-  EXPECT_LT(total_ms, 15000);
-  EXPECT_EQ(1, log_count("Lost the connection to the database"));
-  database_keep_alive();
-  EXPECT_NE(nullptr, db);
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(Lines{"Mcfrozen"}, lines(0));
+  EXPECT_EQ("1", test_mariadb().value("select count from kills"));
+  EXPECT_EQ(1, drel_mysql_query_return_int("select 1"));
+}
+
+// A database that does not answer fills the queue of its thread: past its bound a job is
+// refused, said once; once the database answers again every job taken runs, and how many
+// were refused is said when the queue has drained.
+TEST_F(Connection, AFullQueueRefusesJobsAndSaysSoOnce) {
+  ASSERT_TRUE(test_mariadb().pause());
+  int ran = 0, taken = 0, refused = 0;
+  for (size_t i = 0; i < MAX_WAITING_DATABASE_JOBS + 10; ++i) {
+    if (submit_database_job("test job", [] { db_execute("select 1"); }, [&](bool reached) { ran += reached; }))
+      ++taken;
+    else
+      ++refused;
+  }
+  EXPECT_GE(taken, static_cast<int>(MAX_WAITING_DATABASE_JOBS));
+  EXPECT_LE(taken, static_cast<int>(MAX_WAITING_DATABASE_JOBS) + 1) << "one may be running";
+  EXPECT_EQ(1, log_count("The database's queue is full (256 waiting): test job refused"));
+  ASSERT_TRUE(test_mariadb().resume());
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(taken, ran);
+  EXPECT_EQ(1, log_count("The database's queue has drained: " + std::to_string(refused) +
+                         " queries were refused while it was full"));
 }
 
 TEST_F(Connection, TheKeepAliveOfAHealthyConnectionSaysNothing) {
-  st_mysql* const before = db;
+  const int said = log_count("database") + log_count("Database");
   database_keep_alive();
-  EXPECT_EQ(before, db);
-  EXPECT_EQ(0, log_count("database"));
-  EXPECT_EQ(0, log_count("Database"));
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(DatabaseState::connected, database_state());
+  EXPECT_EQ(said, log_count("database") + log_count("Database"));
 }
 
 TEST_F(Connection, AWrongPasswordIsAFailedConnection) {
   close_database();
   server_config.set("db_password", "not the password");
   connect_database();
-  EXPECT_EQ(nullptr, db);
+  EXPECT_TRUE(wait_for_log("Failed to connect to database: Error: Access denied"));
+  EXPECT_EQ(DatabaseState::none, database_state());
+  EXPECT_STREQ("Not available on this server.", database_unavailable_text());
   EXPECT_EQ(1, log_count("Failed to connect to database: Error: Access denied"));
 }
 

@@ -37,6 +37,7 @@ TEST_F(CrossServerChat, RowsReachTheReadyPlayersWhoHearGlobalChatAndDoNotIgnoreT
   add_row("friend", "PD:for another server", "T2");
 
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   EXPECT_EQ((Lines{"Mc(PD): hello", "Mc(global): unknown tag", "Mctwo (Alpha): and (Alpha): here"}), lines(0));
   EXPECT_EQ(Lines{}, lines(1));
   EXPECT_EQ((Lines{"Mc(global): unknown tag", "Mctwo (Alpha): and (Alpha): here"}), lines(2));
@@ -54,6 +55,7 @@ TEST_F(CrossServerChat, EachServersTagPutsItsLabelInPlaceOfGlobal) {
                {"W", "(Weekly):"}, {"PvP", "(PvP):"}, {"tavo", "(Tavo):"}, {"pvp", "(global):"}};
   for (const auto& c : cases) add_row("friend", std::string(c.tag) + ":(global): hi");
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   Lines expected;
   for (const auto& c : cases) expected.push_back(std::string("Mc") + c.label + " hi");
   EXPECT_EQ(expected, lines(0));
@@ -64,15 +66,17 @@ TEST_F(CrossServerChat, EachServersTagPutsItsLabelInPlaceOfGlobal) {
 TEST_F(CrossServerChat, ARowWrittenDuringAPullComesWithTheNextOne) {
   join_account(0, "Alice", "alice");
   add_row("friend", "PD:first");
-  const std::vector<ChatRow> read = read_cross_server_chat();
+  std::vector<ChatRow> read;
+  on_database_thread([&] { read = read_cross_server_chat(SERVER_ID); });
   ASSERT_EQ(1u, read.size());
   add_row("friend", "PD:second");
   for (const ChatRow& row : read) show_cross_server_chat(row);
-  delete_cross_server_chat(read);
+  on_database_thread([&] { delete_cross_server_chat(read, SERVER_ID); });
   EXPECT_EQ(Lines{"Mcfirst"}, lines(0));
   EXPECT_EQ("1", rows_left());
 
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(Lines{"Mcsecond"}, lines(0));
   EXPECT_EQ("0", rows_left());
 }
@@ -81,9 +85,11 @@ TEST_F(CrossServerChat, RowsThatComeWhileNobodyIsOnLineAreDroppedUnseen) {
   join_account(0, "Alice", "alice").in_use = false;  // connected, not in the game
   add_row("friend", "PD:anyone?");
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   EXPECT_EQ("0", rows_left());
   player_table[0].in_use = true;
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(Lines{}, lines(0));
 }
 
@@ -100,8 +106,10 @@ TEST_F(CrossServerChat, AFloodOfRowsIsTakenInBoundedPullsInOrder) {
   ASSERT_TRUE(
       test_mariadb().exec("insert into chat (chat_to_server_id, chat_from_account, chat_text) values " + values));
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   EXPECT_EQ("20", rows_left());
   pull_cross_server_chat();
+  EXPECT_TRUE(settle());
   EXPECT_EQ("0", rows_left());
   Lines expected;
   for (int i = 0; i < total; ++i) expected.push_back("Mc" + std::to_string(i));

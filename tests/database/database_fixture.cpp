@@ -1,7 +1,11 @@
 #include "tests/database/database_fixture.h"
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
+
+#include "common/items/item_data.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -33,4 +37,34 @@ int count_lines_holding(const std::string& text, const std::string& part) {
     if (line.find(part) != std::string::npos) ++n;
   }
   return n;
+}
+
+namespace {
+constexpr int SETTLE_MS = 30000;
+}  // namespace
+
+bool settle() { return finish_database_jobs(SETTLE_MS); }
+
+bool wait_connected() {
+  const int64_t deadline = platform::now_ms() + SETTLE_MS;
+  while (database_state() != DatabaseState::connected) {
+    if (platform::now_ms() >= deadline) return false;
+    retry_database_now();
+    platform::sleep_ms(10);
+  }
+  return true;
+}
+
+void on_database_thread(const std::function<void()>& step) {
+  EXPECT_TRUE(submit_database_job("test step", step, nullptr));
+  EXPECT_TRUE(settle());
+}
+
+bool load_bundled_items() {
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::error_code ec;
+  std::filesystem::current_path(DREL_RUN_DIR, ec);
+  const bool loaded = !ec && wl.reload() == 0;
+  std::filesystem::current_path(back, ec);
+  return loaded;
 }

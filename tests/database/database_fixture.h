@@ -1,11 +1,13 @@
 #pragma once
 // The database tests: one MariaDB of the program's own for all its tests (a global test
 // environment starts it before the first test and stops it after the last), emptied before
-// each test; the server's connection `db` opened on it through the server's own settings;
-// and players in the game on connected loopback sockets (ConnectedPlayers), so that what
-// the database work sends them can be read back.
+// each test; the server's database thread connected to it through the server's own
+// settings; and players in the game on connected loopback sockets (ConnectedPlayers), so
+// that what the database work sends them can be read back. The work runs on the database's
+// thread: a test lets it finish (settle) before it looks at what it did.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "common/config.h"
@@ -22,11 +24,23 @@ TestMariaDb& test_mariadb();
 // How many lines of the text hold `part`.
 int count_lines_holding(const std::string& text, const std::string& part);
 
+// Runs every job handed to the database's thread so far and takes their answers, as the
+// loop's passes would; false when they did not finish in time.
+bool settle();
+// Waits until the database's thread is connected (asking it to try at once); false at
+// the deadline.
+bool wait_connected();
+// Runs `step` on the database's thread (where the connection is) and waits for it.
+void on_database_thread(const std::function<void()>& step);
+// The bundled world's item definitions (what mail and merchants hand out); false when
+// they did not load.
+bool load_bundled_items();
+
 // The database globals, put back afterwards, and the connection closed; the database
 // server is left running and answering for the next test, whatever this one did to it.
 class SavedDatabaseGlobals {
  public:
-  SavedDatabaseGlobals() { EXPECT_EQ(nullptr, db) << "an earlier test left its connection open"; }
+  SavedDatabaseGlobals() { EXPECT_FALSE(database_thread_running()) << "an earlier test left its connection open"; }
   ~SavedDatabaseGlobals() {
     close_database();
     EXPECT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error();
@@ -53,9 +67,9 @@ class DatabaseTest : public ConnectedPlayers {
     // Room in every pack for what the tests give, as the bundled world's settings have.
     common_config.set("max_inventory", 60);
     connect_database();
-    ASSERT_NE(nullptr, db) << log();
+    ASSERT_TRUE(wait_connected()) << log();
     ASSERT_EQ(1, drel_mysql_query_return_int("select 1")) << log();
-    ASSERT_NE(nullptr, db) << log();
+    ASSERT_EQ(DatabaseState::connected, database_state()) << log();
   }
 
   // Connects a client to the slot and puts a player of the account in the game.

@@ -41,10 +41,13 @@ TEST_F(Deliveries, TheFirstWaitingDeliveryIsShownThenGivenOnceAndMarkedReceived)
   EXPECT_EQ(0, held(0, SWORD)) << "looking takes nothing";
 
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(3, held(0, SWORD));
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(1, held(0, SHIELD));
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(3, held(0, SWORD));
   EXPECT_EQ(1, held(0, SHIELD));
   EXPECT_EQ((Rows{{"bob", "1a5", "9", "0"}, {"alice", "1a5", "3", "1"}, {"alice", "1a6", "1", "1"},
@@ -62,38 +65,48 @@ TEST_F(Deliveries, TheFirstWaitingDeliveryIsShownThenGivenOnceAndMarkedReceived)
 TEST_F(Deliveries, AStaleReadOfADeliveryAlreadyTakenGivesNothing) {
   join_account(0, "Alice", "alice");
   add_row("alice", "1a5", 3);
-  const std::optional<Delivery> read_before = first_waiting_delivery("alice");
+  std::optional<Delivery> read_before;
+  on_database_thread([&] { read_before = first_waiting_delivery("alice"); });
   ASSERT_TRUE(read_before.has_value());
   EXPECT_EQ(3, read_before->quantity);
 
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(3, held(0, SWORD));
-  EXPECT_FALSE(claim_delivery(read_before->number));
+  bool claimed = true;
+  on_database_thread([&] { claimed = claim_delivery(read_before->number); });
+  EXPECT_FALSE(claimed);
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(3, held(0, SWORD));
 }
 
-// The database restarts between the read of a delivery and the give: the claim fails with
-// the connection, nothing is given, and once the keep-alive has connected again the
-// delivery is given, once.
+// The database stops between the read of a delivery and the give: the claim fails with
+// the connection, nothing is given while it is away, and once the database's thread has
+// connected again the delivery is given, once.
 TEST_F(Deliveries, ADatabaseRestartBetweenTheReadAndTheGiveStillGivesOnce) {
   join_account(0, "Alice", "alice");
   add_row("alice", "1a5", 3);
-  const std::optional<Delivery> read_before = first_waiting_delivery("alice");
+  std::optional<Delivery> read_before;
+  on_database_thread([&] { read_before = first_waiting_delivery("alice"); });
   ASSERT_TRUE(read_before.has_value());
 
-  ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
-  EXPECT_FALSE(claim_delivery(read_before->number));
-  EXPECT_EQ(nullptr, db);
+  ASSERT_TRUE(test_mariadb().stop()) << test_mariadb().error();
+  bool claimed = true;
+  on_database_thread([&] { claimed = claim_delivery(read_before->number); });
+  EXPECT_FALSE(claimed);
+  EXPECT_NE(DatabaseState::connected, database_state());
   EXPECT_EQ(1, log_count("Lost the connection to the database"));
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(0, held(0, SWORD));
-  EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery"));
 
-  database_keep_alive();
-  ASSERT_NE(nullptr, db);
+  ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
+  EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery"));
+  ASSERT_TRUE(wait_connected()) << log();
   deliveries_send_one(0);
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(3, held(0, SWORD));
   EXPECT_EQ("1", test_mariadb().value("select delReceived from delivery"));
 }
@@ -107,10 +120,12 @@ TEST_F(Deliveries, ARowWithNothingToGiveIsTakenOffTheQueue) {
   add_row("alice", "0", 2);
   add_row("alice", "1a6", 2);
   for (int i = 0; i < 3; ++i) deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(0, held(0, SWORD));
   EXPECT_EQ(0, player_inventories[0].count);
   EXPECT_EQ(3, log_count("refused"));
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(2, held(0, SHIELD));
 }
 
@@ -118,12 +133,14 @@ TEST_F(Deliveries, AddingPutsTheItemTextAndQuantityInTheAccountsQueue) {
   join_account(0, "Alice", "alice");
   Item named(0x1a5, 0x12);
   named.name = "Old Blade";
-  EXPECT_TRUE(add_delivery(0, named, 5));
-  EXPECT_TRUE(add_delivery(0, SHIELD, 1));
+  EXPECT_TRUE(add_delivery(0, named, 5, nullptr));
+  EXPECT_TRUE(add_delivery(0, SHIELD, 1, nullptr));
+  EXPECT_TRUE(settle());
   EXPECT_EQ((Rows{{"alice", "1a5.12.Old_Blade", "5", "0"}, {"alice", "1a6", "1", "0"}}), table());
   EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delToIsAccount=1 and delNote=''"));
 
   deliveries_send_one(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(5, held(0, Item(named.str())));
 }
 
@@ -145,16 +162,19 @@ TEST_F(Deliveries, AccountNamesHoldingQuotesOrSqlTouchOnlyTheirOwnRows) {
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(accounts[i]);
     p.account_name = accounts[i];
-    add_delivery(0, SWORD, 2);
+    add_delivery(0, SWORD, 2, nullptr);
+    EXPECT_TRUE(settle());
     Item item;
     int qty = 0;
     deliveries_check(0, item, qty);
     EXPECT_EQ(SHIELD, item);
     deliveries_send_one(0);
+    EXPECT_TRUE(settle());
     deliveries_check(0, item, qty);
     EXPECT_EQ(SWORD, item);
     EXPECT_EQ(2, qty);
     deliveries_send_one(0);
+    EXPECT_TRUE(settle());
     EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delReceived=1 and binary delTo='" +
                                         quoted(accounts[i]) + "'"));
   }
@@ -176,7 +196,8 @@ TEST_F(Deliveries, OnlyAPlayerInTheGameHasDeliveries) {
     EXPECT_FALSE(item.isValid());
     EXPECT_EQ(0, qty);
     deliveries_send_one(slot);
-    EXPECT_FALSE(add_delivery(slot, SWORD, 1));
+    EXPECT_TRUE(settle());
+    EXPECT_FALSE(add_delivery(slot, SWORD, 1, nullptr));
   }
   EXPECT_EQ("1", test_mariadb().value("select count(*) from delivery"));
   EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery"));

@@ -37,6 +37,7 @@ TEST_F(HappyHour, TwoMinutesOfDoubleExperienceBeginRunOutAndEndWithTheSponsorsNa
   add_bonus("4", "Goldsmith", 5, SERVER_ID, "gold");  // not experience
 
   update_happy_hour();
+  EXPECT_TRUE(settle());
   const Lines begun = message("XP Happy hour has begun (2.0x xp) ... brought to you by Tester!");
   EXPECT_EQ(begun, lines(0));
   EXPECT_EQ(begun, lines(1));
@@ -46,12 +47,14 @@ TEST_F(HappyHour, TwoMinutesOfDoubleExperienceBeginRunOutAndEndWithTheSponsorsNa
   EXPECT_EQ(1, log_count("PAID XP BONUS: val=2.000000 timeleft=2, owner=Tester"));
 
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(Lines{}, lines(0)) << "the same bonus goes on without a word";
   EXPECT_FLOAT_EQ(2.0f, happy_hour_multiplier);
   EXPECT_EQ("0", minutes_left("Tester"));
   EXPECT_EQ(1, log_count("PAID XP BONUS: val=2.000000 timeleft=1, owner=Tester"));
 
   update_happy_hour();
+  EXPECT_TRUE(settle());
   const Lines ended = message("XP Happy hour has ended! Thank you Tester!");
   EXPECT_EQ(ended, lines(0));
   EXPECT_EQ(ended, lines(1));
@@ -59,6 +62,7 @@ TEST_F(HappyHour, TwoMinutesOfDoubleExperienceBeginRunOutAndEndWithTheSponsorsNa
   EXPECT_EQ("", happy_hour_sponsor);
 
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(Lines{}, lines(0));
   EXPECT_EQ("5", minutes_left("Elsewhere"));
   EXPECT_EQ("5", minutes_left("Goldsmith"));
@@ -69,10 +73,13 @@ TEST_F(HappyHour, BonusesOfOneServerRunOneAfterTheOtherInRowOrder) {
   add_bonus("1.5", "First", 1);
   add_bonus("2", "Second", 1);
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(message("XP Happy hour has begun (1.5x xp) ... brought to you by First!"), lines(0));
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(message("XP Happy hour has begun (2.0x xp) ... brought to you by Second!"), lines(0));
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(message("XP Happy hour has ended! Thank you Second!"), lines(0));
 }
 
@@ -86,6 +93,7 @@ TEST_F(HappyHour, AValueThatIsNoUsableMultiplierIsRefusedAndCountedDown) {
     ASSERT_TRUE(test_mariadb().empty_tables());
     add_bonus(value, "Odd", 2);
     update_happy_hour();
+    EXPECT_TRUE(settle());
     EXPECT_EQ(Lines{}, lines(0));
     EXPECT_FLOAT_EQ(1.0f, happy_hour_multiplier);
     EXPECT_EQ("1", minutes_left("Odd"));
@@ -99,17 +107,20 @@ TEST_F(HappyHour, ALostConnectionEndsTheHappyHourUntilItIsBack) {
   join_account(0, "Alice", "alice");
   add_bonus("2", "Tester", 3);
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(message("XP Happy hour has begun (2.0x xp) ... brought to you by Tester!"), lines(0));
 
   close_database();
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(message("XP Happy hour has ended! Thank you Tester!"), lines(0));
   EXPECT_FLOAT_EQ(1.0f, happy_hour_multiplier);
   EXPECT_EQ("2", minutes_left("Tester"));
 
-  database_keep_alive();
-  ASSERT_NE(nullptr, db);
+  connect_database();
+  ASSERT_TRUE(wait_connected()) << log();
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(message("XP Happy hour has begun (2.0x xp) ... brought to you by Tester!"), lines(0));
   EXPECT_EQ("1", minutes_left("Tester"));
 }
@@ -120,6 +131,7 @@ TEST_F(HappyHour, AServerIdHoldingAQuoteFindsItsOwnBonusesOnly) {
   add_bonus("2", "Quoted", 2, "O\\'Neil");
   add_bonus("3", "Other", 2, "O");
   update_happy_hour();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(message("XP Happy hour has begun (2.0x xp) ... brought to you by Quoted!"), lines(0));
   EXPECT_EQ("1", minutes_left("Quoted"));
   EXPECT_EQ("2", minutes_left("Other"));

@@ -30,7 +30,8 @@ TEST_F(Kills, TodaysRowGrowsAndANewMonsterGetsARow) {
                                   "('Alice', 517, 'giant rat', 4, 'T1', curdate() - interval 1 day), "
                                   "('Alice', 517, 'giant rat', 6, 'T2', curdate())"));
   p.kills = {{"517::giant_rat", 2}, {"518::cave_bat", 1}};
-  EXPECT_GE(update_kills(0), 0);
+  update_kills(0);
+  EXPECT_TRUE(settle());
   EXPECT_TRUE(p.kills.empty());
   EXPECT_EQ((Rows{{"Alice", "517", "giant rat", "4", "T1", "yesterday"},
                   {"Alice", "517", "giant rat", "5", "T1", "today"},
@@ -40,6 +41,7 @@ TEST_F(Kills, TodaysRowGrowsAndANewMonsterGetsARow) {
 
   p.kills = {{"518::cave_bat", 7}};
   update_kills(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ("8", test_mariadb().value("select count from kills where code=518"));
 }
 
@@ -48,9 +50,12 @@ TEST_F(Kills, NamesHoldingQuotesAreStoredAsTheyAre) {
   server_config.set("server_id", "T'1");
   p.kills = {{"600::king's_guard", 1}, {"601::back\\slash", 2}};
   update_kills(0);
+  EXPECT_TRUE(settle());
   update_kills(0);
+  EXPECT_TRUE(settle());
   p.kills = {{"600::king's_guard", 1}};
   update_kills(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ((Rows{{"O'Brien", "600", "king's guard", "2", "T'1", "today"},
                   {"O'Brien", "601", "back\\slash", "2", "T'1", "today"}}),
             table());
@@ -61,6 +66,7 @@ TEST_F(Kills, EntriesWithoutACodeOrACountAreRefused) {
   p.kills = {{"rat", 1}, {"x1::rat", 1}, {"::rat", 1}, {"-5::rat", 1}, {"99999999999::rat", 1},
              {"7::rat", 0}, {"8::bat", 1}};
   update_kills(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ((Rows{{"Alice", "8", "bat", "1", "T1", "today"}}), table());
   EXPECT_EQ(6, log_count("kills entry refused"));
   EXPECT_TRUE(p.kills.empty());
@@ -73,11 +79,12 @@ TEST_F(Kills, KillsNotStoredAreKeptForTheNextTry) {
   p.kills = {{"517::giant_rat", 2}};
   ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
   update_kills(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(1u, p.kills.size());
   EXPECT_EQ(Rows{}, table());
-  database_keep_alive();
-  ASSERT_NE(nullptr, db);
+  ASSERT_TRUE(wait_connected()) << log();
   update_kills(0);
+  EXPECT_TRUE(settle());
   EXPECT_TRUE(p.kills.empty());
   EXPECT_EQ((Rows{{"Alice", "517", "giant rat", "2", "T1", "today"}}), table());
 }
@@ -93,8 +100,10 @@ TEST_F(Kills, AGoneCharacterLosesHisRecordsOfThisServer) {
                                   "('O''BRIEN', 519, 'giant rat', 4, 'T''1', curdate()), "
                                   "('O''Brien', 517, 'giant rat', 6, 'T2', curdate())"));
   delete_kill_records("O'Brien");
+  EXPECT_TRUE(settle());
   EXPECT_EQ((Rows{{"O'Brien", "517", "giant rat", "6", "T2", "today"}, {"O'BRIEN", "519", "giant rat", "4", "T'1", "today"}}),
             table());
   delete_kill_records("x' or '1'='1");
+  EXPECT_TRUE(settle());
   EXPECT_EQ(2u, table().size());
 }

@@ -134,7 +134,9 @@ TEST_F(ServerWithDatabase, ADeliveryIsGivenOnceAlsoWhenTheServerDiesBeforeTheGiv
   EXPECT_EQ(1, inventory_lines(server, "Anna", "e", 5));
   EXPECT_EQ(1, inventory_lines(server, "Anna", "44", 7));
   EXPECT_EQ("2", test_mariadb().value("select sum(delReceived) from delivery"));
-  EXPECT_EQ(3, count_lines_holding(console(), "post_login Anna")) << console();
+  // Every login met post_login, the one the server died in too: its delivery is handed to
+  // the database's thread, which was waiting on the lock when the server died.
+  EXPECT_EQ(4, count_lines_holding(console(), "post_login Anna")) << console();
 }
 
 // "/sendcoins" writes the delivery row before it takes the coins; another character of the
@@ -228,6 +230,8 @@ TEST_F(ServerWithDatabase, AnAccountNameHoldingAQuoteWorksAndTouchesNoOtherRow) 
   ASSERT_TRUE(wait_for_console("post_login Cara ")) << console();
   EXPECT_EQ(1, count_lines_holding(console(), "post_login Cara subscriber=true")) << console();
 
+  // The delivery post_login asked for is claimed on the database's thread.
+  EXPECT_TRUE(wait_for_value("select delReceived from delivery where delNr=2", "1"));
   before["delivery"][1][6] = "1";  // o'neil's delivery, and nothing else
   EXPECT_EQ(before, all_rows());
   EXPECT_EQ(0, log_count("Database error")) << server.log();

@@ -2,7 +2,6 @@
 // weekly upkeep, the stock published for the outside shop, and the items sent to a character
 // outside the game handed to him in it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -39,12 +38,7 @@ constexpr int64_t SATURDAY = SUNDAY_MIDNIGHT - 24 * 3600;
 
 class PlayerMerchantsAndMail : public DatabaseTest {
  protected:
-  static void SetUpTestSuite() {
-    const std::string back = std::filesystem::current_path().string();
-    ASSERT_EQ(0, ::chdir(DREL_RUN_DIR));
-    ASSERT_EQ(0, wl.reload());
-    ASSERT_EQ(0, ::chdir(back.c_str()));
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(load_bundled_items()); }
   void TearDown() override {
     monsters.delete_all();
     platform::clear_fake_calendar_time();
@@ -115,6 +109,7 @@ TEST_F(PlayerMerchantsAndMail, TheWeeklyUpkeepTakesOneTokenFromUnsubscribedOwner
 
   platform::set_fake_calendar_time(SUNDAY_MIDNIGHT);
   check_player_merchant_subscriptions();
+  EXPECT_TRUE(settle());
   check_player_merchant_subscriptions();  // a made-up second of the same minute
   EXPECT_EQ(3, monsters.get_by_id(710)->inventory->get_qty(TOKEN)) << "a subscriber pays nothing";
   EXPECT_EQ(2, monsters.get_by_id(711)->inventory->get_qty(TOKEN)) << "one token a week";
@@ -124,6 +119,7 @@ TEST_F(PlayerMerchantsAndMail, TheWeeklyUpkeepTakesOneTokenFromUnsubscribedOwner
 
   platform::set_fake_calendar_time(SUNDAY_MIDNIGHT + 7 * 24 * 3600);
   check_player_merchant_subscriptions();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(1, monsters.get_by_id(711)->inventory->get_qty(TOKEN)) << "the next week pays again";
 }
 
@@ -132,8 +128,10 @@ TEST_F(PlayerMerchantsAndMail, AStaffRunInTheWeekDoesNotSpareTheOwnersOnSunday) 
   merchant(711, "Freeloader's gear", "Freeloader").inventory->add(TOKEN, 3);
   platform::set_fake_calendar_time(SATURDAY);
   check_player_merchant_subscriptions();
+  EXPECT_TRUE(settle());
   platform::set_fake_calendar_time(SUNDAY_MIDNIGHT);
   check_player_merchant_subscriptions();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(1, monsters.get_by_id(711)->inventory->get_qty(TOKEN));
 }
 
@@ -153,6 +151,7 @@ TEST_F(PlayerMerchantsAndMail, TheStockOfGoldPaidPlayerMerchantsIsPublishedWitho
   exec("insert into pmerchdump values ('T2', 'other server', 'x', 1, 1, 'y', 'z', 1, 1, 0, 'W', '', '1')");
 
   dump_player_merchants_to_db();
+  EXPECT_TRUE(settle());
   const Rows rows = test_mariadb().rows("select * from pmerchdump where pServer='T1' order by pItem");
   ASSERT_EQ(3u, rows.size());
   const std::vector<Item> items{SWORD, LONGSWORD, Item(0x4)};
@@ -169,6 +168,7 @@ TEST_F(PlayerMerchantsAndMail, TheStockOfGoldPaidPlayerMerchantsIsPublishedWitho
 
   keeper.inventory->remove(SWORD, 2);
   dump_player_merchants_to_db();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(2u, test_mariadb().rows("select * from pmerchdump where pServer='T1'").size()) << "the last minute's";
 }
 
@@ -182,6 +182,7 @@ TEST_F(PlayerMerchantsAndMail, AnOutsidePurchaseSellsWhatTheStockHoldsAtItsPrice
        "('Keeper''s gear', 'Keeper', '1', '5', 'alice', 'T1')");
 
   check_pmerchbuyreq_table();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(3, held(0, SWORD));
   EXPECT_EQ(1000 - 3 * 40, held(0, GOLD));
   EXPECT_EQ(0, keeper.inventory->get_qty(SWORD));
@@ -211,6 +212,7 @@ TEST_F(PlayerMerchantsAndMail, PurchasesThatCannotBeServedAreDroppedOrWait) {
        "(6, 'Cheap', 'Keeper', '1', '1', 'bob', 'T1'), "       // buyer away: waits
        "(7, 'Cheap', 'Keeper', '1', '1', 'alice', 'T2')");     // another server's
   check_pmerchbuyreq_table();
+  EXPECT_TRUE(settle());
   EXPECT_EQ((Rows{{"2"}, {"6"}, {"7"}}), test_mariadb().rows("select pNr from pmerchbuyreq order by pNr"));
   EXPECT_EQ(100, held(0, GOLD));
   EXPECT_EQ(0, held(0, SWORD) + held(0, LONGSWORD));
@@ -220,6 +222,7 @@ TEST_F(PlayerMerchantsAndMail, PurchasesThatCannotBeServedAreDroppedOrWait) {
   join_account(1, "Bob", "bob");
   give_item(1, GOLD, 5, true);
   check_pmerchbuyreq_table();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(1, held(1, SWORD)) << "carried out once the buyer is in the game";
   EXPECT_EQ((Rows{{"2"}, {"7"}}), test_mariadb().rows("select pNr from pmerchbuyreq order by pNr"));
 }
@@ -235,6 +238,7 @@ TEST_F(PlayerMerchantsAndMail, PriorityAttachmentsAndCharacterDeliveriesAreGiven
        "('Alice', 0, '2', 4, 'T1'), ('alice', 1, '1', 9, 'T1'), ('Alice', 0, '1', 9, 'T2')");
 
   check_mail(0);
+  EXPECT_TRUE(settle());
   const std::deque<std::string> lines = this->lines(0);
   EXPECT_EQ(2, held(0, SWORD)) << "two swords from Bob, nothing else";
   EXPECT_EQ(1 + 4, held(0, LONGSWORD));
@@ -252,6 +256,7 @@ TEST_F(PlayerMerchantsAndMail, PriorityAttachmentsAndCharacterDeliveriesAreGiven
   EXPECT_EQ(1, log_count("attachment 7 gives nothing"));
 
   check_mail(0);
+  EXPECT_TRUE(settle());
   EXPECT_EQ(2, held(0, SWORD)) << "nothing twice";
   EXPECT_EQ(5, held(0, LONGSWORD));
 }
@@ -265,6 +270,7 @@ TEST_F(PlayerMerchantsAndMail, AFloodOfAttachmentsArrivesFiftyAMinute) {
   const int expected[] = {50, 100, 120};
   for (int wanted : expected) {
     check_mail(0);
+    EXPECT_TRUE(settle());
     EXPECT_EQ(wanted, held(0, SWORD));
   }
 }
@@ -277,8 +283,11 @@ TEST_F(PlayerMerchantsAndMail, WithoutADatabaseNothingIsDoneAndTheRegistryStillA
   close_database();
   platform::set_fake_calendar_time(SUNDAY_MIDNIGHT);
   check_mail(0);
+  EXPECT_TRUE(settle());
   check_player_merchant_subscriptions();
+  EXPECT_TRUE(settle());
   dump_player_merchants_to_db();
+  EXPECT_TRUE(settle());
   EXPECT_EQ(0, held(0, SWORD));
   EXPECT_EQ(3, monsters.get_by_id(730)->inventory->get_qty(TOKEN));
   EXPECT_EQ(1, count_player_merchants_named("Alice"));

@@ -45,6 +45,7 @@ TEST_F(ScriptHelpers, QueriesAnswerFromTheFirstRowAndGiveTheirTextBack) {
 TEST_F(ScriptHelpers, AnInsertFromAScriptAndItsNumber) {
   EXPECT_EQ("insert into bonus values (0, '2', 'Script', 5, 'T1', 'xp')",
             script.run("return drel_mysql_query(\"insert into bonus values (0, '2', 'Script', 5, 'T1', 'xp')\")"));
+  EXPECT_TRUE(settle());
   const std::string number = test_mariadb().value("select bonusNr from bonus where bonusOwner='Script'");
   ASSERT_FALSE(number.empty());
   EXPECT_EQ(number, script.run("return drel_mysql_get_last_insert_id()"));
@@ -53,7 +54,7 @@ TEST_F(ScriptHelpers, AnInsertFromAScriptAndItsNumber) {
 TEST_F(ScriptHelpers, AFailingQueryIsLoggedAndAnswersNothing) {
   EXPECT_EQ("0,selec nothing", script.run("return drel_mysql_query_return_int('selec nothing')"));
   EXPECT_EQ(1, log_count("Database error: You have an error in your SQL syntax"));
-  EXPECT_NE(nullptr, db) << "a bad query is no lost connection";
+  EXPECT_EQ(DatabaseState::connected, database_state()) << "a bad query is no lost connection";
   EXPECT_EQ("1,select 1", script.run("return drel_mysql_num_rows('select 1')"));
 }
 
@@ -63,6 +64,7 @@ TEST_F(ScriptHelpers, DeliveriesAndSubscriptionsFromAScript) {
   EXPECT_EQ("3,1a5", script.run("local item = Item() local qty = deliveries_check(0, item, 0) "
                                 "return qty, item:str()"));
   EXPECT_EQ("", script.run("deliveries_send_one(0)"));
+  EXPECT_TRUE(settle());
   EXPECT_EQ(3, player_inventories[0].get_qty(Item(0x1a5)));
   EXPECT_EQ("0,0", script.run("local item = Item() local qty = deliveries_check(0, item, 0) "
                               "return qty, item:str()"));

@@ -110,7 +110,7 @@ Handle connect_as_root(const std::string& socket, const char* database, std::str
 
 const std::vector<std::string>& TestMariaDb::tables() {
   static const std::vector<std::string> names = {"delivery", "bonus", "chat", "kills", "subscription", "ignorePlayer",
-                                                "pmerchdump", "pmerchbuyreq", "mail", "attachment"};
+                                                "pmerchdump", "pmerchbuyreq", "mail", "attachment", "moveReceipt"};
   return names;
 }
 

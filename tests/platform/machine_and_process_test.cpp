@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/machine_id.h"
 #include "platform/process_spawn.h"
+#include "platform/secure_random.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -41,6 +43,38 @@ TEST(Spawn, RunsByPathOnlyAndIsCollected) {
   EXPECT_FALSE(platform::reap_child(sleeper, false)) << "still running";
   kill(sleeper, SIGKILL);
   EXPECT_TRUE(platform::reap_child(sleeper, true));
+}
+
+// The exit code of a child and its console output kept in a file of the owner's.
+TEST(Spawn, TellsTheExitCodeAndKeepsTheOutputWhenAsked) {
+  TempDir dir;
+  const std::string output = dir.file("out.log");
+  const pid_t pid = platform::spawn_detached("/bin/sh", {"-c", "echo said; echo warned >&2; exit 3"}, output);
+  ASSERT_GT(pid, 0);
+  int code = 0;
+  EXPECT_TRUE(platform::reap_child(pid, true, &code));
+  EXPECT_EQ(3, code);
+  EXPECT_EQ("said\nwarned\n", slurp(output));
+  struct stat st;
+  ASSERT_EQ(0, stat(output.c_str(), &st));
+  EXPECT_EQ(0600, st.st_mode & 0777);
+
+  const pid_t sleeper = platform::spawn_detached("/bin/sleep", {"5"});
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(platform::process_exists(sleeper));
+  kill(sleeper, SIGKILL);
+  EXPECT_TRUE(platform::reap_child(sleeper, true, &code));
+  EXPECT_EQ(128 + SIGKILL, code);
+  EXPECT_FALSE(platform::process_exists(sleeper));
+  EXPECT_FALSE(platform::process_exists(0));
+}
+
+TEST(SecureRandom, HexOfTheAskedLengthAndNeverTheSameTwice) {
+  const std::optional<std::string> a = platform::random_hex(16), b = platform::random_hex(16);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(32u, a->size());
+  EXPECT_EQ(std::string::npos, a->find_first_not_of("0123456789abcdef")) << *a;
+  EXPECT_NE(*a, *b);
 }
 
 TEST(AtomicFile, APrivateFileIsTheOwnersOnlyAlsoWhenItWasNot) {

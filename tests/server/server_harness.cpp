@@ -72,16 +72,19 @@ ServerHarness::ServerHarness() {
     fs::copy(entry.path(), target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   // What a server run in the run folder itself may have left there belongs to that run.
-  for (const char* leftover : {"sv_log.txt", "chat.txt", "console.txt", "etc/whosonline.txt", "trace"}) {
+  for (const char* leftover : {"sv_log.txt", "chat.txt", "console.txt", "etc/whosonline.txt", "trace", "database"}) {
     std::error_code ec;
     fs::remove_all(path(leftover), ec);
   }
   port_ = free_loopback_port();
   set_setting("port", std::to_string(port_));
+  // A test that wants the server's own database asks for it (tests/database/).
+  set_setting("private_database", "0");
 }
 
 ServerHarness::~ServerHarness() {
   kill_and_reap();
+  end_private_database();
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }
@@ -191,6 +194,17 @@ void ServerHarness::kill_and_reap() {
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+}
+
+void ServerHarness::end_private_database() {
+  const std::string pid_text = slurp(path("database/mariadbd.pid"));
+  const pid_t pid = static_cast<pid_t>(std::atoi(pid_text.c_str()));
+  if (pid <= 0 || kill(pid, 0) != 0) return;
+  // Only the database of this copy: its command line names the copy's folder.
+  if (slurp("/proc/" + std::to_string(pid) + "/cmdline").find(dir_) == std::string::npos) return;
+  kill(pid, SIGKILL);
+  const int64_t deadline = platform::now_ms() + DEFAULT_TIMEOUT_MS;
+  while (kill(pid, 0) == 0 && platform::now_ms() < deadline) platform::sleep_ms(POLL_MS);
 }
 
 std::string ServerHarness::log() const { return slurp(path("sv_log.txt")); }

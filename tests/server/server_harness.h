@@ -2,8 +2,10 @@
 // Runs the real server for a test: a private copy of the run folder (the built drelsv and
 // the bundled world) in a temporary folder, with a free loopback port written into its
 // server.cfg; the server runs there as a child process with the arguments the test gives,
-// is spoken to over loopback with TestClient, and is read through its log. The destructor
-// always stops the child (SIGTERM, then SIGKILL), reaps it and removes the folder.
+// is spoken to over loopback with TestClient, and is read through its log. The copy runs
+// without the server's private database unless the test sets private_database=1. The
+// destructor always stops the child (SIGTERM, then SIGKILL), reaps it, ends a private
+// database it left running and removes the folder.
 //
 //   ServerHarness server;
 //   ASSERT_TRUE(server.start_listening({"local"})) << server.log();
@@ -68,6 +70,8 @@ class ServerHarness {
 
  private:
   void kill_and_reap();
+  // The private database of the copy, when the server left it running (it was killed).
+  void end_private_database();
 
   std::string dir_;
   std::vector<std::string> environment_;  // "KEY=value"

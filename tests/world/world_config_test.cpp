@@ -60,6 +60,7 @@ const KeyRule kKeys[] = {
     {Server, "single_player", Kind::Flag}, {Server, "spawner_kickstarts", Kind::Int},
     {Server, "trace", Kind::Flag}, {Server, "trace_password", Kind::Any},
     {Server, "db_password", Kind::Any}, {Server, "dm_passwd", Kind::Text},
+    {Server, "private_database", Kind::Flag}, {Server, "private_database_password", Kind::Any},
     {Server, "dm_only", Kind::Flag}, {Server, "disable_creation", Kind::Flag},
     {Server, "ban_file_path", Kind::Text}, {Server, "passwd_file", Kind::Any},
     {Server, "scripts2", Kind::Any}, {Server, "jail", Kind::Text},

@@ -1,0 +1,339 @@
+#include "server/database/private_database.h"
+
+#include <mysql.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "common/config.h"
+#include "common/log.h"
+#include "platform/clock.h"
+#include "platform/process_spawn.h"
+#include "platform/secure_random.h"
+#include "platform/textfile.h"
+#include "server/database/database_login.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's login and database in the private database.
+constexpr const char* LOGIN = "drel";
+constexpr const char* DATABASE_NAME = "drel";
+constexpr const char* PASSWORD_SETTING = "private_database_password";
+constexpr size_t PASSWORD_BYTES = 16;
+constexpr const char* SCHEMA_FILE = "db/schema.sql";
+// Making the data folder takes seconds, more on a busy machine; a start far less.
+constexpr int64_t READY_TIMEOUT_MS = 180000;
+constexpr int64_t STOP_TIMEOUT_MS = 60000;
+constexpr int POLL_MS = 50;
+
+// The database's programs, in the system's folders whether or not they are on the PATH
+// (a normal user's PATH often lacks /usr/sbin); "" when the package is not installed.
+std::string system_program(const char* name) {
+  for (const char* folder : {"/usr/sbin/", "/usr/bin/", "/usr/local/sbin/", "/usr/local/bin/"}) {
+    const std::string path = std::string(folder) + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return "";
+}
+
+// The user the server runs as: the database's administrator is known by that name on its
+// socket (no password: only the folder's owner reaches the socket).
+std::string os_user() {
+  if (geteuid() == 0) return "root";
+  const passwd* pw = getpwuid(geteuid());
+  return pw && pw->pw_name ? pw->pw_name : "";
+}
+
+// Options both the set-up and the server take: small memory and files (a game's tables are
+// small), and a database that refuses to run as root unless told to.
+void add_server_options(std::vector<std::string>& args, const std::string& folder) {
+  for (const char* option : {"--innodb-buffer-pool-size=16M", "--innodb-log-file-size=8M",
+                             "--innodb-use-native-aio=0", "--skip-name-resolve"})
+    args.push_back(option);
+  args.push_back("--tmpdir=" + folder);
+  if (geteuid() == 0) args.push_back("--user=root");
+}
+
+// The last error the database wrote to its log, or where to look.
+std::string last_error_line(const std::string& error_log) {
+  std::string found;
+  for (const std::string& line : platform::read_text_lines(error_log).value_or(std::vector<std::string>{}))
+    if (line.find("[ERROR]") != std::string::npos) found = line;
+  return found.empty() ? "see database/mariadbd.err" : found;
+}
+
+bool run_statement(MYSQL* handle, const std::string& sql, std::string& error) {
+  if (mysql_real_query(handle, sql.data(), sql.size()) != 0) {
+    error = mysql_error(handle);
+    return false;
+  }
+  if (MYSQL_RES* result = mysql_store_result(handle)) mysql_free_result(result);
+  return true;
+}
+
+// Runs every statement of the text, in order; false at the first that fails.
+bool run_statements(MYSQL* handle, const std::string& text, std::string& error) {
+  if (mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0 ||
+      mysql_real_query(handle, text.data(), text.size()) != 0) {
+    error = mysql_error(handle);
+    return false;
+  }
+  int more = 0;
+  do {
+    if (MYSQL_RES* result = mysql_store_result(handle)) mysql_free_result(result);
+    if (mysql_errno(handle) != 0) break;
+  } while ((more = mysql_next_result(handle)) == 0);
+  if (more > 0 || mysql_errno(handle) != 0) {
+    error = mysql_error(handle);
+    return false;
+  }
+  return true;
+}
+
+std::string escaped(MYSQL* handle, const std::string& text) {
+  std::string out(text.size() * 2 + 1, '\0');
+  out.resize(mysql_real_escape_string(handle, out.data(), text.data(), text.size()));
+  return out;
+}
+
+}  // namespace
+
+bool private_database_wanted() {
+  return server_config.is_true("private_database") && server_config.get("db_password").empty();
+}
+
+bool prepare_private_database_settings(std::string& reason) {
+  // The file holds a password from now on.
+  server_config.private_file = true;
+  std::string password = server_config.get(PASSWORD_SETTING);
+  const std::string& file = server_config.get_file_name();
+  std::error_code ec;
+  const bool owners_only = (fs::status(file, ec).permissions() & (fs::perms::group_all | fs::perms::others_all)) ==
+                           fs::perms::none;
+  if (!password.empty() && owners_only) return true;
+  if (password.empty()) {
+    const std::optional<std::string> made = platform::random_hex(PASSWORD_BYTES);
+    if (!made) {
+      reason = "no password could be made";
+      return false;
+    }
+    password = *made;
+  }
+  if (!server_config.store_in_file(PASSWORD_SETTING, password)) {
+    reason = "its password could not be stored in " + file;
+    return false;
+  }
+  return true;
+}
+
+PrivateDatabase::PrivateDatabase(std::string folder, std::string password)
+    : folder_(std::move(folder)), password_(std::move(password)) {
+  data_ = folder_ + "/data";
+  socket_ = folder_ + "/mariadb.sock";
+  pid_file_ = folder_ + "/mariadbd.pid";
+  error_log_ = folder_ + "/mariadbd.err";
+}
+
+PrivateDatabase::~PrivateDatabase() { stop(); }
+
+st_mysql* PrivateDatabase::open(std::string& error, const std::function<bool()>& stopping) {
+  if (!make_ready(error, stopping)) return nullptr;
+  DatabaseLogin login;
+  login.user = LOGIN;
+  login.password = password_;
+  login.database = DATABASE_NAME;
+  login.socket = socket_;
+  return open_database_connection(login, error);
+}
+
+bool PrivateDatabase::make_ready(std::string& error, const std::function<bool()>& stopping) {
+  if (failed_) {
+    error = failure_;
+    return false;
+  }
+  if (pid_ > 0 && alive()) return true;
+  if (pid_ > 0) writelog("The private database has ended (%s); starting it again.", last_error_line(error_log_).c_str());
+  pid_ = -1;
+  std::string reason;
+  bool ready = false;
+  if (socket_.size() >= sizeof(sockaddr_un::sun_path)) {
+    reason = "the path of its socket " + socket_ + " is too long";
+  } else if (system_program("mariadbd").empty() || system_program("mariadb-install-db").empty()) {
+    reason = "the package mariadb-server is not installed";
+  } else {
+    ready = (fs::exists(data_) || install(reason, stopping)) && start_or_take_over(reason, stopping) &&
+            set_up_login_and_tables(reason);
+  }
+  if (ready) {
+    ran_before_ = true;
+    return true;
+  }
+  if (own_child_ && alive()) {
+    kill(pid_, SIGKILL);
+    platform::reap_child(pid_, true);
+  }
+  pid_ = -1;
+  error = "the private database did not start: " + reason;
+  // A start given up because the server ends is no failure of the database.
+  if (!stopping()) {
+    failed_ = true;
+    failure_ = error;
+    // The database's thread says only the first failure to connect: one after the
+    // database had run is said here, once.
+    if (ran_before_) writelog("The private database could not be started again: %s", reason.c_str());
+  }
+  return false;
+}
+
+bool PrivateDatabase::install(std::string& error, const std::function<bool()>& stopping) {
+  writelog("Making the private database in %s (once: it takes a few seconds).", folder_.c_str());
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  fs::permissions(folder_, fs::perms::owner_all, ec);
+  // Made beside the data folder and renamed when whole: a start cut short leaves no
+  // half-made data folder to start from next time.
+  const std::string fresh = folder_ + "/data.new";
+  fs::remove_all(fresh, ec);
+  std::vector<std::string> args = {"--no-defaults", "--datadir=" + fresh, "--auth-root-authentication-method=socket",
+                                   "--auth-root-socket-user=" + os_user(), "--skip-test-db"};
+  add_server_options(args, folder_);
+  const pid_t pid = platform::spawn_detached(system_program("mariadb-install-db"), args, folder_ + "/install.log");
+  if (pid < 0) {
+    error = "mariadb-install-db could not be run";
+    return false;
+  }
+  int code = -1;
+  while (!platform::reap_child(pid, false, &code)) {
+    if (stopping()) {
+      kill(pid, SIGKILL);
+      platform::reap_child(pid, true);
+      error = "the server ended first";
+      return false;
+    }
+    platform::sleep_ms(POLL_MS);
+  }
+  if (code != 0) {
+    error = "mariadb-install-db failed (see database/install.log)";
+    return false;
+  }
+  fs::rename(fresh, data_, ec);
+  if (ec) error = "its data folder could not be put in place: " + ec.message();
+  return !ec;
+}
+
+bool PrivateDatabase::start_or_take_over(std::string& error, const std::function<bool()>& stopping) {
+  // One left running may be on its way out (its server was killed): when it ends instead of
+  // answering, a new one is started.
+  if (adopt_running()) {
+    if (wait_until_answering(error, stopping)) return true;
+    // Running but not answering, or the server ends: given up.
+    if (alive() || stopping()) return false;
+  }
+  return launch(error, stopping) && wait_until_answering(error, stopping);
+}
+
+bool PrivateDatabase::adopt_running() {
+  const pid_t pid = static_cast<pid_t>(std::atoi(platform::read_binary_file(pid_file_, 64).value_or("").c_str()));
+  if (!platform::process_exists(pid)) return false;
+  // Only the database of this folder (an old pid file may name another program by now).
+  if (platform::read_binary_file("/proc/" + std::to_string(pid) + "/cmdline").value_or("").find("--datadir=" + data_) == std::string::npos)
+    return false;
+  writelog("Taking over the private database left running (process %d).", static_cast<int>(pid));
+  pid_ = pid;
+  own_child_ = false;
+  return true;
+}
+
+bool PrivateDatabase::launch(std::string& error, const std::function<bool()>&) {
+  writelog("Starting the private database in %s.", folder_.c_str());
+  std::vector<std::string> args = {"--no-defaults",         "--datadir=" + data_,        "--socket=" + socket_,
+                                   "--skip-networking",     "--pid-file=" + pid_file_, "--log-error=" + error_log_};
+  add_server_options(args, folder_);
+  pid_ = platform::spawn_detached(system_program("mariadbd"), args, folder_ + "/mariadbd.out");
+  own_child_ = true;
+  if (pid_ < 0) error = "mariadbd could not be run";
+  return pid_ > 0;
+}
+
+bool PrivateDatabase::wait_until_answering(std::string& error, const std::function<bool()>& stopping) {
+  const int64_t deadline = platform::now_ms() + READY_TIMEOUT_MS;
+  for (;;) {
+    std::string reason;
+    if (MYSQL* admin = connect_as_admin(reason)) {
+      mysql_close(admin);
+      return true;
+    }
+    if (!alive()) {
+      error = "mariadbd ended at start: " + last_error_line(error_log_);
+      return false;
+    }
+    if (stopping()) {
+      error = "the server ended first";
+      return false;
+    }
+    if (platform::now_ms() >= deadline) {
+      error = "mariadbd did not answer: " + reason;
+      return false;
+    }
+    platform::sleep_ms(POLL_MS);
+  }
+}
+
+bool PrivateDatabase::alive() {
+  if (pid_ <= 0) return false;
+  return own_child_ ? !platform::reap_child(pid_, false) : platform::process_exists(pid_);
+}
+
+MYSQL* PrivateDatabase::connect_as_admin(std::string& error) const {
+  DatabaseLogin admin;
+  admin.user = os_user();
+  admin.socket = socket_;
+  return open_database_connection(admin, error);
+}
+
+bool PrivateDatabase::set_up_login_and_tables(std::string& error) {
+  const std::optional<std::string> schema = platform::read_binary_file(SCHEMA_FILE);
+  if (!schema) {
+    error = std::string(SCHEMA_FILE) + " is missing";
+    return false;
+  }
+  MYSQL* admin = connect_as_admin(error);
+  if (!admin) return false;
+  const std::string login = std::string("'") + LOGIN + "'@'localhost'";
+  const std::string password = "'" + escaped(admin, password_) + "'";
+  // The password is set again at each start: a server.cfg the build wrote anew (without
+  // it) gets a new one, and the login follows.
+  const bool ok = run_statement(admin, std::string("create database if not exists ") + DATABASE_NAME, error) &&
+                  run_statement(admin, "create user if not exists " + login + " identified by " + password, error) &&
+                  run_statement(admin, "alter user " + login + " identified by " + password, error) &&
+                  run_statement(admin, std::string("grant all on ") + DATABASE_NAME + ".* to " + login, error) &&
+                  run_statement(admin, std::string("use ") + DATABASE_NAME, error) &&
+                  run_statements(admin, *schema, error);
+  mysql_close(admin);
+  if (!ok) error = "its login or tables could not be set up: " + error;
+  return ok;
+}
+
+void PrivateDatabase::stop() {
+  if (pid_ <= 0) return;
+  if (alive()) {
+    kill(pid_, SIGTERM);
+    const int64_t deadline = platform::now_ms() + STOP_TIMEOUT_MS;
+    while (alive() && platform::now_ms() < deadline) platform::sleep_ms(POLL_MS);
+    if (alive()) {
+      writelog("The private database did not stop within %d s: killed", static_cast<int>(STOP_TIMEOUT_MS / 1000));
+      kill(pid_, SIGKILL);
+      if (own_child_) platform::reap_child(pid_, true);
+    }
+    writelog("The private database has stopped.");
+  }
+  pid_ = -1;
+}

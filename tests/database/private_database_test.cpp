@@ -1,0 +1,342 @@
+// The database of the run command: drelsv started on a copy of the run folder as
+// `bash tools/play.sh server` starts it (the bundled private_database=1, no other
+// database named) makes, starts and stops a MariaDB of its own in the folder's database/,
+// and players over the wire use what it keeps: an ignore, a mail with an item for an
+// absent player, an outside purchase from a player's merchant, all still there after the
+// server and its database have stopped and started again, and tables an earlier schema
+// made brought up to the current one. Then the faults: the database
+// frozen while five players walk (the loop's passes do not wait for it), then killed (the
+// server starts it again and reconnects, and a mail written before the kill arrives).
+#include <gtest/gtest.h>
+#include <mysql.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "tests/common/temp_dir.h"
+#include "tests/database/database_fixture.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+#include "tests/social/talk.h"
+
+namespace {
+
+using talk::Lines;
+
+// Making the database the first time takes seconds, many more on a machine busy with the
+// other tests; a deadline only for a server that never gets there.
+constexpr int DATABASE_READY_MS = 240000;
+constexpr int REPLY_MS = 30000;
+constexpr const char* SERVER_ID = "reg";  // the bundled server.cfg's
+
+// A player's merchant in Riverford selling bandages (177) at 5 gold each.
+constexpr const char* MERCHANTS = "PMERCH 21d 30 25 1 Keeper name=Keeper's_gear inv=177x3@5:\n";
+
+class PrivateDatabaseRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.set_setting("private_database", "1");
+    server.remove_spawners();
+    spit(server.path("etc/plyrmerchs.txt"), MERCHANTS);
+  }
+
+  // Starts the server and waits for its database; the log line of the connection is the
+  // `times`-th of its kind (the log is kept across starts).
+  bool start_with_database(int times = 1) {
+    if (!server.start_listening()) return false;
+    return server.wait_for_log_count("Connected to the database.", times, DATABASE_READY_MS);
+  }
+
+  std::string setting(const std::string& key) const {
+    std::smatch m;
+    const std::string text = slurp(server.path("server.cfg"));
+    return std::regex_search(text, m, std::regex("(^|\n)" + key + "=([^\n]*)")) ? m[2].str() : "";
+  }
+
+  // A statement on the private database with the game's own login, as an outside service
+  // sharing the database would run it; the first column of the first row ("" for none).
+  std::string sql(const std::string& statement) {
+    MYSQL* handle = mysql_init(nullptr);
+    std::string value;
+    if (mysql_real_connect(handle, "localhost", "drel", setting("private_database_password").c_str(), "drel", 0,
+                           server.path("database/mariadb.sock").c_str(), 0) &&
+        mysql_real_query(handle, statement.data(), statement.size()) == 0) {
+      if (MYSQL_RES* result = mysql_store_result(handle)) {
+        MYSQL_ROW row = mysql_fetch_row(result);
+        if (row && row[0]) value = row[0];
+        mysql_free_result(result);
+      }
+    } else {
+      ADD_FAILURE() << statement << ": " << mysql_error(handle);
+    }
+    mysql_close(handle);
+    return value;
+  }
+
+  // A priority mail from Anna with one bandage, for a character of this server.
+  void mail_a_bandage_to(const std::string& name) {
+    sql("insert into mail (mailTo, mailFrom, mailServer, mailPriority) values ('" + name + "', 'Anna', '" +
+        SERVER_ID + "', 1)");
+    sql("insert into attachment (attMailNr, attItem, attQty) select max(mailNr), '177', '1' from mail");
+  }
+
+  pid_t database_pid() const {
+    return static_cast<pid_t>(std::atoi(slurp(server.path("database/mariadbd.pid")).c_str()));
+  }
+
+  bool enter(TestClient& client, const LoginWords& words) {
+    if (client.log_in(server.port(), words) != "C0") return false;
+    StartOfGame start;
+    if (!client.read_start_of_game(start)) return false;
+    client.send("+");
+    return true;
+  }
+  static LoginWords new_warrior(const std::string& account, const std::string& name) {
+    return LoginWords::creating(account, account + "-pw", name, 0, 0, 0x200, 'M');
+  }
+  static Lines type(TestClient& client, const std::string& name, const std::string& text) {
+    return talk::replies(talk::say(client, name, "T " + text));
+  }
+  // Reads lines until one holds the text; false at the deadline.
+  static bool wait_for_line(TestClient& client, const std::string& text, int timeout_ms = REPLY_MS) {
+    const int64_t deadline = platform::now_ms() + timeout_ms;
+    std::string line;
+    for (int64_t left = timeout_ms; left > 0; left = deadline - platform::now_ms()) {
+      if (!client.receive(line, static_cast<int>(left))) return false;
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void quit(TestClient& client, const std::string& account) {
+    client.send("q");
+    EXPECT_TRUE(server.wait_for_log("ac=" + account + ", lvl=1) quit/removed.")) << server.log();
+  }
+
+  ServerHarness server;
+};
+
+TEST_F(PrivateDatabaseRun, KeepsIgnoresMailAndPurchasesAcrossARestart) {
+  ASSERT_TRUE(start_with_database()) << server.log();
+  EXPECT_EQ(1, server.count_in_log("Making the private database"));
+  // The login's password: made, kept in a settings file of the owner's only, never logged.
+  const std::string password = setting("private_database_password");
+  EXPECT_EQ(32u, password.size());
+  struct stat st;
+  ASSERT_EQ(0, stat(server.path("server.cfg").c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
+  EXPECT_EQ(std::string::npos, server.log().find(password));
+  EXPECT_EQ(std::string::npos, slurp(server.path("console.txt")).find(password));
+
+  TestClient anna, bert;
+  ASSERT_TRUE(enter(anna, new_warrior("tester1", "Anna"))) << server.log();
+  ASSERT_TRUE(enter(bert, new_warrior("tester2", "Bert"))) << server.log();
+  talk::heard(anna, "Anna");
+  talk::heard(bert, "Bert");
+  EXPECT_EQ((Lines{"M /ignore Bert", "M Done: Bert (and all their alts) added to your ignore list."}),
+            type(anna, "Anna", "/ignore Bert"));
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Anna has you on ignore!"}), type(bert, "Bert", "/msg Anna hi"));
+
+  // The outside shop's purchase for Anna's account: carried out within ten seconds.
+  sql("insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values ('Keeper''s gear', "
+      "'Keeper', '177', '2', 'tester1', '" + std::string(SERVER_ID) + "')");
+  EXPECT_TRUE(wait_for_line(anna, " x 2 @ 5gp.")) << server.log();
+  EXPECT_EQ("0", sql("select count(*) from pmerchbuyreq"));
+
+  // Bert leaves; a mail with an item is written for him while he is away.
+  quit(bert, "tester2");
+  mail_a_bandage_to("Bert");
+
+  // The tables as an earlier schema made them: a column and a table fewer, a row kept.
+  quit(anna, "tester1");
+  sql("alter table delivery drop column delServer");
+  sql("drop table moveReceipt");
+  sql("insert into delivery (delTo, delItem, delQty) values ('tester3', '177', 4)");
+
+  // Stopped as Ctrl-C stops it: the database with it.
+  const pid_t first_database = database_pid();
+  ASSERT_GT(first_database, 0);
+  EXPECT_EQ(0, server.stop(SIGINT));
+  EXPECT_EQ(1, server.count_in_log("The private database has stopped.")) << server.log();
+  EXPECT_NE(0, kill(first_database, 0)) << "the database outlived the server";
+
+  ASSERT_TRUE(start_with_database(2)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("Making the private database")) << "the folder is reused";
+  EXPECT_EQ("1", sql("select count(*) from information_schema.columns where table_schema='drel' and "
+                     "table_name='delivery' and column_name='delServer'"));
+  EXPECT_EQ("0", sql("select count(*) from moveReceipt"));
+  EXPECT_EQ("tester3 177 4", sql("select concat(delTo, ' ', delItem, ' ', delQty) from delivery"));
+  TestClient anna_again, bert_again;
+  ASSERT_TRUE(enter(anna_again, LoginWords::existing("tester1", "tester1-pw", "Anna"))) << server.log();
+  ASSERT_TRUE(enter(bert_again, LoginWords::existing("tester2", "tester2-pw", "Bert"))) << server.log();
+  talk::heard(anna_again, "Anna");
+  talk::heard(bert_again, "Bert");
+  EXPECT_EQ((Lines{"M /ignore ", "M Currently ignoring:", "M Bert"}), type(anna_again, "Anna", "/ignore"));
+  EXPECT_EQ((Lines{"M /msg Anna hi", "M Anna has you on ignore!"}), type(bert_again, "Bert", "/msg Anna hi"));
+  // The mail's item is handed to Bert in his first minute.
+  EXPECT_TRUE(wait_for_line(bert_again, "You have received a priority item from Anna:", 70000)) << server.log();
+  EXPECT_EQ("1", sql("select attReceived from attachment"));
+  EXPECT_EQ(0, server.count_in_log("Database error")) << server.log();
+}
+
+// A data folder the database cannot start from: said in one line, and the game runs on
+// without a database, as a server without one does.
+TEST_F(PrivateDatabaseRun, ADamagedDataFolderIsSaidOnceAndTheGameRunsWithoutIt) {
+  std::filesystem::create_directories(server.path("database/data"));
+  spit(server.path("database/data/ibdata1"), "not a tablespace");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  ASSERT_TRUE(server.wait_for_log("Failed to connect to database: Error: the private database did not start: ",
+                                  DATABASE_READY_MS))
+      << server.log();
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior("tester1", "Anna"))) << server.log();
+  talk::heard(anna, "Anna");
+  EXPECT_EQ((Lines{"M /ignore ", "M Not available on this server."}), type(anna, "Anna", "/ignore"));
+  EXPECT_EQ(1, server.count_in_log("the private database did not start")) << server.log();
+  EXPECT_EQ(0, server.count_in_log("Connected to the database")) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM));
+}
+
+// Settings that name another database (its password): that one is used, and none of the
+// server's own is made or started.
+TEST_F(PrivateDatabaseRun, ADatabaseTheSettingsNameIsUsedInstead) {
+  ASSERT_TRUE(test_mariadb().ensure_live()) << test_mariadb().error();
+  for (const auto& [key, value] : test_mariadb().settings()) server.set_setting(key, value);
+  ASSERT_TRUE(start_with_database()) << server.log();
+  EXPECT_EQ(0, server.count_in_log("private database")) << server.log();
+  EXPECT_FALSE(std::filesystem::exists(server.path("database")));
+  EXPECT_EQ("", setting("private_database_password"));
+  EXPECT_EQ(0, server.stop(SIGTERM));
+}
+
+// A walker of the fault test: stepping east and back along his row.
+struct Walker {
+  TestClient client;
+  int x = 0, y = 0, level = 0, step = 0;
+  std::vector<std::string> seen;
+};
+
+bool read_position(Walker& w) {
+  w.client.send("^ i");
+  std::string line;
+  while (w.client.receive(line, REPLY_MS)) {
+    w.seen.push_back(line);
+    if (std::sscanf(line.c_str(), "L %d %d %d", &w.level, &w.x, &w.y) == 3) return true;
+  }
+  return false;
+}
+
+void step(Walker& w) {
+  const int to_x = w.step % 2 == 0 ? w.x + 1 : w.x - 1;
+  w.client.send("m " + std::to_string(to_x) + " " + std::to_string(w.y) + " " + std::to_string(w.level) + " " +
+                std::to_string(w.x) + " " + std::to_string(w.y) + " " + std::to_string(++w.step));
+  w.x = to_x;
+  std::string line;
+  while (w.client.receive(line, 0)) w.seen.push_back(line);
+}
+
+bool any_holds(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Whether every thread of the process has stopped: until then a frozen database may still
+// answer a statement or two.
+bool all_threads_stopped(pid_t pid) {
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    const std::string stat = slurp(task.path().string() + "/stat");
+    const size_t bracket = stat.rfind(')');
+    if (bracket == std::string::npos || bracket + 2 >= stat.size()) return false;
+    if (stat[bracket + 2] != 'T' && stat[bracket + 2] != 't') return false;
+  }
+  return !ec;
+}
+
+// The passes logged among the lines that waited in the system rather than working or
+// being put aside: a statement answered inside the loop shows as such a pass (seconds
+// long, a wait, no preemption), however busy the machine is.
+std::vector<std::string> waiting_passes(const std::vector<std::string>& lines) {
+  const std::regex pass(R"(pass \d+ took [\d.]+ ms, ([\d.]+) ms of it on the processor; (\d+) waits, (\d+) preemptions)");
+  std::vector<std::string> found;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_search(line, m, pass) && std::stoll(m[2]) > 0 && std::stoll(m[3]) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+TEST_F(PrivateDatabaseRun, AFrozenDatabaseHoldsNoPassAndAKilledOneIsStartedAgain) {
+  server.set_environment("DREL_PASS_TIMES", "1");
+  ASSERT_TRUE(start_with_database()) << server.log();
+  std::vector<std::unique_ptr<Walker>> walkers;
+  for (int i = 1; i <= 5; ++i) {
+    auto w = std::make_unique<Walker>();
+    const std::string account = "tester" + std::to_string(i);
+    ASSERT_TRUE(enter(w->client, new_warrior(account, std::string("Walker") + static_cast<char>('a' + i - 1))))
+        << server.log();
+    ASSERT_TRUE(read_position(*w)) << server.log();
+    walkers.push_back(std::move(w));
+  }
+  // The fifth walker leaves; his mail is written before the database is killed.
+  quit(walkers.back()->client, "tester5");
+  walkers.pop_back();
+  mail_a_bandage_to("Walkere");
+
+  const pid_t database = database_pid();
+  ASSERT_GT(database, 0);
+  ASSERT_EQ(0, kill(database, SIGSTOP));
+  for (int i = 0; i < 1000 && !all_threads_stopped(database); ++i) platform::sleep_ms(1);
+  ASSERT_TRUE(all_threads_stopped(database));
+  const size_t before = server.log_lines().size();
+  // Ten seconds of walking, a step of each walker every 100 ms; one of them asks for his
+  // ignore list meanwhile (it waits for the database, he does not).
+  walkers[0]->client.send("T /ignore");
+  const int64_t end = platform::now_ms() + 10000;
+  for (int round = 0; round < 200 && platform::now_ms() < end; ++round) {
+    for (auto& w : walkers) step(*w);
+    platform::sleep_ms(100);
+  }
+  std::vector<std::string> frozen = server.log_lines();
+  frozen.erase(frozen.begin(), frozen.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(std::vector<std::string>{}, waiting_passes(frozen));
+
+  // Killed while frozen: the server says so once, keeps its players, starts the database
+  // again and connects to it.
+  ASSERT_EQ(0, kill(database, SIGKILL));
+  EXPECT_TRUE(server.wait_for_log("Connected to the database again.", DATABASE_READY_MS)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("Lost the connection to the database")) << server.log();
+  EXPECT_EQ(1, server.count_in_log("The private database has ended")) << server.log();
+  EXPECT_TRUE(server.running());
+  TestClient post;
+  ASSERT_TRUE(enter(post, LoginWords::existing("tester5", "tester5-pw", "Walkere"))) << server.log();
+  EXPECT_TRUE(wait_for_line(post, "You have received a priority item from Anna:", 70000)) << server.log();
+  // Every walker is still in the game, and the one who asked was told the database was
+  // away rather than missing.
+  for (auto& w : walkers) EXPECT_TRUE(read_position(*w)) << server.log();
+  std::string seen;
+  for (const std::string& l : walkers[0]->seen)
+    if (l.rfind("M ", 0) == 0) seen += l + "\n";
+  EXPECT_TRUE(any_holds(walkers[0]->seen, "The database is away for now; try again later.")) << seen << server.log();
+
+  // A server killed outright: the next start takes over the database it left running (or,
+  // when that is on its way out, starts it again on the same folder), and stops it with
+  // itself.
+  const pid_t first_database = database_pid();
+  server.stop(SIGKILL);
+  ASSERT_TRUE(start_with_database(2)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("Making the private database")) << server.log();
+  const pid_t second_database = database_pid();
+  EXPECT_EQ(0, server.stop(SIGTERM));
+  EXPECT_NE(0, kill(first_database, 0)) << "a database outlived the server";
+  EXPECT_NE(0, kill(second_database, 0)) << "a database outlived the server";
+}
+
+}  // namespace
