@@ -382,6 +382,27 @@ TEST_F(MerchantsOnTheRealServer, HealerAndTrainer) {
   }
 }
 
+// Sister Ennet lists her healing at 40 gold, and a healing takes 40 gold: what the list
+// shows is what is charged. With 40 gold the patient pays for one and has nothing left
+// for the next, which the log tells at the price of the list.
+TEST_F(MerchantsOnTheRealServer, TheHealerChargesWhatHerListShows) {
+  Visitor patient = enter("tester2", "Patient", TOWN, 10, 4, [](std::string& text) {
+    const size_t at = text.find("\nITEM=00000100 ");
+    if (at != std::string::npos) text.replace(at, text.find('\n', at + 1) - at, "\nITEM=00000100 40");
+  });
+  ASSERT_TRUE(patient.client);
+  const std::vector<std::string> list = patient.trade({"b 0 0"});
+  ASSERT_EQ(2u, list.size()) << ::testing::PrintToString(list);
+  EXPECT_EQ("u:10b 1 40u:10c 1 40", list[0]);
+  const std::string heal = "j 10b 1 " + std::to_string(merchant_of(list[1])) + " 1 0 1";
+  patient.ask({heal});
+  EXPECT_EQ(0, server_->count_in_log("player Patient id=")) << "the first was paid in full\n" << server_->log();
+  patient.ask({heal});
+  EXPECT_TRUE(server_->wait_for_log("player Patient id=")) << server_->log();
+  EXPECT_EQ(1, server_->count_in_log("HACK: buying with money they dont have curr=100, qty=40 (actual qty=0)"))
+      << server_->log();
+}
+
 TEST_F(MerchantsOnTheRealServer, AMagicShopListsItsNewestFiftyFirst) {
   Visitor v = enter("tester4", "Curio", TOWN, 21, 22);
   const std::vector<std::string> got = v.trade({"b 0 0"});
