@@ -7,6 +7,7 @@
 #include "common/id_pool.h"
 #include "common/log.h"
 #include "common/net/socket.h"
+#include "common/saved_text.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "platform/atomic_file.h"
@@ -69,7 +70,7 @@ int Clan::read(const std::string& text) {
     start = end + 1;
     if (line.empty()) continue;
     if (++position == 1) {
-      full_name = line;
+      full_name = unescape_saved_text(line);
       continue;
     }
     ClanMember m;
@@ -92,7 +93,8 @@ int Clan::save() const {
   platform::make_directories(CLAN_FOLDER);
   platform::AtomicFile out(file_path());
   if (!out.ok()) return 1;
-  std::fprintf(out.get(), "%s\n", full_name.c_str());
+  // The full name is the leader's choice: escaped, it stays one line and never reads as members.
+  std::fprintf(out.get(), "%s\n", escape_saved_text(full_name).c_str());
   for (const ClanMember& m : members) std::fprintf(out.get(), "%d:%s\n", m.rank, m.name.c_str());
   return out.commit() ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "platform/textfile.h"
 #include "server/sessions/passwords.h"
 #include "services/server_flags.h"
+#include "social/owned_names.h"
 #include "world/creatures/player_file.h"
 
 namespace {
@@ -74,6 +75,9 @@ bool is_name_taken(const std::string& account, const std::string& name) {
       if (link.account != account && to_upper(link.character) == wanted) return true;
   }
   // Player files are found ignoring capitals, so an existing character can never be made
-  // again, not even by its own account.
-  return platform::file_exists(player_file_path(get_server_dir_path("splayers", ""), name));
+  // again, not even by its own account; nor can a name that owns something in the world
+  // without a character of it (its character deleted, or never made), whose goods would
+  // go to whoever made it.
+  return platform::file_exists(player_file_path(get_server_dir_path("splayers", ""), name)) ||
+         name_owns_something(name);
 }
