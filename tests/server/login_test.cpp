@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ServerHarness& s) {
                   spit(s.path("etc/clans.txt"), "0:OLD\n");
                   std::filesystem::create_directories(s.path("clans"));
-                  spit(s.path("clans/OLD.txt"), "The Old Guard\n1:Founder\n");
+                  spit(s.path("clans/OLD.txt"), "The Old Guard\n1:Founder\n2:Aide\n5:Recruit\n");
                 },
                 [] { return new_warrior("Founder"); }, "C2", "Invalid name or name already taken (Founder)"},
         Refusal{"NewNameOfAKeptPet",
