@@ -21,6 +21,7 @@
 #include "server/timers.h"
 #include "server/world_save.h"
 #include "services/game_clock.h"
+#include "services/player_log_budget.h"
 #include "services/server_flags.h"
 #include "services/server_state.h"
 #include "world/creatures/player.h"
@@ -125,11 +126,11 @@ void MainLoop::read_from(int slot) {
         break;
       }
       ts.log("message packing error for player %d - ignoring", slot);
-      writelog("message packing error for player %d - ignoring", slot);
+      player_log(slot, "message packing error for player %d - ignoring", slot);
       break;
     case READ_TIMEOUT:
       ts.log("read timeout for player %d - ignoring", slot);
-      writelog("read timeout for player %d - ignoring", slot);
+      player_log(slot, "read timeout for player %d - ignoring", slot);
       break;
     default:
       break;

@@ -131,7 +131,7 @@ void Transaction::bank_move() {
   int q = t_.quantity;
   if (q > have) {
     if (q - have > BANK_EXCESS_LOGGED || (!withdraw && t_.item != GOLD))
-      writelog("player %s id=%d hacking itm %s with code %s, qty=%d (actual qty=%d)", p_.name.c_str(), id_,
+      player_log(id_, "player %s id=%d hacking itm %s with code %s, qty=%d (actual qty=%d)", p_.name.c_str(), id_,
                withdraw ? "OUT of BANK" : "INTO BANK", t_.item.str().c_str(), q, have);
     q = have;
     p_.resend_inventory = true;

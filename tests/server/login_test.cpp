@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [] { return new_warrior("OLDTIMER"); }, "C2", "Invalid name or name already taken (OLDTIMER)"},
         // A name that owns something in the world is its owner's: the bundled merchant's
-        // owner has no character, and nobody may make one to take the merchant's gold.
-        Refusal{"NewNameOfAMerchantsOwner", nullptr, [] { return new_warrior("keeper"); }, "C2",
+        // owner has no character and, unlinked, nobody may make one to take its gold.
+        Refusal{"NewNameOfAMerchantsOwner", [](ServerHarness& s) { spit(s.path("etc/accounts.txt"), ""); },
+                [] { return new_warrior("keeper"); }, "C2",
                 "Invalid name or name already taken (keeper)"},
         Refusal{"NewNameOfAClanMember",
                 [](ServerHarness& s) {
