@@ -34,9 +34,14 @@ namespace {
 
 constexpr size_t DESIGNER_FIELDS = 10;
 // Words longer than this are no words the file uses; the reader cuts them. The owner's and
-// the merchant's names, escaped, may take three bytes for each of theirs.
+// the merchant's names are kept to LONGEST_CHOSEN bytes, which escaped take at most three
+// bytes each.
 constexpr size_t LONGEST_NAME = 200;
-constexpr size_t LONGEST_FIELD = 3 * 2048 + 5;
+constexpr size_t LONGEST_CHOSEN = 2048;
+constexpr size_t LONGEST_FIELD = 3 * LONGEST_CHOSEN + 5;
+
+// An owner's or a merchant's name as the file keeps it.
+std::string kept_name(std::string_view name) { return std::string(name.substr(0, LONGEST_CHOSEN)); }
 
 // The lines of etc/plyrmerchs.txt that could not be placed in this run, written back as
 // they stand at every save.
@@ -247,8 +252,8 @@ bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
   scan.text(out.word, LONGEST_NAME).hex(out.code).dec(out.x).dec(out.y).dec(out.level).text(owner, LONGEST_FIELD).text(
       name, LONGEST_FIELD);
   if (scan.converted() < 7 || scan.range_error() || name.compare(0, 5, "name=") != 0) return false;
-  out.owner = unescape_saved_text(owner);
-  out.name = unescape_saved_text(rm_us2(name.substr(5)));
+  out.owner = kept_name(unescape_saved_text(owner));
+  out.name = kept_name(unescape_saved_text(rm_us2(name.substr(5))));
   // The stock is the first word after the name that begins "inv=" (the writer puts it right
   // after the name; a hand-edited name may hold blanks): whatever an item's name holds, it
   // is never taken for the stock, because item texts hold no blank.
@@ -269,8 +274,8 @@ bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
 std::string owned_merchant_line(const Monster& m) {
   std::string line;
   append_format(line, "%s %x %d %d %d %s name=%s inv=", kind_word(m), static_cast<unsigned>(m.code), m.x, m.y,
-                m.map_level, escape_saved_text(m.owner_name, " _").c_str(),
-                add_us2(escape_saved_text(m.name, "_")).c_str());
+                m.map_level, escape_saved_text(kept_name(m.owner_name), " _").c_str(),
+                add_us2(escape_saved_text(kept_name(m.name), "_")).c_str());
   if (m.inventory)
     for (const item_list_node* n = m.inventory->head; n; n = n->next)
       append_format(line, "%sx%d@%d:", escape_saved_text(n->item.str(), " :@").c_str(), n->quantity, n->slot);

@@ -12,7 +12,9 @@
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/saved_text.h"
+#include "social/clans.h"
 #include "social/merchant_files.h"
+#include "tests/common/temp_dir.h"
 #include "tests/saved_global.h"
 #include "world/creatures/monster.h"
 
@@ -104,6 +106,30 @@ TEST_F(OwnedMerchantLine, LinesOfOlderFilesReadAsBefore) {
   EXPECT_EQ("inv=600x1@1:", o.name);
   ASSERT_EQ(1u, o.stock.size());
   EXPECT_EQ("177", o.stock[0].item.str());
+}
+
+// A clan's full name is the first line of its file: whatever it holds, it reads back as
+// the name, and no line of it reads as a member.
+TEST(ClanFile, EveryChosenFullNameReadsBackAsChosen) {
+  TempDir folder(true);
+  for (const std::string& chosen : hostile_names()) {
+    SCOPED_TRACE(printable(chosen));
+    Clan clan;
+    clan.create("Founder", "OLD", chosen);
+    clan.add_member("Aide");
+    clan.add_member("Recruit");
+    clan.unratified = false;
+    ASSERT_EQ(0, clan.save());
+    Clan again;
+    ASSERT_EQ(0, again.load("OLD"));
+    EXPECT_EQ(chosen, again.full_name);
+    ASSERT_EQ(3u, again.members.size());
+    EXPECT_EQ("Founder", again.get_leader());
+  }
+  // A file written before the names were escaped reads as it did.
+  Clan old;
+  EXPECT_EQ(0, old.read("The 100% Guard\n1:Founder\n2:Aide\n5:Recruit\n"));
+  EXPECT_EQ("The 100% Guard", old.full_name);
 }
 
 }  // namespace
