@@ -184,6 +184,10 @@ class MerchantsOnTheRealServer : public ::testing::Test {
     spit(server_->path("etc/clans.txt"), "0:HALL\n");
     std::filesystem::create_directories(server_->path("clans"));
     spit(server_->path("clans/HALL.txt"), "The Hall\n1:Chief\n2:Aide\n3:Ada\n2:Deputy\n5:Recruit\n5:Tenant\n");
+    // Its members are the characters of the accounts that play them below: a name that owns
+    // a place in a clan is made only by the account linked to it.
+    spit(accounts_file(), slurp(accounts_file()) + "tester1:Chief\ntester2:Recruit\ntester3:Aide\ntester4:Ada\n"
+                                                     "tester1:Deputy\ntester2:Tenant\n");
     const std::string owned = server_->path("etc/plyrmerchs.txt");
     spit(owned, slurp(owned) + "CHEST 5b7 2 2 7 tester1 name=Hall_chest inv=177x1@1:\n"
                                "CHEST 5b7 8 2 7 tester1 name=[Ada] inv=177x2@1:\n"
@@ -195,6 +199,7 @@ class MerchantsOnTheRealServer : public ::testing::Test {
     spit(server_->path("etc/houses.txt"), "tester5  \t");
     ASSERT_TRUE(server_->start_listening()) << server_->log();
   }
+  static std::string accounts_file() { return server_->path("etc/accounts.txt"); }
   static void TearDownTestSuite() {
     delete clock_;
     delete server_;
