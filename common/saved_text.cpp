@@ -1,15 +1,10 @@
 #include "common/saved_text.h"
 
+#include "common/strings.h"
+
 namespace {
 
 constexpr char HEX[] = "0123456789ABCDEF";
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool needs_escape(unsigned char c, std::string_view syntax) {
   return c < ' ' || c == 127 || c == '%' || syntax.find(static_cast<char>(c)) != std::string_view::npos;
@@ -45,8 +40,8 @@ std::string unescape_saved_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    const int high = text[i] == '%' && i + 2 < text.size() ? hex_digit(text[i + 1]) : -1;
-    const int low = high >= 0 ? hex_digit(text[i + 2]) : -1;
+    const int high = text[i] == '%' && i + 2 < text.size() ? hex_digit_value(text[i + 1]) : -1;
+    const int low = high >= 0 ? hex_digit_value(text[i + 2]) : -1;
     if (low < 0) {
       out += text[i];
       continue;

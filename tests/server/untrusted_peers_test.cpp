@@ -179,14 +179,23 @@ TEST(LoopbackServer, AHugeLoginNameCostsOneBoundedLine) {
 // some twenty seconds to go through (a hundred times his budget; more would only make the
 // test longer); they are sent a thousand at a time, and another player is served while
 // each thousand waits its turn.
-TEST(LoopbackServer, RefusedLinesGrowTheLogByABudget) {
+// The real server with its clock in the test's hands, a flooder (Anna) and a bystander
+// (Bert) in the game.
+class Flood : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    enter(flooder, server, "tester1", "Anna");
+    enter(bystander, server, "tester2", "Bert");
+    ASSERT_TRUE(served(server, flooder, "Anna", "ready"));
+  }
+
   ServerHarness server;
-  ClockShiftControl clock(server);
-  ASSERT_TRUE(server.start_listening()) << server.log();
+  ClockShiftControl clock{server};
   TestClient flooder, bystander;
-  enter(flooder, server, "tester1", "Anna");
-  enter(bystander, server, "tester2", "Bert");
-  ASSERT_TRUE(served(server, flooder, "Anna", "ready"));
+};
+
+TEST_F(Flood, RefusedLinesGrowTheLogByABudget) {
   std::string creatures = "d 1 1 213 1";
   for (int i = 1; i < 70; ++i) creatures += ":d 1 1 213 1";
   const size_t before = server.log_lines().size();
@@ -254,14 +263,7 @@ size_t count_until_mark(TestClient& client, const std::string& name, const std::
 // speech budget of the minute nobody hears them and the chat log does not grow; he is told
 // once, sees his own lines all the same, and when the minute is over the log says how many
 // were dropped and he is heard again.
-TEST(LoopbackServer, AChatFloodIsHeardUpToABudget) {
-  ServerHarness server;
-  ClockShiftControl clock(server);
-  ASSERT_TRUE(server.start_listening()) << server.log();
-  TestClient flooder, bystander;
-  enter(flooder, server, "tester1", "Anna");
-  enter(bystander, server, "tester2", "Bert");
-  ASSERT_TRUE(served(server, flooder, "Anna", "ready"));
+TEST_F(Flood, AChatFloodIsHeardUpToABudget) {
   const std::string words(900, 'w');
   for (int i = 0; i < 100; ++i) flooder.send("T /" + std::string(i % 2 ? "g " : "msg Bert ") + words);
   // Anna sees her lines, and is told once that they are no longer sent.
