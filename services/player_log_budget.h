@@ -6,7 +6,7 @@
 // - log lines: its refused requests and suspect lines ("HACK: ..."), and what a
 //   connection sends before its login; what is left out past it is counted and told in
 //   one log line when the minute ends. Offences are counted by the callers all the same;
-// - speech: lines and bytes of what he says, whispers and emotes; a line past it is
+// - speech: lines and bytes of what he says, whispers and "/me" emotes; a line past it is
 //   neither sent to anybody nor written to the chat log. The player is told once in the
 //   minute, and the log says how many lines were dropped when the minute ends.
 #include <cstddef>

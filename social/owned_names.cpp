@@ -14,9 +14,11 @@ namespace {
 
 bool same_name(const std::string& a, const std::string& b) { return !a.empty() && to_lower(a) == to_lower(b); }
 
-bool owns_a_creature(const std::string& name) {
+// A merchant, chest or donation box in the world. (Other creatures name an owner only for
+// as long as a summoning or a kill's loot lasts.)
+bool owns_a_merchant(const std::string& name) {
   for (const Monster* m : monsters.get_list())
-    if (m && same_name(m->owner_name, name)) return true;
+    if (m && m->typ == MON_MERCHANT && same_name(m->owner_name, name)) return true;
   return false;
 }
 
@@ -34,7 +36,7 @@ bool keeps_a_pet(const std::string& name) {
 
 bool name_owns_something(const std::string& name) {
   if (name.empty()) return false;
-  if (owns_a_creature(name) || clans.find_clan_of(name) >= 0 || keeps_a_pet(name)) return true;
+  if (owns_a_merchant(name) || clans.find_clan_of(name) >= 0 || keeps_a_pet(name)) return true;
   for (const std::string& owner : kept_player_merchant_owners())
     if (same_name(owner, name)) return true;
   return false;

@@ -9,7 +9,6 @@
 #include "common/strings.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
-#include "services/player_log_budget.h"
 #include "social/chat.h"
 #include "social/commands.h"
 #include "world/creatures/health.h"
@@ -50,8 +49,6 @@ Outcome handle_chat(Packet& pkt) {
 
 Outcome handle_emote(Packet& pkt) {
   pkt.p.move_timer = 0;
-  // Past the speech budget only the speaker sees his emote.
-  const std::string text = said_text(pkt.line);
-  send_emote(pkt.id, text, take_chat_line(pkt.id, text.size()));
+  send_emote(pkt.id, said_text(pkt.line));
   return Outcome::done;
 }

@@ -586,6 +586,8 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
        "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@7:100x2@9:\n"
        "PMERCH 21d 5 5 400 Faraway name=Far_Goods inv=177x1@3:\n"
        "CHEST 5b7 24 16 4 Maker name=Maker's_chest inv=\n");
+  // Maker, who owns the chest, is the character of tester1.
+  spit(server.path("etc/accounts.txt"), slurp(server.path("etc/accounts.txt")) + "tester1:Maker\n");
   ASSERT_TRUE(server.start_listening()) << server.log();
   Visitor maker = enter(server, "tester1", "Maker", TOWN, 16, 13,
                         [](std::string& text) { text += "ITEM=00000150 2\nITEM=00000177 5\n"; });
