@@ -171,6 +171,11 @@ class MerchantsOnTheRealServer : public ::testing::Test {
                         magic_shop_line() + "26\t28\t1\t21d\tQuill the changer\tg\tn\tn\ty\t517\t177@2\n" +
                         "32\t28\t1\t21d\tDozing Dan\tx\tn\tn\ty\t100\t177@2\n" +
                         "38\t28\t1\t21d\tAn empty stall\t0\tn\tn\ty\t100\t177@2\n");
+    // Sister Ennet asks less than a healing's own price (40).
+    std::string list = slurp(merchants);
+    const size_t healer = list.find("10b@40:10c@40");
+    ASSERT_NE(std::string::npos, healer) << list;
+    spit(merchants, list.replace(healer, 13, "10b@30:10c@30"));
     // A second staff account, for the staff member who reloads the settings.
     spit(server_->path("sdat/dms.txt"), "testdm\nstaffer\n");
     const std::string accounts = server_->path("etc/passwd.txt");
@@ -387,24 +392,24 @@ TEST_F(MerchantsOnTheRealServer, HealerAndTrainer) {
   }
 }
 
-// Sister Ennet lists her healing at 40 gold, and a healing takes 40 gold: what the list
-// shows is what is charged. With 40 gold the patient pays for one and has nothing left
-// for the next, which the log tells at the price of the list.
+// Sister Ennet lists her healing at 30 gold, below its own price, and a healing takes 30
+// gold: what the list shows is what is charged. With 30 gold the patient pays for one and
+// has nothing left for the next, which the log tells at the price of the list.
 TEST_F(MerchantsOnTheRealServer, TheHealerChargesWhatHerListShows) {
   Visitor patient = enter("tester2", "Patient", TOWN, 10, 4, [](std::string& text) {
     const size_t at = text.find("\nITEM=00000100 ");
-    if (at != std::string::npos) text.replace(at, text.find('\n', at + 1) - at, "\nITEM=00000100 40");
+    if (at != std::string::npos) text.replace(at, text.find('\n', at + 1) - at, "\nITEM=00000100 30");
   });
   ASSERT_TRUE(patient.client);
   const std::vector<std::string> list = patient.trade({"b 0 0"});
   ASSERT_EQ(2u, list.size()) << ::testing::PrintToString(list);
-  EXPECT_EQ("u:10b 1 40u:10c 1 40", list[0]);
+  EXPECT_EQ("u:10b 1 30u:10c 1 30", list[0]);
   const std::string heal = "j 10b 1 " + std::to_string(merchant_of(list[1])) + " 1 0 1";
   patient.ask({heal});
   EXPECT_EQ(0, server_->count_in_log("player Patient id=")) << "the first was paid in full\n" << server_->log();
   patient.ask({heal});
   EXPECT_TRUE(server_->wait_for_log("player Patient id=")) << server_->log();
-  EXPECT_EQ(1, server_->count_in_log("HACK: buying with money they dont have curr=100, qty=40 (actual qty=0)"))
+  EXPECT_EQ(1, server_->count_in_log("HACK: buying with money they dont have curr=100, qty=30 (actual qty=0)"))
       << server_->log();
 }
 
