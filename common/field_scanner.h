@@ -24,6 +24,8 @@ class FieldScanner {
   // True when a number was read whole but did not fit: a decimal beyond the int range
   // (stored clamped) or a hexadecimal beyond 32 bits (stored cut to its low 32 bits).
   bool range_error() const { return range_error_; }
+  // What follows the fields read so far, from the blank after the last one.
+  std::string_view rest() const { return rest_; }
 
   // Hexadecimal, no sign: a hexadecimal field is a bare bit pattern.
   FieldScanner& hex(int& out);

@@ -115,6 +115,13 @@ uint32_t parse_hex(const std::string& text) {
   return static_cast<uint32_t>(v);
 }
 
+int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 char first_char(std::string_view text) { return text.empty() ? 0 : text.front(); }
 
 std::string trim2(std::string_view text, bool quotes) {

@@ -28,6 +28,7 @@ std::string int_to_str(int n);
 int str_to_int(const std::string& text);      // leading decimal number, else 0 (clamped to int)
 float str_to_float(const std::string& text);  // leading decimal number, else 0
 uint32_t parse_hex(const std::string& text);  // hexadecimal; 0 when empty or not hex
+int hex_digit_value(char c);                  // 0-15; -1 for no hexadecimal digit
 char first_char(std::string_view text);       // 0 for the empty text
 
 // Leading blanks, tabs, CRs and LFs and trailing white space go; with `quotes`, single and

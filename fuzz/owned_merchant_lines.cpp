@@ -2,7 +2,7 @@
 // with the bundled world's item definitions loaded; each line read is written back as the
 // save writes it and read again. Nothing may crash or trip a sanitizer, no entry is kept
 // without a quantity, a donation box takes every entry at price 1, and the written line
-// reads back, with no more entries than it was written with.
+// reads back with the same owner and name, with no more entries than it was written with.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -29,7 +29,9 @@ void check_line(std::string_view line) {
   for (const StockEntry& e : o.stock) m.inventory->add(e.item, e.quantity, e.price, true);
   const std::string written = owned_merchant_line(m);
   OwnedMerchant again;
-  if (!read_owned_merchant(written, again) || again.stock.size() > o.stock.size()) std::abort();
+  if (!read_owned_merchant(written, again) || again.owner != o.owner || again.name != o.name ||
+      again.stock.size() > o.stock.size())
+    std::abort();
 }
 
 }  // namespace

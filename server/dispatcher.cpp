@@ -97,7 +97,7 @@ int dispatch_packet(const PacketTable& table, int id, const std::string& line, b
   }
   Player* p = in_game_player(id);
   if (!p) {
-    writelog("packet from id %d refused: no player in the game there", id);
+    player_log(id, "packet from id %d refused: no player in the game there", id);
     return LINE_STOPPED;
   }
   Packet pkt{id, *p, line, trusted};

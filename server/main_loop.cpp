@@ -24,6 +24,7 @@
 #include "services/database/player_waits.h"
 #include "services/database/query_thread.h"
 #include "services/game_clock.h"
+#include "services/player_log_budget.h"
 #include "services/server_flags.h"
 #include "services/server_state.h"
 #include "social/commands.h"
@@ -176,11 +177,11 @@ void MainLoop::read_from(int slot) {
         break;
       }
       ts.log("message packing error for player %d - ignoring", slot);
-      writelog("message packing error for player %d - ignoring", slot);
+      player_log(slot, "message packing error for player %d - ignoring", slot);
       break;
     case READ_TIMEOUT:
       ts.log("read timeout for player %d - ignoring", slot);
-      writelog("read timeout for player %d - ignoring", slot);
+      player_log(slot, "read timeout for player %d - ignoring", slot);
       break;
     default:
       break;

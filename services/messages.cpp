@@ -74,7 +74,7 @@ void tell_arena_onlookers(int id, const std::string& text) {
   }
 }
 
-void send_emote(int id, const std::string& text) {
+void send_emote(int id, const std::string& text, bool to_others) {
   Player* speaker = in_game_player(id);
   if (!speaker) return;
   // A staff member speaking through a possessed creature speaks with its name.
@@ -83,7 +83,7 @@ void send_emote(int id, const std::string& text) {
   line += speaker->get_health(HN_WEREWOLF_FORM) != 0 ? "growls at you menacingly." : text;
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     const Player* p = in_game_player(i);
-    if (p && (i == id || within(*p, *speaker, EMOTE_RANGE))) net.sckSend(i, line);
+    if (p && (i == id || (to_others && within(*p, *speaker, EMOTE_RANGE)))) net.sckSend(i, line);
   }
 }
 

@@ -27,7 +27,7 @@ void local_msg(Sentient* s, const std::string& text, bool combat, char colour);
 // within 15 squares of him: what he does in an arena.
 void tell_arena_onlookers(int id, const std::string& text);
 // The player's emote, heard by himself and by the players within 5 squares on his level.
-void send_emote(int id, const std::string& text);
+void send_emote(int id, const std::string& text, bool to_others = true);
 // To the sender as a message, to the rest of his party as "<name> (party): <text>".
 void send_party_message(int id, const std::string& text);
 // The colour of a chat kind: 19 for 'e', 18 for 'g', 24 otherwise.

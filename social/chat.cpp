@@ -8,6 +8,7 @@
 #include "common/utils.h"
 #include "rules/pets.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/staff_lists.h"
@@ -51,6 +52,8 @@ struct Speech {
   std::string suffix;
   bool growling = false;
   std::string line;  // what the listeners get; "" when a possessed creature is gone
+  // Within the speaker's budget (services/player_log_budget.h); past it only he sees it.
+  bool heard = true;
 };
 
 void speak_as_self(Player& p, Speech& s) {
@@ -60,7 +63,7 @@ void speak_as_self(Player& p, Speech& s) {
     s.suffix.clear();
     s.growling = true;
   }
-  if (s.npc_id == 0) {
+  if (s.npc_id == 0 && s.heard) {
     const bool party = s.channel == CHANNEL_PARTY;
     const std::string note = party ? sprintf_to_string(" (party=%x)", static_cast<unsigned>(p.party)) : "";
     writechat("%s%s%s: %s", p.name.c_str(), party ? "" : s.suffix.c_str(), note.c_str(), s.spoken.c_str());
@@ -72,7 +75,7 @@ void speak_as_possessed(Player& p, Speech& s) {
   Monster* m = monsters.get_by_id(p.possessed_id);
   if (!m) return;
   const char colour = get_chat_colour(static_cast<char>(m->get_align()));
-  writechat("%s (%s)%s: %s", m->name.c_str(), p.name.c_str(), s.suffix.c_str(), s.spoken.c_str());
+  if (s.heard) writechat("%s (%s)%s: %s", m->name.c_str(), p.name.c_str(), s.suffix.c_str(), s.spoken.c_str());
   s.line = "M " + m->name + s.suffix + ": " + colour + s.spoken;
 }
 
@@ -195,7 +198,8 @@ char known_channel(char channel) {
 void chat(int player_id, const std::string& text, char channel, int npc_id) {
   Player* p = in_game_player(player_id);
   if (!p || text.empty() || !is_printable(text)) return;
-  Speech s{player_id, known_channel(channel), npc_id, text, text, "", false, ""};
+  const bool heard = take_chat_line(player_id, text.size());
+  Speech s{player_id, known_channel(channel), npc_id, text, text, "", false, "", heard};
   if (p->get_health(HN_DRUNK) != 0 && !p->perks[PERK_DRUNKEN_IMMUNITY]) s.spoken = slurred(s.spoken);
   if (is_trade_text(s.unchanged)) s.channel = CHANNEL_TRADE;
   s.suffix = channel_suffix(s.channel, p->clan);
@@ -206,6 +210,7 @@ void chat(int player_id, const std::string& text, char channel, int npc_id) {
     speak_as_self(*p, s);
   }
   echo_to_speaker(*p, s);
+  if (!s.heard) return;
   const bool silenced = is_broadcast(s.channel) && (p->get_health(HN_GAGGED) != 0 || p->get_health(HN_JAILED) != 0);
   if (!possessing && p->hp > 0) {
     address_npc_or_pet(*p, s);

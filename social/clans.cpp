@@ -7,6 +7,7 @@
 #include "common/id_pool.h"
 #include "common/log.h"
 #include "common/net/socket.h"
+#include "common/saved_text.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "platform/atomic_file.h"
@@ -39,6 +40,15 @@ int old_style_rank(int position) {
   return position <= 5 ? CLAN_OFFICER : CLAN_OLD_MEMBER;
 }
 
+// The full name is the leader's choice: escaped, with the blanks at its ends too (the reader
+// trims its lines), it stays one line of its own and never reads as a member.
+std::string full_name_line(const std::string& name) {
+  std::string line = escape_saved_text(name);
+  if (!line.empty() && line.back() == ' ') line.replace(line.size() - 1, 1, "%20");
+  if (!line.empty() && line.front() == ' ') line.replace(0, 1, "%20");
+  return line;
+}
+
 }  // namespace
 
 // --- one clan ---
@@ -69,7 +79,7 @@ int Clan::read(const std::string& text) {
     start = end + 1;
     if (line.empty()) continue;
     if (++position == 1) {
-      full_name = line;
+      full_name = unescape_saved_text(line);
       continue;
     }
     ClanMember m;
@@ -92,7 +102,7 @@ int Clan::save() const {
   platform::make_directories(CLAN_FOLDER);
   platform::AtomicFile out(file_path());
   if (!out.ok()) return 1;
-  std::fprintf(out.get(), "%s\n", full_name.c_str());
+  std::fprintf(out.get(), "%s\n", full_name_line(full_name).c_str());
   for (const ClanMember& m : members) std::fprintf(out.get(), "%d:%s\n", m.rank, m.name.c_str());
   return out.commit() ? 0 : 1;
 }

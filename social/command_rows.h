@@ -12,6 +12,7 @@
 namespace need {
 constexpr unsigned nothing = 0;
 constexpr unsigned dead = 1u << 0;  // his hit points are gone
+constexpr unsigned alive = 1u << 7;  // his hit points are not gone
 constexpr unsigned not_jailed = 1u << 1;
 constexpr unsigned clan_officer = 1u << 2;  // the leader or an officer of a clan
 constexpr unsigned clan_leader = 1u << 3;
@@ -25,7 +26,11 @@ struct CommandRow {
   CommandHandler handler;
   unsigned needs = need::nothing;
   const char* refusal = nullptr;  // the plain reply to a sender who lacks a need; none when null
+  // The argument is free text that others read (talk, a whisper, an emote, a sign, a name):
+  // a command of this word runs to the end of its line, and a ';' in its text is text.
+  bool free_text = false;
 };
+inline constexpr bool FREE_TEXT = true;
 
 // The first row of each word of a table, found by the word exactly (capitals count).
 class CommandIndex {

@@ -14,6 +14,7 @@
 #include "services/staff_lists.h"
 #include "social/command_context.h"
 #include "social/command_words.h"
+#include "social/dm_command_words.h"
 #include "social/staff_commands.h"
 #include "social/staff_jobs.h"
 #include "world/creatures/player.h"
@@ -25,39 +26,28 @@ bool is_echoed(const std::string& cmd) {
   return cmd != "me" && cmd != "g" && cmd != "p" && cmd != "c" && cmd != "t" && cmd != "sp";
 }
 
-// Chat lines are never split, so that players may write ";" in them.
-bool may_hold_several(const std::string& line) {
-  const char first = line[0];
-  return first != 'g' && first != 't' && first != 'p' && first != 'c' && line.find(';') != std::string::npos;
+// Whether a command of the word runs to the end of its line: its argument is free text
+// (command_rows.h), in the player words or in the staff sets.
+bool takes_free_text(const std::string& word) {
+  for (const CommandRow* row : {find_command(word), find_gm_command(word), find_dm_command(word)})
+    if (row) return row->free_text;
+  return false;
 }
 
-// The commands of a line that wait for the staff job one of them started, with the name
-// of the player who typed them.
-struct Waiting {
-  std::string player;
-  std::deque<std::string> commands;
-};
-std::array<Waiting, MAX_PLAYERS> waiting;
-
-// Runs the commands in order until one starts a staff job; the rest wait for its end.
-void run_in_order(int id, std::deque<std::string> commands) {
-  while (!commands.empty()) {
-    std::string command = trim2(commands.front());
-    commands.pop_front();
-    if (!command.empty() && command[0] == '/') command.erase(0, 1);
-    if (!command.empty()) do_command(id, command);
-    if (!staff_job_running(id) || commands.empty()) continue;
-    const Player* p = in_game_player(id);
-    if (!p) return;
-    waiting[static_cast<size_t>(id)] = {p->name, std::move(commands)};
-    return;
-  }
+// Where the first command of the line ends: at its first ';', unless its word takes free
+// text, which runs to the end of the line (npos).
+size_t first_command_end(const std::string& line) {
+  const size_t semicolon = line.find(';');
+  if (semicolon == std::string::npos) return semicolon;
+  const std::string word = line.substr(0, line.find_first_of(" ;"));
+  return takes_free_text(word) ? std::string::npos : semicolon;
 }
 
-void run_each(int id, const std::string& line) {
-  std::vector<std::string> fields;
-  split(line, ";", fields);
-  run_in_order(id, std::deque<std::string>(fields.begin(), fields.end()));
+// One command of a line, without its leading '/'.
+std::string command_text(std::string_view piece) {
+  std::string command = trim2(piece);
+  if (!command.empty() && command[0] == '/') command.erase(0, 1);
+  return command;
 }
 
 // The trace must not keep the dungeon-master password that "setdm" carries.
@@ -76,19 +66,12 @@ void pass_unknown_word(CommandContext& ctx) {
   if (Player* p = in_game_player(ctx.id); p && p->dm) do_dm_command(ctx);
 }
 
-}  // namespace
-
-void do_command(int id, const std::string& text) {
+// One command: its word looked up in the rows, or passed on when none knows it.
+void run_command(int id, const std::string& line) {
   TraceScope trace("do command");
   Player* sender = in_game_player(id);
   if (!sender) return;
-  const std::string line = trim2(text);
   if (tracing_active()) trace.log("line=[%s]", traced(line, line));
-  if (line.empty()) return;
-  if (may_hold_several(line)) {
-    run_each(id, line);
-    return;
-  }
   const size_t blank = line.find(' ');
   const std::string cmd = line.substr(0, blank);
   const std::string args = blank == std::string::npos ? "" : line.substr(blank + 1);
@@ -101,6 +84,46 @@ void do_command(int id, const std::string& text) {
   else
     pass_unknown_word(ctx);
 }
+
+// The commands of a line, in order, each without its leading '/': a free-text word's
+// text is never taken apart into further commands.
+std::deque<std::string> commands_of(const std::string& text) {
+  std::deque<std::string> commands;
+  std::string rest = command_text(text);
+  while (!rest.empty()) {
+    const size_t end = first_command_end(rest);
+    std::string command = end == std::string::npos ? rest : command_text(std::string_view(rest).substr(0, end));
+    rest = end == std::string::npos ? std::string() : command_text(std::string_view(rest).substr(end + 1));
+    if (!command.empty()) commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+// The commands of a line that wait for the staff job one of them started, with the name
+// of the player who typed them.
+struct Waiting {
+  std::string player;
+  std::deque<std::string> commands;
+};
+std::array<Waiting, MAX_PLAYERS> waiting;
+
+// Runs the commands in order until one starts a staff job; the rest wait for its end.
+void run_in_order(int id, std::deque<std::string> commands) {
+  while (!commands.empty()) {
+    const std::string command = std::move(commands.front());
+    commands.pop_front();
+    run_command(id, command);
+    if (!staff_job_running(id) || commands.empty()) continue;
+    const Player* p = in_game_player(id);
+    if (!p) return;
+    waiting[static_cast<size_t>(id)] = {p->name, std::move(commands)};
+    return;
+  }
+}
+
+}  // namespace
+
+void do_command(int id, const std::string& text) { run_in_order(id, commands_of(text)); }
 
 void run_waiting_commands(int id) {
   if (id < 0 || id >= MAX_PLAYERS) return;

@@ -5,6 +5,7 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "social/chat.h"
 #include "social/chat_text.h"
@@ -30,7 +31,7 @@ const char* switch_channel(const CommandContext& ctx, bool& flag) {
 }  // namespace
 
 void cmd_emote(CommandContext& ctx) {
-  if (says_something(ctx)) send_emote(ctx.id, ctx.args);
+  if (says_something(ctx)) send_emote(ctx.id, ctx.args, take_chat_line(ctx.id, ctx.args.size()));
 }
 
 void cmd_say_on_global_channel(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_GLOBAL); }

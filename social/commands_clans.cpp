@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "common/message_colours.h"
 #include "common/net/socket.h"
+#include "common/saved_text.h"
 #include "common/strings.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -169,6 +170,8 @@ void cmd_set_clan_name(CommandContext& ctx) {
     send_message(ctx.id, "usage: setclanname new-full-clan-name");
   } else if (ctx.args.size() > CLAN_NAME_MAX) {
     send_message(ctx.id, "Full clan names must be 25 characters maximum!");
+  } else if (has_control_byte(ctx.args)) {
+    send_message(ctx.id, "Invalid characters!");
   } else if (clans.set_full_name(p.clan, p.name, ctx.args) != 0) {
     send_message(ctx.id, "Clan name change failed!");
   } else {

@@ -6,6 +6,7 @@
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
+#include "common/saved_text.h"
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -33,14 +34,6 @@ Item* slot_item(Player& p, const std::string& word) {
   if (word == "legs" || word == "trousers" || word == "pants") return &p.trousers;
   if (word == "torso" || word == "armour" || word == "body" || word == "armor") return &p.armour;
   return nullptr;
-}
-
-bool has_control_byte(const std::string& text) {
-  for (char ch : text) {
-    const unsigned char u = static_cast<unsigned char>(ch);
-    if (u < 32 || u == 127) return true;
-  }
-  return false;
 }
 
 void tell_naming_usage(int id, const std::string& cmd, const std::string& slot) {

@@ -8,6 +8,7 @@
 #include "common/items/item_list.h"
 #include "common/log.h"
 #include "common/net/socket.h"
+#include "common/saved_text.h"
 #include "common/strings.h"
 #include "rules/pets.h"
 #include "services/inventory.h"
@@ -100,12 +101,6 @@ Monster* own_movable_container(Player& p, const char* none_line, const char* cla
     return nullptr;
   }
   return may_handle_container(p, *m, clan_refusal, true) ? m : nullptr;
-}
-
-bool plain_text(const std::string& s) {
-  for (unsigned char c : s)
-    if (c < 32 || c == 127) return false;
-  return true;
 }
 
 void reply_price(int id, const Item& item, int price) {
@@ -215,7 +210,7 @@ void cmd_rename_merchant(CommandContext& ctx) {
     net.sckSend(ctx.id, "M Name too long - maximum %d characters only!", static_cast<int>(MAX_MERCHANT_NAME));
   } else if (name.size() < MIN_MERCHANT_NAME) {
     send_message(ctx.id, "Name too short - minimum 3 characters!");
-  } else if (!plain_text(name)) {
+  } else if (has_control_byte(name)) {
     send_message(ctx.id, "Invalid characters!");
   } else {
     m->name = name;

@@ -7,6 +7,7 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/net/socket.h"
+#include "common/saved_text.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "rules/pets.h"
@@ -151,6 +152,11 @@ void cmd_write_house_sign(CommandContext& ctx) {
   if (ctx.args.empty()) {
     send_message(ctx.id, "Usage: sign <sign text>");
     send_message(ctx.id, "You must be standing next to your sign and facing it in order for this command to work!");
+    return;
+  }
+  // The text is the last word of its line in the level's feature file.
+  if (has_control_byte(ctx.args)) {
+    send_message(ctx.id, "Invalid characters!");
     return;
   }
   if (!near_own_house(ctx.id, x, y)) {

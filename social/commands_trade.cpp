@@ -44,8 +44,12 @@ int partner_of(const Player& p) {
   return trading(q) && q.trade_partner == p.name ? partner : -1;
 }
 
+// The dead neither give nor receive in a trade.
+std::string dead_partner(const Player& t) { return t.name + " cannot trade while dead!"; }
+
 // Why the sender may not offer the target a trade, in the order the sender is told.
 std::string offer_refusal(const Player& p, Player& t) {
+  if (t.hp <= 0) return dead_partner(t);
   if (!within_range(p.x, p.y, p.map_level, t.x, t.y, t.map_level, TRADE_REACH))
     return "You are not close enough to " + t.name + " to trade with them!";
   if (!p.trade_partner.empty()) return "You are already trading with " + p.trade_partner + "!";
@@ -97,6 +101,7 @@ void cmd_accept_trade(CommandContext& ctx) {
     return end_trade(ctx.id, -1);
   }
   Player& q = player_table[inviter];
+  if (q.hp <= 0) return send_message(ctx.id, dead_partner(q));
   if (trading(q)) return send_message(ctx.id, q.name + " is currently in a trade with someone else.");
   trade_baskets[inviter].clear();
   p.set_health(HN_TRADING, -1);
@@ -125,14 +130,17 @@ void cmd_cancel_trade(CommandContext& ctx) {
 void cmd_confirm_trade(CommandContext& ctx) {
   Player& p = ctx.player;
   if (!trading(p)) return send_message(ctx.id, "You are currently not active in a trade!");
-  p.trade_ready = true;
   const int partner = partner_of(p);
   if (partner < 0) {
+    p.trade_ready = true;
     send_message(ctx.id, PARTNER_GONE);
     end_trade(ctx.id, -1);
     return hand_over(ctx.id, ctx.id, true);
   }
   Player& q = player_table[partner];
+  // A partner who died since he was ready receives nothing until he lives again.
+  if (q.hp <= 0) return send_message(ctx.id, dead_partner(q));
+  p.trade_ready = true;
   if (!q.trade_ready) return send_message(ctx.id, "The trade will proceed when the other party is ready.");
   hand_over(ctx.id, partner, false);
   hand_over(partner, ctx.id, false);

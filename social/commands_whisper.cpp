@@ -7,6 +7,7 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "world/creatures/health.h"
 #include "world/creatures/lookups.h"
@@ -39,6 +40,7 @@ void cmd_whisper(CommandContext& ctx) {
     send_message(ctx.id, recipient.name + " has you on ignore!");
     return;
   }
+  if (!take_chat_line(ctx.id, text.size())) return;
   net.sckSend(to, "W %s %c%s", sender.name.c_str(), COLOUR_WHISPER, text.c_str());
   net.sckSend(ctx.id, "M Message sent to %s!", name.c_str());
   net.sckSend(ctx.id, "W1%s (whisper): %s", sender.name.c_str(), text.c_str());

@@ -97,8 +97,10 @@ bool material_for_weapons(int material);
 bool material_for_wearables(int material);
 
 // A recipe request "cm <product> <skill> <tool>" of the player (its fields read by the
-// server's handler): the product made by its recipe at the skill, with the tool.
-void make_recipe(int player, const Item& product, int skill, const Item& tool);
+// server's handler): the product made by its recipe at the skill, with the tool. What is
+// made is the recipe's product (in the chosen material and magic of an any-material
+// recipe), whatever else the requested item carries.
+void make_recipe(int player, const Item& requested, int skill, const Item& tool);
 
 // Puts crafting in its seam (services/crafting_services.h).
 void install_crafting();

@@ -183,7 +183,11 @@ constexpr CommandRow GM_WORDS[] = {
 
 }  // namespace
 
-void do_gm_command(CommandContext& ctx) {
+const CommandRow* find_gm_command(const std::string& cmd) {
   static const CommandIndex index(std::begin(GM_WORDS), std::end(GM_WORDS));
-  if (const CommandRow* row = index.find(ctx.cmd)) run_row(*row, ctx);
+  return index.find(cmd);
+}
+
+void do_gm_command(CommandContext& ctx) {
+  if (const CommandRow* row = find_gm_command(ctx.cmd)) run_row(*row, ctx);
 }

@@ -64,6 +64,15 @@ const char* refusal_of_unlisted(int player, const Recipe& r, const Item& product
   return nullptr;
 }
 
+// What the making hands over: the recipe's product, in the material and magic the request
+// chose for an any-material recipe (the ones the list offers, checked before). Nothing else
+// of the requested item counts: its curse, blessing, unidentified or no-drop bits, its
+// extension's dye and super material and its name are the client's and not the recipe's.
+Item recipe_product(const Recipe& r, const Item& requested) {
+  if (!r.any_material) return r.product;
+  return make_code(get_base_code(r.product), get_material(requested), get_to_mod(requested), get_modifier(requested));
+}
+
 void use_up_ingredients(int player, const Recipe& r, const Item& product) {
   for (size_t i = 0; i < r.ingredients.size(); ++i) {
     const Item item = used_ingredient(r, i, product);
@@ -74,12 +83,13 @@ void use_up_ingredients(int player, const Recipe& r, const Item& product) {
 
 }  // namespace
 
-void make_recipe(int player, const Item& product, int skill, const Item& tool) {
-  const Recipe* r = crafting.find_recipe(product, skill);
+void make_recipe(int player, const Item& requested, int skill, const Item& tool) {
+  const Recipe* r = crafting.find_recipe(requested, skill);
   if (!r) {
     net.sckSend(player, "CxItem not made - invalid recipe!");
     return;
   }
+  const Item product = recipe_product(*r, requested);
   Player* p = in_game_player(player);
   if (!p) return;
   if (in_unfit_state(*p)) {

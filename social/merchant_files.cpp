@@ -15,6 +15,7 @@
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
 #include "common/log.h"
+#include "common/saved_text.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "platform/atomic_file.h"
@@ -32,8 +33,15 @@
 namespace {
 
 constexpr size_t DESIGNER_FIELDS = 10;
-// Names and owners longer than this are no names the game gives; the reader cuts them.
+// Words longer than this are no words the file uses; the reader cuts them. The owner's and
+// the merchant's names are kept to LONGEST_CHOSEN bytes, which escaped take at most three
+// bytes each.
 constexpr size_t LONGEST_NAME = 200;
+constexpr size_t LONGEST_CHOSEN = 2048;
+constexpr size_t LONGEST_FIELD = 3 * LONGEST_CHOSEN + 5;
+
+// An owner's or a merchant's name as the file keeps it.
+std::string kept_name(std::string_view name) { return std::string(name.substr(0, LONGEST_CHOSEN)); }
 
 // The lines of etc/plyrmerchs.txt that could not be placed in this run, written back as
 // they stand at every save.
@@ -63,10 +71,6 @@ int designer_price(const std::string& text) {
   return whole_int(trim2(text), v) ? v : str_to_int(text);
 }
 
-bool has_control_byte(const std::string& text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
-}
-
 bool yes(const std::string& field) { return !field.empty() && (field[0] == 'y' || field[0] == 'Y'); }
 
 void read_designer_stock(const std::string& field, std::vector<StockEntry>& out) {
@@ -92,7 +96,7 @@ bool read_owned_entry(const std::string& part, bool donation, StockEntry& out) {
   int quantity = 0, price = 0;
   if (!whole_int(part.substr(x + 1, at - x - 1), quantity) || !whole_int(part.substr(at + 1), price)) return false;
   if (quantity < 1) return false;
-  out.item = Item(part.substr(0, x));
+  out.item = Item(unescape_saved_text(part.substr(0, x)));
   if (out.item.code == 0 || !wl.is_legit(out.item)) return false;
   out.quantity = quantity;
   out.price = donation ? 1 : price;
@@ -243,17 +247,20 @@ bool read_designer_merchant(std::string_view line, DesignerMerchant& out) {
 bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
   if (!line.empty() && line[0] == '#') return false;
   out = OwnedMerchant();
-  std::string name;
+  std::string owner, name;
   FieldScanner scan(line);
-  scan.text(out.word, LONGEST_NAME).hex(out.code).dec(out.x).dec(out.y).dec(out.level).text(out.owner, LONGEST_NAME).text(
-      name, LONGEST_NAME + 5);
+  scan.text(out.word, LONGEST_NAME).hex(out.code).dec(out.x).dec(out.y).dec(out.level).text(owner, LONGEST_FIELD).text(
+      name, LONGEST_FIELD);
   if (scan.converted() < 7 || scan.range_error() || name.compare(0, 5, "name=") != 0) return false;
-  // A control byte in the owner or the name would not survive the next save's line.
-  if (has_control_byte(out.owner) || has_control_byte(name)) return false;
-  out.name = rm_us2(name.substr(5));
-  const size_t inv = line.rfind("inv=");
-  if (inv == std::string_view::npos) return true;
-  const std::string items = trim2(line.substr(inv + 4));
+  out.owner = kept_name(unescape_saved_text(owner));
+  out.name = kept_name(unescape_saved_text(rm_us2(name.substr(5))));
+  // The stock is the first word after the name that begins "inv=" (the writer puts it right
+  // after the name; a hand-edited name may hold blanks): whatever an item's name holds, it
+  // is never taken for the stock, because item texts hold no blank.
+  const std::string rest = " " + std::string(scan.rest());
+  const size_t inv = rest.find(" inv=");
+  if (inv == std::string::npos) return true;
+  const std::string items = trim2(std::string_view(rest).substr(inv + 5));
   if (items.empty()) return true;
   std::vector<std::string> parts;
   split(items, ":", parts);
@@ -267,10 +274,11 @@ bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
 std::string owned_merchant_line(const Monster& m) {
   std::string line;
   append_format(line, "%s %x %d %d %d %s name=%s inv=", kind_word(m), static_cast<unsigned>(m.code), m.x, m.y,
-                m.map_level, m.owner_name.c_str(), add_us2(m.name).c_str());
+                m.map_level, escape_saved_text(kept_name(m.owner_name), " _").c_str(),
+                add_us2(escape_saved_text(kept_name(m.name), "_")).c_str());
   if (m.inventory)
     for (const item_list_node* n = m.inventory->head; n; n = n->next)
-      append_format(line, "%sx%d@%d:", n->item.str().c_str(), n->quantity, n->slot);
+      append_format(line, "%sx%d@%d:", escape_saved_text(n->item.str(), " :@").c_str(), n->quantity, n->slot);
   line += '\n';
   return line;
 }
@@ -326,6 +334,15 @@ int save_player_merchants() {
   if (platform::write_file_atomically(path, content)) return 0;
   writelog("couldn't open plyr merch file for write");
   return 1;
+}
+
+std::vector<std::string> kept_player_merchant_owners() {
+  std::vector<std::string> owners;
+  for (const std::string& line : kept_lines) {
+    OwnedMerchant o;
+    if (read_owned_merchant(line, o)) owners.push_back(o.owner);
+  }
+  return owners;
 }
 
 void set_kept_player_merchant_lines(std::vector<std::string> lines) { kept_lines = std::move(lines); }

@@ -43,11 +43,13 @@ struct OwnedMerchant {
   std::string name;  // blanks restored from "_"
   std::vector<StockEntry> stock;
 };
-// Reads one line; false for a "#" line or one without its seven leading values. Stock
-// entries that do not read as item, quantity and price are left out; a donation box takes
-// every entry at price 1.
+// Reads one line; false for a "#" line or one without its seven leading values. The stock
+// is the "inv=" word after the name. Stock entries that do not read as item, quantity and
+// price are left out; a donation box takes every entry at price 1.
 bool read_owned_merchant(std::string_view line, OwnedMerchant& out);
-// The line (with its line end) that stands for an owned merchant in etc/plyrmerchs.txt.
+// The line (with its line end) that stands for an owned merchant in etc/plyrmerchs.txt: the
+// owner's and the merchant's names and the item texts escaped (common/saved_text.h), so that
+// no chosen name reads as a separator or as the stock.
 std::string owned_merchant_line(const Monster& m);
 
 // 0 when the file was read, 1 when it cannot be opened. Level -1: every loaded level's
@@ -60,5 +62,7 @@ int load_player_merchants();
 // Replaces etc/plyrmerchs.txt atomically: 0 when written, 1 when it could not be (the old
 // file stays whole).
 int save_player_merchants();
+// The owners of the lines kept from the last load.
+std::vector<std::string> kept_player_merchant_owners();
 // The kept lines of the last load (tests and benchmarks reset them with an empty list).
 void set_kept_player_merchant_lines(std::vector<std::string> lines);

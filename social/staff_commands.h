@@ -10,7 +10,12 @@
 // The staff words read their arguments with their own reader (staff_arguments.h). The
 // game-master set is gm_commands.cpp; the dungeon-master set (dm_dispatch.cpp) logs every
 // word and runs it from dm_command_words.cpp.
+#include <string>
+
 #include "social/command_context.h"
+#include "social/command_rows.h"
 
 void do_gm_command(CommandContext& ctx);
 void do_dm_command(CommandContext& ctx);
+// The game-master set's row of the word; null when none.
+const CommandRow* find_gm_command(const std::string& cmd);

@@ -7,18 +7,12 @@
 #include "common/net/frame.h"
 #include "common/net/socket.h"
 #include "common/program.h"
+#include "common/strings.h"
 #include "common/utils.h"
 
 namespace {
 constexpr size_t RECENT_KEYS_KEPT = 5;
 const char HEX_DIGITS[] = "0123456789abcdef";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -88,7 +82,7 @@ std::string Socket::unscramble(const std::string& body, int id) {
       if (key_len == PACKET_KEY_LEN) {
         int k = 0;
         for (int pos = 0; pos < PACKET_KEY_LEN; pos += 2) {
-          int v = hex_value(packet_key[pos]);
+          int v = hex_digit_value(packet_key[pos]);
           k = (k << 4) | (v < 0 ? 0 : v);
         }
         key = current_scramble_key();
@@ -109,8 +103,8 @@ std::string Socket::unscramble(const std::string& body, int id) {
   const size_t n = data.size() - 2;
   unsigned sum = 0;
   for (size_t i = 0; i < n; ++i) sum += static_cast<unsigned char>(data[i]);
-  int hi = hex_value(data[n]);
-  int lo = hex_value(data[n + 1]);
+  int hi = hex_digit_value(data[n]);
+  int lo = hex_digit_value(data[n + 1]);
   if (hi < 0 || lo < 0 || static_cast<unsigned>(hi * 16 + lo) != (sum & 255)) {
     bool login_line = body.size() >= 2 && body[0] == 'C' && body[1] == ' ';
     if (program_kind == PROGRAM_SERVER && !login_line) writelog("bad checksum on packet [%s]", loggable(data).c_str());

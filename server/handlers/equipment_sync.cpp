@@ -8,6 +8,7 @@
 #include "common/utils.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "world/creatures/equipment_sync.h"
@@ -35,7 +36,7 @@ void reveal_curses(int id, Player& p) {
 void announce_in_arena(int id, const Player& p) {
   const SMap* map = get_loaded_map(p.map_level);
   if (!map || !map->is_arena()) return;
-  writelog("%s has readied equipment in the arena!", p.name.c_str());
+  player_log(id, "%s has readied equipment in the arena!", p.name.c_str());
   tell_arena_onlookers(id, p.name + " has readied equipment!");
 }
 

@@ -13,6 +13,7 @@
 #include "rules/spells.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/inventory_sync.h"
+#include "services/player_log_budget.h"
 #include "services/script_hooks.h"
 #include "social/merchant_lists.h"
 #include "social/talk_request.h"
@@ -72,7 +73,7 @@ Outcome handle_sell_list(Packet& pkt) {
 
 Outcome handle_buy_list(Packet& pkt) {
   uint32_t inventory = 0, bank = 0;
-  if (!read_checksums(pkt.line, inventory, bank)) writelog("failed to scanf inv chksums");
+  if (!read_checksums(pkt.line, inventory, bank)) player_log(pkt.id, "failed to scanf inv chksums");
   check_inventory_checksums(pkt.id, inventory, bank);
   plyr_buy_itm(pkt.id, false);
   return Outcome::done;

@@ -95,6 +95,12 @@ class Transaction {
     return stock_shop_ ? m.inventory->get_slot(t_.item) : wl.get_buy_price(t_.item);
   }
   int64_t price_of_goods(Monster& m, int q, bool& free);
+  // A healing or an identification costs what the merchant's list shows for it; the item's
+  // own price only where the merchant lists none.
+  int service_price(const Monster& m) const {
+    const int listed = m.inventory ? m.inventory->get_slot(t_.item) : 0;
+    return listed > 0 ? listed : wl.get_buy_price(t_.item);
+  }
   // Whether the merchant has the item to sell as the line names it (see buy).
   bool offers(const Monster& m) const;
   // False (after the log lines, the ban or the note to resend) when the money is short.
@@ -125,7 +131,7 @@ void Transaction::bank_move() {
   int q = t_.quantity;
   if (q > have) {
     if (q - have > BANK_EXCESS_LOGGED || (!withdraw && t_.item != GOLD))
-      writelog("player %s id=%d hacking itm %s with code %s, qty=%d (actual qty=%d)", p_.name.c_str(), id_,
+      player_log(id_, "player %s id=%d hacking itm %s with code %s, qty=%d (actual qty=%d)", p_.name.c_str(), id_,
                withdraw ? "OUT of BANK" : "INTO BANK", t_.item.str().c_str(), q, have);
     q = have;
     p_.resend_inventory = true;
@@ -143,7 +149,7 @@ int64_t Transaction::price_of_goods(Monster& m, int q, bool& free) {
     return m.merch_currency == GOLD ? points * TRAINING_PRICE_PER_POINT : 1;
   }
   if (base == BASE_SPELL_LEARNING) return listed_price(m);
-  if (t_.item == HEALING || t_.item == IDENTIFICATION) return wl.get_buy_price(t_.item);
+  if (t_.item == HEALING || t_.item == IDENTIFICATION) return service_price(m);
   // Goods from one's own shop, or from a container, are his already.
   free = kind_ == MERCH_PLAYER_MERCHANT && (own_shop_ || m.container) && !m.donations && stock_shop_;
   if (free) return 0;

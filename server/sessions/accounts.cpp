@@ -11,6 +11,7 @@
 #include "platform/textfile.h"
 #include "server/sessions/passwords.h"
 #include "services/server_flags.h"
+#include "social/owned_names.h"
 #include "world/creatures/player_file.h"
 
 namespace {
@@ -68,12 +69,19 @@ int check_password(const std::string& account, const std::string& password, cons
 
 bool is_name_taken(const std::string& account, const std::string& name) {
   if (!is_valid_player_name(name)) return true;
+  bool linked_here = false;
   if (std::optional<std::vector<AccountLink>> links = read_account_links()) {
     const std::string wanted = to_upper(name);
-    for (const AccountLink& link : *links)
-      if (link.account != account && to_upper(link.character) == wanted) return true;
+    for (const AccountLink& link : *links) {
+      if (to_upper(link.character) != wanted) continue;
+      if (link.account != account) return true;
+      linked_here = true;
+    }
   }
   // Player files are found ignoring capitals, so an existing character can never be made
-  // again, not even by its own account.
-  return platform::file_exists(player_file_path(get_server_dir_path("splayers", ""), name));
+  // again, not even by its own account. A name that owns something in the world without a
+  // character of it (deleted, or never made) is made only by the account linked to it:
+  // anybody else would take what it owns.
+  return platform::file_exists(player_file_path(get_server_dir_path("splayers", ""), name)) ||
+         (!linked_here && name_owns_something(name));
 }

@@ -35,5 +35,6 @@ int check_password(const std::string& account, const std::string& password, cons
 
 // A new character may not take this name: it is not a valid player name (letters and
 // digits only, of a bounded length), another account has a character of that name
-// (capitals ignored), or a player file of that name exists.
+// (capitals ignored), a player file of that name exists, or the name owns something in
+// the world (social/owned_names.h) and the accounts file does not link it to this account.
 bool is_name_taken(const std::string& account, const std::string& name);

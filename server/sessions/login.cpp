@@ -17,6 +17,7 @@
 #include "server/sessions/new_character.h"
 #include "server/sessions/passwords.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/server_flags.h"
@@ -216,6 +217,6 @@ void handle_line_before_login(int slot, const std::string& line) {
   if (handle_session_line(slot, line)) return;
   // Only the letter is logged: the line may be anything a peer sends before it has shown
   // who it is.
-  writelog("line from id %d before its login dropped (letter %d)", slot,
+  player_log(slot, "line from id %d before its login dropped (letter %d)", slot,
            static_cast<int>(static_cast<unsigned char>(first_char(line))));
 }

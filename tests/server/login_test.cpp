@@ -102,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(
                   spit(s.path("splayers/Oldtimer.plr"), "NAME=Oldtimer\n");
                 },
                 [] { return new_warrior("OLDTIMER"); }, "C2", "Invalid name or name already taken (OLDTIMER)"},
+        // A name that owns something in the world is its owner's: the bundled merchant's
+        // owner has no character and, unlinked, nobody may make one to take its gold.
+        Refusal{"NewNameOfAMerchantsOwner", [](ServerHarness& s) { spit(s.path("etc/accounts.txt"), ""); },
+                [] { return new_warrior("keeper"); }, "C2",
+                "Invalid name or name already taken (keeper)"},
+        Refusal{"NewNameOfAClanMember",
+                [](ServerHarness& s) {
+                  spit(s.path("etc/clans.txt"), "0:OLD\n");
+                  std::filesystem::create_directories(s.path("clans"));
+                  spit(s.path("clans/OLD.txt"), "The Old Guard\n1:Founder\n2:Aide\n5:Recruit\n");
+                },
+                [] { return new_warrior("Founder"); }, "C2", "Invalid name or name already taken (Founder)"},
+        Refusal{"NewNameOfAKeptPet",
+                [](ServerHarness& s) {
+                  std::filesystem::create_directories(s.path("pets"));
+                  spit(s.path("pets/Tamer.2.txt"), "1 1 1\n");
+                },
+                [] { return new_warrior("TAMER"); }, "C2", "Invalid name or name already taken (TAMER)"},
         Refusal{"NewNameWithUnderscore", nullptr, [] { return new_warrior("Bad_Name"); }, "C2",
                 "Invalid name or name already taken (Bad_Name)"},
         Refusal{"NewNameTooLong", nullptr, [] { return new_warrior(std::string(31, 'a')); }, "C2",

@@ -76,6 +76,10 @@ ServerHarness::ServerHarness() {
     std::error_code ec;
     fs::remove_all(path(leftover), ec);
   }
+  // The world's own merchant belongs to Keeper, who has no character in it: in the tests he
+  // is the character of the cottage's account, which alone may make him.
+  const std::string accounts = path("etc/accounts.txt");
+  std::ofstream(accounts, std::ios::app) << "tester5:Keeper\n";
   port_ = free_loopback_port();
   set_setting("port", std::to_string(port_));
   // A test that wants the server's own database asks for it (tests/database/).

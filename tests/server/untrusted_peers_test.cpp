@@ -179,14 +179,23 @@ TEST(LoopbackServer, AHugeLoginNameCostsOneBoundedLine) {
 // some twenty seconds to go through (a hundred times his budget; more would only make the
 // test longer); they are sent a thousand at a time, and another player is served while
 // each thousand waits its turn.
-TEST(LoopbackServer, RefusedLinesGrowTheLogByABudget) {
+// The real server with its clock in the test's hands, a flooder (Anna) and a bystander
+// (Bert) in the game.
+class Flood : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    enter(flooder, server, "tester1", "Anna");
+    enter(bystander, server, "tester2", "Bert");
+    ASSERT_TRUE(served(server, flooder, "Anna", "ready"));
+  }
+
   ServerHarness server;
-  ClockShiftControl clock(server);
-  ASSERT_TRUE(server.start_listening()) << server.log();
+  ClockShiftControl clock{server};
   TestClient flooder, bystander;
-  enter(flooder, server, "tester1", "Anna");
-  enter(bystander, server, "tester2", "Bert");
-  ASSERT_TRUE(served(server, flooder, "Anna", "ready"));
+};
+
+TEST_F(Flood, RefusedLinesGrowTheLogByABudget) {
   std::string creatures = "d 1 1 213 1";
   for (int i = 1; i < 70; ++i) creatures += ":d 1 1 213 1";
   const size_t before = server.log_lines().size();
@@ -238,6 +247,63 @@ TEST(LoopbackServer, OffencesWearOff) {
   EXPECT_FALSE(contains(server.log(), "has been banned")) << server.log();
   for (int i = 0; i < 2; ++i) cheat.send(bad_report);
   EXPECT_TRUE(server.wait_for_log("Anna has been banned by THE AUTOBANNER!")) << server.log();
+}
+
+// The lines the client receives up to his own emote of the mark, which he sends; how many
+// of them hold `part`.
+size_t count_until_mark(TestClient& client, const std::string& name, const std::string& mark, const std::string& part) {
+  client.send("E " + mark);
+  size_t n = 0;
+  for (std::string line; client.receive(line, 20000) && line != "M \x17" + name + " " + mark;)
+    n += contains(line, part) ? 1 : 0;
+  return n;
+}
+
+// A player floods the global channel and whispers with lines of 900 characters: past his
+// speech budget of the minute nobody hears them and the chat log does not grow; he is told
+// once, sees his own lines all the same, and when the minute is over the log says how many
+// were dropped and he is heard again.
+TEST_F(Flood, AChatFloodIsHeardUpToABudget) {
+  const std::string words(900, 'w');
+  for (int i = 0; i < 100; ++i) flooder.send("T /" + std::string(i % 2 ? "g " : "msg Bert ") + words);
+  // Anna sees her lines, and is told once that they are no longer sent.
+  EXPECT_EQ(1u, count_until_mark(flooder, "Anna", "flooded", CHAT_DROPPED_NOTICE));
+  const size_t heard = count_until_mark(bystander, "Bert", "listened", words);
+  const size_t budget = PLAYER_CHAT_BYTES_PER_MINUTE / words.size();
+  EXPECT_GE(heard, 1u);
+  EXPECT_LE(heard, budget);
+  std::vector<std::string> chat;
+  split(slurp(server.path("chat.txt")), "\n", chat);
+  EXPECT_LE(count_containing(chat, words), budget);
+  ASSERT_TRUE(clock.advance(61 * 1000));
+  ASSERT_TRUE(served(server, bystander, "Bert", "after"));
+  ASSERT_TRUE(server.wait_for_log("lines of speech dropped this minute")) << server.log();
+  EXPECT_EQ(1, server.count_in_log("player Anna id=0: ")) << server.log();
+  flooder.send("T /msg Bert again");
+  bool again = false;
+  for (std::string line; !again && bystander.receive(line, 20000);) again = contains(line, "again");
+  EXPECT_TRUE(again) << "heard in the new minute";
+}
+
+// A peer that never logs in sends line after line: the log gains its budget of them and
+// one line that says how many more were left out.
+TEST(LoopbackServer, LinesBeforeTheLoginGrowTheLogByABudget) {
+  ServerHarness server;
+  ClockShiftControl clock(server);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient peer;
+  ASSERT_TRUE(peer.connect(server.port()));
+  ASSERT_EQ(0, peer.read_ack());
+  ASSERT_TRUE(server.wait_for_log("Connection from 127.0.0.1"));
+  for (int i = 0; i < 300; ++i) peer.send("Z " + std::string(200, 'z'));
+  peer.send("q");
+  ASSERT_TRUE(server.wait_for_log("quit/removed")) << server.log();
+  ASSERT_TRUE(clock.advance(61 * 1000));
+  EXPECT_TRUE(server.wait_for_log("left out of the log this minute")) << server.log();
+  const std::vector<std::string> lines = server.log_lines();
+  EXPECT_EQ(static_cast<size_t>(PLAYER_LOG_LINES_PER_MINUTE), count_containing(lines, "before its login dropped"));
+  EXPECT_EQ(1u, count_containing(lines, "id=0: 280 refused or suspect request lines left out of the log"))
+      << server.log();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
     EXPECT_EQ(nullptr, find_command(word)) << "[" << word << "]";
 }
 
-// Six words need more than a sender in the game; the others answer anybody in it.
+// Nine words need more than a sender in the game; the others answer anybody in it.
 TEST(CommandWords, TheRowsThatNeedMoreSayWhatAndTheirRefusal) {
   struct Need {
     unsigned needs;
@@ -75,6 +76,9 @@ TEST(CommandWords, TheRowsThatNeedMoreSayWhatAndTheirRefusal) {
       {"setclanname", {need::clan_leader, not_leader}},
       {"setclantag", {need::clan_leader, not_leader}},
       {"res", {need::dead | need::not_jailed, "Not now!"}},
+      {"trade", {need::alive, "The dead cannot trade!"}},
+      {"taccept", {need::alive, "The dead cannot trade!"}},
+      {"dotrade", {need::alive, "The dead cannot trade!"}},
   };
   for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
     const auto it = expected.find(w->word);
@@ -82,6 +86,15 @@ TEST(CommandWords, TheRowsThatNeedMoreSayWhatAndTheirRefusal) {
     EXPECT_EQ(want.needs, w->needs) << w->word;
     EXPECT_EQ(want.refusal, w->refusal ? w->refusal : "") << w->word;
   }
+}
+
+// The words whose argument is text for others to read run to the end of their line: a ';'
+// in it is text. Every other word ends at the line's next ';'.
+TEST(CommandWords, OnlyTheWordsOfFreeTextRunToTheEndOfTheLine) {
+  const std::set<std::string> free_text = {"customtitle", "me", "g", "p", "c", "t", "msg", "whisper",
+                                           "merchname", "chestname", "setclanname", "sign", "setsign", "name<slot>"};
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w)
+    EXPECT_EQ(free_text.count(w->word) == 1, w->free_text) << w->word;
 }
 
 }  // namespace

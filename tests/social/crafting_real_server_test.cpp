@@ -150,6 +150,21 @@ TEST_F(CraftingOnTheRealServer, RequestsTheListNeverOffersAreRefused) {
   for (const auto& c : cases) EXPECT_EQ((Lines{c.refusal}), shown(answers(*apprentice, {c.request}))) << c.request;
 }
 
+// The product is the recipe's: a request naming it blessed, cursed or unidentified still
+// hands over the plain short sword of the recipe (one kept from dropping names no recipe).
+TEST_F(CraftingOnTheRealServer, TheProductIsTheRecipesWhateverTheRequestAsks) {
+  auto smith = enter({"Forger", 5, 25, false, SMITH_ITEMS});
+  ASSERT_TRUE(smith);
+  for (const char* request : {"20000001", "8000001", "80000001"}) {
+    SCOPED_TRACE(request);
+    const Lines made = shown(answers(*smith, {std::string("cm ") + request + " 32 fa"}));
+    EXPECT_TRUE(holds(made, "M Short sword (x1) created.")) << ::testing::PrintToString(made);
+    EXPECT_TRUE(holds(made, "I 1 1 1")) << ::testing::PrintToString(made);
+    for (const std::string& l : made) EXPECT_NE(std::string("I ") + request + " 1 1", l);
+  }
+  EXPECT_EQ((Lines{"CxItem not made - invalid recipe!"}), shown(answers(*smith, {"cm 10000001 32 fa"})));
+}
+
 // A recipe request that is malformed, names no product or tool, or a skill outside the
 // list brings nothing and is refused with one log line.
 TEST_F(CraftingOnTheRealServer, MalformedRecipeRequestsAreRefusedWithOneLogLine) {

@@ -17,7 +17,7 @@ using talk::Lines;
 
 class SlashCommands : public SocialServer {};
 
-TEST_F(SlashCommands, ALineOfSeveralCommandsRunsEachAndChatLinesAreNeverSplit) {
+TEST_F(SlashCommands, ALineOfSeveralCommandsRunsEachAndFreeTextIsNeverSplit) {
   start();
   enter("Anna", "tester1");
   // The roll is random: only its form is checked here.
@@ -27,22 +27,26 @@ TEST_F(SlashCommands, ALineOfSeveralCommandsRunsEachAndChatLinesAreNeverSplit) {
   EXPECT_EQ(0u, both[1].rfind("M \x12" "Anna rolls a ", 0)) << both[1];
   EXPECT_EQ((Lines{"M /global ", "M Global chat is on."}), Lines(both.begin() + 2, both.end()));
   expect_each("Anna", {
-                          // "g" begins the line: one command, whose arguments match no switch word.
-                          {"/global 1;roll", {"M /global 1;roll", "M Global chat is on."}},
+                          // Each command of the line runs, whatever letter begins it.
+                          {"/global 0;global", {"M /global 0", "M Global chat is off.", "M /global ", "M Global chat is off."}},
+                          {"/global on;/global maybe", {"M /global on", "M Global chat is on.", "M /global maybe", "M Global chat is on."}},
                           {"/global 0", {"M /global 0", "M Global chat is off."}},
-                          {"/global 1;roll", {"M /global 1;roll", "M Global chat is off."}},
                           {"/global maybe", {"M /global maybe", "M Global chat is off."}},
                           {"/global on", {"M /global on", "M Global chat is on."}},
                           // Empty fields are skipped, a field's own "/" dropped.
-                          {"/ ; ;global", {"M /global ", "M Global chat is on."}},
-                          // "t" begins the line: not split either.
-                          {"/tradechan off;roll", {"M /tradechan off;roll", "M Trade channel is on."}},
+                          {"/ ; ;global 0", {"M /global 0", "M Global chat is off."}},
                           {"/;", {}},
                           {"/", {}},
                           {"/   ", {}},
-                          // Chat keeps its semicolons: nothing is run after them.
-                          {"/g hello;roll", {}},
-                          {"/t selling;roll", {}},
+                          // Chat, emotes and whispers keep their semicolons: nothing is run
+                          // after them, whichever command came before them on the line.
+                          {"/g hello;global on", {}},
+                          {"/t selling;global on", {}},
+                          {"/me waves;/global on", {"M \x17" "Anna waves;/global on"}},
+                          {"/global maybe;me waves;global on",
+                           {"M /global maybe", "M Global chat is off.", "M \x17" "Anna waves;global on"}},
+                          {"/msg Nobody hi;global on", {"M /msg Nobody hi;global on", "M Recipient not found!"}},
+                          {"/global maybe", {"M /global maybe", "M Global chat is off."}},
                       });
 }
 

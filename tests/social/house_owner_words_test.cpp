@@ -67,7 +67,8 @@ class HouseOwnerWords : public ::testing::Test {
     server_->remove_spawners();
     server_->remove_spawners(YARD);
     ASSERT_TRUE(server_->start_listening()) << server_->log();
-    // Hild has a player file and is away.
+    // Hild, the stall's owner and tester2's character, has a player file and is away.
+    spit(server_->path("etc/accounts.txt"), slurp(server_->path("etc/accounts.txt")) + "tester2:Hild\n");
     ASSERT_TRUE(make_away_character(*server_, "Hild", "tester2")) << server_->log();
     enter("Keeper", "tester5", 26, 16);
     enter("Anna", "tester1", 28, 16, [](std::string& text) { text += PET_DEED_LINE; });

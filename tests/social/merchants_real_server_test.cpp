@@ -171,6 +171,11 @@ class MerchantsOnTheRealServer : public ::testing::Test {
                         magic_shop_line() + "26\t28\t1\t21d\tQuill the changer\tg\tn\tn\ty\t517\t177@2\n" +
                         "32\t28\t1\t21d\tDozing Dan\tx\tn\tn\ty\t100\t177@2\n" +
                         "38\t28\t1\t21d\tAn empty stall\t0\tn\tn\ty\t100\t177@2\n");
+    // Sister Ennet asks less than a healing's own price (40).
+    std::string list = slurp(merchants);
+    const size_t healer = list.find("10b@40:10c@40");
+    ASSERT_NE(std::string::npos, healer) << list;
+    spit(merchants, list.replace(healer, 13, "10b@30:10c@30"));
     // A second staff account, for the staff member who reloads the settings.
     spit(server_->path("sdat/dms.txt"), "testdm\nstaffer\n");
     const std::string accounts = server_->path("etc/passwd.txt");
@@ -184,6 +189,10 @@ class MerchantsOnTheRealServer : public ::testing::Test {
     spit(server_->path("etc/clans.txt"), "0:HALL\n");
     std::filesystem::create_directories(server_->path("clans"));
     spit(server_->path("clans/HALL.txt"), "The Hall\n1:Chief\n2:Aide\n3:Ada\n2:Deputy\n5:Recruit\n5:Tenant\n");
+    // Its members are the characters of the accounts that play them below: a name that owns
+    // a place in a clan is made only by the account linked to it.
+    spit(accounts_file(), slurp(accounts_file()) + "tester1:Chief\ntester2:Recruit\ntester3:Aide\ntester4:Ada\n"
+                                                     "tester1:Deputy\ntester2:Tenant\n");
     const std::string owned = server_->path("etc/plyrmerchs.txt");
     spit(owned, slurp(owned) + "CHEST 5b7 2 2 7 tester1 name=Hall_chest inv=177x1@1:\n"
                                "CHEST 5b7 8 2 7 tester1 name=[Ada] inv=177x2@1:\n"
@@ -195,6 +204,7 @@ class MerchantsOnTheRealServer : public ::testing::Test {
     spit(server_->path("etc/houses.txt"), "tester5  \t");
     ASSERT_TRUE(server_->start_listening()) << server_->log();
   }
+  static std::string accounts_file() { return server_->path("etc/accounts.txt"); }
   static void TearDownTestSuite() {
     delete clock_;
     delete server_;
@@ -382,6 +392,27 @@ TEST_F(MerchantsOnTheRealServer, HealerAndTrainer) {
   }
 }
 
+// Sister Ennet lists her healing at 30 gold, below its own price, and a healing takes 30
+// gold: what the list shows is what is charged. With 30 gold the patient pays for one and
+// has nothing left for the next, which the log tells at the price of the list.
+TEST_F(MerchantsOnTheRealServer, TheHealerChargesWhatHerListShows) {
+  Visitor patient = enter("tester2", "Patient", TOWN, 10, 4, [](std::string& text) {
+    const size_t at = text.find("\nITEM=00000100 ");
+    if (at != std::string::npos) text.replace(at, text.find('\n', at + 1) - at, "\nITEM=00000100 30");
+  });
+  ASSERT_TRUE(patient.client);
+  const std::vector<std::string> list = patient.trade({"b 0 0"});
+  ASSERT_EQ(2u, list.size()) << ::testing::PrintToString(list);
+  EXPECT_EQ("u:10b 1 30u:10c 1 30", list[0]);
+  const std::string heal = "j 10b 1 " + std::to_string(merchant_of(list[1])) + " 1 0 1";
+  patient.ask({heal});
+  EXPECT_EQ(0, server_->count_in_log("player Patient id=")) << "the first was paid in full\n" << server_->log();
+  patient.ask({heal});
+  EXPECT_TRUE(server_->wait_for_log("player Patient id=")) << server_->log();
+  EXPECT_EQ(1, server_->count_in_log("HACK: buying with money they dont have curr=100, qty=30 (actual qty=0)"))
+      << server_->log();
+}
+
 TEST_F(MerchantsOnTheRealServer, AMagicShopListsItsNewestFiftyFirst) {
   Visitor v = enter("tester4", "Curio", TOWN, 21, 22);
   const std::vector<std::string> got = v.trade({"b 0 0"});
@@ -560,6 +591,8 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
        "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@7:100x2@9:\n"
        "PMERCH 21d 5 5 400 Faraway name=Far_Goods inv=177x1@3:\n"
        "CHEST 5b7 24 16 4 Maker name=Maker's_chest inv=\n");
+  // Maker, who owns the chest, is the character of tester1.
+  spit(server.path("etc/accounts.txt"), slurp(server.path("etc/accounts.txt")) + "tester1:Maker\n");
   ASSERT_TRUE(server.start_listening()) << server.log();
   Visitor maker = enter(server, "tester1", "Maker", TOWN, 16, 13,
                         [](std::string& text) { text += "ITEM=00000150 2\nITEM=00000177 5\n"; });

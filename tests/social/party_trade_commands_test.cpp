@@ -310,6 +310,40 @@ TEST_F(PartyAndTradeCommands, AWholeTradeHandsTheGoodsOver) {
   type("Bert", "/dotrade");
 }
 
+// The dead neither give nor receive: a partner who died after he was ready gets nothing at
+// the other's "dotrade", his own "dotrade" is refused, and nothing changes hands until he
+// lives again. Nobody offers a trade to the dead nor accepts a dead man's offer.
+TEST_F(PartyAndTradeCommands, TheDeadNeitherGiveNorReceive) {
+  open_trade("Anna", "Bert");
+  ASSERT_TRUE(offers("Bert", APPLE, 1));
+  EXPECT_EQ(Lines{"M The trade will proceed when the other party is ready."}, type("Bert", "/dotrade"));
+  raw("Bert", "T /zzdead");
+  ASSERT_TRUE(offers("Anna", SWORD, 1));
+  EXPECT_EQ(Lines{"M Bert cannot trade while dead!"}, type("Anna", "/dotrade"));
+  EXPECT_FALSE(has_line(heard("Bert"), "M Trade complete."));
+  EXPECT_EQ(Lines{"M The dead cannot trade!"}, type("Bert", "/dotrade"));
+  EXPECT_EQ(Lines{}, heard("Anna"));
+  raw("Bert", "T /zzalive");
+  EXPECT_EQ(Lines{"M Trade cancelled!"}, type("Anna", "/tcancel"));
+  heard("Bert");
+  // The baskets went back: each holds all he had, in a trade begun anew.
+  open_trade("Anna", "Bert");
+  EXPECT_TRUE(offers("Anna", SWORD, 1));
+  EXPECT_TRUE(offers("Bert", APPLE, 3));
+  type("Anna", "/tcancel");
+  heard("Bert");
+
+  raw("Bert", "T /zzdead");
+  EXPECT_EQ(Lines{"M Bert cannot trade while dead!"}, type("Anna", "/trade Bert"));
+  EXPECT_EQ(Lines{"M The dead cannot trade!"}, type("Bert", "/trade Anna"));
+  raw("Bert", "T /zzalive");
+  EXPECT_EQ(Lines{"M A message has been sent to Bert with your trade request."}, type("Anna", "/trade Bert"));
+  heard("Bert");
+  raw("Anna", "T /zzdead");
+  EXPECT_EQ(Lines{"M Anna cannot trade while dead!"}, type("Bert", "/taccept"));
+  raw("Anna", "T /zzalive");
+}
+
 // "tcancel" gives every basket back; a partner who left took his own basket with him, and
 // the one who stayed gets his back at "tcancel" or "dotrade".
 TEST_F(PartyAndTradeCommands, CancellingAndPartnersWhoLeft) {

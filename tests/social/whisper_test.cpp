@@ -38,6 +38,24 @@ TEST_F(Whispers, RefusalsAndDeliveryAndTheChatLog) {
   EXPECT_EQ(Lines{}, heard("Bert"));
 }
 
+// A whisper's text runs to the end of its line: what follows a ';' in it is said, never run
+// as a command of the sender, who may be a dungeon master.
+TEST_F(Whispers, TheTextOfAWhisperIsNeverRunAsACommand) {
+  start();
+  enter("Dora", "testdm");
+  const int bert = enter("Bert", "tester2");
+  enter("Anna", "tester1");
+  const std::string kill = "hi;/kill " + std::to_string(bert);
+  EXPECT_EQ((Lines{"M /msg Bert " + kill, "M Message sent to Bert!", "W1Dora (whisper): " + kill}),
+            type("Dora", "/msg Bert " + kill));
+  EXPECT_EQ((Lines{std::string("W Dora \x16") + kill}), heard("Bert")) << "he was not killed";
+  EXPECT_EQ(std::string::npos, server_.log().find("DM command (Dora) [kill]")) << server_.log();
+  // A player's whisper and emote keep their tails as text too.
+  EXPECT_EQ((Lines{"M /whisper Bert a;/global 0", "M Message sent to Bert!", "W1Anna (whisper): a;/global 0"}),
+            type("Anna", "/whisper Bert a;/global 0"));
+  EXPECT_EQ((Lines{"M /global maybe", "M Global chat is on."}), type("Anna", "/global maybe"));
+}
+
 TEST_F(Whispers, WithoutADatabaseTheIgnoreListIsNotAvailable) {
   start();
   enter("Anna", "tester1");
