@@ -79,7 +79,9 @@ void MainLoop::pass() {
   }
   // Tiles the pass changed reach the level files once, however many there were.
   save_edited_levels();
-  report_world_save_failures();
+  // What the pass handed to the store (a player who left, a level unloaded) is saved now,
+  // behind the loop.
+  run_saves();
   net.release_output();
   if (!anybody_here && anybody_connected_ && exit_when_empty) {
     writelog("server is empty: exiting");

@@ -157,6 +157,7 @@ void cmd_price_merchant_item(CommandContext& ctx) {
     return;
   }
   node->slot = price;
+  m->inventory->touch();
   reply_price(ctx.id, item, price);
 }
 
@@ -177,6 +178,7 @@ void cmd_price_newest_merchant_item(CommandContext& ctx) {
     return;
   }
   node->slot = price;
+  m->inventory->touch();
   reply_price(ctx.id, node->item, price);
 }
 

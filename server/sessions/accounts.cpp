@@ -7,7 +7,7 @@
 #include "common/log.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "platform/directory.h"
+#include "platform/state_store.h"
 #include "platform/textfile.h"
 #include "server/sessions/passwords.h"
 #include "services/server_flags.h"
@@ -75,5 +75,5 @@ bool is_name_taken(const std::string& account, const std::string& name) {
   }
   // Player files are found ignoring capitals, so an existing character can never be made
   // again, not even by its own account.
-  return platform::file_exists(player_file_path(get_server_dir_path("splayers", ""), name));
+  return platform::state_file_exists(player_file_path(get_server_dir_path("splayers", ""), name));
 }

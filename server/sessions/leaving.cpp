@@ -9,6 +9,7 @@
 #include "common/utils.h"
 #include "rules/experience.h"
 #include "rules/pets.h"
+#include "server/world_save.h"
 #include "services/database/kills.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -68,15 +69,20 @@ void leave_ship(int slot, Player& p) {
   p.set_health(HN_PILOT, 0);
 }
 
-void save_leaver(int slot, Player& p) {
+// The path of the file he left with, waiting to be written; empty when it could not be
+// handed over.
+std::string save_leaver(int slot, Player& p) {
   // Goods put up for a trade that never happened go back to their owner.
   if (p.get_health(HN_TRADING) != 0) {
     give_trade_items(slot, slot, true);
     trade_baskets[slot].clear();
   }
   p.cached_title = get_player_title(slot);
-  plr::save(p, &player_inventories[slot], players_folder());
-  save_level_items(true);
+  // His file waits with the rest of the next save point, which the pass makes when it
+  // ends: nothing is written on the loop, and whatever he moved between himself and the
+  // world is written on both sides at once.
+  if (plr::save(p, &player_inventories[slot], players_folder()) != 0) return "";
+  return player_file_path(players_folder(), p.name);
 }
 
 void release_creatures(int slot, Player& p) {
@@ -129,12 +135,16 @@ void quit_game(int slot) {
 
 namespace {
 
-void log_removal(int slot, const Player& p, bool in_full, int online) {
-  if (in_full)
-    writelog("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.\n", p.name.c_str(), slot,
-             p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online);
+// The line says he is gone for good: once the file he left with is on disk.
+void log_removal(int slot, const Player& p, bool in_full, int online, const std::string& saved_file) {
+  const std::string line =
+      in_full ? sprintf_to_string("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.", p.name.c_str(),
+                                  slot, p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online)
+              : sprintf_to_string("%s (id=%d) quit/removed. %d player(s) online.", "UNKNOWN", slot, online);
+  if (saved_file.empty())
+    writelog("%s", line.c_str());
   else
-    writelog("%s (id=%d) quit/removed. %d player(s) online.\n", "UNKNOWN", slot, online);
+    log_when_saved(saved_file, line);
 }
 
 void remove_slot(int slot, bool announce, bool save, bool logged) {
@@ -145,7 +155,7 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
   hand_over_instances(slot, p);
   drop_ctf_flags(slot);
   leave_ship(slot, p);
-  if (p.in_use && save) save_leaver(slot, p);
+  const std::string saved_file = p.in_use && save ? save_leaver(slot, p) : "";
   player_ids.release(slot);
   if (p.in_use)
     if (CreatureLevel* level = get_creature_level(p.map_level)) level->remove_sent_data(&p);
@@ -161,7 +171,7 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);
   tell_the_others(slot, p, announce);
-  if (logged) log_removal(slot, p, announce && was_in_game, online);
+  if (logged) log_removal(slot, p, announce && was_in_game, online, saved_file);
   update_kills(slot);
   if (following_dm == slot) following_dm = -1;
 }
