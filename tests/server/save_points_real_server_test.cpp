@@ -144,7 +144,9 @@ TEST_F(GoodsAcrossKills, NothingGrowsWhereverTheServerIsKilled) {
   std::uniform_int_distribution<int> delay_ms(0, 60);
   for (int round = 0; round < 6; ++round) {
     ASSERT_TRUE(come_back()) << "round " << round << "\n" << server.log();
-    if (round % 2 == 1) ASSERT_TRUE(clock.advance(60000));
+    if (round % 2 == 1) {
+      ASSERT_TRUE(clock.advance(60000));
+    }
     play_round(false);
     const int delay = delay_ms(random);
     platform::sleep_ms(delay);
