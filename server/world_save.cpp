@@ -106,8 +106,8 @@ void gather_save_point() {
   gather_small_files();
 }
 
-void submit_save_point() {
-  gather_save_point();
+// Hands what waits in the store to the save's thread as one batch.
+void submit_waiting() {
   platform::StateBatch batch = platform::take_state_batch();
   if (batch.files.empty()) return;
   in_flight.active = true;
@@ -118,6 +118,11 @@ void submit_save_point() {
     std::lock_guard<std::mutex> lock(answer_mutex);
     answer = {true, committed, failure};
   });
+}
+
+void submit_save_point() {
+  gather_save_point();
+  submit_waiting();
 }
 
 void tell_players_once() {
@@ -233,6 +238,13 @@ void finish_world_save() {
 int save_world() {
   finish_world_save();
   submit_save_point();
+  finish_world_save();
+  return platform::state_files_waiting() ? 1 : 0;
+}
+
+int commit_waiting_saves() {
+  finish_world_save();
+  submit_waiting();
   finish_world_save();
   return platform::state_files_waiting() ? 1 : 0;
 }

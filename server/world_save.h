@@ -31,6 +31,9 @@ void start_world_save();
 void run_saves();
 // A save point, waited for (tests, benchmarks): 0 when everything is on disk, 1 when not.
 int save_world();
+// Only what waits in the store, committed and waited for (a new character's file, which
+// must be on disk before his account's link is used): 0 when everything is on disk.
+int commit_waiting_saves();
 // Waits until the save's thread has done what it was given, and takes its answer.
 void finish_world_save();
 // At the stop: save points until everything is on disk or `seconds` have passed. The

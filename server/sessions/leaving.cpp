@@ -156,7 +156,7 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
   hand_over_instances(slot, p);
   drop_ctf_flags(slot);
   leave_ship(slot, p);
-  const std::string saved_file = p.in_use && save ? save_leaver(slot, p) : "";
+  std::string saved_file = p.in_use && save ? save_leaver(slot, p) : "";
   if (p.in_use) release_account_from_stocks(slot);
   player_ids.release(slot);
   if (p.in_use)
@@ -168,7 +168,11 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
 
   const bool was_in_game = p.in_use;
   p.in_use = p.entered = p.leaving = false;
-  if (p.permadeath_delete) p.delete_plr_file(players_folder());
+  if (p.permadeath_delete) {
+    // Gone for good once the file's removal is on disk.
+    p.delete_plr_file(players_folder());
+    saved_file = player_file_path(players_folder(), p.name);
+  }
   const int online = count_players_online(true);
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);

@@ -187,7 +187,7 @@ int get_player_connection(int slot, const std::string& line) {
     // must not leave a linked character without a file, which could never log in again.
     // So the file is on disk before the login goes on.
     plr::save(p, &player_inventories[slot], players_folder());
-    if (save_world() != 0) writelog("the new character %s is not saved yet", p.name.c_str());
+    if (commit_waiting_saves() != 0) writelog("the new character %s is not saved yet", p.name.c_str());
   }
 
   net.sckSend(slot, "%s", LOGIN_ACCEPTED);
