@@ -12,9 +12,7 @@
 #include "common/log.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "platform/atomic_file.h"
-#include "platform/directory.h"
-#include "platform/textfile.h"
+#include "platform/state_store.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
@@ -57,7 +55,7 @@ bool find_receiver(const std::string& name, const char* what, Receiver& r) {
   if (r.slot >= 0) return true;
   if (is_valid_player_name(name)) {
     r.file = player_file_path(get_server_dir_path("splayers", ""), name);
-    if (platform::file_exists(r.file)) return true;
+    if (platform::state_file_exists(r.file)) return true;
   }
   writelog("%s: no player file for [%s], the goods stay where they are", what, strip_control_bytes(name).c_str());
   return false;
@@ -81,16 +79,18 @@ bool bank_for(int slot, const Item& item, int quantity) {
 }
 
 // The "ITEM=" lines added to the player file, which is replaced whole or not at all, so
-// that no half-written file stands in for the player's. False when it was not written.
+// that no half-written file stands in for the player's; with the rest of the save it is
+// written, so that the goods are on disk here or where they came from. False when it
+// was not written.
 bool append_to_player_file(const std::string& path, const Parcels& parcels) {
-  std::optional<std::string> text = platform::read_binary_file(path);
+  std::optional<std::string> text = platform::read_state_file(path);
   if (!text) return false;
   if (!text->empty() && text->back() != '\n') *text += '\n';
   for (const auto& [item, quantity] : parcels)
     append_format(*text, "ITEM=%s %d\n", put_in_bank(item).str().c_str(), quantity);
   // A file past this size is refused whole at login: the player would lose everything.
   if (text->size() > MAX_PLAYER_FILE_SIZE) return false;
-  return platform::write_file_atomically(path, *text);
+  return platform::save_state_file(path, std::move(*text));
 }
 
 bool write_to_file(const Receiver& r, const Parcels& parcels, const char* what) {

@@ -1,8 +1,11 @@
 #include "common/log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "common/program.h"
 #include "platform/calendar.h"
@@ -26,16 +29,44 @@ void trace_text(const TraceScope& scope, const char* text) {
   std::fclose(f);
 }
 
+// The failures of each file already told on the console (file name, error number): each
+// kind is told once, until the file takes a line again.
+std::set<std::pair<std::string, int>> told_failures;
+
+// A line the file did not take. The console hears once of each kind of failure; what is
+// echoed there anyway (the log's lines) still reaches somebody.
+void note_unwritten_line(const std::string& file_name, int error) {
+  if (!told_failures.insert({file_name, error}).second) return;
+  std::fprintf(stderr, "%s: cannot write %s (%s): its lines reach the console only\n", log_time_stamp().c_str(),
+               file_name.c_str(), std::strerror(error));
+  std::fflush(stderr);
+}
+
+void note_written_line(const std::string& file_name) {
+  if (told_failures.empty()) return;
+  std::erase_if(told_failures, [&](const auto& told) { return told.first == file_name; });
+}
+
+// Appends the line to the file; 0, or the error number of the failure.
+int append_line(const std::string& file_name, const std::string& stamp, const std::string& text) {
+  FILE* f = std::fopen(file_name.c_str(), "a");
+  if (!f) return errno ? errno : EIO;
+  std::fprintf(f, "%s: %s\n", stamp.c_str(), text.c_str());
+  // Buffered text meets a full disk only when it is flushed.
+  int error = std::fflush(f) != 0 || std::ferror(f) ? (errno ? errno : EIO) : 0;
+  if (std::fclose(f) != 0 && error == 0) error = errno ? errno : EIO;
+  return error;
+}
+
 // Formats, trims and writes one time-stamped line to `file_name`, and to the console
 // when asked, then as a trace line of `scope`. Text past `limit` bytes is cut, and said
 // to be when `mark_cut`.
 void write_stamped_line(TraceScope& scope, const std::string& file_name, size_t limit, bool mark_cut,
                         bool echo, const char* format, va_list args) {
-  // The server's database thread logs too: one line at a time.
+  // The server's database thread logs too, and so does its writer of saves: one line at a
+  // time.
   static std::mutex writing;
   const std::lock_guard<std::mutex> lock(writing);
-  FILE* f = std::fopen(file_name.c_str(), "a");
-  if (!f) return;
   // Formatted far enough past the limit that the trimming cannot hide a cut.
   std::string text = trim2(vformat_bounded(mark_cut ? FORMAT_LIMIT : limit, format, args));
   if (mark_cut && text.size() > limit) {
@@ -43,13 +74,17 @@ void write_stamped_line(TraceScope& scope, const std::string& file_name, size_t 
     text += LOG_CUT_MARK;
   }
   std::string stamp = log_time_stamp();
-  std::fprintf(f, "%s: %s\n", stamp.c_str(), text.c_str());
+  errno = 0;
+  const int error = append_line(file_name, stamp, text);
   if (echo) {
     std::fprintf(stdout, "%s: %s\n", stamp.c_str(), text.c_str());
     std::fflush(stdout);
   }
+  if (error != 0)
+    note_unwritten_line(file_name, error);
+  else
+    note_written_line(file_name);
   scope.log("%s: %s\n", stamp.c_str(), text.c_str());
-  std::fclose(f);
 }
 
 }  // namespace

@@ -33,37 +33,69 @@ bool is_temporary_of(std::string_view name, std::string_view target) {
 
 // A writer killed between writing its temporary and renaming it leaves the temporary
 // behind. Each writer holds a lock on its temporary until it is done, and the lock dies
-// with the process: a temporary of the same target that can be locked, and is not brand
-// new, belongs to nobody and goes.
-void remove_stale_temporaries(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
+// with the process: a temporary that can be locked, and is at least `min_age` seconds
+// old, belongs to nobody and goes. `matches` picks the names.
+template <class Matches>
+int remove_unheld_temporaries(const std::string& folder, time_t min_age, Matches matches) {
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
+  if (!dir) return 0;
   const time_t now = std::time(nullptr);
+  int removed = 0;
   while (dirent* entry = readdir(dir)) {
-    if (!is_temporary_of(entry->d_name, target)) continue;
+    if (!matches(std::string_view(entry->d_name))) continue;
     const std::string temp = folder + "/" + entry->d_name;
     int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= STALE_AFTER_SECONDS &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlink(temp.c_str());
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= min_age &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(temp.c_str()) == 0)
+      ++removed;
     ::close(fd);
   }
   closedir(dir);
+  return removed;
+}
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void remove_stale_temporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string target = slash == std::string::npos ? path : path.substr(slash + 1);
+  remove_unheld_temporaries(folder_of(path), STALE_AFTER_SECONDS,
+                            [&](std::string_view name) { return is_temporary_of(name, target); });
 }
 
 thread_local WriteCapture* open_capture = nullptr;
 void (*pending_writes_gate)() = nullptr;
+void (*replacement_observer)(const std::string&) = nullptr;
 
 }  // namespace
 
 bool is_atomic_temporary(const std::string& name) {
   const size_t tail = TEMP_MARK.size() + TEMP_RANDOM_LEN;
   return name.size() > tail && is_temporary_of(name, std::string_view(name).substr(0, name.size() - tail));
+}
+
+int remove_abandoned_temporaries(const std::string& folder) {
+  return remove_unheld_temporaries(folder, 0, [](std::string_view name) { return is_atomic_temporary(std::string(name)); });
+}
+
+unsigned replacement_mode(const std::string& path, bool private_file) {
+  if (private_file) return 0600;
+  struct stat old;
+  if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void set_replacement_observer(void (*observer)(const std::string& path)) { replacement_observer = observer; }
+
+void report_replacement(const std::string& path) {
+  if (replacement_observer) replacement_observer(path);
 }
 
 WriteCapture::WriteCapture() : outer_(open_capture) { open_capture = this; }
@@ -95,18 +127,7 @@ AtomicFile::AtomicFile(std::string path, bool /*binary*/, bool private_file)
   temp_ = templ;
   // mkstemp makes the file private; the replacement keeps the target's permissions, or
   // gets those of a newly created file when there is no target yet.
-  struct stat old;
-  mode_t mode;
-  if (private_file) {
-    mode = 0600;
-  } else if (::stat(path_.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
+  ::fchmod(fd, replacement_mode(path_, private_file));
   file_ = fdopen(fd, "wb");
   if (!file_) {
     ::close(fd);
@@ -135,7 +156,10 @@ bool AtomicFile::commit() {
   bool good = std::fflush(file_) == 0 && !std::ferror(file_) && fsync(fileno(file_)) == 0;
   good = (std::fclose(file_) == 0) && good;
   file_ = nullptr;
-  if (good && std::rename(temp_.c_str(), path_.c_str()) == 0) return true;
+  if (good && std::rename(temp_.c_str(), path_.c_str()) == 0) {
+    report_replacement(path_);
+    return true;
+  }
   ::unlink(temp_.c_str());
   return false;
 }

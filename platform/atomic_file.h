@@ -74,6 +74,21 @@ class AtomicFile {
 // readers of a whole folder pass over.
 bool is_atomic_temporary(const std::string& name);
 
+// The temporaries of the folder that no writer holds any more, whatever their age: what
+// writers killed before their rename left. Start-up calls it before any writer runs; the
+// number removed.
+int remove_abandoned_temporaries(const std::string& folder);
+
+// The permissions a replacement of `path` gets: the old file's, 0600 for a private file,
+// or those of a new file under the umask.
+unsigned replacement_mode(const std::string& path, bool private_file);
+
+// Called with the path each time a file is put in place on this thread or another (a
+// direct replacement or a batch's rename); null for none. The program that installs it
+// tells from it where its files are written.
+void set_replacement_observer(void (*observer)(const std::string& path));
+void report_replacement(const std::string& path);
+
 // Writes `content` to `path` atomically. False (and the old file unchanged) on failure.
 bool write_file_atomically(const std::string& path, const std::string& content, bool private_file = false);
 

@@ -34,9 +34,19 @@ BackgroundWriter::~BackgroundWriter() {
 
 void BackgroundWriter::submit(std::vector<PendingFile> files) {
   if (files.empty()) return;
+  submit_job([this, files = std::move(files)] {
+    std::vector<std::string> failed;
+    for (const PendingFile& f : files)
+      if (!write_file_atomically(f.path, f.content, f.private_file)) failed.push_back(f.path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_.insert(failures_.end(), failed.begin(), failed.end());
+  });
+}
+
+void BackgroundWriter::submit_job(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(files));
+    queue_.push_back(std::move(job));
     if (!thread_.joinable()) thread_ = std::thread(&BackgroundWriter::run, this);
   }
   work_.notify_one();
@@ -64,17 +74,14 @@ void BackgroundWriter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // stopping, and nothing left to write
-    std::vector<PendingFile> files = std::move(queue_.front());
+    if (queue_.empty()) return;  // stopping, and nothing left to do
+    std::function<void()> job = std::move(queue_.front());
     queue_.pop_front();
     writing_ = true;
     lock.unlock();
-    std::vector<std::string> failed;
-    for (const PendingFile& f : files)
-      if (!write_file_atomically(f.path, f.content, f.private_file)) failed.push_back(f.path);
+    job();
     lock.lock();
     writing_ = false;
-    failures_.insert(failures_.end(), failed.begin(), failed.end());
     if (queue_.empty()) done_.notify_all();
   }
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A thread that puts gathered files in place (platform/atomic_file.h), each replaced
-// atomically, in the order they were handed over, so that the thread that gathered them
-// need not wait for the disk. While it has work, every file replaced or removed outside a
-// capture waits for it first (the gate of atomic_file.h), and so does its destruction.
+// A thread that does the disk work handed to it, in the order it was handed over, so that
+// the thread that handed it need not wait for the disk: gathered files (each replaced
+// atomically, platform/atomic_file.h) or any other job (a save batch). While it has work,
+// every file replaced or removed outside a capture waits for it first (the gate of
+// atomic_file.h), and so does its destruction.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,16 +20,18 @@ class BackgroundWriter {
  public:
   // Installs the gate; one writer at a time.
   BackgroundWriter();
-  ~BackgroundWriter();  // writes what was handed over, then ends the thread
+  ~BackgroundWriter();  // does what was handed over, then ends the thread
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-  // Hands the files over; the thread starts with the first of them.
+  // Hands the files over; the thread starts with the first work it gets.
   void submit(std::vector<PendingFile> files);
-  // Returns once every file handed over is written or has failed.
+  // Hands a job over; it runs on the thread after everything handed over before it.
+  void submit_job(std::function<void()> job);
+  // Returns once everything handed over is done.
   void wait();
   bool busy();
-  // The paths that could not be written since the last call.
+  // The paths of handed-over files that could not be written since the last call.
   std::vector<std::string> take_failures();
 
  private:
@@ -36,7 +40,7 @@ class BackgroundWriter {
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
-  std::deque<std::vector<PendingFile>> queue_;
+  std::deque<std::function<void()>> queue_;
   std::vector<std::string> failures_;
   bool writing_ = false;
   bool stopping_ = false;

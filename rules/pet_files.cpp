@@ -8,9 +8,8 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
-#include "platform/atomic_file.h"
 #include "platform/directory.h"
-#include "platform/textfile.h"
+#include "platform/state_store.h"
 #include "rules/pet_file.h"
 #include "rules/pets.h"
 #include "services/script_hooks.h"
@@ -31,8 +30,11 @@ constexpr int BOND_HEADSTART = 100;  // a pet read from an old file counts as bo
 
 Player* owner(int slot) { return get_player_ptr(slot, true); }
 
+// The pet files move as they are saved, with the rest of the save, so that a pet is on
+// disk in one of its files whenever the server stops.
 bool move_file(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  std::optional<std::string> text = platform::read_state_file(from);
+  if (text && platform::save_state_file(to, std::move(*text)) && platform::remove_state_file(from)) return true;
   writelog("Could not move the pet file %s to %s", from.c_str(), to.c_str());
   return false;
 }
@@ -100,7 +102,7 @@ int save_pet(int slot) {
   if (!pet) return 1;
   const std::string path = pet_file_path(p->name);
   if (path.empty() || !platform::make_directories("pets")) return 1;
-  return platform::write_file_atomically(path, pet_file_text(*pet)) ? 0 : 1;
+  return platform::save_state_file(path, pet_file_text(*pet)) ? 0 : 1;
 }
 
 int load_pet(int slot, int level) {
@@ -109,7 +111,7 @@ int load_pet(int slot, int level) {
   if (get_monster_ptr(p->pet_id)) return 2;
   const std::string path = pet_file_path(p->name);
   if (path.empty()) return 1;
-  const std::optional<std::string> text = platform::read_binary_file(path);
+  const std::optional<std::string> text = platform::read_state_file(path);
   if (!text) return 0;
   const PetRecord r = read_pet_file(*text);
   int saved_level = r.level.value_or(-1);
@@ -170,9 +172,7 @@ void delete_pet_file(int slot) {
   const Player* p = owner(slot);
   if (!p) return;
   const std::string path = pet_file_path(p->name);
-  // A world save still being written must not bring the file back.
-  platform::wait_for_pending_writes();
-  if (!path.empty()) std::remove(path.c_str());
+  if (!path.empty()) platform::remove_state_file(path);
 }
 
 int swap_pet(int slot, int n) {
@@ -181,7 +181,7 @@ int swap_pet(int slot, int n) {
   const std::string current = pet_file_path(p->name), stable = stabled_pet_path(p->name, n),
                     station = pet_swap_path(p->name);
   if (current.empty()) return 1;
-  const bool stabled = platform::file_exists(stable);
+  const bool stabled = platform::state_file_exists(stable);
   // A current pet that cannot be written stays in the world rather than be lost.
   const bool had_pet = get_monster_ptr(p->pet_id) != nullptr;
   if (had_pet && save_pet(slot) != 0) {

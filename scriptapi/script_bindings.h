@@ -91,6 +91,13 @@ inline int smap_add_plain_feat(SMap* self, int x, int y, int typ, int val, int d
   return self->add_feat(x, y, typ, val, dest_x, dest_y, Item(0), "");
 }
 inline int smap_fea_type_from_name(SMap*, const std::string& name) { return SMap::get_fea_type_from_name(name); }
+// A script holding a pile's top record may change the records in place: the pile counts
+// as changed, so that the level's item file takes what it does.
+inline MapItem* smap_pile_for_script(SMap* self, int x, int y) {
+  MapItem* top = self->get_item_ptr(x, y);
+  if (top) self->pile_changed(x, y);
+  return top;
+}
 
 // Names scripts pass for true in flag arguments.
 constexpr int COUNT_DM = 1;

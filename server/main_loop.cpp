@@ -122,7 +122,9 @@ void MainLoop::pass() {
     const PassSection section("level files");
     // Tiles the pass changed reach the level files once, however many there were.
     save_edited_levels();
-    report_world_save_failures();
+    // What the pass handed to the store (a player who left, a level unloaded) is saved now,
+    // behind the loop.
+    run_saves();
   }
   const PassSection section("output");
   net.release_output();

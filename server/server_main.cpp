@@ -5,11 +5,14 @@
 #include "server/main_loop.h"
 #include "server/shutdown.h"
 #include "server/startup.h"
+#include "server/world_save.h"
 
 int server_main(int argc, char** argv) {
   program_kind = PROGRAM_SERVER;
   int rc = start_up_settings(argc, argv);
   if (rc != 0) return rc;
+  // What a killed server left half saved is finished before anything saved is read.
+  if (!start_saving()) return 1;
   trace_path = "trace/drelsv.txt";
   TraceScope ts("serverMain::main");
   rc = start_up_world();

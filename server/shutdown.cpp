@@ -1,19 +1,35 @@
 #include "server/shutdown.h"
 
+#include "common/config.h"
 #include "common/log.h"
 #include "server/database/connection.h"
-#include "server/sessions/leaving.h"
 #include "server/script_host.h"
+#include "server/sessions/leaving.h"
 #include "server/whos_online.h"
 #include "server/world_save.h"
 #include "world/creatures/player.h"
 
+namespace {
+
+int stop_save_seconds() {
+  if (!server_config.has_key("stop_save_seconds")) return STOP_SAVE_SECONDS;
+  const int seconds = server_config.get_int("stop_save_seconds");
+  return seconds < 0 ? 0 : seconds;
+}
+
+}  // namespace
+
 int shut_down_server() {
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) remove_player(slot, true, true);
-  save_world();
+  const std::vector<std::string> unsaved = save_before_exit(stop_save_seconds());
   empty_whos_online();
   close_scripts();
   close_database();
+  if (!unsaved.empty()) {
+    for (const std::string& path : unsaved) writelog("not saved: %s", path.c_str());
+    writelog("Exiting with %d files not saved.", static_cast<int>(unsaved.size()));
+    return 1;
+  }
   writelog("Exiting.\n");
   return 0;
 }

@@ -1,23 +1,99 @@
 #include "server/world_save.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+
 #include "common/config.h"
-#include "common/log.h"
 #include "common/data/crops.h"
+#include "common/log.h"
 #include "common/utils.h"
-#include "rules/pets.h"
-#include "services/players_online.h"
-#include "services/server_flags.h"
-#include "services/server_levels.h"
-#include "world/creatures/player.h"
-#include "world/creatures/player_file.h"
-#include "world/levels/level_table.h"
 #include "platform/background_writer.h"
+#include "platform/batch_commit.h"
+#include "platform/clock.h"
+#include "platform/state_store.h"
+#include "rules/pets.h"
+#include "services/messages.h"
+#include "services/players_online.h"
+#include "services/server_levels.h"
 #include "social/brewing.h"
 #include "social/merchant_files.h"
+#include "world/creatures/player.h"
+#include "world/creatures/player_file.h"
 
 namespace {
 
-void save_players() {
+platform::BackgroundWriter& world_writer() {
+  static platform::BackgroundWriter writer;
+  return writer;
+}
+
+std::string journal_path() { return get_server_dir_path("etc", "save.journal"); }
+
+// The batch on its way to the disk, and what the save's thread answered.
+struct InFlight {
+  bool active = false;
+  platform::StateBatch batch;
+};
+struct Answer {
+  bool ready = false;
+  bool committed = false;
+  platform::BatchFailure failure;
+};
+
+InFlight in_flight;
+std::mutex answer_mutex;
+Answer answer;
+
+bool minute_due = false;
+// While saves fail: when to try again, the kinds of failure logged, the players told.
+bool failing = false;
+int64_t retry_at_ms = 0;
+int failed_attempts = 0;
+std::set<std::pair<std::string, int>> logged_failures;
+std::set<std::string> players_told;
+// The lines logged once these files are on disk, by path.
+std::map<std::string, std::vector<std::string>> lines_when_saved;
+uint64_t vars_stamp_saved = 0;
+bool vars_saved_once = false;
+
+// With DREL_REPORT_WRITES set, every file put in place is logged with the thread that
+// did it: the loop's own replacements at once, the save's batches when they are answered.
+bool report_writes = false;
+std::thread::id loop_thread;
+
+void report_loop_replacement(const std::string& path) {
+  if (std::this_thread::get_id() == loop_thread) writelog("written on the loop: %s", path.c_str());
+}
+
+// The small files whose content is compared with the last handed over: they change
+// seldom and are cheap to make.
+void gather_small_files() {
+  std::vector<platform::PendingFile> files;
+  {
+    platform::WriteCapture capture;
+    if (!vars_saved_once || vars.change_stamp() != vars_stamp_saved) {
+      vars.save();
+      vars_stamp_saved = vars.change_stamp();
+      vars_saved_once = true;
+    }
+    crops.save();
+    brewing.save();
+    files = capture.take();
+  }
+  // Handed over outside the capture: without the store they are written at once.
+  for (platform::PendingFile& f : files) platform::save_state_file(f.path, std::move(f.content), f.private_file, true);
+}
+
+// Everything that changed goes to the store: the players in the game and their pets,
+// the piles, the owned merchants, the variables, the crops and the kegs.
+void gather_save_point() {
+  TraceScope trace("save point");
   const std::string dir = get_server_dir_path("splayers", "");
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* p = in_game_player(i);
@@ -25,54 +101,173 @@ void save_players() {
     plr::save(*p, &player_inventories[i], dir);  // logs its own failure
     save_pet(i);
   }
+  save_changed_level_items();
+  save_changed_player_merchants();
+  gather_small_files();
 }
 
-// Everything save_world saves, in its order: the players' files first, the piles right
-// after them (what a player took from the ground or left there is then in one place on
-// disk), then the variables, the crops and the kegs.
-void save_world_parts() {
-  save_player_merchants();
-  save_players();
-  save_level_items(false);
-  // Each of these logs its own failure; the rest is saved all the same.
-  vars.save();
-  crops.save();
-  brewing.save();
+// Hands what waits in the store to the save's thread as one batch.
+void submit_waiting() {
+  platform::StateBatch batch = platform::take_state_batch();
+  if (batch.files.empty()) return;
+  in_flight.active = true;
+  in_flight.batch = batch;
+  world_writer().submit_job([files = std::move(batch.files), journal = journal_path()] {
+    platform::BatchFailure failure;
+    const bool committed = platform::commit_batch(files, journal, failure);
+    std::lock_guard<std::mutex> lock(answer_mutex);
+    answer = {true, committed, failure};
+  });
 }
 
-platform::BackgroundWriter& world_writer() {
-  static platform::BackgroundWriter writer;
-  return writer;
+void submit_save_point() {
+  gather_save_point();
+  submit_waiting();
+}
+
+void tell_players_once() {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && players_told.insert(p->name).second) send_message(i, CANNOT_SAVE_MESSAGE);
+  }
+}
+
+void saved(const std::vector<std::string>& paths) {
+  if (report_writes)
+    for (const platform::BatchFile& f : in_flight.batch.files) writelog("written behind the loop: %s", f.path.c_str());
+  for (const std::string& path : paths) {
+    auto waiting = lines_when_saved.find(path);
+    if (waiting == lines_when_saved.end()) continue;
+    for (const std::string& line : waiting->second) writelog("%s", line.c_str());
+    lines_when_saved.erase(waiting);
+  }
+  if (failing) writelog("the game saves again, after %d failed attempts", failed_attempts);
+  failing = false;
+  failed_attempts = 0;
+  logged_failures.clear();
+  players_told.clear();
+}
+
+void not_saved(const platform::BatchFailure& f) {
+  failing = true;
+  ++failed_attempts;
+  retry_at_ms = platform::now_ms() + SAVE_RETRY_SECONDS * 1000;
+  if (logged_failures.insert({f.step, f.error}).second)
+    writelog("cannot save: %s of %s failed (%s); %d files wait, tried again every %d seconds", f.step.c_str(),
+             f.path.c_str(), std::strerror(f.error), static_cast<int>(platform::waiting_state_paths().size()),
+             SAVE_RETRY_SECONDS);
+  tell_players_once();
+}
+
+// Takes the answer to the batch in flight, when it has come.
+void take_answer(bool wait) {
+  if (!in_flight.active) return;
+  if (wait) world_writer().wait();
+  Answer got;
+  {
+    std::lock_guard<std::mutex> lock(answer_mutex);
+    if (!answer.ready) return;
+    got = answer;
+    answer = {};
+  }
+  const std::vector<std::string> done = platform::state_batch_done(in_flight.batch, got.committed);
+  if (got.committed)
+    saved(done);
+  else
+    not_saved(got.failure);
+  in_flight = {};
+}
+
+void report_plain_failures() {
+  for (const std::string& path : world_writer().take_failures()) writelog("world save: cannot write %s", path.c_str());
 }
 
 }  // namespace
 
+bool start_saving() {
+  platform::BatchFailure f;
+  switch (platform::recover_batch_journal(journal_path(), f)) {
+    case platform::JournalRecovery::Finished:
+      writelog("finished the save the server was writing when it last stopped");
+      break;
+    case platform::JournalRecovery::Discarded:
+      writelog("dropped the damaged journal %s", journal_path().c_str());
+      break;
+    case platform::JournalRecovery::Failed:
+      writelog("cannot finish the save the server was writing when it last stopped: %s of %s failed (%s)",
+               f.step.c_str(), f.path.c_str(), std::strerror(f.error));
+      return false;
+    case platform::JournalRecovery::None:
+      break;
+  }
+  for (const std::string& folder : {std::string("."), get_server_dir_path("etc", ""),
+                                    get_server_dir_path("splayers", ""), get_server_dir_path("smaps", ""),
+                                    std::string("pets"), std::string("clans"), std::string("dat")})
+    if (const int removed = platform::remove_abandoned_temporaries(folder))
+      writelog("removed %d temporary files left in %s", removed, folder.c_str());
+  platform::open_state_store();
+  report_writes = std::getenv("DREL_REPORT_WRITES") != nullptr;
+  if (report_writes) {
+    loop_thread = std::this_thread::get_id();
+    platform::set_replacement_observer(report_loop_replacement);
+  }
+  return true;
+}
+
 void start_world_save() {
-  TraceScope trace("start_world_save");
-  // A save still on its way is finished before the next one begins.
+  minute_due = true;
+  run_saves();
+}
+
+void run_saves() {
+  report_plain_failures();
+  take_answer(false);
+  if (in_flight.active) return;
+  if (!minute_due && !platform::state_files_waiting()) return;
+  if (failing && platform::now_ms() < retry_at_ms) return;
+  minute_due = false;
+  submit_save_point();
+}
+
+void finish_world_save() {
+  world_writer().wait();
+  take_answer(true);
+  report_plain_failures();
+}
+
+int save_world() {
   finish_world_save();
-  platform::WriteCapture capture;
-  save_world_parts();
-  world_writer().submit(capture.take());
+  submit_save_point();
+  finish_world_save();
+  return platform::state_files_waiting() ? 1 : 0;
+}
+
+int commit_waiting_saves() {
+  finish_world_save();
+  submit_waiting();
+  finish_world_save();
+  return platform::state_files_waiting() ? 1 : 0;
+}
+
+std::vector<std::string> save_before_exit(int seconds) {
+  const int64_t until = platform::now_ms() + int64_t{seconds} * 1000;
+  for (;;) {
+    if (save_world() == 0) return {};
+    const int64_t left = until - platform::now_ms();
+    if (left <= 0) return platform::waiting_state_paths();
+    platform::sleep_ms(static_cast<int>(std::min<int64_t>(left, SAVE_RETRY_SECONDS * 1000)));
+  }
+}
+
+void log_when_saved(const std::string& path, const std::string& line) {
+  if (platform::state_store_open() && platform::state_file_in_store(path))
+    lines_when_saved[path].push_back(line);
+  else
+    writelog("%s", line.c_str());
 }
 
 void write_behind(void (*write)()) {
   platform::WriteCapture capture;
   write();
   world_writer().submit(capture.take());
-}
-
-void report_world_save_failures() {
-  for (const std::string& path : world_writer().take_failures()) writelog("world save: cannot write %s", path.c_str());
-}
-
-void finish_world_save() {
-  world_writer().wait();
-  report_world_save_failures();
-}
-
-int save_world() {
-  finish_world_save();
-  save_world_parts();
-  return 0;
 }

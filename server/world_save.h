@@ -1,25 +1,58 @@
 #pragma once
-// The world save: everything that does not save itself as it changes. It runs at second 5
-// of every minute and at shutdown. The minute's save costs the main loop only the time to
-// put the files' contents together: a thread of its own writes them (each replaced
-// atomically, in the save's order), while the loop goes on.
+// Saving the game, in save points. A save point gathers, on the main loop, the content of
+// every file that holds what players own and changed: the players in the game with their
+// pets (always), the levels whose piles changed, the owned merchants, the kegs, the crops
+// and the scripts' variables when they changed. The content waits in the store of waiting
+// files (platform/state_store.h) with whatever waits there already (the files of players
+// who left, of levels unloaded, goods sent to a player away), and the save's thread
+// commits all of it as one batch (platform/batch_commit.h): whenever the server dies,
+// every file is as one save point left it, so whatever a player's act moved between him
+// and a world object is on disk on both sides or on neither.
+//
+// A save point comes with the minute's save, and on the first pass after a file was
+// handed to the store (a player leaving, a level unloading). A batch that cannot be
+// written changes nothing on disk; its files wait on (a player who left is held there,
+// and comes back with what he left with), the players are told once that the game
+// cannot save, the log says once why, and the save point is tried again every few
+// seconds with the newest content.
+#include <string>
+#include <vector>
 
-// Saves the loaded levels' items (random levels only in a single-player game), the player
-// merchants, every player in the game with his pet, the scripts' variables, the planted
-// crops and the kegs, and returns when all is written. A part that cannot be written is
-// logged and the rest is still saved; returns 0.
-int save_world();
+// Before any saved file is read at start-up: finishes the batch a killed server left
+// half put in place (or drops one it had not begun to), removes the temporary files its
+// writers left, and opens the store. False (logged) when the interrupted batch cannot be
+// finished: the files are then not as any save point left them.
+bool start_saving();
 
-// The same save, its files written by the save's thread; a save still being written is
-// finished first. Until it is written, every other file replaced or removed waits for it,
-// so nothing the game writes later is overwritten by the save's older content.
+// The minute's save: a save point at once, or as soon as the save's thread is free.
 void start_world_save();
-// Waits until the save's thread has written everything it was given; logs what failed.
+// Once per pass: takes the answer of the save's thread (logs and tells what failed) and
+// makes the next save point when one is due.
+void run_saves();
+// A save point, waited for (tests, benchmarks): 0 when everything is on disk, 1 when not.
+int save_world();
+// Only what waits in the store, committed and waited for (a new character's file, which
+// must be on disk before his account's link is used): 0 when everything is on disk.
+int commit_waiting_saves();
+// Waits until the save's thread has done what it was given, and takes its answer.
 void finish_world_save();
-// Logs, without waiting, the files the save's thread could not write so far.
-void report_world_save_failures();
+// At the stop: save points until everything is on disk or `seconds` have passed. The
+// paths of the files not saved (none when everything is).
+std::vector<std::string> save_before_exit(int seconds);
+
+// The log line of a player's leaving, written once the file he left with (waiting in the
+// store) is on disk: until then the server holds him, and the line says he is gone for
+// good. At once when the store is closed.
+void log_when_saved(const std::string& path, const std::string& line);
+
 // Runs `write` with the files it writes captured, and hands them to the save's thread
 // behind whatever it still has: a file the loop rewrites on a timer (the who's-online
-// list) then does not hold the loop up while the disk is slow. What fails is logged as
-// the save's files are.
+// list) then does not hold the loop up while the disk is slow. What fails is logged.
 void write_behind(void (*write)());
+
+// The seconds between save points that failed, and the stop's default for how long it
+// tries (the setting "stop_save_seconds" of server.cfg).
+constexpr int SAVE_RETRY_SECONDS = 5;
+constexpr int STOP_SAVE_SECONDS = 30;
+// What the players in the game are told, once, when the game cannot save.
+inline constexpr const char* CANNOT_SAVE_MESSAGE = "The game cannot save at the moment; it keeps trying.";

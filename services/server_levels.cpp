@@ -29,14 +29,13 @@ ServerLevels* fake_levels = nullptr;
 
 ServerLevels& server_levels() { return fake_levels ? *fake_levels : world_levels; }
 
-void save_level_items(bool only_changed) {
+void save_changed_level_items() {
   ServerLevels& table = server_levels();
   const bool single_player = is_single_player();
   for (int n = 0; n < table.count(); ++n) {
     CMap* map = table.map(n);
-    LevelLife* life = table.life(n);
-    if (map && life && (!map->is_random || single_player) && (!only_changed || life->items_changed_since_save()))
-      life->save_items();
+    LevelLife* life = map ? table.life(n) : nullptr;
+    if (life && (!map->is_random || single_player) && life->items_changed_since_save()) life->save_items();
   }
 }
 

@@ -26,12 +26,10 @@ class ServerLevels {
 // The table in force.
 ServerLevels& server_levels();
 
-// Writes the item files of the loaded levels (a random level is made anew each time: its
-// items are kept only when one player owns the whole world), or with `only_changed` those
-// whose piles changed since the file was last read or written. Right after a player's file
-// is written: what he took from the ground or left on it is then in one place on disk, in
-// his file or in the level's, should the server stop before its next world save.
-void save_level_items(bool only_changed);
+// Hands over the item files of the loaded levels whose piles changed since their file was
+// last read or handed over (a random level is made anew each time: its items are kept
+// only when one player owns the whole world). Part of every save of the world.
+void save_changed_level_items();
 
 // Test hook: while set, the server core sees this table instead of the real one.
 void set_fake_server_levels(ServerLevels* levels);

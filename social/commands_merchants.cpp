@@ -152,6 +152,7 @@ void cmd_price_merchant_item(CommandContext& ctx) {
     return;
   }
   node->slot = price;
+  m->inventory->touch();
   reply_price(ctx.id, item, price);
 }
 
@@ -172,6 +173,7 @@ void cmd_price_newest_merchant_item(CommandContext& ctx) {
     return;
   }
   node->slot = price;
+  m->inventory->touch();
   reply_price(ctx.id, node->item, price);
 }
 

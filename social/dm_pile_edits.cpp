@@ -69,6 +69,7 @@ void cmd_set_pile_owner(CommandContext& ctx) {
   const DmSquare sq = dm_square(ctx.player);
   if (!sq.map) return;
   for (MapItem* m = sq.map->get_item_ptr(sq.x, sq.y); m; m = m->next) m->owner = ctx.args;
+  sq.map->pile_changed(sq.x, sq.y);
   send_message(ctx.id, "Pile ownership set to " + ctx.args);
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 #include "common/config.h"
 #include "common/field_scanner.h"
@@ -18,8 +20,8 @@
 #include "common/saved_text.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "platform/atomic_file.h"
 #include "platform/directory.h"
+#include "platform/state_store.h"
 #include "platform/textfile.h"
 #include "services/script_hooks.h"
 #include "world/creatures/health.h"
@@ -322,19 +324,90 @@ int load_player_merchants() {
   return 0;
 }
 
-int save_player_merchants() {
+namespace {
+
+// What an owned merchant's line is made of: when none of it moved, the line made last
+// time still stands. Its stock stands for itself by the list's change stamp.
+struct MadeLine {
+  const ItemList* stock = nullptr;
+  uint64_t stock_stamp = 0;
+  int code = 0, x = 0, y = 0, level = 0;
+  const char* kind = "";
+  std::string owner, name;
+  platform::TextPart line;
+
+  bool fits(const Monster& m) const {
+    return stock == m.inventory.get() && stock_stamp == (m.inventory ? m.inventory->change_stamp : 0) && code == m.code &&
+           x == m.x && y == m.y && level == m.map_level && kind == kind_word(m) && owner == m.owner_name &&
+           name == m.name;
+  }
+  void make(const Monster& m) {
+    stock = m.inventory.get();
+    stock_stamp = m.inventory ? m.inventory->change_stamp : 0;
+    code = m.code;
+    x = m.x;
+    y = m.y;
+    level = m.map_level;
+    kind = kind_word(m);
+    owner = m.owner_name;
+    name = m.name;
+    line = std::make_shared<const std::string>(owned_merchant_line(m));
+  }
+};
+
+// The lines last handed over, by creature id, in the file's order.
+std::vector<std::pair<int, MadeLine>> made_lines;
+size_t made_kept_lines = 0;
+
+// Hands the file over when `always` or when a line changed, came or went since the last
+// time; 0, or 1 when it could not be written.
+int hand_over_player_merchants(bool always) {
   TraceScope trace("mon:sav plyr merchs");
-  std::string content;
+  // The same merchants in the same order, or the file changes.
+  std::vector<int> ids_before;
+  std::unordered_map<int, MadeLine> before;
+  for (auto& [id, made] : made_lines) {
+    ids_before.push_back(id);
+    before.emplace(id, std::move(made));
+  }
+  made_lines.clear();
+  bool changed = always || made_kept_lines != kept_lines.size();
+  // Merchants placed without a place in the enumeration are listed too.
   monsters.refresh_list();
-  for (const Monster* m : monsters.get_list())
-    if (m && m->typ == MON_MERCHANT && !m->owner_name.empty()) content += owned_merchant_line(*m);
-  for (const std::string& line : kept_lines) content += line;
+  for (const Monster* m : monsters.get_list()) {
+    if (!m || m->typ != MON_MERCHANT || m->owner_name.empty()) continue;
+    if (made_lines.size() >= ids_before.size() || ids_before[made_lines.size()] != m->id) changed = true;
+    auto found = before.find(m->id);
+    MadeLine made;
+    if (found != before.end() && found->second.fits(*m)) {
+      made = std::move(found->second);
+    } else {
+      made.make(*m);
+      changed = true;
+    }
+    made_lines.emplace_back(m->id, std::move(made));
+  }
+  if (made_lines.size() != ids_before.size()) changed = true;
+  if (!changed) return 0;
+  made_kept_lines = kept_lines.size();
+  std::vector<platform::TextPart> parts;
+  parts.reserve(made_lines.size() + 1);
+  for (const auto& [id, made] : made_lines) parts.push_back(made.line);
+  std::string kept;
+  for (const std::string& line : kept_lines) kept += line;
+  if (!kept.empty()) parts.push_back(std::make_shared<const std::string>(std::move(kept)));
   const std::string path = player_merchants_path();
   platform::make_directories(std::filesystem::path(path).parent_path().string());
-  if (platform::write_file_atomically(path, content)) return 0;
+  if (platform::save_state_parts(path, std::move(parts))) return 0;
   writelog("couldn't open plyr merch file for write");
   return 1;
 }
+
+}  // namespace
+
+int save_player_merchants() { return hand_over_player_merchants(true); }
+
+int save_changed_player_merchants() { return hand_over_player_merchants(false); }
 
 std::vector<std::string> kept_player_merchant_owners() {
   std::vector<std::string> owners;

@@ -2,7 +2,7 @@
 // The two files that make merchants: sdat/merchants.txt, the designers' shopkeepers,
 // trainers, healers and banks (read at start-up and again for a level each time it loads,
 // never written), and etc/plyrmerchs.txt, the merchants, chests and donation boxes that
-// belong to players (read once at start-up, rewritten whole at every world save).
+// belong to players (read once at start-up, rewritten whole when one of them changed).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,10 +59,14 @@ int load_merchants(int level);
 // free id, no creature made) is kept as it stands and written back at every save, so that
 // an owned merchant never leaves the file because of a bad run.
 int load_player_merchants();
-// Replaces etc/plyrmerchs.txt atomically: 0 when written, 1 when it could not be (the old
-// file stays whole).
+// Replaces etc/plyrmerchs.txt atomically, with the rest of the save (platform/
+// state_store.h): 0 when handed over, 1 when it could not be (the old file stays whole).
 int save_player_merchants();
 // The owners of the lines kept from the last load.
 std::vector<std::string> kept_player_merchant_owners();
+// The same, only when an owned merchant changed (its stock, place, name or kind), came or
+// went since the file was last handed over; a merchant whose line did not change keeps
+// the line made before, so the cost grows with what changed.
+int save_changed_player_merchants();
 // The kept lines of the last load (tests and benchmarks reset them with an empty list).
 void set_kept_player_merchant_lines(std::vector<std::string> lines);

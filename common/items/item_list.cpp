@@ -1,18 +1,30 @@
 #include "common/items/item_list.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/items/item_data.h"
 #include "common/items/item_queries.h"
 #include "common/log.h"
-#include "platform/textfile.h"
+#include "platform/state_store.h"
+
+namespace {
+
+std::atomic<uint64_t> list_changes{0};
+
+}  // namespace
 
 ItemList::~ItemList() { clear(); }
 
+void ItemList::touch() { change_stamp = list_changes.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 void ItemList::init() {
+  touch();
   // The nodes now belong to whoever took them over (the list's head was handed on),
   // so they are forgotten here, not freed.
   head = nullptr;
@@ -62,6 +74,7 @@ item_list_node* ItemList::add(const Item& item, int quantity, int slot, bool no_
         return nullptr;
       }
       n->quantity += quantity;
+      touch();
       calc_weight();
       return n;
     }
@@ -94,12 +107,14 @@ void ItemList::append_node(item_list_node* last, item_list_node* node) {
     head = node;
   }
   ++count;
+  touch();
 }
 
 void ItemList::remove(const Item& named, int quantity) {
   // The caller may name a node's own item, which this frees before looking for the next.
   const Item item = named;
   while (item_list_node* n = find(item)) {
+    touch();
     int take = quantity < 0 ? n->quantity : quantity;
     if (take < n->quantity) {
       n->quantity -= take;
@@ -129,13 +144,17 @@ bool ItemList::remove_base_code(int base_code) {
     }
     n = next;
   }
-  if (removed) calc_weight();
+  if (removed) {
+    touch();
+    calc_weight();
+  }
   return removed;
 }
 
 void ItemList::change_item(const Item& old_item, const Item& new_item, bool whole) {
   item_list_node* n = find(old_item);
   if (!n) return;
+  touch();
   if (n->quantity == 1 || whole) {
     n->item = new_item;
   } else if (n->quantity >= 2) {
@@ -166,6 +185,7 @@ bool passes_unseen(const item_list_node* other, bool banked) {
 }  // namespace
 
 void ItemList::swap_adjacent(item_list_node* first, item_list_node* second) {
+  touch();
   item_list_node* before = first->prev;
   item_list_node* after = second->next;
   if (before)
@@ -211,6 +231,7 @@ void ItemList::clear() {
   head = nullptr;
   count = 0;
   total_weight = 0.0f;
+  touch();
 }
 
 namespace {
@@ -279,12 +300,17 @@ uint32_t ItemList::checksum(bool bank) const {
 
 bool ItemList::load_items(const std::string& file_name) {
   TraceScope scope("ItemList::load_items");
-  FILE* f = std::fopen(file_name.c_str(), "rb");
-  if (!f) return true;
-  std::string line;
+  // A player file may still wait to be written: its newest content counts.
+  const std::optional<std::string> content = platform::read_state_file(file_name);
+  if (!content) return true;
+  std::string_view rest = *content;
   // The item field is read as at most 1000 characters, like the writers expect.
   std::vector<char> text(1001);
-  while (platform::read_text_line(f, line)) {
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string line(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.compare(0, 5, "ITEM=") != 0) continue;
     int quantity = 0;
     if (std::sscanf(line.c_str(), "ITEM=%1000s %d", text.data(), &quantity) != 2) continue;
@@ -297,7 +323,6 @@ bool ItemList::load_items(const std::string& file_name) {
     }
     add(item, quantity, 1, false);
   }
-  std::fclose(f);
   calc_weight();
   return false;
 }

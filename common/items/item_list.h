@@ -38,6 +38,12 @@ class ItemList {
   item_list_node* head = nullptr;
   int32_t count = 0;
   float total_weight = 0.0f;  // unbanked nodes only
+  // Moves on every change the operations below make (drawn from one counter for all
+  // lists, so no two changes of any lists share a value); whoever changes a node in place
+  // calls touch(). What keeps a copy of a list's text (the owned merchants' file) compares
+  // stamps instead of the lists.
+  uint64_t change_stamp = 0;
+  void touch();
 
   ItemList() = default;
   ~ItemList();

@@ -66,7 +66,10 @@ Item ItemList::prev_unhidden(const Item& item) const {
 }
 
 void ItemList::set_flag(const Item& item, int value) {
-  if (item_list_node* n = find(item)) n->slot = value;
+  if (item_list_node* n = find(item)) {
+    n->slot = value;
+    touch();
+  }
 }
 
 int ItemList::count_in_bank() const {
@@ -85,6 +88,7 @@ int ItemList::add_object(int id, char kind, const Item& item, int x, int y, int 
       n->x = x;
       n->y = y;
       n->item = item;
+      touch();
       return 1;
     }
     if (id < 0 && n->x == x && n->y == y && n->item == item) return 1;
@@ -117,4 +121,5 @@ void ItemList::remove_id(int id) {
   unlink(n);
   delete n;
   --count;
+  touch();
 }

@@ -7,7 +7,7 @@
 #include "common/log.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "platform/directory.h"
+#include "platform/state_store.h"
 #include "platform/textfile.h"
 #include "server/sessions/passwords.h"
 #include "services/server_flags.h"
@@ -82,6 +82,6 @@ bool is_name_taken(const std::string& account, const std::string& name) {
   // again, not even by its own account. A name that owns something in the world without a
   // character of it (deleted, or never made) is made only by the account linked to it:
   // anybody else would take what it owns.
-  return platform::file_exists(player_file_path(get_server_dir_path("splayers", ""), name)) ||
+  return platform::state_file_exists(player_file_path(get_server_dir_path("splayers", ""), name)) ||
          (!linked_here && name_owns_something(name));
 }

@@ -10,6 +10,7 @@
 #include "rules/experience.h"
 #include "rules/pets.h"
 #include "server/sessions/account_stocks.h"
+#include "server/world_save.h"
 #include "services/database/kills.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -69,15 +70,20 @@ void leave_ship(int slot, Player& p) {
   p.set_health(HN_PILOT, 0);
 }
 
-void save_leaver(int slot, Player& p) {
+// The path of the file he left with, waiting to be written; empty when it could not be
+// handed over.
+std::string save_leaver(int slot, Player& p) {
   // Goods put up for a trade that never happened go back to their owner.
   if (p.get_health(HN_TRADING) != 0) {
     give_trade_items(slot, slot, true);
     trade_baskets[slot].clear();
   }
   p.cached_title = get_player_title(slot);
-  plr::save(p, &player_inventories[slot], players_folder());
-  save_level_items(true);
+  // His file waits with the rest of the next save point, which the pass makes when it
+  // ends: nothing is written on the loop, and whatever he moved between himself and the
+  // world is written on both sides at once.
+  if (plr::save(p, &player_inventories[slot], players_folder()) != 0) return "";
+  return player_file_path(players_folder(), p.name);
 }
 
 void release_creatures(int slot, Player& p) {
@@ -130,12 +136,16 @@ void quit_game(int slot) {
 
 namespace {
 
-void log_removal(int slot, const Player& p, bool in_full, int online) {
-  if (in_full)
-    writelog("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.\n", p.name.c_str(), slot,
-             p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online);
+// The line says he is gone for good: once the file he left with is on disk.
+void log_removal(int slot, const Player& p, bool in_full, int online, const std::string& saved_file) {
+  const std::string line =
+      in_full ? sprintf_to_string("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.", p.name.c_str(),
+                                  slot, p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online)
+              : sprintf_to_string("%s (id=%d) quit/removed. %d player(s) online.", "UNKNOWN", slot, online);
+  if (saved_file.empty())
+    writelog("%s", line.c_str());
   else
-    writelog("%s (id=%d) quit/removed. %d player(s) online.\n", "UNKNOWN", slot, online);
+    log_when_saved(saved_file, line);
 }
 
 void remove_slot(int slot, bool announce, bool save, bool logged) {
@@ -146,7 +156,7 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
   hand_over_instances(slot, p);
   drop_ctf_flags(slot);
   leave_ship(slot, p);
-  if (p.in_use && save) save_leaver(slot, p);
+  std::string saved_file = p.in_use && save ? save_leaver(slot, p) : "";
   if (p.in_use) release_account_from_stocks(slot);
   player_ids.release(slot);
   if (p.in_use)
@@ -158,12 +168,16 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
 
   const bool was_in_game = p.in_use;
   p.in_use = p.entered = p.leaving = false;
-  if (p.permadeath_delete) p.delete_plr_file(players_folder());
+  if (p.permadeath_delete) {
+    // Gone for good once the file's removal is on disk.
+    p.delete_plr_file(players_folder());
+    saved_file = player_file_path(players_folder(), p.name);
+  }
   const int online = count_players_online(true);
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);
   tell_the_others(slot, p, announce);
-  if (logged) log_removal(slot, p, announce && was_in_game, online);
+  if (logged) log_removal(slot, p, announce && was_in_game, online, saved_file);
   update_kills(slot);
   if (following_dm == slot) following_dm = -1;
 }

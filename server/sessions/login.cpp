@@ -16,6 +16,7 @@
 #include "server/sessions/login_line.h"
 #include "server/sessions/new_character.h"
 #include "server/sessions/passwords.h"
+#include "server/world_save.h"
 #include "services/messages.h"
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
@@ -185,7 +186,9 @@ int get_player_connection(int slot, const std::string& line) {
     if (add_account_character(l.character, p.account_name) != 0) writelog("Problem saving new player to passwd file!");
     // The link and the player file go together: a server that stops before the first save
     // must not leave a linked character without a file, which could never log in again.
+    // So the file is on disk before the login goes on.
     plr::save(p, &player_inventories[slot], players_folder());
+    if (commit_waiting_saves() != 0) writelog("the new character %s is not saved yet", p.name.c_str());
   }
 
   net.sckSend(slot, "%s", LOGIN_ACCEPTED);

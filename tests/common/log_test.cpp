@@ -115,11 +115,36 @@ TEST_F(Logs, TheCutMarkShowsOnlyWhereTextWasLost) {
   EXPECT_EQ(at_limit + LOG_CUT_MARK, log[2].substr(21));
 }
 
-TEST_F(Logs, UnopenableLogFileLosesTheLineEvenOnTheConsole) {
-  log_file_name = dir.file("missing/folder/log.txt");
+// A line the log file does not take still reaches the console, and the console's error
+// stream hears once of each kind of failure (a full disk, a missing folder) until the file
+// takes a line again (this one never does).
+TEST_F(Logs, ALineTheFileDoesNotTakeReachesTheConsoleAndEachFailureIsToldOnce) {
+  const std::string missing = dir.file("missing/folder/log.txt");
   testing::internal::CaptureStdout();
-  writelog("lost");
-  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  testing::internal::CaptureStderr();
+  log_file_name = "/dev/full";
+  writelog("first");
+  writelog("second");
+  log_file_name = missing;
+  writelog("third");
+  writelog("fourth");
+  log_file_name = "/dev/full";
+  writelog("fifth");
+  log_file_name = dir.file("log.txt");
+  writelog("taken");
+  log_file_name = "/dev/full";
+  writelog("sixth");
+  const std::string console = testing::internal::GetCapturedStdout();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> echoed = lines_of(console);
+  ASSERT_EQ(7u, echoed.size()) << console;
+  expect_line(echoed[0], ": first");
+  expect_line(echoed[6], ": sixth");
+  const std::vector<std::string> told = lines_of(errors);
+  ASSERT_EQ(2u, told.size()) << errors;
+  expect_line(told[0], ": cannot write /dev/full \\(No space left on device\\): its lines reach the console only");
+  expect_line(told[1], ": cannot write " + missing + " \\(No such file or directory\\): .*");
+  EXPECT_EQ(1u, lines_of(slurp(dir.file("log.txt"))).size());
 }
 
 TEST_F(Logs, TraceLinesEnterExitLogAndIndent) {

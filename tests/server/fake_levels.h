@@ -17,13 +17,16 @@ class FakeLevels : public ServerLevels {
     void relock_and_decay() override { ++relocks; }
     int save_items() override {
       ++item_saves;
+      changed = false;
       return 0;
     }
+    bool items_changed_since_save() override { return changed; }
     CMap map;
     bool ring = false;
     bool arena = false;
     int relocks = 0;
     int item_saves = 0;
+    bool changed = true;  // its piles changed since its item file was saved
   };
 
   FakeLevels() { set_fake_server_levels(this); }

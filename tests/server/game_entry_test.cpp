@@ -140,12 +140,13 @@ TEST_P(GameExit, SavesOnceAndTheCharacterComesBackAfterARestart) {
   const bool entered = client->read_start_of_game(start);
   ASSERT_TRUE(entered) << server.log();
   ASSERT_TRUE(server.wait_for_log("Anna has joined the game"));
-  // A new character is saved when he is made and once more when he is placed, which comes
-  // just after the line above: count from there.
+  // A new character is saved when he is made, once more when he is placed, which comes
+  // just after the line above, and with the save point that follows (it gathers every
+  // player in the game): count from there.
   const int64_t deadline = platform::now_ms() + 5000;
-  while (player_saves(server) < 2 && platform::now_ms() < deadline) platform::sleep_ms(10);
+  while (player_saves(server) < 3 && platform::now_ms() < deadline) platform::sleep_ms(10);
   const int before = player_saves(server);
-  ASSERT_EQ(2, before);
+  ASSERT_EQ(3, before);
   switch (GetParam()) {
     case Exit::QuitLine:
       client->send("q");

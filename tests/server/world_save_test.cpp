@@ -5,6 +5,7 @@
 
 #include "common/data/crops.h"
 #include "platform/directory.h"
+#include "platform/state_store.h"
 #include "server/whos_online.h"
 #include "server/world_save.h"
 #include "services/players_online.h"
@@ -13,6 +14,12 @@
 #include "world/creatures/player_file.h"
 
 namespace {
+
+int count_in(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 class WorldSave : public ServerClock {
  protected:
@@ -25,12 +32,13 @@ class WorldSave : public ServerClock {
   }
 };
 
-TEST_F(WorldSave, SavesPlayersVarsCropsAndTheItemsOfLevelsThatAreNotRandom) {
+TEST_F(WorldSave, SavesPlayersVarsCropsAndTheItemsOfChangedLevelsThatAreNotRandom) {
   in_game(0, "Alice");
   in_game(2, "Bob");
   player_table[3].name = "Gone";  // not in the game
   levels.add(2);
   levels.add(3).map.is_random = true;
+  levels.add(4).changed = false;
   vars.set("counter", 7);
   EXPECT_EQ(0, save_world());
   EXPECT_TRUE(platform::file_exists("splayers/Alice.plr"));
@@ -40,14 +48,31 @@ TEST_F(WorldSave, SavesPlayersVarsCropsAndTheItemsOfLevelsThatAreNotRandom) {
   EXPECT_TRUE(platform::file_exists("etc/crops.txt"));
   EXPECT_EQ(1, levels.levels.at(2).item_saves);
   EXPECT_EQ(0, levels.levels.at(3).item_saves) << "a random level is made anew";
+  EXPECT_EQ(0, levels.levels.at(4).item_saves) << "its piles did not change";
   server_config.set("single_player", 1);
   save_world();
   EXPECT_EQ(1, levels.levels.at(3).item_saves) << "a single player keeps his random levels";
+  EXPECT_EQ(1, levels.levels.at(2).item_saves) << "unchanged since";
 }
 
-// The minute's save puts its files together at once and has them written behind the
-// loop; a player saved meanwhile (leaving the game, say) keeps the newer file.
-TEST_F(WorldSave, TheMinutesSaveIsWrittenBehindTheLoopAndNeverOverAPlayersNewerFile) {
+// The store of waiting files is open, as in the server.
+class SavePoints : public WorldSave {
+ protected:
+  void SetUp() override {
+    WorldSave::SetUp();
+    platform::open_state_store();
+  }
+  void TearDown() override {
+    finish_world_save();
+    platform::close_state_store();
+    WorldSave::TearDown();
+  }
+};
+
+// The minute's save gathers at once and is written behind the loop; a player saved
+// meanwhile (leaving the game, say) waits for the next save point with his newer file,
+// and whoever reads his file meanwhile reads the newer one.
+TEST_F(SavePoints, TheMinutesSaveIsWrittenBehindTheLoopAndAPlayersNewerFileWaitsForTheNext) {
   Player& alice = in_game(0, "Alice");
   alice.lvl = 3;
   in_game(2, "Bob");
@@ -58,29 +83,36 @@ TEST_F(WorldSave, TheMinutesSaveIsWrittenBehindTheLoopAndNeverOverAPlayersNewerF
   alice.lvl = 4;
   ASSERT_EQ(0, plr::save(alice, &player_inventories[0], "splayers"));
   finish_world_save();
-  EXPECT_NE(std::string::npos, slurp("splayers/Alice.plr").find("\nLVL=4\n"));
+  EXPECT_NE(std::string::npos, slurp("splayers/Alice.plr").find("\nLVL=3\n")) << "the minute's content";
+  EXPECT_NE(std::string::npos, platform::read_state_file("splayers/Alice.plr").value_or("").find("\nLVL=4\n"));
   EXPECT_TRUE(platform::file_exists("splayers/Bob.plr"));
   EXPECT_NE(std::string::npos, slurp("etc/vars.txt").find("counter=9"));
   EXPECT_TRUE(platform::file_exists("etc/crops.txt"));
-}
-
-TEST_F(WorldSave, WhatTheMinutesSaveCannotWriteIsLoggedAndTheRestIsWritten) {
-  in_game(0, "Alice");
-  vars.set_file_name("no such folder/vars.txt");
-  start_world_save();
+  run_saves();  // the next pass
   finish_world_save();
-  EXPECT_NE(std::string::npos, slurp(log_file_name).find("world save: cannot write no such folder/vars.txt"));
-  EXPECT_TRUE(platform::file_exists("splayers/Alice.plr"));
-  EXPECT_TRUE(platform::file_exists("etc/crops.txt"));
+  EXPECT_NE(std::string::npos, slurp("splayers/Alice.plr").find("\nLVL=4\n"));
+  EXPECT_FALSE(platform::state_files_waiting());
 }
 
-TEST_F(WorldSave, AVariablesFileThatCannotBeWrittenStopsNothing) {
+// A save point that cannot be written in full writes nothing: the files wait, the log
+// says why once, and the next save point writes them all once it can.
+TEST_F(SavePoints, ASavePointThatCannotBeWrittenInFullWritesNothingAndIsTriedAgain) {
   in_game(0, "Alice");
   vars.set_file_name("no such folder/vars.txt");
+  EXPECT_EQ(1, save_world());
+  EXPECT_EQ(1, save_world());
+  EXPECT_EQ(1, count_in(slurp(log_file_name), "cannot save: temporary of no such folder/vars.txt failed"))
+      << slurp(log_file_name);
+  EXPECT_FALSE(platform::file_exists("splayers/Alice.plr"));
+  EXPECT_FALSE(platform::file_exists("etc/crops.txt"));
+  EXPECT_TRUE(platform::state_file_exists("splayers/Alice.plr")) << "it waits";
+
+  platform::make_directories("no such folder");
   EXPECT_EQ(0, save_world());
-  EXPECT_NE(std::string::npos, slurp(log_file_name).find("config: cannot save no such folder/vars.txt"));
   EXPECT_TRUE(platform::file_exists("splayers/Alice.plr"));
   EXPECT_TRUE(platform::file_exists("etc/crops.txt"));
+  EXPECT_TRUE(platform::file_exists("no such folder/vars.txt"));
+  EXPECT_NE(std::string::npos, slurp(log_file_name).find("the game saves again, after 2 failed attempts"));
 }
 
 TEST_F(WorldSave, WhosOnlineLines) {

@@ -111,4 +111,5 @@ void change_player_node_code(int slot, item_list_node& node, const Item& new_ite
   if (!p || node.item.code == 0 || new_item.code == 0 || node.item == new_item) return;
   change_worn_item(*p, node.item, new_item);
   node.item = new_item;
+  player_inventories[slot].touch();
 }

@@ -12,9 +12,8 @@
 #include "common/items/item_list.h"
 #include "common/log.h"
 #include "common/strings.h"
-#include "platform/atomic_file.h"
 #include "platform/directory.h"
-#include "platform/textfile.h"
+#include "platform/state_store.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -52,7 +51,8 @@ std::string player_file_path(const std::string& dir, const std::string& name) {
   std::string folder = dir;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const std::string file = name + ".plr";
-  if (platform::file_exists(folder + file)) return folder + file;
+  if (platform::state_file_exists(folder + file)) return folder + file;
+  if (auto waiting = platform::waiting_state_path_ignoring_case(folder.empty() ? "." : folder, file)) return *waiting;
   const std::string wanted = to_lower(file);
   for (const std::string& entry : platform::list_directory(folder.empty() ? "." : folder))
     if (to_lower(entry) == wanted) return folder + entry;
@@ -152,7 +152,7 @@ int plr::save(Player& p, const ItemList* inventory, const std::string& dir) {
   if (refuse_name("plr::save", p.name)) return 1;
   platform::make_directories(dir.empty() ? "." : dir);
   const std::string path = player_file_path(dir, p.name);
-  if (!platform::write_file_atomically(path, player_file_text(p, inventory))) {
+  if (!platform::save_state_file(path, player_file_text(p, inventory))) {
     writelog("plr::save: couldn't write %s", path.c_str());
     return 1;
   }
@@ -163,30 +163,34 @@ int Player::load(const std::string& char_name, const std::string& dir) {
   TraceScope trace("Player::load");
   if (refuse_name("Player::load", char_name)) return 1;
   const std::string path = player_file_path(dir, char_name);
+  // The newest content counts, though it may still wait to be written.
+  const bool in_store = platform::state_file_in_store(path);
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  if (!in_store && ::stat(path.c_str(), &info) != 0) {
     trace.log("couldn't open %s", path.c_str());
     return 1;
   }
   // A file far beyond any character's size is not read into memory at all.
-  if (static_cast<uint64_t>(info.st_size) > MAX_PLAYER_FILE_SIZE) {
+  if (!in_store && static_cast<uint64_t>(info.st_size) > MAX_PLAYER_FILE_SIZE) {
     writelog("Player::load: %s is too large to be a player file", path.c_str());
     return 2;
   }
-  const auto bytes = platform::read_binary_file(path);
-  if (!bytes) {
+  const std::optional<std::string> text = platform::read_state_file(path);
+  if (!text) {
     trace.log("couldn't open %s", path.c_str());
     return 1;
   }
-  seconds_since_save = static_cast<int64_t>(std::time(nullptr)) - static_cast<int64_t>(info.st_mtime);
+  if (text->size() > MAX_PLAYER_FILE_SIZE) {
+    writelog("Player::load: %s is too large to be a player file", path.c_str());
+    return 2;
+  }
+  seconds_since_save = in_store ? 0 : static_cast<int64_t>(std::time(nullptr)) - static_cast<int64_t>(info.st_mtime);
   name = char_name;
-  return read_player_file_text(*this, *bytes);
+  return read_player_file_text(*this, *text);
 }
 
 int Player::delete_plr_file(const std::string& dir) const {
   if (refuse_name("Player::delete_plr_file", name)) return 0;
-  // A world save still being written must not bring the file back.
-  platform::wait_for_pending_writes();
-  std::remove(player_file_path(dir, name).c_str());
+  platform::remove_state_file(player_file_path(dir, name));
   return 0;
 }

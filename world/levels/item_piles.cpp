@@ -52,6 +52,7 @@ int SMap::pile_item(int x, int y, int qty, const Item& item, bool nosave, int ti
   rec->time_added = time >= 1 ? time : -1;
   rec->next = piles.at(x, y);
   piles.at(x, y) = rec;
+  pile_changed(x, y);
   return 0;
 }
 
@@ -67,7 +68,10 @@ int SMap::add_item(int x, int y, int qty, const Item& item, bool nosave, int tim
       p->qty = add_saturated(p->qty, qty);
       merged = true;
     }
-  if (merged) return 0;
+  if (merged) {
+    pile_changed(x, y);
+    return 0;
+  }
   pile_item(x, y, qty, item, nosave, -1, "");
   return 0;
 }
@@ -84,6 +88,7 @@ int SMap::add_item_to_pile_bottom(int x, int y, int qty, const Item& item, bool 
   rec->nosave = nosave;
   rec->time_added = time > 0 ? time : -1;
   bottom->next = rec;
+  pile_changed(x, y);
   return 0;
 }
 
@@ -111,6 +116,7 @@ void SMap::pop_top(int x, int y) {
   MapItem* top = piles.at(x, y);
   piles.at(x, y) = top->next;
   delete top;
+  pile_changed(x, y);
 }
 
 int SMap::removeitm(int x, int y, int* qty_out, Item* item_out, int* time_out) {
@@ -129,6 +135,7 @@ int SMap::remove_item(int x, int y) {
   MapItem* top = top_to_remove(x, y, trace, "remove_item");
   if (!top) return 1;
   top->qty = add_saturated(top->qty, -1);
+  pile_changed(x, y);
   if (top->qty == 0) pop_top(x, y);
   return 0;
 }
@@ -139,6 +146,7 @@ void SMap::remove_bottom_item(int x, int y) {
   MapItem* p = piles.at(x, y);
   if (!p) return;
   for (; p->next; p = p->next) prev = p;
+  pile_changed(x, y);
   p->qty = add_saturated(p->qty, -1);
   if (p->qty > 0) return;
   (prev ? prev->next : piles.at(x, y)) = nullptr;
@@ -152,11 +160,13 @@ bool SMap::remove_second_item(int x, int y) {
   MapItem* second = top->next;
   top->next = second->next;
   delete second;
+  pile_changed(x, y);
   return true;
 }
 
 int SMap::destroy_pile(int x, int y) {
   if (!cell_for_change(x, y, "destroy_pile")) return 1;
+  if (piles.at(x, y)) pile_changed(x, y);
   free_pile(piles.at(x, y));
   return 0;
 }
@@ -170,6 +180,7 @@ void SMap::unlink_pile_item(int x, int y, MapItem* record, MapItem* /*previous*/
     if (p != record) continue;
     (prev ? prev->next : piles.at(x, y)) = p->next;
     delete p;
+    pile_changed(x, y);
     return;
   }
 }
@@ -196,17 +207,22 @@ bool SMap::is_furniture(int x, int y) const {
 
 void SMap::set_item_code(int x, int y, const Item& item) {
   if (!cell_for_change(x, y, "set_item_code")) return;
-  if (MapItem* top = piles.at(x, y)) top->code = item;
+  if (MapItem* top = piles.at(x, y)) {
+    top->code = item;
+    pile_changed(x, y);
+  }
 }
 
 void SMap::set_as_furniture(int x, int y) {
   if (!cell_for_change(x, y, "set_as_furniture")) return;
   for (MapItem* p = piles.at(x, y); p; p = p->next) p->furniture = true;
+  pile_changed(x, y);
 }
 
 void SMap::unset_furniture(int x, int y) {
   if (!cell_for_change(x, y, "unset_furniture")) return;
   for (MapItem* p = piles.at(x, y); p; p = p->next) p->furniture = false;
+  pile_changed(x, y);
 }
 
 void SMap::set_pile_owner(int x, int y, const std::string& owner, int time) {
@@ -215,19 +231,24 @@ void SMap::set_pile_owner(int x, int y, const std::string& owner, int time) {
     if (p->owner.empty()) {
       p->owner = owner;
       p->time_added = time;
+      pile_changed(x, y);
     }
 }
 
 void SMap::clear_pile_owners(int x, int y) {
   if (!cell_for_change(x, y, "clear_pile_owners")) return;
   for (MapItem* p = piles.at(x, y); p; p = p->next) p->owner.clear();
+  pile_changed(x, y);
 }
 
 void SMap::change_item_code_everywhere(const Item& old_code, const Item& new_code) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       for (MapItem* p = piles.at(x, y); p; p = p->next)
-        if (p->code == old_code) p->code = new_code;
+        if (p->code == old_code) {
+          p->code = new_code;
+          pile_changed(x, y);
+        }
 }
 
 bool SMap::search_pile(int x, int y, const Item& item, bool same_base) const {

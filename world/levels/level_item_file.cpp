@@ -13,7 +13,8 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/strings.h"
-#include "platform/textfile.h"
+#include "platform/directory.h"
+#include "platform/state_store.h"
 #include "world/levels/level_services.h"
 #include "world/levels/line_scan.h"
 #include "world/levels/smap.h"
@@ -54,18 +55,23 @@ std::string SMap::get_items_filename() const {
 
 int SMap::load_items() {
   TraceScope trace("SMap::load items");
-  const auto bytes = platform::read_binary_file(get_items_filename());
+  // The newest content counts, though it may still wait to be written.
+  const auto bytes = platform::read_state_file(get_items_filename());
   if (!bytes) {
     trace.log("item file for lvl %d not found!", level);
     return 1;
   }
   read_items(*bytes);
-  saved_items_digest = std::hash<std::string>{}(items_text());
+  // The piles now hold what the file holds.
+  items_unsaved_ = false;
   trace.log("items loaded for lvl %d", level);
   return 0;
 }
 
 void SMap::read_items(std::string_view text) {
+  // The piles change behind the kept rows' back: they are all made again.
+  rows_built_ = false;
+  items_unsaved_ = true;
   // The bottom of each pile the file adds to, so that a long pile loads in one pass.
   std::unordered_map<int, MapItem*> bottoms;
   for (std::string_view line : split_text_lines(text)) {
@@ -87,49 +93,94 @@ void SMap::read_items(std::string_view text) {
   }
 }
 
+void SMap::append_row_items(std::string& out, int y, bool decaying, bool single_player) const {
+  for (int x = 0; x < width; ++x) {
+    const MapItem* top = piles.at(x, y);
+    // A furnished pile belongs to the level file.
+    if (!top || top->furniture) continue;
+    const bool hook = feature_is_hook(x, y);
+    for (const MapItem* p = top; p; p = p->next) {
+      const int base = get_base_code(p->code);
+      // A pet figurine is written only in single-player mode, a corpse never while items decay.
+      if (base == BASE_PET_FIGURINE && !single_player) continue;
+      if (!hook && decaying && (p->nosave || p->time_added != -1 || base == BASE_CORPSE)) continue;
+      out += "ITEM ";
+      append_one_line(out, p->code.str(true));
+      out += ' ';
+      append_int(out, p->qty);
+      out += ' ';
+      append_int(out, x);
+      out += ' ';
+      append_int(out, y);
+      out += ' ';
+      append_one_line(out, p->owner);
+      out += '\n';
+    }
+  }
+}
+
 std::string SMap::items_text() const {
   const bool decaying = server_config.get_int("decay_time") != 0;
   const bool single_player = is_single_player();
   std::string out;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const MapItem* top = piles.at(x, y);
-      // A furnished pile belongs to the level file.
-      if (!top || top->furniture) continue;
-      const bool hook = feature_is_hook(x, y);
-      for (const MapItem* p = top; p; p = p->next) {
-        const int base = get_base_code(p->code);
-        // A pet figurine is written only in single-player mode, a corpse never while items decay.
-        if (base == BASE_PET_FIGURINE && !single_player) continue;
-        if (!hook && decaying && (p->nosave || p->time_added != -1 || base == BASE_CORPSE))
-          continue;
-        out += "ITEM ";
-        append_one_line(out, p->code.str(true));
-        out += ' ';
-        append_int(out, p->qty);
-        out += ' ';
-        append_int(out, x);
-        out += ' ';
-        append_int(out, y);
-        out += ' ';
-        append_one_line(out, p->owner);
-        out += '\n';
-      }
-    }
+  for (int y = 0; y < height; ++y) append_row_items(out, y, decaying, single_player);
   return out;
+}
+
+bool SMap::item_rows_fit() const {
+  return rows_built_ && rows_width_ == width && rows_height_ == height &&
+         rows_decaying_ == (server_config.get_int("decay_time") != 0) && rows_single_player_ == is_single_player();
+}
+
+void SMap::refresh_item_rows() {
+  if (!item_rows_fit()) {
+    rows_built_ = true;
+    rows_width_ = width;
+    rows_height_ = height;
+    rows_decaying_ = server_config.get_int("decay_time") != 0;
+    rows_single_player_ = is_single_player();
+    item_rows_.assign(static_cast<size_t>(std::max(height, 0)), nullptr);
+    stale_rows_.assign(item_rows_.size(), 1);
+    stale_row_list_.clear();
+    for (int y = 0; y < height; ++y) stale_row_list_.push_back(y);
+  }
+  for (int y : stale_row_list_) {
+    if (y < 0 || y >= static_cast<int>(item_rows_.size()) || !stale_rows_[static_cast<size_t>(y)]) continue;
+    stale_rows_[static_cast<size_t>(y)] = 0;
+    std::string row;
+    append_row_items(row, y, rows_decaying_, rows_single_player_);
+    item_rows_[static_cast<size_t>(y)] = row.empty() ? nullptr : std::make_shared<const std::string>(std::move(row));
+  }
+  stale_row_list_.clear();
+}
+
+void SMap::pile_changed(int /*x*/, int y) {
+  items_unsaved_ = true;
+  if (y < 0 || y >= static_cast<int>(stale_rows_.size()) || stale_rows_[static_cast<size_t>(y)]) return;
+  stale_rows_[static_cast<size_t>(y)] = 1;
+  stale_row_list_.push_back(y);
 }
 
 int SMap::save_items() {
   TraceScope trace("svmap:sav itms");
-  const std::string text = items_text();
-  const int failed = write_level_file(get_items_filename(), text, "items");
-  if (failed == 0) saved_items_digest = std::hash<std::string>{}(text);
-  return failed;
+  refresh_item_rows();
+  const std::string path = get_items_filename();
+  // The rows that did not change are handed over as they are: the cost of a save grows
+  // with what changed on the level, not with what lies on it.
+  std::vector<platform::TextPart> parts;
+  parts.reserve(item_rows_.size());
+  for (const platform::TextPart& row : item_rows_)
+    if (row) parts.push_back(row);
+  if (!platform::make_directories(map_dir) || !platform::save_state_parts(path, std::move(parts))) {
+    writelog("Save %s ERROR: couldn't open %s for write", "items", path.c_str());
+    return 1;
+  }
+  items_unsaved_ = false;
+  return 0;
 }
 
-bool SMap::items_changed_since_save() {
-  return !saved_items_digest || *saved_items_digest != std::hash<std::string>{}(items_text());
-}
+// A change of the settings that decide what the file keeps changes the file too.
+bool SMap::items_changed_since_save() { return items_unsaved_ || (rows_built_ && !item_rows_fit()); }
 
 int SMap::save_map() {
   TraceScope trace("SMap::save_map");

@@ -11,9 +11,10 @@ class LevelLife {
   // Maintenance once per round of the upkeep: relocks locks, barriers, traps and secret
   // doors after the configured time, ages the items lying in piles, grows ore.
   virtual void relock_and_decay() = 0;
-  // Writes the level's item file: 0 written, 1 not (logged; the old file stays).
+  // Writes the level's item file (or hands it over to be written with the rest of the
+  // save): 0, or 1 when it could not be (logged; the old file stays).
   virtual int save_items() = 0;
-  // Whether the piles differ from what the item file last read or written holds.
+  // Whether a pile changed since the item file was last read or written.
   virtual bool items_changed_since_save() { return false; }
 
   bool never_unload = false;

@@ -91,7 +91,9 @@ int unload_map(int n, bool force) {
   if (!map) return 0;
   if (map->portal_count != 0) close_portal_partners(*map);
   if (map->level_file_stale) map->save_map();
-  map->save_items();
+  // What the piles hold goes with the rest of the next save (read from there should the
+  // level come back first).
+  if (map->items_changed_since_save()) map->save_items();
   levels[static_cast<size_t>(n)].reset();
   --loaded_level_count;
   return 0;

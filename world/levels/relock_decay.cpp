@@ -64,6 +64,7 @@ void SMap::relock_and_decay() {
           // One more period as an ownerless item, for anybody to take.
           top->owner.clear();
           top->time_added = game_time;
+          pile_changed(x, y);
         }
         top = piles.at(x, y);
       }

@@ -12,7 +12,9 @@
 // The level owns its features and pile records. The creature layer only names creatures
 // (by id) that the player table and the monster registry own, so a creature freed without
 // leaving the grid leaves an id that finds nothing rather than a dangling pointer.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,8 +164,16 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   int load_items();      // 0 read, 1 no file
   // Relocks what players opened and ages what lies in the piles (once per upkeep round).
   void relock_and_decay() override;
-  int save_items() override;  // 0 written, 1 not (logged; the old file stays)
+  // Hands the item file's content to be written (platform/state_store.h): 0, or 1 when
+  // the folder cannot be made (logged). Only the rows of piles changed since the last
+  // save are written out again.
+  int save_items() override;
+  // Whether a pile changed since the item file's content was last read or handed over.
   bool items_changed_since_save() override;
+  // Every change of a pile goes through the functions above, which call this; whoever
+  // changes a pile's records in place (a staff command, a script holding a record) calls
+  // it too, so that the pile's row of the item file is written again.
+  void pile_changed(int x, int y);
   int load_features();   // 0 read, 1 no file
   int save_features();   // 0 written, 1 not (logged; the old file stays)
   // The furniture piles become the level file's static items, then the level file is written.
@@ -252,8 +262,6 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   std::map<int, Sentient*> players_here;
   // Tiles changed since the level file was last written (save_edited_levels writes it).
   bool level_file_stale = false;
-  // A digest of the item file's text as last read or written; none before either.
-  std::optional<size_t> saved_items_digest;
   // The feature file's basic non-player characters: they are placed as creatures and take
   // no place in the spawner list, so the lines are kept to be written back with it.
   std::vector<SpawnerLine> basic_npc_lines;
@@ -267,6 +275,12 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // when the cell is outside or empty.
   MapItem* top_to_remove(int x, int y, TraceScope& trace, const char* what);
   void pop_top(int x, int y);  // the cell has a pile
+  // The item file's lines of the piles of row y.
+  void append_row_items(std::string& out, int y, bool decaying, bool single_player) const;
+  // The rows kept were made for this level's size and the settings now in force.
+  bool item_rows_fit() const;
+  // Makes again the rows of the item file whose piles changed (all when they do not fit).
+  void refresh_item_rows();
   // Replaces one of the level's own files; 0, or 1 after a log line saying `what` failed.
   int write_level_file(const std::string& path, const std::string& text, const char* what) const;
   // Puts a feature on the cell, freeing whatever feature was there.
@@ -287,4 +301,15 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   int count_in_box(int x, int y, int r, F matches) const;
 
   int used_width_ = 0, used_height_ = 0;
+
+  // The item file's text as last handed over, one piece per row (null for a row without
+  // items), and the rows whose piles changed since.
+  std::vector<std::shared_ptr<const std::string>> item_rows_;
+  std::vector<uint8_t> stale_rows_;
+  std::vector<int> stale_row_list_;
+  bool rows_built_ = false;
+  int rows_width_ = 0, rows_height_ = 0;
+  bool rows_decaying_ = false, rows_single_player_ = false;
+  // A pile changed since the item file's content was last read or handed over.
+  bool items_unsaved_ = false;
 };

@@ -19,10 +19,13 @@ MapFeature* SMap::replace_feature(int x, int y, int typ) {
   f->typ = typ;
   f->item = Item(0);
   features.at(x, y) = f;
+  if (piles.at(x, y)) pile_changed(x, y);
   return f;
 }
 
 void SMap::free_feature(int x, int y) {
+  // A hook keeps in the item file what a bare square would not.
+  if (features.at(x, y) && piles.at(x, y)) pile_changed(x, y);
   delete features.at(x, y);
   features.at(x, y) = nullptr;
 }
@@ -108,7 +111,9 @@ int set_field(MapFeature* f, T MapFeature::*field, const T& value) {
 }  // namespace
 
 int SMap::set_feat_typ(int x, int y, int v) {
-  return cell_for_change(x, y, "set_feat_typ") ? set_field(features.at(x, y), &MapFeature::typ, v) : 1;
+  if (!cell_for_change(x, y, "set_feat_typ")) return 1;
+  if (piles.at(x, y)) pile_changed(x, y);
+  return set_field(features.at(x, y), &MapFeature::typ, v);
 }
 int SMap::set_feat_val(int x, int y, int v) {
   return cell_for_change(x, y, "set_feat_val") ? set_field(features.at(x, y), &MapFeature::val, v) : 1;

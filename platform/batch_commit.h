@@ -1,0 +1,56 @@
+#pragma once
+// Several files replaced together, all or none, whenever the process dies. Every new
+// content is first written and synced to a temporary beside its file; then a journal
+// naming each temporary and its file (and each file to remove) is written, synced and
+// renamed into place; then each temporary is renamed over its file, each removal done,
+// the folders synced and the journal removed. Death before the journal is in place leaves
+// every file old (the temporaries are leftovers that start-up removes); death after it
+// leaves a journal that start-up finishes, so that every file is new.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A piece of a file's content. A file may be handed over in pieces that the writer joins,
+// so that whoever prepares it need not copy what did not change.
+using TextPart = std::shared_ptr<const std::string>;
+
+// One file of a batch: its new content, or its removal.
+struct BatchFile {
+  std::string path;
+  std::vector<TextPart> parts;
+  bool remove = false;
+  bool private_file = false;  // readable and writable by the owner only
+};
+
+// Why a batch was not committed: the file, the system's error number and the step.
+struct BatchFailure {
+  std::string path;
+  int error = 0;
+  std::string step;  // "temporary", "write", "sync", "journal", "rename", "remove"
+};
+
+// Commits the batch. False, with the reason, when it could not be: then every file is as
+// it was before (unless the failure came after the journal was in place, when the journal
+// stays for start-up to finish; `failure.step` then says "rename" or "remove"). A path
+// holding a line break or a tab is refused. `after_each_write`, when given, is called after
+// each step that reaches the disk: a test ends the process there to see what a crash
+// leaves.
+bool commit_batch(const std::vector<BatchFile>& files, const std::string& journal_path, BatchFailure& failure,
+                  const std::function<void()>& after_each_write = {});
+
+enum class JournalRecovery {
+  None,       // no journal
+  Finished,   // a whole journal: its renames and removals are done, the journal gone
+  Discarded,  // a journal that was not whole (it cannot be, unless damaged): removed
+  Failed      // a whole journal that could not be finished: it stays
+};
+// At start-up, before any file the batches write is read.
+JournalRecovery recover_batch_journal(const std::string& journal_path, BatchFailure& failure);
+
+// The content joined.
+std::string joined_text(const std::vector<TextPart>& parts);
+
+}  // namespace platform

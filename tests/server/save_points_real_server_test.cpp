@@ -1,0 +1,351 @@
+// What the real drelsv keeps of the goods players move when it dies, when its disk is full
+// or read-only, and when it stops that way: gold and items moved between players, their
+// merchant, a keg and the ground are never more after a restart than before, a player who
+// leaves while nothing can be written is held until his file is, and a stop that could not
+// save says so with its exit status. A leave writes nothing on the loop.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/clock_shift_control.h"
+#include "tests/server/real_server_entry.h"
+#include "tests/server/saved_goods.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int TOWN = 1, YARD = 4;
+constexpr const char* GOLD = "100";
+constexpr const char* CANNOT_SAVE = "M The game cannot save at the moment; it keeps trying.";
+
+bool holds(const std::deque<std::string>& lines, const std::string& part) {
+  for (const std::string& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// Whether the client receives the line before its time runs out.
+bool hears(TestClient& client, const std::string& wanted) {
+  std::string line;
+  while (client.receive(line))
+    if (line == wanted) return true;
+  return false;
+}
+
+// The lines the requests brought, up to the answer to a position question sent after them.
+std::deque<std::string> ask(TestClient& client, const std::vector<std::string>& lines, int level, int x, int y) {
+  for (const std::string& l : lines) client.send(l);
+  client.send("^ i");
+  return client.receive_until("L " + std::to_string(level) + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+// The merchant id of the "U" line of a list.
+int merchant_in(const std::deque<std::string>& lines) {
+  for (const std::string& l : lines)
+    if (l.rfind("U ", 0) == 0) return std::atoi(l.c_str() + 4);
+  return -1;
+}
+
+// Keeper (tester5) stands between his merchant (27, 17 of the Proving Yard) and a keg of
+// beer ready to serve (25, 18), with mugs; Bram (tester1), his customer, beside him.
+class GoodsAcrossKills : public ::testing::Test {
+ protected:
+  static constexpr int KEEPER_X = 26, KEEPER_Y = 18, BRAM_X = 27, BRAM_Y = 18;
+
+  void SetUp() override {
+    server.remove_spawners(YARD);
+    spit(server.path("etc/kegs.txt"), "tester5\t1\t25\t18\t4\t7\t20\n");
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    keeper = enter_on_level(server, "Keeper", 5, YARD, KEEPER_X, KEEPER_Y,
+                            [](std::string& text) { text += "ITEM=00000426 40\n"; });
+    bram = enter_on_level(server, "Bram", 1, YARD, BRAM_X, BRAM_Y,
+                          [](std::string& text) { text += "ITEM=00000100 50\n"; });
+    ASSERT_TRUE(keeper && bram);
+    keeper.reset();
+    bram.reset();
+    ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
+    before = saved_goods(server.dir());
+    ASSERT_GT(before[GOLD], 0);
+  }
+
+  // Both back in the game after a restart.
+  bool come_back() {
+    server.remove_file("sv_log.txt");
+    if (!server.start_listening()) return false;
+    keeper = enter_again(server, "Keeper", "tester5");
+    bram = enter_again(server, "Bram", "tester1");
+    if (!keeper || !bram) return false;
+    ask(*keeper, {}, YARD, KEEPER_X, KEEPER_Y);
+    const std::deque<std::string> list = ask(*bram, {"b 0 0"}, YARD, BRAM_X, BRAM_Y);
+    merchant = merchant_in(list);
+    return merchant > 0;
+  }
+
+  // One round of the session: Bram buys a bandage from Keeper's merchant, Keeper withdraws
+  // the takings and draws a beer, Bram drops gold that Keeper picks up, and Bram leaves.
+  // Sent without waiting for the answers, or each player's lines answered before the next
+  // player's.
+  void play_round(bool answered) {
+    const std::vector<std::string> bram_buys = {"j 177 1 " + std::to_string(merchant) + " 1 0 1", "j 0 1 0 0 0 0",
+                                                "d 26 17 " + std::string(GOLD) + " 3"};
+    const std::vector<std::string> keeper_takes = {"T /withdraw", "U 426 25 18 4 1", "g 26 17 1 0"};
+    if (answered) {
+      ask(*bram, bram_buys, YARD, BRAM_X, BRAM_Y);
+      ask(*keeper, keeper_takes, YARD, KEEPER_X, KEEPER_Y);
+    } else {
+      for (size_t i = 0; i < bram_buys.size(); ++i) {
+        bram->send(bram_buys[i]);
+        keeper->send(keeper_takes[i]);
+      }
+    }
+    bram->send("q");
+  }
+
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  std::unique_ptr<TestClient> keeper, bram;
+  int merchant = -1;
+  Goods before;
+};
+
+// The server is killed at a random moment of each round (the minute's save falls in every
+// other one); after each restart no item and no gold is more than there was at the start.
+TEST_F(GoodsAcrossKills, NothingGrowsWhereverTheServerIsKilled) {
+  // Killed once Bram's leave is saved: every move of the round is on disk, on both sides.
+  ASSERT_TRUE(come_back()) << server.log();
+  play_round(true);
+  ASSERT_TRUE(server.wait_for_log("Bram (id=")) << server.log();
+  server.stop(SIGKILL);
+  Goods now = saved_goods(server.dir());
+  EXPECT_EQ("", goods_grown(before, now));
+  EXPECT_EQ(before[GOLD], now[GOLD]);
+  EXPECT_EQ(before["426"] - 1, now["426"]) << "the mug went into the beer";
+  EXPECT_NE(std::string::npos, slurp(server.path("etc/plyrmerchs.txt")).find("177x9@")) << "he bought a bandage";
+  EXPECT_EQ(std::string::npos, slurp(server.path("etc/plyrmerchs.txt")).find("100x250@"))
+      << "the takings were withdrawn";
+  EXPECT_NE(std::string::npos, slurp(server.path("etc/kegs.txt")).find("\t19\n")) << "a beer was drawn";
+
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> delay_ms(0, 60);
+  for (int round = 0; round < 6; ++round) {
+    ASSERT_TRUE(come_back()) << "round " << round << "\n" << server.log();
+    if (round % 2 == 1) {
+      ASSERT_TRUE(clock.advance(60000));
+    }
+    play_round(false);
+    const int delay = delay_ms(random);
+    platform::sleep_ms(delay);
+    server.stop(SIGKILL);
+    keeper.reset();
+    bram.reset();
+    // Start-up finishes or drops what the killed server was writing: the counting is done
+    // on what the next server reads.
+    server.remove_file("sv_log.txt");
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
+    now = saved_goods(server.dir());
+    EXPECT_EQ("", goods_grown(before, now)) << "round " << round << ", killed after " << delay << " ms";
+    EXPECT_FALSE(fs::exists(server.path("etc/save.journal")));
+    for (const auto& entry : fs::recursive_directory_iterator(server.dir()))
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+  }
+}
+
+// With the server's writes reported, a player's leave puts nothing in place on the loop:
+// his file is written behind it.
+TEST(Leaving, WritesNothingOnTheLoop) {
+  ServerHarness server;
+  server.set_environment("DREL_REPORT_WRITES", "1");
+  server.remove_spawners(TOWN);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  std::unique_ptr<TestClient> ada = enter_at(server, "Ada", 1, 10, 10);
+  ASSERT_TRUE(ada);
+  const std::deque<std::string> dropped = ask(*ada, {"d 11 10 " + std::string(GOLD) + " 2"}, TOWN, 10, 10);
+  ASSERT_TRUE(holds(dropped, "J 100 2")) << ::testing::PrintToString(dropped);
+  const int on_the_loop = server.count_in_log("written on the loop:");
+  ada->send("q");
+  ASSERT_TRUE(server.wait_for_log("Ada (id=")) << server.log();
+  EXPECT_TRUE(server.wait_for_log("written behind the loop: splayers/Ada.plr")) << server.log();
+  EXPECT_TRUE(server.wait_for_log("written behind the loop: smaps/lvl001.itm")) << server.log();
+  EXPECT_EQ(on_the_loop, server.count_in_log("written on the loop:")) << server.log();
+}
+
+// Small file systems of their own over the server's state folders, which the test fills up
+// or makes read-only on command. Mounting needs the machine's leave (root, as the test
+// machines run); without it the tests that need them are skipped.
+class SmallDisks {
+ public:
+  SmallDisks(ServerHarness& server, const std::vector<std::string>& folders) {
+    if (::geteuid() != 0) return;
+    for (const std::string& folder : folders) {
+      const std::string path = server.path(folder), kept = path + ".kept";
+      fs::create_directories(path);
+      fs::rename(path, kept);
+      fs::create_directories(path);
+      if (::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=4m") != 0) {
+        fs::remove(path);
+        fs::rename(kept, path);
+        return;
+      }
+      mounted_.push_back(path);
+      fs::copy(kept, path, fs::copy_options::recursive);
+      fs::remove_all(kept);
+    }
+    ok_ = true;
+  }
+  ~SmallDisks() {
+    for (const std::string& path : mounted_) ::umount2(path.c_str(), MNT_DETACH);
+  }
+  SmallDisks(const SmallDisks&) = delete;
+  SmallDisks& operator=(const SmallDisks&) = delete;
+
+  bool ok() const { return ok_; }
+  // Every disk full to the last byte, or room again.
+  void fill() {
+    for (const std::string& path : mounted_) {
+      const int fd = ::open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ASSERT_GE(fd, 0);
+      const std::string block(4096, 'x');
+      while (::write(fd, block.data(), block.size()) > 0) {
+      }
+      while (::write(fd, "x", 1) > 0) {
+      }
+      ::close(fd);
+    }
+  }
+  void empty() {
+    for (const std::string& path : mounted_) ::unlink((path + "/filler").c_str());
+  }
+  void read_only(bool yes) {
+    for (const std::string& path : mounted_)
+      ASSERT_EQ(0, ::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | (yes ? MS_RDONLY : 0), "size=4m")) << path;
+  }
+
+ private:
+  std::vector<std::string> mounted_;
+  bool ok_ = false;
+};
+
+enum class Fault { FullDisk, ReadOnly };
+
+std::string fault_name(const ::testing::TestParamInfo<Fault>& info) {
+  return info.param == Fault::FullDisk ? "FullDisk" : "ReadOnly";
+}
+
+// Dora (tester1) and Tam (tester2) beside each other in Riverford, their files on disk,
+// and the disks of the state folders their own.
+class GoodsWhileNothingCanBeWritten : public ::testing::TestWithParam<Fault> {
+ protected:
+  static constexpr int DORA_X = 24, TAM_X = 23, ROW = 15;
+
+  void SetUp() override {
+    if (!disks.ok()) GTEST_SKIP() << "no file systems of the test's own on this machine";
+    server.remove_spawners(TOWN);
+    server.set_setting("stop_save_seconds", "2");
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    dora = enter_at(server, "Dora", 1, DORA_X, ROW);
+    tam = enter_at(server, "Tam", 2, TAM_X, ROW);
+    ASSERT_TRUE(dora && tam);
+    before = saved_goods(server.dir());
+    ASSERT_GT(before[GOLD], 0);
+  }
+
+  void break_disks() {
+    if (GetParam() == Fault::FullDisk)
+      disks.fill();
+    else
+      disks.read_only(true);
+  }
+  void mend_disks() {
+    if (GetParam() == Fault::FullDisk)
+      disks.empty();
+    else
+      disks.read_only(false);
+  }
+
+  // Dora drops 5 gold, Tam picks it up, and Dora leaves.
+  void move_gold_and_leave() {
+    ask(*dora, {"d " + std::to_string(DORA_X) + " " + std::to_string(ROW) + " " + GOLD + " 5"}, TOWN, DORA_X, ROW);
+    const std::deque<std::string> got =
+        ask(*tam, {"g " + std::to_string(DORA_X) + " " + std::to_string(ROW) + " 1 0"}, TOWN, TAM_X, ROW);
+    EXPECT_TRUE(holds(got, "I 100 ")) << ::testing::PrintToString(got);
+    dora->send("q");
+    dora.reset();
+  }
+
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  SmallDisks disks{server, {"splayers", "smaps", "etc"}};
+  std::unique_ptr<TestClient> dora, tam;
+  Goods before;
+};
+
+// Dora's leave cannot be saved: she is held, Tam is told once, the log says why once, and
+// the save is tried again until the disk takes it. Then she is gone, and after a kill and a
+// restart the gold is all there, once.
+TEST_P(GoodsWhileNothingCanBeWritten, ALeaverIsHeldUntilHisFileIsWritten) {
+  const int gone_before = server.count_in_log("Dora (id=");
+  break_disks();
+  move_gold_and_leave();
+  ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+  EXPECT_TRUE(hears(*tam, CANNOT_SAVE));
+  // Tried again, with the same failure: told nobody again.
+  for (int retry = 0; retry < 3; ++retry) ASSERT_TRUE(clock.advance(6000));
+  EXPECT_FALSE(holds(ask(*tam, {}, TOWN, TAM_X, ROW), CANNOT_SAVE));
+  EXPECT_EQ(1, server.count_in_log("cannot save: ")) << server.log();
+  EXPECT_EQ(gone_before, server.count_in_log("Dora (id=")) << "she is held until her file is written\n" << server.log();
+
+  mend_disks();
+  ASSERT_TRUE(clock.advance(6000));
+  ASSERT_TRUE(server.wait_for_log_count("Dora (id=", gone_before + 1)) << server.log();
+  EXPECT_TRUE(server.wait_for_log("the game saves again")) << server.log();
+  EXPECT_FALSE(holds(ask(*tam, {}, TOWN, TAM_X, ROW), CANNOT_SAVE));
+
+  tam.reset();
+  server.stop(SIGKILL);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  const Goods now = saved_goods(server.dir());
+  EXPECT_EQ("", goods_grown(before, now));
+  EXPECT_EQ(before[GOLD], now.at(GOLD)) << "the gold Tam picked up is in his file";
+}
+
+// A stop while nothing can be written tries for the time set, then exits with a failure
+// naming the files not saved; the next start has the goods as they were before, once.
+TEST_P(GoodsWhileNothingCanBeWritten, AStopThatCannotSaveFailsAndNamesWhatItLost) {
+  break_disks();
+  move_gold_and_leave();
+  ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+  tam.reset();
+  const std::optional<int> status = server.stop(SIGTERM);
+  ASSERT_TRUE(status.has_value()) << server.log();
+  EXPECT_NE(0, *status) << server.log();
+  EXPECT_GE(server.count_in_log("not saved: splayers/Dora.plr"), 1) << server.log();
+  EXPECT_GE(server.count_in_log("not saved: splayers/Tam.plr"), 1) << server.log();
+  EXPECT_EQ(0, server.count_in_log("Exiting.")) << server.log();
+
+  mend_disks();
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+  EXPECT_EQ("", goods_grown(before, saved_goods(server.dir())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GoodsWhileNothingCanBeWritten, ::testing::Values(Fault::FullDisk, Fault::ReadOnly),
+                         fault_name);
+
+}  // namespace
