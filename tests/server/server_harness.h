@@ -3,7 +3,8 @@
 // the bundled world) in a temporary folder, with a free loopback port written into its
 // server.cfg; the server runs there as a child process with the arguments the test gives,
 // is spoken to over loopback with TestClient, and is read through its log. The destructor
-// always stops the child (SIGTERM, then SIGKILL), reaps it and removes the folder.
+// always stops the child (SIGKILL), reaps it and removes the folder; a test program that
+// ends without its destructor (killed, crashed) takes the server with it.
 //
 //   ServerHarness server;
 //   ASSERT_TRUE(server.start_listening({"local"})) << server.log();
@@ -29,6 +30,8 @@ class ServerHarness {
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
   int port() const { return port_; }
+  // The running server's process id (-1 when none runs).
+  pid_t pid() const { return pid_; }
 
   // Changes to the copy before the server starts: a server.cfg setting set (added when
   // missing) or removed, and a file removed.
