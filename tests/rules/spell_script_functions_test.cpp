@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/event_types.h"
+#include "platform/random.h"
 #include "rules/spells.h"
 #include "tests/rules/spell_fixture.h"
 #include "tests/server/script_host_fixture.h"
@@ -202,6 +203,50 @@ TEST_F(SpellScripts, EffectsWithoutCost) {
     EXPECT_EQ(100, ann_->rage);
     EXPECT_EQ(100, ann_->energy);
     EXPECT_EQ(skill, ann_->get_raw_skill(SK_NECROMANCY));
+  }
+}
+
+// Every damage routine a script calls without the free-cast flag casts as the caster would
+// (false): its damage is scaled by the target's magic resistance, as the explicit false
+// and unlike the explicit true, from the same random draws. Each row is a routine whose
+// outcome the flag changes with the arguments left at their defaults.
+TEST_F(SpellScripts, DamageRoutinesLeftWithoutTheFlagAreNoFreeCasts) {
+  Monster* rat = monster(RAT, 12, 10, 500);
+  rat->set_magic_resistance(200);
+  const std::string ann = id_of(ann_), target = id_of(rat);
+  struct Outcome {
+    std::string answer;
+    int rat_hp, rat_mana, hexed, ann_hp;
+    Lines told;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto cast = [&](const std::string& routine, const std::string& flag) {
+    rat->hp = 500;
+    rat->mana = 90;
+    rat->set_health(HN_HEXED, 0);
+    ann_->hp = 20;
+    ann_->mana = 100;
+    lines(0);
+    platform::seed_random(77);
+    Outcome o;
+    o.answer = lua(routine + "('harm', " + ann + ", " + target + flag + ")");
+    o.rat_hp = rat->hp;
+    o.rat_mana = rat->mana;
+    o.hexed = rat->get_health(HN_HEXED);
+    o.ann_hp = ann_->hp;
+    o.told = lines(0);
+    return o;
+  };
+  for (const char* routine : {"spell_harm", "ability_zap", "spell_lightning_bolt_autotarget", "spell_fireball",
+                              "spell_vampyric_attack", "spell_mana_burn", "spell_chain_lightning", "spell_hex"}) {
+    SCOPED_TRACE(routine);
+    const Outcome left_out = cast(routine, ""), cast_false = cast(routine, ", false"), free = cast(routine, ", true");
+    ASSERT_EQ(500, rat->get_hp_max()) << "the rat lives on";
+    EXPECT_EQ("false", cast_false.answer);
+    EXPECT_FALSE(free == cast_false) << "the flag matters to this routine";
+    EXPECT_EQ(cast_false.rat_hp, left_out.rat_hp);
+    EXPECT_EQ(cast_false.hexed, left_out.hexed);
+    EXPECT_TRUE(left_out == cast_false) << "as the caster casts it";
   }
 }
 
