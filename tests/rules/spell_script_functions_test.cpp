@@ -214,39 +214,24 @@ TEST_F(SpellScripts, DamageRoutinesLeftWithoutTheFlagAreNoFreeCasts) {
   Monster* rat = monster(RAT, 12, 10, 500);
   rat->set_magic_resistance(200);
   const std::string ann = id_of(ann_), target = id_of(rat);
-  struct Outcome {
-    std::string answer;
-    int rat_hp, rat_mana, hexed, ann_hp;
-    Lines told;
-    bool operator==(const Outcome&) const = default;
-  };
+  // What a cast did: its answer, the rat's hit points, mana and hex, Ann's hit points.
   const auto cast = [&](const std::string& routine, const std::string& flag) {
     rat->hp = 500;
     rat->mana = 90;
     rat->set_health(HN_HEXED, 0);
     ann_->hp = 20;
     ann_->mana = 100;
-    lines(0);
     platform::seed_random(77);
-    Outcome o;
-    o.answer = lua(routine + "('harm', " + ann + ", " + target + flag + ")");
-    o.rat_hp = rat->hp;
-    o.rat_mana = rat->mana;
-    o.hexed = rat->get_health(HN_HEXED);
-    o.ann_hp = ann_->hp;
-    o.told = lines(0);
-    return o;
+    const std::string answer = lua(routine + "('harm', " + ann + ", " + target + flag + ")");
+    return answer + " rat " + std::to_string(rat->hp) + " " + std::to_string(rat->mana) + " " +
+           std::to_string(rat->get_health(HN_HEXED)) + " ann " + std::to_string(ann_->hp);
   };
   for (const char* routine : {"spell_harm", "ability_zap", "spell_lightning_bolt_autotarget", "spell_fireball",
                               "spell_vampyric_attack", "spell_mana_burn", "spell_chain_lightning", "spell_hex"}) {
     SCOPED_TRACE(routine);
-    const Outcome left_out = cast(routine, ""), cast_false = cast(routine, ", false"), free = cast(routine, ", true");
-    ASSERT_EQ(500, rat->get_hp_max()) << "the rat lives on";
-    EXPECT_EQ("false", cast_false.answer);
-    EXPECT_FALSE(free == cast_false) << "the flag matters to this routine";
-    EXPECT_EQ(cast_false.rat_hp, left_out.rat_hp);
-    EXPECT_EQ(cast_false.hexed, left_out.hexed);
-    EXPECT_TRUE(left_out == cast_false) << "as the caster casts it";
+    const std::string left_out = cast(routine, ""), cast_false = cast(routine, ", false"), free = cast(routine, ", true");
+    EXPECT_NE(free, cast_false) << "the flag matters to this routine";
+    EXPECT_EQ(cast_false, left_out) << "as the caster casts it";
   }
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int SLOT = 5;
+constexpr int SLOT = 3;
 constexpr int64_t START = 1000;
 
 int count_of(const std::string& text, const std::string& part) {
@@ -42,7 +42,7 @@ TEST_F(PlayerLogBudget, AMinuteKeepsItsBudgetAndTellsWhatItLeftOutOnceItHasEnded
   EXPECT_EQ(0, count_of(log_.text(), "left out")) << "the minute has not ended";
   curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
   close_player_log_minutes();
-  EXPECT_EQ(1, count_of(log_.text(), "id=5: 6 refused or suspect request lines left out of the log this minute"))
+  EXPECT_EQ(1, count_of(log_.text(), "id=3: 6 refused or suspect request lines left out of the log this minute"))
       << log_.text();
   close_player_log_minutes();
   EXPECT_EQ(1, count_of(log_.text(), "left out")) << "told once";
