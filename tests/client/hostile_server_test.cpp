@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -87,10 +86,6 @@ class HostileServer : public DispatchTest {
   HostileServer() { in_game = true; }
   ~HostileServer() override { platform::set_fake_clock(T0); }
 
-  static int64_t real_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
   static std::string log() { return slurp("cl_log.txt"); }
 };
 
@@ -100,15 +95,15 @@ TEST_F(HostileServer, ABatchOfEmptyLinesCostsNothing) {
   ASSERT_LT(batch.size(), 2000u);
   peer_.send(batch);
   peer_.send("M after");
-  const int64_t start = real_ms();
   bool seen = false;
-  for (int pass = 0; pass < 100 && !seen; ++pass) {
+  int passes = 0;
+  for (; passes < 100 && !seen; ++passes) {
     ASSERT_TRUE(client.pass_work());
     EXPECT_LE(dispatch.grouped_messages.size(), 1u);
     for (const std::string& m : shown()) seen = seen || m == "after";
   }
-  EXPECT_TRUE(seen) << "the next line of the socket is read within a few passes";
-  EXPECT_LT(real_ms() - start, 1000);
+  EXPECT_TRUE(seen);
+  EXPECT_LE(passes, 3) << "the next line of the socket is read within a few passes";
   EXPECT_NE(log().find("batch of 999001 lines: 0 beyond the first 0 and 999001 empty ones left out"), std::string::npos);
 }
 
