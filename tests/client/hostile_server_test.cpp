@@ -1,7 +1,7 @@
 // A server that tries to hold the client: a small batch that inflates to a million empty
 // lines, a file transfer that answers every request for a chunk with a damaged frame or a
 // chunk of one byte, an inventory sync that never ends. The client must come back to the
-// socket within a second, give up each exchange within its bound, and keep sending its
+// socket within a few passes, give up each exchange within its bound, and keep sending its
 // keep-alive while an exchange holds up the main loop.
 #include <gtest/gtest.h>
 
