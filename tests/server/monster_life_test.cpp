@@ -82,6 +82,9 @@ function post_login(id)
   elseif p.name == "Dan" then
     local m = rat(41, 10, 500)
     m.target_id = id
+    -- It follows for five seconds of the server's time: at its quickest it reaches the
+    -- waystone well within them, however slowly a busy machine runs the server.
+    m.speed = 250
     note("hunter", m.id)
   elseif p.name == "Eve" then
     local land = get_map_ptr(0)

@@ -36,9 +36,11 @@ const char* const SCRIPT = R"(
 local places = { Ann = 14, Cy = 22, Di = 28 }
 local necromancy = { Ann = 60, Cy = 60, Di = 0 }
 
+-- The rats stay on their squares: in sight, behind the wall, ten squares off.
 local function spawn(key, x, y)
   local m = spawn_at(0x210, x, y, 1, false)
   m.hp = 1000
+  m.immobile = true
   vars:set_key_in_file(key, tostring(m.id))
 end
 
@@ -136,12 +138,8 @@ TEST_F(SpellServer, HarmAndItsRefusals) {
   const std::string* report = find_line(ann, "A ");
   ASSERT_TRUE(report) << ::testing::PrintToString(ann) << server_.log();
   EXPECT_EQ(std::to_string(in_sight), words(*report)[3]);
-  // Shown where the rat stands when hit (two squares off, or one when it stepped closer).
-  const std::vector<std::string> hit = words(*report);
-  ASSERT_GE(hit.size(), 8u);
-  EXPECT_TRUE(hit[6] == "16" || hit[6] == "15") << *report;
-  EXPECT_TRUE(find_line(ann, "E 0 " + hit[6] + " " + hit[7] + " 1 " + std::to_string(HARM) + " -1 -1 1"))
-      << ::testing::PrintToString(ann);
+  // Shown where the rat stands, two squares off.
+  EXPECT_TRUE(find_line(ann, "E 0 16 8 1 " + std::to_string(HARM) + " -1 -1 1")) << ::testing::PrintToString(ann);
   EXPECT_EQ(100 - HARM_COST, mana_shown(ann));
 
   ann = exchange("Ann", cast(HARM, 1, 10, behind_wall));
