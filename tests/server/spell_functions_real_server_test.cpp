@@ -28,7 +28,7 @@ local rat
 local function the_rat(p)
   if not rat then
     rat = spawn_at(0x210, 19, 10, p.map_level, false)
-    rat.wander_radius = 0
+    rat.immobile = true
   end
   return rat
 end
