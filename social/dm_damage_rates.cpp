@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr int SWEEP_HITS = 20;
-constexpr int STAT_TOTAL = 1000;
-constexpr int LOWEST_STR = 100, HIGHEST_STR = 900;
-constexpr float SWEEP_SKILL = 100.0f;
-
 int rolled_total(Player& p, Monster& m, int hits) {
   int total = 0;
   for (int i = 0; i < hits; ++i) {
@@ -36,9 +31,9 @@ struct Peak {
 
 Peak best_split(Player& p, Monster& m) {
   Peak peak;
-  for (int s = LOWEST_STR; s <= HIGHEST_STR; ++s) {
+  for (int s = SWEEP_LOWEST_STR; s <= SWEEP_HIGHEST_STR; ++s) {
     p.str = static_cast<float>(s);
-    p.dex = static_cast<float>(STAT_TOTAL - s);
+    p.dex = static_cast<float>(SWEEP_STAT_TOTAL - s);
     const int seconds = swing_seconds(p, SWEEP_HITS);
     const int dps = seconds > 0 ? rolled_total(p, m, SWEEP_HITS) / seconds : 0;
     if (dps > peak.dps) {
@@ -62,6 +57,8 @@ DamageRate damage_rate(Player& p, Monster& m, int hits) {
   return rate;
 }
 
+bool is_swept_weapon(const Item& w) { return wl.is_weapon(w) && !wl.is_named(w); }
+
 PeakSweep sweep_peak_dps(Player& p, Monster& m) {
   PeakSweep sweep;
   sweep.csv = "weapon,mob,ttlstat,peak dps, str, dex, si, as, sk\n";
@@ -69,7 +66,7 @@ PeakSweep sweep_peak_dps(Player& p, Monster& m) {
   const float str = p.str, dex = p.dex;
   for (int code = 1; code <= LAST_SWEPT_WEAPON; ++code) {
     const Item w(code);
-    if (!wl.is_weapon(w) || wl.is_named(w)) continue;
+    if (!is_swept_weapon(w)) continue;
     p.weapon = w;
     const int skill = wl.get_weapon_skill(w);
     const bool has_skill = skill >= 0 && skill < MAX_SKILLS;
@@ -80,7 +77,7 @@ PeakSweep sweep_peak_dps(Player& p, Monster& m) {
     const std::string name = wl.get_full_name(w);
     sweep.replies.push_back(sprintf_to_string("M w=%s, maxdps=%d str=%.0f dex=%.0f wd=%d si=%.3f", name.c_str(), peak.dps,
                                               peak.str, peak.dex, p.get_delay(true, 0.0f), si));
-    sweep.csv += sprintf_to_string("%s,%s,%d,%d,%.0f,%.0f,%.3f,%d,%s\n", name.c_str(), m.name.c_str(), STAT_TOTAL,
+    sweep.csv += sprintf_to_string("%s,%s,%d,%d,%.0f,%.0f,%.3f,%d,%s\n", name.c_str(), m.name.c_str(), SWEEP_STAT_TOTAL,
                                    peak.dps, peak.str, peak.dex, si, peak.thaco,
                                    has_skill ? sc.get_skillname(skill).c_str() : "");
     if (has_skill) p.set_skill(skill, kept_skill);
