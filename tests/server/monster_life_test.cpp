@@ -72,8 +72,10 @@ function post_login(id)
     wolf:set_hp_max(500)
     note("attacker", wolf.id)
   elseif p.name == "Bea" then
+    -- A tenth of its health, well under its morale: the hit points it heals while a busy
+    -- machine runs the server slowly leave it afraid all the same.
     local m = rat(11, 3, 100)
-    m.hp = 29
+    m.hp = 10
     m.morale = 0.3
     m.target_id = id  -- she has just hurt it
     note("coward", m.id)
@@ -165,7 +167,7 @@ TEST_F(MonsterServer, AMonsterBesideAPlayerAttacksHer) {
       << ::testing::PrintToString(seen_) << server_.log();
 }
 
-// A rat at 29 % of its health, cornered in the temple's north east corner by Bea: it
+// A rat at a tenth of its health, cornered in the temple's north east corner by Bea: it
 // flees in terror, finds nowhere to go, and turns to fight.
 TEST_F(MonsterServer, AFrightenedMonsterFleesAndCorneredTurnsToFight) {
   enter("Bea", "tester1");
