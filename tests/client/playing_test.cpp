@@ -557,9 +557,9 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   ASSERT_EQ(7, at.first);
   ASSERT_GT(at.second, 7);
   step("walk by the keypad");
-  // A slow pass may have seen the arrow held for several steps: as many back as it took.
-  for (int tries = 0; at.second > 7 && tries < 12; ++tries) at = walk("KP_Up", {0, -1});
-  for (int tries = 0; at.second < 7 && tries < 12; ++tries) at = walk("KP_Down", {0, 1});
+  // A slow pass may see a key held for several steps: back and forth until he stands on it.
+  for (int tries = 0; at.second != 7 && tries < 12; ++tries)
+    at = at.second > 7 ? walk("KP_Up", {0, -1}) : walk("KP_Down", {0, 1});
   ASSERT_EQ(std::make_pair(7, 7), at);
   // Held twice, keypad 6 stops at the villager: he stands on the apple.
   at = walk("KP_Right", {1, 0});
