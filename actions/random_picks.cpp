@@ -12,6 +12,8 @@
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 
+uint64_t random_pick_entries_walked = 0;
+
 namespace {
 
 // A number in [0, total), as int_rand would draw it from a pool of that many copies. A
@@ -31,11 +33,14 @@ Item pick_weighted(int id, Qualifies qualifies) {
   if (!in_game_player(id)) return Item();
   const ItemList& list = player_inventories[id];
   uint64_t total = 0;
-  for (const item_list_node* n = list.head; n; n = n->next)
+  for (const item_list_node* n = list.head; n; n = n->next) {
+    ++random_pick_entries_walked;
     if (n->quantity > 0 && qualifies(n->item)) total += static_cast<uint64_t>(n->quantity);
+  }
   if (total == 0) return Item();
   uint64_t at = draw_below(total);
   for (const item_list_node* n = list.head; n; n = n->next) {
+    ++random_pick_entries_walked;
     if (n->quantity <= 0 || !qualifies(n->item)) continue;
     if (at < static_cast<uint64_t>(n->quantity)) return n->item;
     at -= static_cast<uint64_t>(n->quantity);

@@ -1,37 +1,88 @@
 // The dungeon master's "peakdps" sweep (every plain weapon, strength 100 to 900, 20 rolled
-// hits each) on the bundled town, against the same 346 x 801 x 20 get_damage calls alone
-// with the player's current weapon: what the sweep adds to the rolls is the weapon and stat
-// changes, the delays and the spreadsheet text. And the word as the staff member types it
-// ("peakdps", through do_command), then a step a pass as the main loop runs it, to its end:
-// its counter longest_pass_cpu_us is the most processor time one pass spends on it.
+// hits each) on the bundled town, against the same get_damage calls alone: the weapons the
+// sweep takes, each at the sweep's skill, at every split the sweep rolls, 20 rolls each.
+// What the sweep adds to the rolls is the delays, the search for the best split and the
+// spreadsheet text. And the word as the staff member types it ("peakdps", through
+// do_command), then a step a pass as the main loop runs it, to its end: its counter
+// longest_pass_cpu_us is the most processor time one pass spends on it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "bench/brief_run.h"
 #include "bench/staff_steps.h"
+#include "common/data/skills_classes.h"
+#include "common/items/item_data.h"
 #include "rules/combat.h"
 #include "social/dm_damage_rates.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/player.h"
 #include "world/creatures/spawning.h"
 
 namespace {
 
 constexpr int TOWN = InProcessWorld::TOWN;
 constexpr int HORSE = 0x221;
-constexpr int STR_STEPS = 801, SWEEP_HITS = 20;
+
+// The player holds the weapon at the sweep's skill, as the sweep has him, until this ends.
+class HeldAtSweepSkill {
+ public:
+  HeldAtSweepSkill(Player& p, const Item& w) : p_(p), weapon_(p.weapon), skill_(wl.get_weapon_skill(w)) {
+    p.weapon = w;
+    if (has_skill()) {
+      kept_skill_ = p.get_raw_skill(skill_);
+      p.set_skill(skill_, SWEEP_SKILL);
+    }
+  }
+  ~HeldAtSweepSkill() {
+    if (has_skill()) p_.set_skill(skill_, kept_skill_);
+    p_.weapon = weapon_;
+  }
+  HeldAtSweepSkill(const HeldAtSweepSkill&) = delete;
+  HeldAtSweepSkill& operator=(const HeldAtSweepSkill&) = delete;
+
+ private:
+  bool has_skill() const { return skill_ >= 0 && skill_ < MAX_SKILLS; }
+  Player& p_;
+  const Item weapon_;
+  const int skill_;
+  float kept_skill_ = 0.0f;
+};
+
+// The split of the stat total the sweep tries at that strength.
+void split_at(Player& p, int str) {
+  p.str = static_cast<float>(str);
+  p.dex = static_cast<float>(SWEEP_STAT_TOTAL - str);
+}
 
 struct SweepWorld {
   SweepWorld() : world(DREL_RUN_DIR, "") {
     if (!world.ready || monsters.load_bases() != 0) return;
     dm = &world.place_player(0, "Dora", 22, 8);
     target = spawn_monster(HORSE, 23, 8, TOWN, true);
-    ready = target != nullptr;
+    for (int code = 1; code <= LAST_SWEPT_WEAPON; ++code)
+      if (is_swept_weapon(Item(code))) weapons.push_back(Item(code));
+    // The strengths at which the sweep rolls each weapon: those whose swings take a second.
+    const float str = dm->str, dex = dm->dex;
+    for (const Item& held : weapons) {
+      const HeldAtSweepSkill at_skill(*dm, held);
+      rolled_at.emplace_back();
+      for (int s = SWEEP_LOWEST_STR; s <= SWEEP_HIGHEST_STR; ++s) {
+        split_at(*dm, s);
+        if (dm->get_weapon_delay() * SWEEP_HITS / 1000 > 0) rolled_at.back().push_back(s);
+      }
+    }
+    dm->str = str;
+    dm->dex = dex;
+    ready = target != nullptr && !weapons.empty();
   }
   InProcessWorld world;
   Player* dm = nullptr;
   Monster* target = nullptr;
+  std::vector<Item> weapons;
+  std::vector<std::vector<int>> rolled_at;  // per weapon
   bool ready = false;
 };
 
@@ -43,10 +94,11 @@ SweepWorld& shared_world() {
 void BM_PeakdpsSweep(benchmark::State& state) {
   SweepWorld& w = shared_world();
   if (!w.ready) {
-    state.SkipWithError("the bundled world or its horse did not load");
+    state.SkipWithError("the bundled world, its horse or the swept weapons did not load");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(sweep_peak_dps(*w.dm, *w.target).csv.size());
+  state.counters["weapons"] = static_cast<double>(w.weapons.size());
 }
 BENCHMARK(BM_PeakdpsSweep)->Unit(benchmark::kMillisecond)->Iterations(unless_brief(2, 1));
 
@@ -65,23 +117,36 @@ void BM_PeakdpsWordInSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakdpsWordInSteps)->Unit(benchmark::kMillisecond)->Iterations(unless_brief(2, 1));
 
+
 void BM_SameGetDamageCallsAlone(benchmark::State& state) {
   SweepWorld& w = shared_world();
   if (!w.ready) {
-    state.SkipWithError("the bundled world or its horse did not load");
+    state.SkipWithError("the bundled world, its horse or the swept weapons did not load");
     return;
   }
+  Player& p = *w.dm;
+  const float str = p.str, dex = p.dex;
+  int64_t calls = 0;
   for (auto _ : state) {
     int64_t total = 0;
     // A brief run rolls for a few weapons: what it shows is that the calls still go through.
-    for (int weapon = 1; weapon <= unless_brief(LAST_SWEPT_WEAPON, 3); ++weapon)
-      for (int s = 0; s < STR_STEPS; ++s)
+    for (size_t i = 0; i < unless_brief(w.weapons.size(), size_t{3}); ++i) {
+      const HeldAtSweepSkill at_skill(p, w.weapons[i]);
+      for (const int s : w.rolled_at[i]) {
+        split_at(p, s);
         for (int hit = 0; hit < SWEEP_HITS; ++hit) {
           bool critical = false;
-          total += get_damage(w.dm, w.target, 1.0f, &critical);
+          total += get_damage(&p, w.target, 1.0f, &critical);
+          ++calls;
         }
+      }
+    }
     benchmark::DoNotOptimize(total);
   }
+  p.str = str;
+  p.dex = dex;
+  state.counters["weapons"] = static_cast<double>(w.weapons.size());
+  state.counters["calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SameGetDamageCallsAlone)->Unit(benchmark::kMillisecond)->Iterations(unless_brief(2, 1));
 

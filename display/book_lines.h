@@ -16,8 +16,11 @@ class BookLineCutter {
   std::string next(int width);
   // What is left to cut (white space at its start not yet dropped).
   std::string_view rest() const { return text_.substr(pos_, end_ - pos_); }
+  // The bytes looked at so far, for the tests that count the work a book costs.
+  size_t bytes_visited() const { return visited_; }
 
  private:
   std::string_view text_;
   size_t pos_ = 0, end_ = 0;
+  size_t visited_ = 0;
 };

@@ -24,11 +24,16 @@ void Display::open_book(const std::string& text) {
   // page is dropped without using up its number, so no page starts blank.
   book_lines.clear();
   BookLineCutter cutter(book_text);
+  book_bytes_visited = 0;
   while (!cutter.done()) {
     std::string line = cutter.next(LINE_WIDTH);
-    if (book_lines.size() % PAGE_LINES == 0 && trim2(line).empty()) continue;
+    if (book_lines.size() % PAGE_LINES == 0) {
+      book_bytes_visited += line.size();
+      if (trim2(line).empty()) continue;
+    }
     book_lines.push_back(std::move(line));
   }
+  book_bytes_visited += cutter.bytes_visited();
   const int lines = static_cast<int>(std::min<size_t>(book_lines.size(), INT32_MAX - SPREAD_LINES));
   book_pages = std::max(1, (lines + SPREAD_LINES - 1) / SPREAD_LINES);
 }

@@ -301,6 +301,9 @@ class Display {
   int32_t curr_display = 0;
   int32_t msg_scroll = 0;
   int32_t msg_wrapping = 0;
+  // The bytes the last msg call read and wrote while wrapping its text: the work a text
+  // costs, counted for the tests that show it grows with the text and not its square.
+  uint64_t msg_bytes_visited = 0;
   int32_t map_tile_gfx[2560] = {};
   uint8_t draw_underneath[2560] = {};
   int32_t select_list_len = 0;
@@ -392,6 +395,7 @@ class Display {
   int32_t book_page = 0, book_pages = 0;
   std::string book_text;
   std::vector<std::string> book_lines;  // as numbered on the pages
+  uint64_t book_bytes_visited = 0;      // by the last open_book, as msg_bytes_visited
   bool menu_shown = false;
   int32_t menu_page = 0;
   int32_t help_line = 0;

@@ -42,6 +42,7 @@ void Display::msg(const char* format, ...) {
   std::string text = vformat_bounded(SIZE_MAX, format, args);
   va_end(args);
   std::replace(text.begin(), text.end(), '_', ' ');
+  msg_bytes_visited = text.size();
 
   const size_t width = static_cast<size_t>(std::max(msg_chars_per_line, MIN_WRAP_WIDTH));
   // The lines are cut from the front of the text without copying the rest each time, so a
@@ -67,26 +68,32 @@ void Display::msg(const char* format, ...) {
       msg_wrapping = 1;
       size_t p = width - 1;
       while (p > 1 && !is_break(line[p])) --p;
+      msg_bytes_visited += width + (width - 1 - p);
       if (p == 1) {
         next = at + width - prefix;
       } else {
         next = at + p + 1 - prefix;
         line.resize(p);
       }
-      for (auto it = line.rbegin(); it != line.rend(); ++it)
+      for (auto it = line.rbegin(); it != line.rend(); ++it) {
+        ++msg_bytes_visited;
         if (is_colour_code(static_cast<uint8_t>(*it))) {
           carried.colour = static_cast<uint8_t>(*it);
           break;
         }
+      }
       for (char c : line) {
         if (c == FONT_RUNES) carried.runes = true;
         if (c == FONT_PLAIN) carried.runes = false;
       }
+      msg_bytes_visited += line.size();
     } else {
       line.append(text, at, std::string::npos);
+      msg_bytes_visited += line.size();
     }
 
     MsgLine& newest = msg_lines[MSG_LOG_LINES - 1];
+    msg_bytes_visited += std::min(line.size(), newest.text.size());  // the comparison
     if (line == newest.text) {
       ++newest.repeat;
     } else {

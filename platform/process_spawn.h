@@ -1,8 +1,11 @@
 #pragma once
 // Starting another program (the client starts its local server, the server its private
-// database): the program is run by its path (no shell, no search path) in a process group
-// of its own, with nothing to read and its console output discarded or appended to a file,
-// and is not waited for.
+// database; the tests start servers, an X server and the client): the program is run by its
+// path (no shell, no search path) in a process group of its own, with no signal blocked
+// whatever the starting thread blocks, and is not waited for. Unless told otherwise it never
+// outlives the program that started it: when that ends, however it ends (a crash, SIGKILL),
+// the child is sent the termination signal.
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -10,11 +13,18 @@
 
 namespace platform {
 
-// The new process's id, or -1 (errno set) when it could not be started. With an
-// `output_file`, its console output is appended to that file (made readable by its owner
-// only when new) instead of being discarded.
-pid_t spawn_detached(const std::string& path, const std::vector<std::string>& args,
-                     const std::string& output_file = "");
+struct SpawnOptions {
+  std::string input = "/dev/null";   // its standard input
+  // Its standard output and error, appended to (made readable by its owner only when missing).
+  std::string output = "/dev/null";
+  // Its environment, "KEY=value" each; empty: this program's own.
+  std::vector<std::string> environment;
+  // What it is sent when the thread that started it ends; 0: nothing, it may outlive it.
+  int signal_when_parent_ends = SIGTERM;
+};
+
+// The new process's id, or -1 (errno set) when it could not be started.
+pid_t spawn_detached(const std::string& path, const std::vector<std::string>& args, const SpawnOptions& options = {});
 
 // Collects the exit of a child started by spawn_detached: true once it has ended (and is
 // reaped), false while it runs. With `wait` the call blocks until it ends. `exit_code`,

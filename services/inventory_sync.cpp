@@ -19,6 +19,8 @@
 #include "world/creatures/monster.h"
 #include "world/creatures/player.h"
 
+uint64_t inventory_moves_tried = 0;
+
 namespace {
 
 // A chunk is sent once its text passes this many characters.
@@ -72,8 +74,10 @@ void apply_entry(ItemList& list, const std::string& entry) {
   // no more moves than the list has nodes can be needed.
   const uint64_t wanted = delta > 0 ? static_cast<uint64_t>(delta) : 0 - static_cast<uint64_t>(delta);
   const uint64_t steps = wanted < static_cast<uint64_t>(list.count) ? wanted : static_cast<uint64_t>(list.count);
-  for (uint64_t i = 0; i < steps; ++i)
+  for (uint64_t i = 0; i < steps; ++i) {
+    ++inventory_moves_tried;
     if (!move_once(list, item, delta > 0)) break;
+  }
 }
 
 uint32_t both_checksums(const ItemList& list) { return list.checksum(false) + list.checksum(true); }

@@ -16,3 +16,7 @@ void check_inventory_checksums(int id, uint32_t carried, uint32_t bank);
 // container or merchant), tab, "<item>@<places up, negative down>:" entries. What he
 // carries is resent should the checksums differ afterwards.
 void rearrange_inventory(int id, const std::string& text);
+
+// The single moves the reorderings have made or tried: the work an entry costs, which never
+// passes the length of the list whatever number of places it asks; counted for tests.
+extern uint64_t inventory_moves_tried;

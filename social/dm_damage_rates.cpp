@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr int SWEEP_HITS = 20;
-constexpr int STAT_TOTAL = 1000;
-constexpr int LOWEST_STR = 100, HIGHEST_STR = 900;
-constexpr float SWEEP_SKILL = 100.0f;
-
 int rolled_total(Player& p, Monster& m, int hits) {
   int total = 0;
   for (int i = 0; i < hits; ++i) {
@@ -58,20 +53,19 @@ class SweepStance {
   const float kept_skill_;
 };
 
-bool swept(int code) {
-  const Item w(code);
-  return wl.is_weapon(w) && !wl.is_named(w);
-}
+bool swept(int code) { return is_swept_weapon(Item(code)); }
 
 }  // namespace
+
+bool is_swept_weapon(const Item& w) { return wl.is_weapon(w) && !wl.is_named(w); }
 
 bool PeakDpsSweep::advance(Player& p, Monster& m, int most_hits) {
   if (code_ == 0) next_weapon();
   for (int hits = 0; code_ <= LAST_SWEPT_WEAPON && hits < most_hits;) {
     const SweepStance stance(p, Item(code_));
-    for (; str_ <= HIGHEST_STR && hits < most_hits; ++str_, hits += SWEEP_HITS) {
+    for (; str_ <= SWEEP_HIGHEST_STR && hits < most_hits; ++str_, hits += SWEEP_HITS) {
       p.str = static_cast<float>(str_);
-      p.dex = static_cast<float>(STAT_TOTAL - str_);
+      p.dex = static_cast<float>(SWEEP_STAT_TOTAL - str_);
       const int seconds = swing_seconds(p, SWEEP_HITS);
       const int dps = seconds > 0 ? rolled_total(p, m, SWEEP_HITS) / seconds : 0;
       if (dps > peak_.dps) {
@@ -81,10 +75,10 @@ bool PeakDpsSweep::advance(Player& p, Monster& m, int most_hits) {
         peak_.thaco = p.get_thaco();
       }
     }
-    if (str_ <= HIGHEST_STR) break;
+    if (str_ <= SWEEP_HIGHEST_STR) break;
     // The delay is read as the weapon's last split left him.
-    p.str = static_cast<float>(HIGHEST_STR);
-    p.dex = static_cast<float>(STAT_TOTAL - HIGHEST_STR);
+    p.str = static_cast<float>(SWEEP_HIGHEST_STR);
+    p.dex = static_cast<float>(SWEEP_STAT_TOTAL - SWEEP_HIGHEST_STR);
     write_weapon(p, m, stance.skill());
     next_weapon();
   }
@@ -95,7 +89,7 @@ void PeakDpsSweep::next_weapon() {
   do
     ++code_;
   while (code_ <= LAST_SWEPT_WEAPON && !swept(code_));
-  str_ = LOWEST_STR;
+  str_ = SWEEP_LOWEST_STR;
   peak_ = Peak();
 }
 
@@ -105,7 +99,7 @@ void PeakDpsSweep::write_weapon(Player& p, const Monster& m, int skill) {
   const std::string name = wl.get_full_name(w);
   sweep_.replies.push_back(sprintf_to_string("M w=%s, maxdps=%d str=%.0f dex=%.0f wd=%d si=%.3f", name.c_str(), peak_.dps,
                                              peak_.str, peak_.dex, p.get_delay(true, 0.0f), si));
-  sweep_.csv += sprintf_to_string("%s,%s,%d,%d,%.0f,%.0f,%.3f,%d,%s\n", name.c_str(), m.name.c_str(), STAT_TOTAL,
+  sweep_.csv += sprintf_to_string("%s,%s,%d,%d,%.0f,%.0f,%.3f,%d,%s\n", name.c_str(), m.name.c_str(), SWEEP_STAT_TOTAL,
                                   peak_.dps, peak_.str, peak_.dex, si, peak_.thaco,
                                   skill >= 0 ? sc.get_skillname(skill).c_str() : "");
 }

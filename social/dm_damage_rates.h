@@ -4,12 +4,20 @@
 #include <string>
 #include <vector>
 
+class Item;
 class Monster;
 class Player;
 
 constexpr int DPS_HITS = 100;
 // The sweep of every plain, unnamed weapon: base codes 1 to this one.
 constexpr int LAST_SWEPT_WEAPON = 346;
+// Each weapon is tried at this skill with every split of the stat total between strength
+// (lowest to highest) and dexterity, by this many rolled hits; a split whose swings take
+// less than a second is not rolled.
+constexpr int SWEEP_HITS = 20, SWEEP_STAT_TOTAL = 1000, SWEEP_LOWEST_STR = 100, SWEEP_HIGHEST_STR = 900;
+constexpr float SWEEP_SKILL = 100.0f;
+// Whether the sweep takes the weapon (the benchmark rolls the same hits alone).
+bool is_swept_weapon(const Item& w);
 
 struct DamageRate {
   int delay = 0;            // milliseconds between swings

@@ -10,7 +10,8 @@
 function load_map_000(level, full)
   if get_sent_ptr_xyz(36, 25, level) then return end
   local horse = spawn_at(0x221, 36, 25, level, true)
-  if horse then horse.wander_radius = 0 end
+  -- A wander radius keeps a creature by its square (with none it roams).
+  if horse then horse.wander_radius = 1 end
 end
 
 -- Riverford. Mirela sells herbs by the market stall north east of the pond, where a
@@ -23,7 +24,7 @@ function load_map_001(level, full)
   local mirela = spawn_at(0x203, 25, 11, level, true)
   if mirela then
     mirela:set_name("Mirela")
-    mirela.wander_radius = 0
+    mirela.wander_radius = 1
     mirela.talk_line = "Herbs! Fresh herbs!"
     mirela.chat_func = "mirela_chat"
   end
@@ -88,7 +89,7 @@ function load_map_006(level, full)
   local clerk = spawn_at(0x200, 22, 1, level, true)
   if clerk then
     clerk:set_name("Clerk")
-    clerk.wander_radius = 0
+    clerk.wander_radius = 1
   end
 end
 function load_map_007(level, full) end  -- the Drafting Annex, the hall's twin that stays loaded

@@ -44,6 +44,16 @@ std::string system_program(const char* name) {
   return "";
 }
 
+// How the database's programs are started: their console output kept in the folder; the
+// database is stopped by its server in order, and one left by a killed server is taken over
+// by the next start, so it is not ended with the thread that started it.
+platform::SpawnOptions database_options(const std::string& output) {
+  platform::SpawnOptions options;
+  options.output = output;
+  options.signal_when_parent_ends = 0;
+  return options;
+}
+
 // The user the server runs as: the database's administrator is known by that name on its
 // socket (no password: only the folder's owner reaches the socket).
 std::string os_user() {
@@ -205,7 +215,7 @@ bool PrivateDatabase::install(std::string& error, const std::function<bool()>& s
   std::vector<std::string> args = {"--no-defaults", "--datadir=" + fresh, "--auth-root-authentication-method=socket",
                                    "--auth-root-socket-user=" + os_user(), "--skip-test-db"};
   add_server_options(args, folder_);
-  const pid_t pid = platform::spawn_detached(system_program("mariadb-install-db"), args, folder_ + "/install.log");
+  const pid_t pid = platform::spawn_detached(system_program("mariadb-install-db"), args, database_options(folder_ + "/install.log"));
   if (pid < 0) {
     error = "mariadb-install-db could not be run";
     return false;
@@ -257,7 +267,7 @@ bool PrivateDatabase::launch(std::string& error, const std::function<bool()>&) {
   std::vector<std::string> args = {"--no-defaults",         "--datadir=" + data_,        "--socket=" + socket_,
                                    "--skip-networking",     "--pid-file=" + pid_file_, "--log-error=" + error_log_};
   add_server_options(args, folder_);
-  pid_ = platform::spawn_detached(system_program("mariadbd"), args, folder_ + "/mariadbd.out");
+  pid_ = platform::spawn_detached(system_program("mariadbd"), args, database_options(folder_ + "/mariadbd.out"));
   own_child_ = true;
   if (pid_ < 0) error = "mariadbd could not be run";
   return pid_ > 0;

@@ -2,7 +2,6 @@
 // chunks, the resend when the client's checksums differ, the client's reordering.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -176,9 +175,9 @@ TEST_F(InventorySync, ReorderingMovesVisiblePlacesOnly) {
     SCOPED_TRACE(c.name);
     pack().clear();
     for (const Item& it : {Item(BREAD), token, Item(CARROT), banked, Item(CHEESE)}) pack().add(it, 1);
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t moves = inventory_moves_tried;
     process_packet(0, std::string("J\t0\t") + c.entries);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LE(inventory_moves_tried - moves, 5u * 6) << "five moves at most for each entry on a list of five";
     std::vector<Item> order;
     for (const item_list_node* n = pack().head; n; n = n->next) order.push_back(n->item);
     EXPECT_EQ(c.after, order);

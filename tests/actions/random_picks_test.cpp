@@ -1,7 +1,6 @@
 // Random food and random blessed cards from a player's inventory, weighted by quantity.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -88,7 +87,7 @@ TEST_F(RandomPicks, NothingToPickGivesTheEmptyItem) {
 }
 
 // Stacks beyond what one 15-bit draw reaches: every unit has its chance (the second stack
-// of 40,000 lies wholly beyond 32,767), and a stack of two billion is answered at once.
+// of 40,000 lies wholly beyond 32,767), and a stack of two billion costs no more than one.
 TEST_F(RandomPicks, LargeStacksAreWeightedWithoutCopies) {
   pack().add(Item(APPLE), 40000);
   pack().add(Item(BREAD), 40000);
@@ -102,9 +101,9 @@ TEST_F(RandomPicks, LargeStacksAreWeightedWithoutCopies) {
   pack().clear();
   pack().add(Item(BREAD), 1);
   pack().add(Item(APPLE), 2000000000);
-  const auto start = std::chrono::steady_clock::now();
+  const uint64_t walked = random_pick_entries_walked;
   for (int i = 0; i < 20; ++i) EXPECT_EQ(Item(APPLE), get_random_food(0));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LE(random_pick_entries_walked - walked, 20u * 2 * 2) << "two passes over two stacks a pick";
 }
 
 }  // namespace

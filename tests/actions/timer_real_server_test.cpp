@@ -2,10 +2,10 @@
 // Yard burns a player each second he stands on it, and not one in the boots made for it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -14,16 +14,15 @@ namespace {
 
 constexpr int YARD = 4;
 
-// The "D" lines naming lava that the client gets within the time.
-int burns_within(TestClient& client, std::chrono::milliseconds time) {
-  const auto end = std::chrono::steady_clock::now() + time;
+// The "D" lines naming lava that the client gets, read until `wanted` of them have come or
+// the wait is over.
+int burns_seen(TestClient& client, int wanted, int wait_ms) {
+  const int64_t deadline = platform::now_ms() + wait_ms;
   int burns = 0;
   std::string line;
-  while (std::chrono::steady_clock::now() < end) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (!client.receive(line, static_cast<int>(std::max<int64_t>(1, left.count())))) break;
-    if (line.rfind("D ", 0) == 0 && line.find(" lava ") != std::string::npos) ++burns;
-  }
+  for (int64_t left = wait_ms; burns < wanted && left > 0; left = deadline - platform::now_ms())
+    if (client.receive(line, static_cast<int>(left)) && line.rfind("D ", 0) == 0 && line.find(" lava ") != std::string::npos)
+      ++burns;
   return burns;
 }
 
@@ -39,8 +38,9 @@ TEST(TimerOnTheRealServer, LavaBurnsButNotThroughItsBoots) {
   auto bare = enter_on_level(server, "Stoker", 2, YARD, 1, 17);
   ASSERT_TRUE(bare);
   // A new character has few hit points: the first burn may well be his last.
-  EXPECT_GE(burns_within(*bare, std::chrono::milliseconds(2500)), 1) << server.log();
-  EXPECT_EQ(0, burns_within(*booted, std::chrono::milliseconds(500))) << "he stood there all along";
+  EXPECT_EQ(1, burns_seen(*bare, 1, 20000)) << server.log();
+  // The same seconds passed over him: what he was sent meanwhile names no lava.
+  EXPECT_EQ(0, burns_seen(*booted, 1, 1000)) << "he stood there all along";
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // A server that tries to hold the client: a small batch that inflates to a million empty
 // lines, a file transfer that answers every request for a chunk with a damaged frame or a
 // chunk of one byte, an inventory sync that never ends. The client must come back to the
-// socket within a second, give up each exchange within its bound, and keep sending its
+// socket within a few passes, give up each exchange within its bound, and keep sending its
 // keep-alive while an exchange holds up the main loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,10 +95,6 @@ class HostileServer : public DispatchTest {
   HostileServer() { in_game = true; }
   ~HostileServer() override { platform::set_fake_clock(T0); }
 
-  static int64_t real_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
   static std::string log() { return slurp("cl_log.txt"); }
 };
 
@@ -109,15 +104,15 @@ TEST_F(HostileServer, ABatchOfEmptyLinesCostsNothing) {
   ASSERT_LT(batch.size(), 2000u);
   peer_.send(batch);
   peer_.send("M after");
-  const int64_t start = real_ms();
   bool seen = false;
-  for (int pass = 0; pass < 100 && !seen; ++pass) {
+  int passes = 0;
+  for (; passes < 100 && !seen; ++passes) {
     ASSERT_TRUE(client.pass_work());
     EXPECT_LE(dispatch.grouped_messages.size(), 1u);
     for (const std::string& m : shown()) seen = seen || m == "after";
   }
-  EXPECT_TRUE(seen) << "the next line of the socket is read within a few passes";
-  EXPECT_LT(real_ms() - start, 1000);
+  EXPECT_TRUE(seen);
+  EXPECT_LE(passes, 3) << "the next line of the socket is read within a few passes";
   EXPECT_NE(log().find("batch of 999001 lines: 0 beyond the first 0 and 999001 empty ones left out"), std::string::npos);
 }
 

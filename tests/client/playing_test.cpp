@@ -304,8 +304,9 @@ end
 
   // Holds a direction key until the client asks for a step, lets it go, and waits until
   // the server has put the player where the steps took him. Every step asked for while
-  // the key was down goes the key's way (a slow pass may see it held twice). Answers where
-  // he stands.
+  // the key was down goes the key's way (a slow pass may see it held twice). A look begun
+  // and given up afterwards shows that the client has taken the key's release: any step it
+  // still made is traced before the look. Answers where he stands.
   // A step of the key before this one that a slow pass still saw held (its key let go
   // late) may come first: it is passed over.
   std::pair<int, int> walk(const std::string& key, std::pair<int, int> way) {
@@ -319,15 +320,32 @@ end
     if (!stepped) return {-1, -1};
     EXPECT_EQ(way, m.step()) << key;
     std::pair<int, int> at{m.tx, m.ty};
-    const bool settled = traced_where([&](const std::string& l) {
+    bool confirmed = false;
+    // Follows the steps and the server's confirmations in the lines passed over.
+    const auto follow = [&](const std::string& l) {
       Move more;
       if (read_move(l, more)) {
         EXPECT_EQ(way, more.step()) << key << " held a little longer";
         at = {more.tx, more.ty};
-        return false;
+        confirmed = false;
+      } else if (has(l, "refresh packet : x=" + std::to_string(at.first) + " y=" + std::to_string(at.second) + " ")) {
+        confirmed = true;
       }
-      return has(l, "refresh packet : x=" + std::to_string(at.first) + " y=" + std::to_string(at.second) + " ");
-    });
+    };
+    const auto mode_line = [](const std::string& l, int mode) {
+      const std::string to = " -> " + std::to_string(mode);
+      return has(l, "handle input : mode ") && l.size() >= to.size() && l.compare(l.size() - to.size(), to.size(), to) == 0;
+    };
+    bool looked = false;
+    for (int tries = 0; tries < 3 && !looked; ++tries) {
+      keys({"l"});
+      looked = traced_where([&](const std::string& l) { follow(l); return mode_line(l, MODE_LOOK); }, 1500);
+    }
+    EXPECT_TRUE(looked) << "the look after " << key;
+    keys({"Escape"});
+    EXPECT_TRUE(traced_where([&](const std::string& l) { follow(l); return mode_line(l, MODE_NORMAL); }))
+        << "the look given up";
+    const bool settled = confirmed || traced_where([&](const std::string& l) { follow(l); return confirmed; });
     EXPECT_TRUE(settled) << "the server confirms the step to " << at.first << "," << at.second;
     return at;
   }
@@ -539,8 +557,9 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   ASSERT_EQ(7, at.first);
   ASSERT_GT(at.second, 7);
   step("walk by the keypad");
-  for (int tries = 0; at.second > 7 && tries < 4; ++tries) at = walk("KP_Up", {0, -1});
-  for (int tries = 0; at.second < 7 && tries < 4; ++tries) at = walk("KP_Down", {0, 1});
+  // A slow pass may see a key held for several steps: back and forth until he stands on it.
+  for (int tries = 0; at.second != 7 && tries < 12; ++tries)
+    at = at.second > 7 ? walk("KP_Up", {0, -1}) : walk("KP_Down", {0, 1});
   ASSERT_EQ(std::make_pair(7, 7), at);
   // Held twice, keypad 6 stops at the villager: he stands on the apple.
   at = walk("KP_Right", {1, 0});

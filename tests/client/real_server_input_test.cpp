@@ -87,6 +87,9 @@ TEST_F(RealServerInput, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWher
     return answers_to_first_step > 0;
   });
   step(scan::PAD_2, "m 8 8 1 8 7 ");
+  // The server has answered the second step, and with it the first: no late answer to the
+  // first turns him east again.
+  input_.action([] {}, [] { return input_state.server_x == 8 && input_state.server_y == 8; });
   // Into the wall below, facing south already; then into the wall south-east.
   input_.action([this] { input_.hold(scan::PAD_2); }, [] { return client.gates.move_ready; });
   input_.action([this] { input_.release(scan::PAD_2); }, when_told("Blocked!"));

@@ -36,7 +36,7 @@ class RealServerPlay : public RealServer {
  protected:
   RealServerPlay() {
     // Two beings in the temple where Anna wakes: Hal, whose name comes in an identity
-    // line, and a nameless one.
+    // line, and a nameless one, both kept on their squares.
     spit(server_.path("scripts/levels.lua"), slurp(server_.path("scripts/levels.lua")) + R"(
 local town_hook = load_map_001
 function load_map_001(level, full)
@@ -45,10 +45,10 @@ function load_map_001(level, full)
   local hal = spawn_at(0x203, 9, 7, level, true)
   if hal then
     hal:set_name("Hal")
-    hal.wander_radius = 0
+    hal.immobile = true
   end
   local other = spawn_at(0x210, 5, 7, level, true)
-  if other then other.wander_radius = 0 end
+  if other then other.immobile = true end
 end
 )");
     fs::copy(server_.path("dat"), client_.file("dat"), fs::copy_options::recursive);

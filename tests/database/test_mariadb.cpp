@@ -1,10 +1,8 @@
 #include "tests/database/test_mariadb.h"
 
-#include <fcntl.h>
 #include <mysql.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 
 #include "common/config.h"
 #include "platform/clock.h"
+#include "platform/process_spawn.h"
 #include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
 
@@ -52,24 +51,11 @@ void add_small_server_options(std::vector<std::string>& args) {
 // Starts the program with stdin from `input` (or /dev/null) and stdout and stderr into
 // `output`; it gets SIGKILL when the test process dies, so none outlives a crashed test.
 pid_t spawn(const std::vector<std::string>& args, const std::string& input, const std::string& output) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const char* in = input.empty() ? "/dev/null" : input.c_str();
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  // The child: only calls that are safe between fork and exec.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(127);
-  const int in_fd = open(in, O_RDONLY);
-  const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (in_fd < 0 || out_fd < 0) _exit(127);
-  dup2(in_fd, STDIN_FILENO);
-  dup2(out_fd, STDOUT_FILENO);
-  dup2(out_fd, STDERR_FILENO);
-  execv(argv[0], argv.data());
-  _exit(127);
+  platform::SpawnOptions options;
+  if (!input.empty()) options.input = input;
+  options.output = output;
+  options.signal_when_parent_ends = SIGKILL;
+  return platform::spawn_detached(args.front(), {args.begin() + 1, args.end()}, options);
 }
 
 // Waits for the child; its exit code, or -1 when it did not exit normally.

@@ -3,7 +3,6 @@
 
 #include "display/allegro_api.h"
 #include "display/book_lines.h"
-#include "tests/common/growth.h"
 #include "tests/display/play_window_fixture.h"
 
 namespace {
@@ -55,18 +54,18 @@ class Book : public PlayWindow {
 };
 
 // A book many times longer than any real one: cutting it is one pass over its bytes, so
-// four times the text takes about four times as long (the square would take sixteen; a
-// busy machine adds its noise to the four).
-TEST_F(Book, IsCutInTimeThatGrowsWithTheText) {
+// the bytes looked at stay a few per byte of the text at any length (work that grew with
+// the square would pass thousands per byte at these lengths).
+TEST_F(Book, IsCutInWorkThatGrowsWithTheText) {
   const std::string sentence = "The river runs under the bridge of the old town, ";
-  auto open = [&](size_t size) {
+  for (const size_t size : {size_t{1000}, size_t{100000}, size_t{400000}}) {
     std::string text;
     while (text.size() < size) text += sentence;
     dd().open_book(text);
     ASSERT_GT(dd().book_pages, static_cast<int>(size / 1000));
-  };
-  const double ratio = growth_ratio(open, 100000, 400000);
-  EXPECT_LT(ratio, 12.0) << "four times the text took " << ratio << " times as long";
+    EXPECT_GE(dd().book_bytes_visited, text.size()) << "every byte is read";
+    EXPECT_LE(dd().book_bytes_visited, 8 * text.size()) << text.size() << " bytes";
+  }
 }
 
 TEST_F(Book, SpreadsAreCountedAsDrawnAndTurnWithinTheBook) {

@@ -7,7 +7,6 @@
 #include "client/registry/ids.h"
 #include "display/allegro_api.h"
 #include "common/message_colours.h"
-#include "tests/common/growth.h"
 #include "tests/display/display_fixture.h"
 #include "tests/display/interface_mode_switch.h"
 
@@ -126,19 +125,19 @@ TEST_F(MessageLog, KeepsTheNewestHundredAndPrintsLongLinesWhole) {
   EXPECT_EQ(printed, words);
 }
 
-// A text from the server of any length is wrapped in one pass over its bytes: four times
-// the text takes about four times as long (the square would take sixteen; a busy machine
-// adds its noise to the four).
-TEST_F(MessageLog, LongTextsWrapInTimeThatGrowsWithTheText) {
+// A text from the server of any length is wrapped in one pass over its bytes: the bytes
+// the wrapping reads and writes stay a few per byte of the text at any length (work that
+// grew with the square would pass thousands per byte at these lengths).
+TEST_F(MessageLog, LongTextsWrapInWorkThatGrowsWithTheText) {
   disp.msg_chars_per_line = 80;
-  auto wrap = [&](size_t size) {
+  for (const size_t size : {size_t{1000}, size_t{100000}, size_t{400000}}) {
     std::string text;
     for (int i = 0; text.size() < size; ++i) text += "word" + std::to_string(i % 1000) + " ";
     disp.msg("%s", text.c_str());
     ASSERT_FALSE(disp.msg_lines[MSG_LOG_LINES - 1].text.empty());
-  };
-  const double ratio = growth_ratio(wrap, 100000, 400000);
-  EXPECT_LT(ratio, 12.0) << "four times the text took " << ratio << " times as long";
+    EXPECT_GE(disp.msg_bytes_visited, text.size()) << "every byte is read";
+    EXPECT_LE(disp.msg_bytes_visited, 8 * text.size()) << text.size() << " bytes";
+  }
 }
 
 TEST_F(MessageLog, GlyphsInTheirColoursWithAShadow) {

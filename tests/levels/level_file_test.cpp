@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/encoding.h"
-#include "platform/clock.h"
 #include "tests/levels/level_fixture.h"
 #include "world/levels/cmap.h"
 
@@ -299,25 +298,27 @@ TEST_F(LevelFile, RegionsPaintingTooMuchRefuseTheFile) {
     return out;
   };
   const std::string whole = "r1=0,0,249,249\n";
+  constexpr int64_t CELLS = 250 * 250;
   const struct {
     const char* what;
     std::string regions;
     bool refused;
+    int64_t painted;
   } cases[] = {
-      {"64 whole-level regions", lines(64, whole), false},
-      {"65 whole-level regions", lines(65, whole), true},
-      {"4,000 whole-level regions", lines(4000, whole), true},
+      {"64 whole-level regions", lines(64, whole), false, 64 * CELLS},
+      {"65 whole-level regions", lines(65, whole), true, 0},
+      {"4,000 whole-level regions", lines(4000, whole), true, 0},
       {"a region reaching far outside counts only its cells inside",
-       lines(64, "r2=-100000,-100000,100000,100000\n"), false},
-      {"regions wholly outside paint nothing", lines(4000, "r3=300,300,400,400\n"), false},
-      {"small regions add up", lines(64, whole) + "r4=10,10,10,10\n", true},
+       lines(64, "r2=-100000,-100000,100000,100000\n"), false, 64 * CELLS},
+      {"regions wholly outside paint nothing", lines(4000, "r3=300,300,400,400\n"), false, 0},
+      {"small regions add up", lines(64, whole) + "r4=10,10,10,10\n", true, 0},
   };
   for (const auto& c : cases) {
     CMap map = level_of(2, 1, {95, 46});
     map.name = "kept";
-    const int64_t start = platform::now_ms();
+    const int64_t before = map.region_cells_painted;
     EXPECT_EQ(c.refused ? 1 : 0, map.read_level_bytes(tiles + c.regions)) << c.what;
-    EXPECT_LT(platform::now_ms() - start, 2000) << c.what << ": the count comes before the painting";
+    EXPECT_EQ(c.painted, map.region_cells_painted - before) << c.what << ": the count comes before the painting";
     if (c.refused) {
       EXPECT_EQ("kept", map.name) << c.what;
       EXPECT_EQ((std::vector<int>{95, 46}), cells_of(map)) << c.what;

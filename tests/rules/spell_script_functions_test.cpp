@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/event_types.h"
+#include "platform/random.h"
 #include "rules/spells.h"
 #include "tests/rules/spell_fixture.h"
 #include "tests/server/script_host_fixture.h"
@@ -202,6 +203,44 @@ TEST_F(SpellScripts, EffectsWithoutCost) {
     EXPECT_EQ(100, ann_->rage);
     EXPECT_EQ(100, ann_->energy);
     EXPECT_EQ(skill, ann_->get_raw_skill(SK_NECROMANCY));
+  }
+}
+
+// Every damage routine a script calls without the free-cast flag casts as the caster would
+// (false): its damage is scaled by the target's magic resistance, as the explicit false
+// and unlike the explicit true, from the same random draws. Each row is a routine whose
+// outcome the flag changes with the arguments left at their defaults; the charm, resisted
+// unless free, goes the same way.
+TEST_F(SpellScripts, DamageRoutinesLeftWithoutTheFlagAreNoFreeCasts) {
+  Monster* rat = monster(RAT, 12, 10, 500);
+  rat->set_magic_resistance(200);
+  const int align = rat->get_align();
+  const std::string ann = id_of(ann_), target = id_of(rat);
+  // What a cast did: its answer, the rat's hit points, mana, hex, charm, side and owner,
+  // Ann's hit points.
+  const auto cast = [&](const std::string& routine, const std::string& flag) {
+    rat->hp = 500;
+    rat->mana = 90;
+    rat->set_health(HN_HEXED, 0);
+    rat->set_health(HN_CHARMED, 0);
+    rat->set_align(align, true);
+    rat->owner_id = -1;
+    ann_->hp = 20;
+    ann_->mana = 100;
+    platform::seed_random(77);
+    const std::string answer = lua(routine + "('harm', " + ann + ", " + target + flag + ")");
+    return answer + " rat " + std::to_string(rat->hp) + " " + std::to_string(rat->mana) + " " +
+           std::to_string(rat->get_health(HN_HEXED)) + " " + std::to_string(rat->get_health(HN_CHARMED)) + " " +
+           std::to_string(rat->get_align()) + " " + std::to_string(rat->owner_id) + " ann " +
+           std::to_string(ann_->hp);
+  };
+  for (const char* routine : {"spell_harm", "ability_zap", "spell_lightning_bolt_autotarget", "spell_fireball",
+                              "spell_vampyric_attack", "spell_mana_burn", "spell_chain_lightning", "spell_hex",
+                              "spell_charm"}) {
+    SCOPED_TRACE(routine);
+    const std::string left_out = cast(routine, ""), cast_false = cast(routine, ", false"), free = cast(routine, ", true");
+    EXPECT_NE(free, cast_false) << "the flag matters to this routine";
+    EXPECT_EQ(cast_false, left_out) << "as the caster casts it";
   }
 }
 

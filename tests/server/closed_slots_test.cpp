@@ -3,10 +3,11 @@
 // none of what was meant for the one who left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
-#include <regex>
 #include <chrono>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -26,11 +27,13 @@ bool heard_burst(const std::deque<std::string>& lines) {
   return false;
 }
 
-// The slot the server's removal line names for the character; -1 when there is none.
-int removed_slot(const std::string& log, const std::string& name) {
-  std::smatch m;
+// The slot the server's nth removal line of the character names; -1 when there is none.
+int removed_slot(const std::string& log, const std::string& name, int nth) {
   const std::regex removal(name + R"( \(id=(\d+), .*quit/removed)");
-  return std::regex_search(log, m, removal) ? std::stoi(m[1]) : -1;
+  int seen = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), removal); it != std::sregex_iterator(); ++it)
+    if (++seen == nth) return std::stoi((*it)[1]);
+  return -1;
 }
 
 TEST(ClosedSlots, ANewConnectionInTheSlotOfOneWhoLeftMidBurstHearsNoneOfIt) {
@@ -50,12 +53,11 @@ TEST(ClosedSlots, ANewConnectionInTheSlotOfOneWhoLeftMidBurstHearsNoneOfIt) {
   while (!heard && anna->receive(line)) heard = line.find(BURST_WORD) != std::string::npos;
   ASSERT_TRUE(heard) << server.log();
   anna->close();
-  ASSERT_TRUE(server.wait_for_log("socket closed.")) << server.log();
-  // Her second removal (the first came when her character was made).
+  // Her second removal (the first came when her character was made): the server saw her
+  // socket close, or reset when lines were still coming to her.
   int anna_slot = -1;
   for (int waited = 0; waited < 10000 && anna_slot < 0; waited += 20) {
-    const std::string log = server.log();
-    anna_slot = removed_slot(log.substr(log.find("socket closed.")), "Anna");
+    anna_slot = removed_slot(server.log(), "Anna", 2);
     if (anna_slot < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_GE(anna_slot, 0) << server.log();
@@ -95,6 +97,20 @@ function post_login(id)
 end
 )";
 
+// Where the log says the server saw the slot's socket go: closed, or reset when lines were
+// still on their way to its peer; npos when it has not within the wait.
+size_t socket_gone_at(const ServerHarness& server, int slot) {
+  const std::string closed = "player " + std::to_string(slot) + " socket closed.",
+                    reset = "player " + std::to_string(slot) + " socket error.";
+  for (int waited = 0; waited < ServerHarness::DEFAULT_TIMEOUT_MS; waited += 20) {
+    const std::string log = server.log();
+    const size_t at = std::min(log.find(closed), log.find(reset));
+    if (at != std::string::npos) return at;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::string::npos;
+}
+
 class LinkDead : public scripted::ScriptedPlayers {
  protected:
   void SetUp() override {
@@ -113,11 +129,12 @@ TEST_F(LinkDead, NothingIsWrittenForAPlayerWhoLeftInAFight) {
   const scripted::Lines blow = exchange("Ann", "a n 23 8 1 " + std::to_string(rat) + " 0 0 0");
   ASSERT_TRUE(scripted::find_line(blow, "A ")) << ::testing::PrintToString(blow);
   clients_["Ann"]->close();
-  ASSERT_TRUE(server_.wait_for_log("player 0 socket closed")) << server_.log();
+  const size_t gone = socket_gone_at(server_, 0);
+  ASSERT_NE(std::string::npos, gone) << server_.log();
   for (int i = 0; i < 20; ++i) clients_["Bob"]->send("E " + std::string(BURST_WORD) + " " + std::to_string(i));
   EXPECT_TRUE(heard_burst(exchange("Bob", "")));
   const std::string log = server_.log();
-  EXPECT_EQ(std::string::npos, log.find(" quit/removed", log.find("player 0 socket closed"))) << "Ann lies link-dead: " << log;
+  EXPECT_EQ(std::string::npos, log.find(" quit/removed", gone)) << "Ann lies link-dead: " << log;
   EXPECT_EQ(std::string::npos, server_.log().find("SOCKET: error")) << server_.log();
 }
 

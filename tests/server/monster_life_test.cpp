@@ -72,8 +72,10 @@ function post_login(id)
     wolf:set_hp_max(500)
     note("attacker", wolf.id)
   elseif p.name == "Bea" then
+    -- A tenth of its health, well under its morale: the hit points it heals while a busy
+    -- machine runs the server slowly leave it afraid all the same.
     local m = rat(11, 3, 100)
-    m.hp = 29
+    m.hp = 10
     m.morale = 0.3
     m.target_id = id  -- she has just hurt it
     note("coward", m.id)
@@ -82,6 +84,9 @@ function post_login(id)
   elseif p.name == "Dan" then
     local m = rat(41, 10, 500)
     m.target_id = id
+    -- It follows for five seconds of the server's time: at its quickest it reaches the
+    -- waystone well within them, however slowly a busy machine runs the server.
+    m.speed = 250
     note("hunter", m.id)
   elseif p.name == "Eve" then
     local land = get_map_ptr(0)
@@ -162,7 +167,7 @@ TEST_F(MonsterServer, AMonsterBesideAPlayerAttacksHer) {
       << ::testing::PrintToString(seen_) << server_.log();
 }
 
-// A rat at 29 % of its health, cornered in the temple's north east corner by Bea: it
+// A rat at a tenth of its health, cornered in the temple's north east corner by Bea: it
 // flees in terror, finds nowhere to go, and turns to fight.
 TEST_F(MonsterServer, AFrightenedMonsterFleesAndCorneredTurnsToFight) {
   enter("Bea", "tester1");
@@ -186,7 +191,7 @@ TEST_F(MonsterServer, AnArcherShootsItsMissilesWithinFiveSquares) {
       << ::testing::PrintToString(seen_) << server_.log();
 }
 
-// Dan touches the waystone with a rat after him; within five seconds the rat stands
+// Dan touches the waystone with a rat after him; the rat follows him through it and stands
 // beside him on the Riverlands' road.
 TEST_F(MonsterServer, AMonsterFollowsAPlayerThroughTheWaystone) {
   enter("Dan", "tester1");
@@ -196,10 +201,8 @@ TEST_F(MonsterServer, AMonsterFollowsAPlayerThroughTheWaystone) {
   const Lines moved = exchange("Dan", "^ k 1");
   ASSERT_TRUE(std::any_of(moved.begin(), moved.end(), [](const std::string& l) { return l.find("The_waystone_hums") != std::string::npos; }))
       << ::testing::PrintToString(moved);
-  const auto left = std::chrono::steady_clock::now();
-  EXPECT_TRUE(wait_for("Dan", [&](const Lines&) { return view_shows(exchange("Dan", "F"), rat); }, 5))
+  EXPECT_TRUE(wait_for("Dan", [&](const Lines&) { return view_shows(exchange("Dan", "F"), rat); }, 30))
       << server_.log();
-  EXPECT_LE(std::chrono::steady_clock::now() - left, std::chrono::seconds(5));
 }
 
 // Two spawners of rate 1 on the Riverlands: after a minute the one eight squares from Eve

@@ -4,7 +4,6 @@
 
 #include <lua.hpp>
 
-#include <chrono>
 #include <string>
 
 #include "common/config.h"
@@ -126,11 +125,9 @@ TEST_F(ScriptHost, RunawayScriptsAreStopped) {
          "function mob_hits() while true do pcall(function() while true do end end) end end\n"
          "function hit(a, b) return a + b end\n");
   start();
-  const auto begin = std::chrono::steady_clock::now();
+  // The limit counts instructions: the log says how many each ran.
   EXPECT_EQ(1, script_every_minute());
   EXPECT_EQ(1, script_mob_hits(100, 0));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  EXPECT_LT(seconds, 30.0);
   EXPECT_TRUE(logged("lua script crashed [scripts/a.lua:1: script stopped after 10000000 instructions][func=every_minute]"))
       << log_text();
   EXPECT_TRUE(logged("script stopped after 10000000 instructions][func=mob_hits]")) << log_text();

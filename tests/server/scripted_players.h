@@ -104,13 +104,41 @@ class ScriptedPlayers : public ::testing::Test {
       if (starts_with(line, key + "=")) return std::stoi(line.substr(key.size() + 1));
     return -1;
   }
-  // The player quits; back when the server has removed him.
+  // The player quits; back when the server has removed him. Another player's removal may
+  // come first (a client the test let go): the wait is for the line of his own slot, which
+  // names him, or nobody when his character was deleted.
   void leave(const std::string& name) {
-    const int before = server_.count_in_log(") quit/removed.");
+    const std::string slot = slot_of(name);
+    const int before = removals_of_slot(slot);
     clients_[name]->send("q");
-    EXPECT_TRUE(server_.wait_for_log_count(") quit/removed.", before + 1)) << server_.log();
+    for (int removals = server_.count_in_log(REMOVED); removals_of_slot(slot) == before; ++removals)
+      if (!server_.wait_for_log_count(REMOVED, removals + 1)) break;
+    EXPECT_EQ(before + 1, removals_of_slot(slot)) << name << " in slot " << slot << "\n" << server_.log();
     clients_.erase(name);
   }
+  // The slot the player last joined the game in, as the server's log says ("" when none).
+  std::string slot_of(const std::string& name) const {
+    const std::string joined = ": " + name + " has joined the game (id=";
+    std::istringstream in(server_.log());
+    std::string slot;
+    for (std::string line; std::getline(in, line);)
+      if (const size_t at = line.find(joined); at != std::string::npos) {
+        const size_t from = at + joined.size();
+        slot = line.substr(from, line.find_first_not_of("0123456789", from) - from);
+      }
+    return slot;
+  }
+  // The server's lines saying it removed whoever was in the slot.
+  int removals_of_slot(const std::string& slot) const {
+    std::istringstream in(server_.log());
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.find(REMOVED) != std::string::npos &&
+          (line.find("(id=" + slot + ",") != std::string::npos || line.find("(id=" + slot + ")") != std::string::npos))
+        ++n;
+    return n;
+  }
+  static constexpr const char* REMOVED = ") quit/removed.";
   std::string file_of(const std::string& name) { return server_.path("splayers/" + name + ".plr"); }
 
   ServerHarness server_;

@@ -1,10 +1,8 @@
 #include "tests/server/server_harness.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/process_spawn.h"
 #include "platform/sockets.h"
 #include "platform/textfile.h"
 #include "tests/common/free_port.h"
@@ -121,31 +120,20 @@ void ServerHarness::set_environment(const std::string& key, const std::string& v
 
 bool ServerHarness::start(const std::vector<std::string>& args) {
   if (pid_ > 0) return false;
-  const std::string program = path("drelsv");
-  const std::string console = path("console.txt");
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> env;
+  platform::SpawnOptions options;
+  options.output = path("console.txt");
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string key = entry.substr(0, entry.find('=') + 1);
     const bool replaced = std::any_of(environment_.begin(), environment_.end(),
                                       [&](const std::string& mine) { return mine.rfind(key, 0) == 0; });
-    if (!replaced) env.push_back(*e);
+    if (!replaced) options.environment.push_back(entry);
   }
-  for (const std::string& mine : environment_) env.push_back(const_cast<char*>(mine.c_str()));
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
+  options.environment.insert(options.environment.end(), environment_.begin(), environment_.end());
+  // The server goes with the test program, however that ends (a timeout, Ctrl-C, a crash).
+  options.signal_when_parent_ends = SIGKILL;
+  const pid_t pid = platform::spawn_detached(path("drelsv"), args, options);
+  if (pid < 0) return false;
   pid_ = pid;
   exit_code_.reset();
   return true;

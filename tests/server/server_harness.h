@@ -5,7 +5,8 @@
 // is spoken to over loopback with TestClient, and is read through its log. The copy runs
 // without the server's private database unless the test sets private_database=1. The
 // destructor always stops the child (SIGTERM, then SIGKILL), reaps it, ends a private
-// database it left running and removes the folder.
+// database it left running and removes the folder; a test program that ends without its
+// destructor (killed, crashed) takes the server with it.
 //
 //   ServerHarness server;
 //   ASSERT_TRUE(server.start_listening({"local"})) << server.log();
@@ -31,6 +32,8 @@ class ServerHarness {
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
   int port() const { return port_; }
+  // The running server's process id (-1 when none runs).
+  pid_t pid() const { return pid_; }
 
   // Changes to the copy before the server starts: a server.cfg setting set (added when
   // missing) or removed, and a file removed.

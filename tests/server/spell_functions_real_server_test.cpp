@@ -28,7 +28,7 @@ local rat
 local function the_rat(p)
   if not rat then
     rat = spawn_at(0x210, 19, 10, p.map_level, false)
-    rat.wander_radius = 0
+    rat.immobile = true
   end
   return rat
 end
@@ -59,8 +59,13 @@ local calls = {
     p:set_health(HN_HAMSTRUNG, 10)
     tell(p.id, "blink " .. tostring(spell_blink("po", p, nil, false, p.x + 4, p.y)) .. " " .. p.x)
   end,
-  function(p) p.hp = 3 tell(p.id, "hp " .. p.hp) end,
-  function(p) tell(p.id, "hp " .. p.hp) end,
+  -- Hurt, with hit points enough that no heal but the full one fills them.
+  function(p)
+    p.permanent_hp_bonus = 1000
+    p.hp = 3
+    tell(p.id, "hp " .. p.hp)
+  end,
+  function(p) tell(p.id, "hp " .. p.hp .. " " .. p:get_hp_max()) end,
 }
 
 function right_click(id, x, y, level)
@@ -139,7 +144,8 @@ TEST_F(SpellFunctionsOnTheServer, SprayInvisibilityAndBlink) {
 }
 
 // The well by the well house: activating it heals a hurt player with the minor heal, shown
-// at him.
+// at him. Its roll (2d6 and a fifth of his stats) is weak beside a thousand hit points, so
+// it is raised to 15 to 23 per cent of them: far from the whole.
 TEST_F(SpellFunctionsOnTheServer, TheTownsWellHeals) {
   EXPECT_EQ("hp 3", answer(call(8)));
   const Lines drink = exchange("Wes", "$ 17 9 1 0 0 1");
@@ -147,8 +153,11 @@ TEST_F(SpellFunctionsOnTheServer, TheTownsWellHeals) {
                                                                                   << server_.log();
   EXPECT_TRUE(has_event(drink, X, Y, EVENT_MAGIC, MINOR_HEAL_SPELL));
   const std::vector<std::string> hp = words(answer(call(9)));
-  ASSERT_EQ(2u, hp.size());
-  EXPECT_GT(std::stoi(hp[1]), 3);
+  ASSERT_EQ(3u, hp.size());
+  const int healed = std::stoi(hp[1]) - 3, max = std::stoi(hp[2]);
+  ASSERT_GT(max, 1000);
+  EXPECT_GE(healed, max * 15 / 100) << "of " << max;
+  EXPECT_LE(healed, max * 23 / 100 + 1) << "of " << max;
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ const char* const SCRIPT = R"(
 local places = { Ann = 14, Cy = 22, Di = 28 }
 local necromancy = { Ann = 60, Cy = 60, Di = 0 }
 
+-- The rats stay on their squares: in sight, behind the wall, ten squares off.
 local function spawn(key, x, y)
   local m = spawn_at(0x210, x, y, 1, false)
   m.hp = 1000
+  m.immobile = true
   vars:set_key_in_file(key, tostring(m.id))
 end
 
@@ -83,6 +85,25 @@ int mana_shown(const Lines& lines) {
   return mana;
 }
 
+// Whether an attack report among them names this target (the rat she hurt may bite back:
+// its reports name her).
+bool struck(const Lines& lines, int target) {
+  for (const std::string& l : lines) {
+    const std::vector<std::string> w = words(l);
+    if (w.size() > 3 && w[0] == "A" && w[3] == std::to_string(target)) return true;
+  }
+  return false;
+}
+
+// Whether every statistics line among them shows this mana (none may come at all).
+bool spent_nothing(const Lines& lines, int mana) {
+  for (const std::string& l : lines) {
+    const std::vector<std::string> w = words(l);
+    if (w.size() > 8 && w[0] == "H" && std::stoi(w[8]) != mana) return false;
+  }
+  return true;
+}
+
 class SpellServer : public scripted::ScriptedPlayers {
  protected:
   // Starts the server; with casting failure on when asked.
@@ -117,40 +138,37 @@ TEST_F(SpellServer, HarmAndItsRefusals) {
   const std::string* report = find_line(ann, "A ");
   ASSERT_TRUE(report) << ::testing::PrintToString(ann) << server_.log();
   EXPECT_EQ(std::to_string(in_sight), words(*report)[3]);
-  // Shown where the rat stands when hit (two squares off, or one when it stepped closer).
-  const std::vector<std::string> hit = words(*report);
-  ASSERT_GE(hit.size(), 8u);
-  EXPECT_TRUE(hit[6] == "16" || hit[6] == "15") << *report;
-  EXPECT_TRUE(find_line(ann, "E 0 " + hit[6] + " " + hit[7] + " 1 " + std::to_string(HARM) + " -1 -1 1"))
-      << ::testing::PrintToString(ann);
+  // Shown where the rat stands, two squares off.
+  EXPECT_TRUE(find_line(ann, "E 0 16 8 1 " + std::to_string(HARM) + " -1 -1 1")) << ::testing::PrintToString(ann);
   EXPECT_EQ(100 - HARM_COST, mana_shown(ann));
 
   ann = exchange("Ann", cast(HARM, 1, 10, behind_wall));
-  EXPECT_FALSE(find_line(ann, "A ")) << ::testing::PrintToString(ann);
-  EXPECT_FALSE(find_line(ann, "E "));
-  EXPECT_EQ(100 - HARM_COST, mana_shown(ann)) << "nothing spent behind the wall";
+  EXPECT_FALSE(struck(ann, behind_wall)) << ::testing::PrintToString(ann);
+  EXPECT_FALSE(find_line(ann, "E 0 ")) << "no spell of hers shown";
+  EXPECT_TRUE(spent_nothing(ann, 100 - HARM_COST)) << "nothing spent behind the wall";
 
+  // A statistics line may come meanwhile (the rat she hurt bites back): none shows a cost.
   ann = exchange("Ann", "M " + std::to_string(HARM) + " 1 16");
-  EXPECT_FALSE(find_line(ann, "A "));
-  EXPECT_FALSE(find_line(ann, "H ")) << "three numbers are no cast";
+  EXPECT_FALSE(struck(ann, in_sight));
+  EXPECT_TRUE(spent_nothing(ann, 100 - HARM_COST)) << "three numbers are no cast";
 
   ann = exchange("Ann", cast(LIGHTNING, 1, 24, ten_away));
-  EXPECT_FALSE(find_line(ann, "A "));
-  EXPECT_FALSE(find_line(ann, "E "));
-  EXPECT_FALSE(find_line(ann, "H ")) << "ten squares is out of reach";
+  EXPECT_FALSE(struck(ann, ten_away));
+  EXPECT_FALSE(find_line(ann, "E 0 "));
+  EXPECT_TRUE(spent_nothing(ann, 100 - HARM_COST)) << "ten squares is out of reach";
 
   ann = exchange("Ann", cast(FIREBALL, 1, 16, in_sight));
-  EXPECT_FALSE(find_line(ann, "A "));
+  EXPECT_FALSE(struck(ann, in_sight));
   EXPECT_TRUE(server_.wait_for_log("HACK: player Ann casting a spell they do not know!")) << server_.log();
 
   // What was refused cost nothing: one more harm leaves exactly two costs spent.
   ann = exchange("Ann", cast(HARM, 1, 16, in_sight));
-  EXPECT_TRUE(find_line(ann, "A "));
+  EXPECT_TRUE(struck(ann, in_sight));
   EXPECT_EQ(100 - 2 * HARM_COST, mana_shown(ann));
 
   // A failed roll the client reports is paid in full while casting failure is off.
   ann = exchange("Ann", "M " + std::to_string(HARM) + " 0");
-  EXPECT_FALSE(find_line(ann, "A "));
+  EXPECT_FALSE(struck(ann, in_sight));
   EXPECT_EQ(100 - 3 * HARM_COST, mana_shown(ann));
 }
 

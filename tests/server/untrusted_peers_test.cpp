@@ -199,27 +199,33 @@ TEST_F(Flood, RefusedLinesGrowTheLogByABudget) {
   std::string creatures = "d 1 1 213 1";
   for (int i = 1; i < 70; ++i) creatures += ":d 1 1 213 1";
   const size_t before = server.log_lines().size();
-  const auto started = std::chrono::steady_clock::now();
   for (int thousand = 0; thousand < 2; ++thousand) {
     for (int i = 0; i < 1000; ++i) flooder.send(i % 2 == 0 ? "a n 1 2" : creatures);
     ASSERT_TRUE(served(server, bystander, "Bert", "meanwhile" + std::to_string(thousand)));
     ASSERT_TRUE(served(server, flooder, "Anna", "thousand" + std::to_string(thousand)));
   }
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
-  // The minutes the lines spanned, each with its budget.
-  const size_t minutes = static_cast<size_t>(seconds / PLAYER_LOG_MINUTE_SECONDS) + 2;
   ASSERT_TRUE(clock.advance(61 * 1000));
   EXPECT_TRUE(served(server, bystander, "Bert", "after"));
   ASSERT_TRUE(server.wait_for_log("left out of the log this minute")) << server.log();
   const std::vector<std::string> lines = lines_after(server, before);
-  const size_t refused = count_containing(lines, "refused 'a' from Anna"),
-               drops = count_containing(lines, "player Anna id=0 HACK: dropping a creature");
+  // Each minute of the flood: at most his budget of lines, then one line saying how many
+  // were left out (the length of the minute is the budget's own test's business).
+  size_t refused = 0, drops = 0, in_minute = 0, minutes = 0;
+  for (const std::string& line : lines) {
+    const bool refusal = contains(line, "refused 'a' from Anna"),
+               drop = contains(line, "player Anna id=0 HACK: dropping a creature");
+    refused += refusal;
+    drops += drop;
+    in_minute += refusal || drop;
+    EXPECT_LE(in_minute, static_cast<size_t>(PLAYER_LOG_LINES_PER_MINUTE)) << "in minute " << minutes;
+    if (contains(line, "left out of the log this minute")) {
+      in_minute = 0;
+      ++minutes;
+    }
+  }
   EXPECT_GE(refused, 1u);
   EXPECT_GE(drops, 1u);
-  EXPECT_LE(refused + drops, minutes * PLAYER_LOG_LINES_PER_MINUTE) << seconds << " s";
-  EXPECT_LE(count_containing(lines, "left out of the log this minute"), minutes);
-  EXPECT_LE(lines.size(), minutes * (PLAYER_LOG_LINES_PER_MINUTE + 1) + 10) << ::testing::PrintToString(lines);
+  EXPECT_LE(lines.size(), (minutes + 1) * (PLAYER_LOG_LINES_PER_MINUTE + 1) + 10) << ::testing::PrintToString(lines);
   EXPECT_EQ(0u, count_containing(lines, "id=0: 0 refused"));
 }
 

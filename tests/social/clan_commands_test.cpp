@@ -84,12 +84,14 @@ TEST_F(ClanCommands, RefusalsChangeNothing) {
 }
 
 // The words of the leader and the officers refuse everybody else in their own words before
-// anything is read or changed.
+// anything is read or changed: an officer (Bert), a plain member (Cy, rank 5) and one of no
+// clan (Dee). Nobody expels the leader.
 TEST_F(ClanCommands, TheLeadersWordsRefuseTheOthers) {
   found_abcd();
   enter("Dee", "tester4");
+  EXPECT_EQ((Lines{"M /setrank Cy 5", "M Set rank successful: Cy's new rank is 5."}), type("Anna", "/setrank Cy 5"));
   const std::string not_leader = "M You are not a leader of a clan!";
-  for (const char* who : {"Bert", "Dee"}) {
+  for (const char* who : {"Bert", "Cy", "Dee"}) {
     expect_each(who, {
                          {"/abdicate Cy", {"M /abdicate Cy", not_leader}},
                          {"/abdicate", {"M /abdicate ", not_leader}},
@@ -98,14 +100,20 @@ TEST_F(ClanCommands, TheLeadersWordsRefuseTheOthers) {
                          {"/setclantag", {"M /setclantag ", not_leader}},
                          {"/dissolveclan DISSOLVE",
                           {"M /dissolveclan DISSOLVE", "M You must be the leader of a clan to dissolve it!"}},
+                         {"/expelmember Anna", {"M /expelmember Anna", "M Failed to expel clan member!"}},
                      });
   }
-  EXPECT_EQ((Lines{"M /setrank Bert 5", "M You are not a leader or officer of a clan!"}),
-            type("Dee", "/setrank Bert 5"));
+  for (const char* who : {"Cy", "Dee"}) {
+    expect_each(who, {
+                         {"/setrank Bert 5", {"M /setrank Bert 5", "M You are not a leader or officer of a clan!"}},
+                         {"/expelmember Bert", {"M /expelmember Bert", "M Failed to expel clan member!"}},
+                         {"/claninvite Dee", {"M /claninvite Dee", "M Only clan leaders and officers may invite new members!"}},
+                     });
+  }
   EXPECT_EQ((Lines{"M /claninvite Dee", "M You have invited Dee to join your clan!"}), type("Bert", "/claninvite Dee"))
       << "an officer may invite";
-  // Nothing changed: the tag, the leader and the ranks stand.
-  EXPECT_EQ((Lines{"M /lcm ", "M Members of your clan:", "M (1) Anna", "M (2) Bert", "M (2) Cy", "M Total members: 3",
+  // Nothing changed: the tag, the leader, the members and their ranks stand.
+  EXPECT_EQ((Lines{"M /lcm ", "M Members of your clan:", "M (1) Anna", "M (2) Bert", "M (5) Cy", "M Total members: 3",
                    "M Use /expelmember to remove old & invalid members."}),
             type("Cy", "/lcm"));
   EXPECT_EQ((Lines{"M /who ", "M Anna, Bert, Cy, Dee", "M 4 player(s) online."}), type("Anna", "/who"));

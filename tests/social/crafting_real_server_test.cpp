@@ -165,6 +165,15 @@ TEST_F(CraftingOnTheRealServer, TheProductIsTheRecipesWhateverTheRequestAsks) {
   EXPECT_EQ((Lines{"CxItem not made - invalid recipe!"}), shown(answers(*smith, {"cm 10000001 32 fa"})));
 }
 
+// One ingot short of the short sword's two makes nothing and uses nothing up (the smith of
+// the first test makes it from the same hammer and skill with two or more).
+TEST_F(CraftingOnTheRealServer, OneIngredientShortMakesNothing) {
+  auto shy = enter({"Shy", 5, 25, false, "ITEM=000000fa 1\nITEM=00000118 1\n"});
+  ASSERT_TRUE(shy);
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_EQ((Lines{"CxYou do not have all the ingredients to make that!"}), shown(answers(*shy, {"cm 1 32 fa"})));
+}
+
 // A recipe request that is malformed, names no product or tool, or a skill outside the
 // list brings nothing and is refused with one log line.
 TEST_F(CraftingOnTheRealServer, MalformedRecipeRequestsAreRefusedWithOneLogLine) {

@@ -30,6 +30,18 @@ struct Placement {
 inline constexpr Placement PLACES[] = {
     {"Dora", "testdm", 10, 6}, {"Anna", "tester1", 3, 9}, {"Bert", "tester2", 18, 3}, {"Mila", "testdm2", 3, 1}};
 
+// Appended to the bundled players.lua: the spawn word names each creature it made to the
+// test hook ("mmsetid <id>"), which keeps it on its square (a spawned creature roams).
+inline constexpr const char* STILL_SPAWNS_HOOK = R"lua(
+local bundled_test_lua = test_lua
+function test_lua(id, text)
+  bundled_test_lua(id, text)
+  local made = string.match(text, "^mmsetid (%d+)$")
+  local m = made and get_monster_ptr(tonumber(made))
+  if m then m.immobile = true end
+end
+)lua";
+
 inline bool starts_with(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 // The first line that begins with the head; "" when none.
 inline std::string first_starting(const Lines& lines, const std::string& head) {
@@ -50,6 +62,10 @@ class DmCommands : public ::testing::Test {
     spit(server_->path("sdat/dms.txt"), "testdm\ntestdm2\n");
     const std::string passwd = server_->path("etc/passwd.txt");
     spit(passwd, slurp(passwd) + "a second dungeon master of the tests:testdm2:testdm2-pw\n");
+    // What the dungeon master spawns stays where he puts it: the yard's creatures and the
+    // squares the tests aim at keep still however long the other tests take.
+    const std::string hooks = server_->path("scripts/players.lua");
+    spit(hooks, slurp(hooks) + STILL_SPAWNS_HOOK);
     server_->set_setting("permanent_death", strict ? "1" : "0");
     if (strict) server_->remove_setting("griefer_crim_time");
     server_->remove_spawners();

@@ -10,14 +10,35 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "common/strings.h"
 #include "tests/social/social_server.h"
+#include "world/creatures/health.h"
+#include "world/creatures/player.h"
 
 namespace {
 
 using talk::Lines;
 
 const std::string RED = "\x13";
+
+// The value of a health state in the last health line among the lines ("@ ... B" and the
+// cool-offs, then the states that are set, each its number and its value); -1 when none.
+int told_health(const Lines& lines, int state) {
+  int value = -1;
+  for (const std::string& l : lines) {
+    if (l.rfind("@", 0) != 0) continue;
+    std::vector<std::string> w;
+    split(l, " ", w);
+    const auto b = std::find(w.begin(), w.end(), "B");
+    if (b == w.end()) continue;
+    value = 0;
+    for (size_t i = static_cast<size_t>(b - w.begin()) + 1 + CO_WOLF_FORM + 1; i + 1 < w.size(); i += 2)
+      if (w[i] == std::to_string(state)) value = std::stoi(w[i + 1]);
+  }
+  return value;
+}
 
 class StaffCommands : public ::testing::Test {
  protected:
@@ -141,11 +162,14 @@ TEST_F(StaffCommands, TheDungeonMasterLogsEveryWordAndKicksThroughTheGameMasterS
   EXPECT_TRUE(server_->wait_for_log("DM command (Dana) [Sms] [hello there]")) << server_->log();
   EXPECT_TRUE(server_->wait_for_log("DM command (Dana) [kick] [" + v + "]"));
   EXPECT_TRUE(server_->wait_for_log("Vic has been kicked by Dana!"));
-  // The stocks with the flag.
+  // The stocks with the flag: he is told of his 180 seconds at once; they count down a
+  // second at a time from there.
   const int other = players_.enter("Otto", "tester2");
   players_.type("Dana", "/stocks " + std::to_string(other));
+  const Lines told = talk::heard(players_.client("Otto"), "Otto");
+  EXPECT_EQ(180, told_health(told, HN_IN_STOCKS)) << ::testing::PrintToString(told);
   const std::string otto = players_.probe("Otto");
-  EXPECT_NE(std::string::npos, otto.find(" stocks=180 ")) << otto;
+  EXPECT_EQ(std::string::npos, otto.find(" stocks=0 ")) << otto;
   EXPECT_TRUE(server_->wait_for_log("Otto has been put in stocks by Dana!"));
 }
 

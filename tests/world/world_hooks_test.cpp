@@ -171,12 +171,12 @@ TEST_F(WorldHooks, EveryLevelHasItsLoadHook) {
 }
 
 // Riverford's hook puts Mirela at her market stall, three squares from the pile she
-// watches, and nobody else; not when a creature already stands there (the town was loaded
+// watches, kept to it by a wander radius (with none she would roam), and nobody else; not when a creature already stands there (the town was loaded
 // before and got its creatures back), nor on a partial load.
 TEST_F(WorldHooks, TheTownPutsTheHerbSellerAtHerStall) {
   ASSERT_EQ("", lua_.run(LEVEL_HOOK_SERVICES));
   EXPECT_EQ("", lua_.eval("load_map_001(1, true)"));
-  EXPECT_EQ("1|515|25|11|1|Mirela|0",
+  EXPECT_EQ("1|515|25|11|1|Mirela|1",
             lua_.eval("#placed .. '|' .. placed[1].code .. '|' .. placed[1].x .. '|' .. placed[1].y .. '|' .. "
                       "placed[1].level .. '|' .. placed[1].name .. '|' .. placed[1].wander_radius"));
   EXPECT_EQ("", lua_.run("placed = {} placed_at = { ['25,11'] = {} } load_map_001(1, true) load_map_001(1, false)"));

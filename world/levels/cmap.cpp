@@ -104,6 +104,7 @@ int CMap::set_region(int x0, int y0, int x1, int y1, int value) {
   y1 = std::min(y1, height - 1);
   if (x1 < x0 || y1 < y0) return 1;
   regions.push_back({x0, y0, x1, y1, value});
+  region_cells_painted += int64_t{x1 - x0 + 1} * (y1 - y0 + 1);
   for (int x = x0; x <= x1; ++x)
     for (int y = y0; y <= y1; ++y) region_grid[x][y] = static_cast<uint16_t>(value);
   return 0;

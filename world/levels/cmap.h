@@ -169,6 +169,9 @@ class CMap {
   int exitlvl = 0;
   MapGrid<EdgeMarks> edge_marks;  // derived
   std::vector<MapRegion> regions;
+  // The cells set_region has painted in this level's life: the work its regions cost,
+  // counted for the tests that show a refused file paints nothing.
+  int64_t region_cells_painted = 0;
   // Bounding box of the cells outside every region, set by the loader.
   int open_min_x = 9999, open_min_y = 9999, open_max_x = -1, open_max_y = -1;
   int north_tile = 0, south_tile = 0, east_tile = 0, west_tile = 0;  // 0: not set

@@ -1,9 +1,9 @@
 // Peers that never pull what they asked for, and peers that trickle their bytes.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <sys/ioctl.h>
+
+#include <atomic>
 #include <thread>
 
 #include "common/net/transfer.h"
@@ -37,38 +37,43 @@ TEST_F(NetLimits, MessagesHeldBehindAnUnpulledTransferCountTowardsTheLimit) {
   EXPECT_LT(receive(0, out), -1) << "the next receive reports the connection as gone";
 }
 
-// A server that sends a frame's header at once and then its body one byte every
-// 1.2 seconds: the client's blocking receive gives up after the body's five seconds
-// instead of waiting as long as bytes keep coming.
+// A server that sends a frame's header at once and then its body one byte every 1.2
+// seconds of the client's clock: the client's blocking receive gives up once the body has
+// had its five seconds instead of waiting as long as bytes keep coming. The peer moves the
+// clock and sends in lock step with the client, which has read each byte before the next
+// step (however slowly either thread runs).
 TEST_F(NetLimits, BlockingReceiveBoundsEachPartOfTheFrameWhateverTrickles) {
+  constexpr int64_t T0 = 1000000, STEP_MS = 1200;
   Socket client(0);
   ASSERT_EQ(client.skcConnect("127.0.0.1", port), 0);
   accept_into(0);
   const std::string frame = frame_of(server, "M a line long enough to take a while");
-  std::mutex m;
-  std::condition_variable cv;
-  bool stop = false;
+  platform::set_fake_clock(T0);
+  std::atomic<bool> stop = false;
+  const int client_fd = client.sock[0];
   std::thread trickle([&] {
     platform::send_bytes(server.sock[0], frame.data(), FRAME_HEADER_LEN);
-    std::unique_lock<std::mutex> lock(m);
-    for (size_t i = FRAME_HEADER_LEN; i < frame.size(); ++i) {
-      if (cv.wait_for(lock, std::chrono::milliseconds(1200), [&] { return stop; })) return;
+    for (size_t i = FRAME_HEADER_LEN; i < frame.size() && !stop; ++i) {
+      // The client has read everything sent so far.
+      for (int pending = 1; pending > 0 && !stop;) {
+        if (ioctl(client_fd, FIONREAD, &pending) != 0) pending = 0;
+        if (pending > 0) std::this_thread::yield();
+      }
+      platform::set_fake_clock(platform::now_ms() + STEP_MS);
       platform::send_bytes(server.sock[0], frame.data() + i, 1);
     }
   });
-  const int64_t start = platform::now_ms();
   std::string out;
   const int r = client.sckRecv(0, out, true);
-  const int64_t took = platform::now_ms() - start;
-  {
-    std::lock_guard<std::mutex> lock(m);
-    stop = true;
-  }
-  cv.notify_all();
+  const int64_t gave_up_after = platform::now_ms() - T0;
+  stop = true;
   trickle.join();
+  platform::clear_fake_clock();
   EXPECT_LT(r, 0) << out;
-  EXPECT_GE(took, 4900);
-  EXPECT_LT(took, 7000);
+  // Not before the body's five seconds; at the step that passed them, or the one after it
+  // that the peer took while the client noticed.
+  EXPECT_GE(gave_up_after, 5000);
+  EXPECT_LE(gave_up_after, 6 * STEP_MS);
 }
 
 }  // namespace
