@@ -112,7 +112,7 @@ void eject_player(int slot) {
   Player& p = player_table[slot];
   if (p.leaving) return;
   if (p.cooloffs[CO_COMBAT] == 0 || p.dm || p.permadeath_delete || is_turn_based() || is_single_player()) {
-    remove_player(slot, true, true);
+    remove_player(slot, Departure::announced | Departure::saved);
     return;
   }
   // Pulling the plug in a fight must not save the character: he stays a while, unreachable.
@@ -137,15 +137,19 @@ void log_removal(int slot, const Player& p, bool in_full, int online) {
     writelog("%s (id=%d) quit/removed. %d player(s) online.\n", "UNKNOWN", slot, online);
 }
 
-void remove_slot(int slot, bool announce, bool save, bool logged) {
+// Whether a removal writes its line to the log.
+enum class RemovalLine { written, withheld };
+
+void remove_slot(int slot, Departure how, RemovalLine line) {
   if (slot < 0 || slot >= MAX_PLAYERS || player_ids.is_free(slot)) return;
   Player& p = player_table[slot];
   net.close_connection(slot);
-  if (p.permadeath_delete) announce = save = false;
+  if (p.permadeath_delete) how = Departure::quiet;
+  const bool announce = has_flag(how, Departure::announced);
   hand_over_instances(slot, p);
   drop_ctf_flags(slot);
   leave_ship(slot, p);
-  if (p.in_use && save) save_leaver(slot, p);
+  if (p.in_use && has_flag(how, Departure::saved)) save_leaver(slot, p);
   player_ids.release(slot);
   if (p.in_use)
     if (CreatureLevel* level = get_creature_level(p.map_level)) level->remove_sent_data(&p);
@@ -161,20 +165,20 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);
   tell_the_others(slot, p, announce);
-  if (logged) log_removal(slot, p, announce && was_in_game, online);
+  if (line == RemovalLine::written) log_removal(slot, p, announce && was_in_game, online);
   update_kills(slot);
   if (following_dm == slot) following_dm = -1;
 }
 
 }  // namespace
 
-void remove_player(int slot, bool announce, bool save) { remove_slot(slot, announce, save, true); }
+void remove_player(int slot, Departure how) { remove_slot(slot, how, RemovalLine::written); }
 
 void drop_connection(int slot) {
   if (slot < 0 || slot >= MAX_PLAYERS) return;
   if (player_table[slot].in_use) {
-    remove_player(slot, false, false);
+    remove_player(slot, Departure::quiet);
     return;
   }
-  remove_slot(slot, false, false, false);
+  remove_slot(slot, Departure::quiet, RemovalLine::withheld);
 }
