@@ -91,7 +91,9 @@ int Client::cmain(int argc, char** argv) {
     } while (rc == GO_ON && !exit_flag);
     if (rc == GO_ON) rc = 0;
   }
-  stop_local_servers(LOCAL_SERVER_STOP_MS);
+  // Asked to stop, the client does not wait for its local server: the server was asked to
+  // stop too and ends by itself.
+  stop_local_servers(stop_requested() ? 0 : LOCAL_SERVER_STOP_MS);
   close_script_state();
   return rc;
 }
@@ -136,7 +138,10 @@ int Client::start_up(int argc, char** argv) {
     return no_patcher();
   }
 
+  hold_stop_signal();
   const int shown = display().init(client_settings.fullscreen);
+  // After the graphics library's start, which puts handlers of its own on the signals.
+  install_stop_signal();
   if (shown != 1) ts.log("Allegro version %s", graphics_library_id());
   if (shown == 2) {
     display().message_box(sprintf_to_string(
@@ -147,8 +152,6 @@ int Client::start_up(int argc, char** argv) {
   }
   if (shown == 1) return 1;
   display().set_close_button_callback(close_button_pressed);
-  // After the graphics library's start, which puts handlers of its own on the signals.
-  install_stop_signal();
   // One processor or many: the scheduler's choice here (the multicore setting is read only).
 
   lua_state = luaL_newstate();
@@ -254,6 +257,7 @@ int Client::play_cycle() {
     request.patience_ms = started_server ? LOCAL_SERVER_PATIENCE_MS : 0;
     const int rc = connect(request);
     if (rc == 0) break;
+    if (exit_flag) return 0;
     if (rc == 2) return no_patcher();
     if (rc == 3) {
       skip_intro_mode = false;

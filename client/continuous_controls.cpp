@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "client/client.h"
+#include "client/client_settings.h"
 #include "client/directions.h"
 #include "client/hotkeys.h"
 #include "client/input_state.h"
@@ -35,13 +36,23 @@ constexpr int ATTACK_CURSOR = 11;  // pointer shapes from here on aim a blow
 
 bool has_ranged_weapon() { return wl.is_ranged(me.weapon); }
 
-// The step a held key asks for; in the chat mode the key map's direction keys type.
+// The step a held key asks for; in the chat mode the key map's direction keys type. A
+// key that answered a mode's question does not walk until it is let go. The modifiers
+// held when the direction key went down count as held (a Ctrl let go before the pass
+// still makes the step a blow).
 void direction_from_keys(PassInput& p) {
-  const int pad = held_pad_direction(gc_interface_mode != CHAT);
+  InputState& in = input_state;
+  if (in.answer_key_scancode != 0 && !keyboard().key_down(in.answer_key_scancode)) in.answer_key_scancode = 0;
+  int scancode = 0;
+  const int pad = held_pad_direction(gc_interface_mode != CHAT, in.answer_key_scancode, &scancode);
   if (pad == PAD_NONE) return;
   keyboard().clear_buffer();
   p.dir_from_keys = true;
   p.dir = key_to_target_cell(-1, pad, p.target_x, p.target_y);
+  const KeyModifiers at_press = keyboard().press_modifiers(scancode);
+  p.shift = p.shift || (at_press.pick(client_settings.old_shift_func) & SHIFT_FLAG) != 0;
+  p.ctrl = p.ctrl || (at_press.pick(client_settings.old_ctrl_func) & CTRL_FLAG) != 0;
+  p.alt = p.alt || (at_press.pick(client_settings.old_alt_func) & ALT_FLAG) != 0;
 }
 
 // The step towards the pointer while a button is held or was let go.

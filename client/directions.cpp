@@ -29,9 +29,15 @@ bool held(int scancode) { return scancode > 0 && keyboard().key_down(scancode); 
 
 }  // namespace
 
-int held_pad_direction(bool keymap_too) {
-  for (const PadKeys& k : HELD_ORDER)
-    if (held(k.keypad) || held(k.arrow) || (keymap_too && held(keymap.get_key(k.action)))) return k.pad;
+int held_pad_direction(bool keymap_too, int passed_over, int* held_scancode) {
+  for (const PadKeys& k : HELD_ORDER) {
+    const int keys[] = {k.keypad, k.arrow, keymap_too ? keymap.get_key(k.action) : 0};
+    for (int scancode : keys) {
+      if (scancode == passed_over || !held(scancode)) continue;
+      if (held_scancode) *held_scancode = scancode;
+      return k.pad;
+    }
+  }
   return PAD_NONE;
 }
 

@@ -6,8 +6,10 @@
 constexpr int PAD_NONE = 5;
 
 // The numeric-pad direction of the keys held now; with `keymap_too` false the key map's
-// direction actions do not count (typing a line must not walk).
-int held_pad_direction(bool keymap_too = true);
+// direction actions do not count (typing a line must not walk). The key `passed_over`
+// does not count either; `held_scancode`, when given, receives the key that gave the
+// direction.
+int held_pad_direction(bool keymap_too = true, int passed_over = 0, int* held_scancode = nullptr);
 // The numeric-pad direction of one key's scancode.
 int pad_direction_of_key(int scancode);
 // The direction code of a numeric-pad direction (0 for 5 and anything else).

@@ -11,6 +11,13 @@
 inline int key_char(int key) { return key & 0xff; }
 inline int key_scancode(int key) { return key >> 8; }
 
+// Shift, Ctrl and Alt (SHIFT_FLAG, CTRL_FLAG, ALT_FLAG) in the two forms the client reads
+// them: from the held keys of either side, and from the library's modifier flags.
+struct KeyModifiers {
+  int held = 0, flags = 0;
+  int pick(bool library_flags) const { return library_flags ? flags : held; }
+};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -27,6 +34,23 @@ class Keyboard {
     return false;
   }
   virtual int shift_flags() { return 0; }
+  KeyModifiers modifiers_now() {
+    KeyModifiers m;
+    if (key_down(scan::LSHIFT) || key_down(scan::RSHIFT)) m.held |= SHIFT_FLAG;
+    if (key_down(scan::LCONTROL) || key_down(scan::RCONTROL)) m.held |= CTRL_FLAG;
+    if (key_down(scan::ALT) || key_down(scan::ALTGR)) m.held |= ALT_FLAG;
+    m.flags = shift_flags();
+    return m;
+  }
+  // The modifiers held when the key readkey answered last was pressed. A pass may read a
+  // key well after its press, when the modifier pressed with it is let go already: the
+  // keyboard keeps them with the key. (Without a record of its own: those held now.)
+  virtual KeyModifiers last_key_modifiers() { return modifiers_now(); }
+  // The modifiers held when the key `scancode`, held now, went down.
+  virtual KeyModifiers press_modifiers(int scancode) {
+    (void)scancode;
+    return modifiers_now();
+  }
   // The name the library gives a scancode.
   virtual std::string scancode_name(int scancode) { return standard_key_name(scancode); }
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/input_devices.h"
 #include "common/items/item.h"
 
 // The offset of a queued spell cast at the player itself.
@@ -16,6 +17,14 @@ constexpr int NO_CARET = -2;
 struct InputState {
   // The key read in this pass (0 when none), its character and its scancode.
   int key = 0, key_character = 0, key_scancode = 0;
+  // The modifiers that were held when the keyboard's key of the pass was pressed; while
+  // key_modifiers_known, Shift, Ctrl and Alt are read from them (options.h), not from the
+  // keys held now.
+  KeyModifiers key_modifiers;
+  bool key_modifiers_known = false;
+  // A key that answered a question of a mode (a direction, a list's choice), while it is
+  // still held: it does not also walk. 0 none.
+  int answer_key_scancode = 0;
   std::string input_text;   // the line being typed
   int caret = -1;           // the caret's index in input_text; -1: at its end; NO_CARET: none
   // The lines typed in the chat and talk modes, oldest first, and the one recalled.

@@ -199,7 +199,11 @@ int Intro::login_state(const IntroArt& art, int key) {
     login_.submit();
     return INTRO_LOG_IN;
   }
-  if (login_.cancelled) intro_state = INTRO_MENU;
+  if (login_.cancelled) {
+    // Left for the menu: the form opens again as it was left, not cancelled.
+    login_.cancelled = false;
+    intro_state = INTRO_MENU;
+  }
   return -2;
 }
 
@@ -210,7 +214,10 @@ int Intro::creation_state(const IntroArt& art, int key) {
     create_.submit();
     return INTRO_CREATE_CHARACTER;
   }
-  if (create_.cancelled) intro_state = INTRO_MENU;
+  if (create_.cancelled) {
+    create_.cancelled = false;
+    intro_state = INTRO_MENU;
+  }
   return -2;
 }
 

@@ -142,8 +142,13 @@ bool CreationForm::prepare() {
   if (avatar == -1 && !r->male_tiles.empty()) avatar = r->male_tiles.front();
   const std::vector<int> list = classes();
   if (cls == -1 && !list.empty()) cls = static_cast<short>(list.front());
-  class_pos = 0;
-  avatar_pos = 0;
+  // The form opens on the choices made before (a second character): Left and Right step
+  // from those, not from the lists' first entries.
+  const auto at_class = std::find(list.begin(), list.end(), cls);
+  class_pos = at_class == list.end() ? 0 : static_cast<int>(at_class - list.begin());
+  const std::vector<int>* looks = avatars();
+  const auto at_avatar = looks ? std::find(looks->begin(), looks->end(), avatar) : std::vector<int>::const_iterator();
+  avatar_pos = !looks || at_avatar == looks->end() ? 0 : static_cast<int>(at_avatar - looks->begin());
   return true;
 }
 

@@ -22,3 +22,6 @@ bool next_server_line(std::string& line);
 // as the exchange does; no more than `room` entries, and none once the list holds its
 // bound, are believed. Returns how many were taken.
 size_t add_synced_entries(ItemList& list, const std::string& text, size_t room = SIZE_MAX);
+// The same within a filling of `list` that lasts the whole exchange.
+class ListFill;
+size_t add_synced_entries(ListFill& fill, const ItemList& list, const std::string& text, size_t room);

@@ -3,11 +3,13 @@
 #include "client/item_lists.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <vector>
 
 #include "client/interface_mode.h"
 #include "client/item_messages.h"
+#include "client/list_fill.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/play_state.h"
@@ -43,8 +45,15 @@ bool in_mode(const Item& item, int mode) {
 }
 
 // A list node holding a count that is not a number of items (unlimited stock is -1).
-void add_with_quantity(ItemList& list, const Item& item, int quantity, int slot) {
-  if (item_list_node* n = list.add(item, 1, slot, true)) n->quantity = quantity;
+void add_with_quantity(ListFill& fill, const Item& item, int quantity, int slot) {
+  if (item_list_node* n = fill.add(item, 1, slot, true)) n->quantity = quantity;
+}
+
+// The lists the client builds itself from its inventory or its item definitions are
+// bounded by them, not by a bound of their own.
+ListBound& own_list_bound() {
+  static ListBound bound{INT32_MAX, "a list of the client's own"};
+  return bound;
 }
 
 bool sold_here(const Item& item, char kind) {
@@ -92,35 +101,50 @@ int construct_trade_list(ItemList& list, char kind, int from_stock, int containe
   TraceScope ts("construct_trade_list");
   list.clear();
   if (from_stock) {
+    ListFill fill(list, own_list_bound());
     for (int base = 0; base < ITEM_DEF_COUNT; ++base) {
       const Item item(base);
       if (wl.get_def(item) == nullptr || wl.get_merch(item) != kind || wl.get_price(item) <= 0) continue;
-      add_with_quantity(list, item, kind == 'h' ? 1 : -1, wl.get_buy_price(item));
+      add_with_quantity(fill, item, kind == 'h' ? 1 : -1, wl.get_buy_price(item));
       ts.log("added %x to trade list", base);
     }
     return list.count;
   }
   if (kind == 'h') return 0;
-  for (item_list_node* n = inventory.head; n; n = n->next) {
-    const Item& item = n->item;
-    if (!carried(item) || get_base_code(item) == BASE_PET_FIGURINE || is_hidden(item)) continue;
-    if (kind != 'B' && is_no_drop(item)) continue;
-    if (count_readied(item) > 0 && inventory.get_qty(item) < 2) continue;
-    if (!sold_here(item, kind)) continue;
-    if (wl.get_sell_price(item) <= 0 && kind != 'B' && kind != 'P' && !container) continue;
-    list.add(item, n->quantity, 1);
-    ts.log("added %s to trade list", item.str().c_str());
+  const QuantityIndex held(inventory);
+  {
+    ListFill fill(list, own_list_bound());
+    for (item_list_node* n = inventory.head; n; n = n->next) {
+      const Item& item = n->item;
+      if (!carried(item) || get_base_code(item) == BASE_PET_FIGURINE || is_hidden(item)) continue;
+      if (kind != 'B' && is_no_drop(item)) continue;
+      if (count_readied(item) > 0 && held.get_qty(item) < 2) continue;
+      if (!sold_here(item, kind)) continue;
+      if (wl.get_sell_price(item) <= 0 && kind != 'B' && kind != 'P' && !container) continue;
+      fill.add(item, n->quantity, 1);
+      ts.log("added %s to trade list", item.str().c_str());
+    }
   }
   return list.count;
+}
+
+Item worthless_to_merchant(char kind) {
+  for (const item_list_node* n = inventory.head; n; n = n->next)
+    if (carried(n->item) && !is_hidden(n->item) && wl.get_merch(n->item) == kind && wl.get_sell_price(n->item) == 0)
+      return n->item;
+  return Item();
 }
 
 int construct_ready_list(ItemList& list) {
   TraceScope ts("construct_ready_list");
   list.clear();
-  for (char type : {ITEM_WEAPON, ITEM_SHIELD, ITEM_HAT, ITEM_TORSO, ITEM_GLOVES, ITEM_BELT, ITEM_TROUSERS, ITEM_BOOTS,
-                    ITEM_RING, ITEM_AMULET, ITEM_AMMO}) {
-    for (item_list_node* n = inventory.head; n; n = n->next)
-      if (carried(n->item) && wl.get_type(n->item) == type) list.add(n->item, n->quantity, 1);
+  {
+    ListFill fill(list, own_list_bound());
+    for (char type : {ITEM_WEAPON, ITEM_SHIELD, ITEM_HAT, ITEM_TORSO, ITEM_GLOVES, ITEM_BELT, ITEM_TROUSERS, ITEM_BOOTS,
+                      ITEM_RING, ITEM_AMULET, ITEM_AMMO}) {
+      for (item_list_node* n = inventory.head; n; n = n->next)
+        if (carried(n->item) && wl.get_type(n->item) == type) fill.add(n->item, n->quantity, 1);
+    }
   }
   return list.count;
 }
@@ -170,12 +194,16 @@ int construct_ability_list(ItemList& list) {
   std::stable_sort(known.begin(), known.end(), [](const Entry& a, const Entry& b) {
     return a.skill != b.skill ? a.skill < b.skill : a.circle < b.circle;
   });
-  for (const Entry& e : known) list.add(Item(e.id), 1, e.circle, true);
+  {
+    ListFill fill(list, own_list_bound());
+    for (const Entry& e : known) fill.add(Item(e.id), 1, e.circle, true);
+  }
   return list.count;
 }
 
 void refresh_list_quantities() {
-  for (item_list_node* n = selection_list.head; n; n = n->next) n->quantity = inventory.get_qty(n->item);
+  const QuantityIndex held(inventory);
+  for (item_list_node* n = selection_list.head; n; n = n->next) n->quantity = held.get_qty(n->item);
 }
 
 int count_readied(const Item& item) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "client/level_cells.h"
+#include "client/list_fill.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/registry/ids.h"
 #include "client/registry/party.h"
+#include "client/server_text_limits.h"
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
@@ -75,7 +78,10 @@ void receive_item(const std::string& line) {
     return;
   }
   if (in.quantity < 1) return;
-  if (!inventory.add(in.item, in.quantity, 1)) return;
+  {
+    ListFill fill(inventory, inventory_bound());
+    if (!fill.add(in.item, in.quantity, 1)) return;
+  }
   const int base = get_base_code(in.item);
   if (base == BASE_GOLD_COINS) {
     display().playerstats(false);
@@ -153,17 +159,18 @@ void handle_identify(const std::string& line) {
 
 void handle_buy_list_entries(const std::string& line) {
   if (line.size() < 2) return;
-  const std::string text = line.substr(2);
+  const std::string_view text = std::string_view(line).substr(2);
+  ListFill fill(selection_list, selection_list_bound());
   size_t at = 0;
   while (at <= text.size()) {
     size_t end = text.find("u:", at);
     if (end == std::string::npos) end = text.size();
-    LineScan s(std::string_view(text).substr(at, end - at));
+    LineScan s(text.substr(at, end - at));
     std::string item;
     int quantity = 0, price = 0;
     if (s.word(item, MAX_ITEM_TEXT) && s.number(quantity) && s.number(price)) {
       // A stock of -1 is unlimited; a list node holds it as it stands.
-      if (item_list_node* n = selection_list.add(Item(item), 1, price, true)) n->quantity = quantity;
+      if (item_list_node* n = fill.add(Item(item), 1, price, true)) n->quantity = quantity;
     }
     at = end + 2;
   }
@@ -180,11 +187,12 @@ void handle_crafting_entry(const std::string& line) {
   }
   int quantity = 0, slot = 0, shown = 0, time_ms = 0;
   if (!(s.number(quantity) && s.number(slot) && s.number(shown) && s.number(time_ms))) return;
-  item_list_node* n = selection_list.add(Item(item), 1, slot, true);
+  ListFill fill(selection_list, selection_list_bound());
+  item_list_node* n = fill.add(Item(item), 1, slot, true);
   if (!n) return;
   n->quantity = quantity;
   const size_t at = line.find('@');
-  n->text = at == std::string::npos ? "" : line.substr(at + 1);
+  n->text = at == std::string::npos ? "" : line.substr(at + 1, MAX_RECIPE_TEXT);
   n->x = shown;
   n->y = time_ms;
 }
@@ -228,6 +236,10 @@ void handle_party(const std::string& line) {
   } else if (read == 2 && action == 0) {
     party::remove(v[1]);
   } else if (read == 11) {
+    if (!on_level_grid(v[4], v[5])) {
+      writelog("party member %d at %d,%d refused: no cell of a level", v[1], v[4], v[5]);
+      return;
+    }
     party_member m;
     m.id = v[1];
     m.name = ids::get_name(v[1]);

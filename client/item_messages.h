@@ -31,6 +31,9 @@ void handle_party(const std::string& line);        // 'p'
 
 // A merchant's or container's list, built into `list`; the number of entries.
 int construct_trade_list(ItemList& list, char kind, int from_stock, int container);
+// A carried item of the merchant's kind that he takes for nothing (its tenth of the price
+// is below a coin), which the sell list leaves out; the empty item when there is none.
+Item worthless_to_merchant(char kind);
 
 // Readies the item (or unreadies it) by the rules of the equipment slots; the caller
 // sends the equipment line.

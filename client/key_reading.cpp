@@ -74,11 +74,14 @@ int mouse_key(const PassInput& p, int mode) {
   return key;
 }
 
-// The key of the pass, or 0.
+// The key of the pass, or 0. A key from the keyboard brings the modifiers of its press.
 int read_key(const PassInput& p, int mode) {
+  InputState& in = input_state;
   if (keyboard().keypressed()) {
     const int key = keyboard().readkey();
     const int character = key_char(key), scancode = key_scancode(key);
+    in.key_modifiers = keyboard().last_key_modifiers();
+    in.key_modifiers_known = true;
     call_auxbox_keypressed(key, character, scancode);
     // A letter typed through another key (an input method's) is the scripts' alone.
     if (std::isalpha(character) && (scancode < scan::A || scancode > scan::Z)) return 0;
@@ -108,11 +111,20 @@ void handle_input() {
   in.key_character = key_char(key);
   in.key_scancode = key_scancode(key);
   if (key != 0 || menu_mode(now_mode)) {
-    if (now_mode == NORMAL)
-      normal_mode_key(p);
-    else
+    if (now_mode == NORMAL) {
+      // The key's own modifiers, not those held now.
+      PassInput with_key = p;
+      with_key.shift = key_shift_down();
+      with_key.ctrl = key_ctrl_down();
+      with_key.alt = key_alt_down();
+      normal_mode_key(with_key);
+    } else {
       interface_modes.keys();
+      // A key that answered the mode (the next pass may still see it held) never walks.
+      if (in.key_modifiers_known && now_mode != CHAT) in.answer_key_scancode = in.key_scancode;
+    }
   }
+  in.key_modifiers_known = false;
   // A click on a list row is the choice of its own pass only (the list modes take it).
   in.clicked_list_item = Item();
   // The trace shows each change of mode the input made: what drives the client from

@@ -139,6 +139,8 @@ std::optional<std::string> build_login_line(const LoginLineWords& w) {
 
 int wait_for_key() {
   for (;;) {
+    poll_close_button();
+    if (exit_flag) return -1;
     keyboard().poll();
     if (keyboard().keypressed()) return keyboard().readkey();
     display().draw_msgs_only();
@@ -223,6 +225,8 @@ int connect(const LoginRequest& request) {
       display().draw_msgs_only();
       announced = true;
     }
+    poll_close_button();
+    if (exit_flag) return 1;
     if (net.skcConnect(server, port) != 0) {
       if (platform::now_ms() < patient_until) {
         // The local server is still starting.
@@ -236,7 +240,7 @@ int connect(const LoginRequest& request) {
       display().msg("Press q to quit now or any other key to try again.");
       keyboard().clear_buffer();
       const int key = wait_for_key();
-      if (key_char(key) == 'q' || key_scancode(key) == scan::ESC) return 1;
+      if (key < 0 || key_char(key) == 'q' || key_scancode(key) == scan::ESC) return 1;
       announced = false;
       continue;
     }

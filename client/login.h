@@ -41,13 +41,15 @@ std::optional<std::string> build_login_line(const LoginLineWords& words);
 // The program file's name as the login sends it: the path's last part, blanks as '_'.
 std::string program_name_word(const std::string& program_path);
 
-// 0 logged in (the connection stays open); 1 back to the intro menu; 2 the client is too
-// old (the server refused its version); 3 back to the character creation form.
+// 0 logged in (the connection stays open); 1 back to the intro menu (or, with exit_flag
+// set, the program ends); 2 the client is too old (the server refused its version); 3
+// back to the character creation form.
 int connect(const LoginRequest& request);
 
 // The handshake on an open connection: 0, 1 (the connection or the player's state
 // failed), or 2 to 8 as the server's reply "C1" to "C8" says.
 int client_init(const LoginRequest& request);
 
-// Waits for a key, keeping the message box drawn and the music fed; the key read.
+// Waits for a key, keeping the message box drawn and the music fed; the key read, or -1
+// once the program is to end (the close button, SIGTERM).
 int wait_for_key();

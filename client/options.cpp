@@ -1,6 +1,7 @@
 #include "client/options.h"
 
 #include "client/client_settings.h"
+#include "client/input_state.h"
 #include "client/ui.h"
 #include "common/config.h"
 
@@ -48,17 +49,17 @@ void Options::toggle(int n) {
   client_config.set(OPTIONS[n].key, client_config.is_true(OPTIONS[n].key) ? 0 : 1);
 }
 
-bool key_shift_down() {
-  if (client_settings.old_shift_func) return (keyboard().shift_flags() & SHIFT_FLAG) != 0;
-  return keyboard().key_down(scan::LSHIFT) || keyboard().key_down(scan::RSHIFT);
+namespace {
+
+// The modifier of the key being handled, as it was at the key's press; else held now.
+bool modifier_down(int flag, bool library_flags) {
+  const InputState& in = input_state;
+  const KeyModifiers m = in.key_modifiers_known ? in.key_modifiers : keyboard().modifiers_now();
+  return (m.pick(library_flags) & flag) != 0;
 }
 
-bool key_ctrl_down() {
-  if (client_settings.old_ctrl_func) return (keyboard().shift_flags() & CTRL_FLAG) != 0;
-  return keyboard().key_down(scan::LCONTROL) || keyboard().key_down(scan::RCONTROL);
-}
+}  // namespace
 
-bool key_alt_down() {
-  if (client_settings.old_alt_func) return (keyboard().shift_flags() & ALT_FLAG) != 0;
-  return keyboard().key_down(scan::ALT) || keyboard().key_down(scan::ALTGR);
-}
+bool key_shift_down() { return modifier_down(SHIFT_FLAG, client_settings.old_shift_func); }
+bool key_ctrl_down() { return modifier_down(CTRL_FLAG, client_settings.old_ctrl_func); }
+bool key_alt_down() { return modifier_down(ALT_FLAG, client_settings.old_alt_func); }

@@ -56,6 +56,9 @@ class Options {
 
 extern Options options;
 
+// Shift, Ctrl and Alt: while a key read from the keyboard is handled, as they were held
+// at that key's press; otherwise held now. The old_*_func settings read the library's
+// modifier flags instead of the held keys.
 bool key_shift_down();
 bool key_ctrl_down();
 bool key_alt_down();

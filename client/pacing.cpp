@@ -3,7 +3,6 @@
 #include "world/levels/cmap.h"
 
 namespace {
-constexpr int TILE_RUBBLE = 44, TILE_SAND = 47;
 constexpr int FRAMES_PER_SECOND = 35;
 constexpr int SCROLL_FRAME_EXTRA = 10;
 }  // namespace
@@ -12,8 +11,8 @@ int move_delay_on_tile(int base_delay, int tile, bool exempt, bool piloting) {
   if (exempt) return base_delay;
   double factor = 1.0;
   switch (tile) {
-    case TILE_SAND:
-    case TILE_RUBBLE: factor = 1.5; break;
+    case TILE_MUD:
+    case TILE_SNOW: factor = 1.5; break;
     case TILE_FOREST:
     case TILE_SWAMP: factor = 2.0; break;
     case TILE_DEEP_WATER: factor = piloting ? 1.0 : 2.5; break;

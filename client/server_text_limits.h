@@ -8,3 +8,9 @@
 constexpr size_t MAX_LEVEL_NAME_TEXT = 100;
 constexpr size_t MAX_TITLE_TEXT = 100;
 constexpr size_t MAX_BOOK_TEXT = 100000;
+// A being's name ("i" lines, whisperers, the player's own): the server makes player names
+// of at most 30 characters, and the longest a world's scripts give, with the quest marker
+// and the "=" of one who hears, stays within this.
+constexpr size_t MAX_NAME_TEXT = 64;
+// What a recipe needs, as its crafting entry ("c") says it: a few ingredients' names.
+constexpr size_t MAX_RECIPE_TEXT = 1000;

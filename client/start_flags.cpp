@@ -1,5 +1,8 @@
 #include "client/start_flags.h"
 
+#include <pthread.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -24,11 +27,25 @@ std::atomic<bool> close_pressed{false};
 volatile sig_atomic_t stop_signalled = 0;
 bool stop_taken = false;  // the signal has been acted on
 
-extern "C" void note_stop_signal(int) { stop_signalled = 1; }
+// Besides the note, the connection stops reading: a receive the main thread waits in (the
+// login, a transfer, the sync) then ends at once instead of at its timeout, while what the
+// client still sends on its way out ("q") goes. Both calls are safe in a signal handler.
+extern "C" void note_stop_signal(int) {
+  stop_signalled = 1;
+  const int fd = net.sock.empty() ? -1 : net.sock[0];
+  if (fd >= 0) shutdown(fd, SHUT_RD);
+}
 
 }  // namespace
 
 void note_close_button() { close_pressed.store(true); }
+
+void hold_stop_signal() {
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, nullptr);
+}
 
 void install_stop_signal() {
   stop_signalled = 0;
@@ -37,7 +54,13 @@ void install_stop_signal() {
   action.sa_handler = note_stop_signal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
 }
+
+bool stop_requested() { return stop_signalled != 0; }
 
 bool poll_close_button() {
   // The signal is acted on once; the flags it set stay set until the program has ended.

@@ -22,6 +22,13 @@ extern bool close_allowed;
 void note_close_button();
 bool poll_close_button();
 // SIGTERM ends the client as the close button does, whether or not the button may act
-// now: its handler only notes the signal, and the next poll_close_button acts on it, so
-// the program leaves its loops and cleans up as after any other end.
+// now: its handler notes the signal and stops the connection's reading (a blocking
+// receive ends at once), and the next poll_close_button acts on it, so the program leaves
+// its loops and cleans up as after any other end. Every loop of the main thread polls.
 void install_stop_signal();
+// Holds SIGTERM back while the graphics library starts: the threads it starts keep it
+// held (so the main thread takes the signal), and a signal that comes meanwhile waits
+// for install_stop_signal instead of meeting the library's own handler.
+void hold_stop_signal();
+// The signal has come: the program is on its way out.
+bool stop_requested();

@@ -31,8 +31,7 @@ constexpr float RESYNC_DISTANCE = 4.0f;
 constexpr int MAX_MOVE_TOKEN = 98;
 // Objects that let a player pass what blocks.
 constexpr int PASSAGE_BASES[] = {BASE_HIDDEN_DOOR, BASE_IRON_GATE};
-// The hot sand that shimmers at midday, where to look for it and how often.
-constexpr int TILE_HOT_SAND = 45;
+// The desert shimmers at midday: when, where to look for it and how often.
 constexpr int SHIMMER_FIRST_HOUR = 10, SHIMMER_LAST_HOUR = 15;
 constexpr int SHIMMER_TRIES = 20, SHIMMER_FOUND_WITHIN = 17;
 // A step offset this large is the continent's wrap.
@@ -84,12 +83,12 @@ void pick_shimmer_cell() {
   PlayState& ps = play_state;
   ps.shimmer_x = ps.shimmer_y = -1;
   const int hour = get_hour();
-  if (cmap.get_tile(me.x, me.y) != TILE_HOT_SAND || cmap.type != CONTINENT || hour < SHIMMER_FIRST_HOUR ||
+  if (cmap.get_tile(me.x, me.y) != TILE_DESERT || cmap.type != CONTINENT || hour < SHIMMER_FIRST_HOUR ||
       hour > SHIMMER_LAST_HOUR || int_rand(7) != 1)
     return;
   for (int i = 0; i < SHIMMER_TRIES; ++i) {
     const int dx = int_rand(11) - 5, dy = int_rand(11) - 5;
-    if ((std::abs(dx) < 4 && std::abs(dy) < 4) || cmap.get_tile(me.x + dx, me.y + dy) != TILE_HOT_SAND) continue;
+    if ((std::abs(dx) < 4 && std::abs(dy) < 4) || cmap.get_tile(me.x + dx, me.y + dy) != TILE_DESERT) continue;
     if (i < SHIMMER_FOUND_WITHIN) {
       ps.shimmer_x = me.x + dx;
       ps.shimmer_y = me.y + dy;

@@ -207,6 +207,9 @@ class Display {
   // Side panel, lists, maps, hotbar.
   int playerstats(BITMAP* dest);
   void draw_select_list(ItemList& list, int mode, BITMAP* dest);
+  // A new list on the side panel: it starts without the search of the list before (with
+  // the option inv_search, in a search of its own).
+  void open_select_list(ItemList& list, int mode);
   // One key for the shown list: the chosen entry, the Item with code -1 when cancelled,
   // or code -2 while nothing is chosen yet. `key` is scancode x 256 + character.
   Item select_item(ItemList& list, int key, int mode);
@@ -380,7 +383,6 @@ class Display {
   bool mouse_enabled = true;
   bool permadeath_on = false, class_cap_on = false, skill_cap_on = false;
   int32_t remort_step = 0;
-  int32_t ping = 0, fps = 1;
   bool show_fps = false;
   bool large_statbox = false, large_message_font = false;
   bool viewing_help = false;

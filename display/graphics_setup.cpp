@@ -10,6 +10,7 @@
 #include "display/desktop.h"
 #include "display/display.h"
 #include "display/magnifiers.h"
+#include "display/pressed_keys.h"
 #include "display/resolutions.h"
 
 namespace {
@@ -63,6 +64,7 @@ int Display::init(int fullscreen_wanted) {
   init_2xsai(desktop.depth);
 
   install_keyboard();
+  install_key_callbacks();
   ts.log("installing timer");
   install_timer();
 
@@ -84,8 +86,6 @@ int Display::init(int fullscreen_wanted) {
   login_focus = 0;
   create_class = 0;
   level_up_ready = false;
-  ping = 0;
-  fps = 0;
 
   res_choices = offered_resolutions(desktop.width, desktop.height);
 
@@ -253,6 +253,7 @@ void Display::shutdown() {
   if (system_driver) {
     ::show_mouse(nullptr);
     release_graphics();
+    remove_key_callbacks();
     remove_keyboard();
     allegro_exit();
   }

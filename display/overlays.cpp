@@ -5,6 +5,7 @@
 #include "client/input_state.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
+#include "client/play_state.h"
 #include "client/registry/ids.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
@@ -22,6 +23,8 @@ void Display::fps_overlay(BITMAP* bitmap) {
   FONT* const f = text_font(names_font);
   const bool dm = me.is_dm();
   if (show_fps) {
+    // The frames the main loop drew in the last whole second, and the last step's answer time.
+    const int fps = client.frames.frames_last_second, ping = play_state.ping_ms;
     std::string text;
     if (dm) {
       text = sprintf_to_string(

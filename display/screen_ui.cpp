@@ -7,6 +7,7 @@
 #include "display/desktop.h"
 #include "display/display.h"
 #include "display/intro_screens.h"
+#include "display/pressed_keys.h"
 
 int ScreenDisplay::init(int fullscreen) { return d.init(fullscreen); }
 void ScreenDisplay::update_tile_gfx() { d.update_tile_gfx(); }
@@ -50,10 +51,7 @@ Item ScreenDisplay::choose_from_list(ItemList& list, int key, int select_mode) {
   return d.select_item(list, key, select_mode);
 }
 // The panel shows the list until a choice or a cancel; its rows follow the select mode.
-void ScreenDisplay::select_item(ItemList& list, int, int select_mode) {
-  d.curr_display = 1;
-  d.draw_select_list(list, select_mode, d.back_bmp);
-}
+void ScreenDisplay::select_item(ItemList& list, int, int select_mode) { d.open_select_list(list, select_mode); }
 void ScreenDisplay::reset_list_cursor() { d.list_cursor = nullptr; }
 bool ScreenDisplay::side_list_shown() { return d.curr_display != 0; }
 Item ScreenDisplay::get_list_item(ItemList& list) { return d.get_list_item(list); }
@@ -107,11 +105,20 @@ void ScreenDisplay::load_box_colours() { d.load_box_colours(); }
 void LibraryKeyboard::poll() {
   if (keyboard_driver && keyboard_needs_poll()) poll_keyboard();
 }
-bool LibraryKeyboard::keypressed() { return keyboard_driver && ::keypressed(); }
-int LibraryKeyboard::readkey() { return keypressed() ? ::readkey() : 0; }
-void LibraryKeyboard::clear_buffer() {
-  if (keyboard_driver) clear_keybuf();
+// The keys come from the driver's callbacks, each with the modifiers of its press.
+bool LibraryKeyboard::keypressed() { return keyboard_driver && !library_pressed_keys().empty(); }
+int LibraryKeyboard::readkey() {
+  int key = 0;
+  if (!keyboard_driver || !library_pressed_keys().pop(key, last_modifiers_)) return 0;
+  return key;
 }
+void LibraryKeyboard::clear_buffer() {
+  if (!keyboard_driver) return;
+  library_pressed_keys().clear();
+  clear_keybuf();
+}
+KeyModifiers LibraryKeyboard::last_key_modifiers() { return last_modifiers_; }
+KeyModifiers LibraryKeyboard::press_modifiers(int scancode) { return library_pressed_keys().press_modifiers(scancode); }
 void LibraryKeyboard::prepare_for_play() {
   key_led_flag = 0;
   three_finger_flag = 0;

@@ -91,7 +91,12 @@ class LibraryKeyboard : public Keyboard {
   // the arrows and Shift, Ctrl and Alt are read held, not typed.
   bool key_down(int scancode) override;
   int shift_flags() override;
+  KeyModifiers last_key_modifiers() override;
+  KeyModifiers press_modifiers(int scancode) override;
   std::string scancode_name(int scancode) override;
+
+ private:
+  KeyModifiers last_modifiers_;
 };
 
 class LibraryMouse : public Mouse {

@@ -66,6 +66,12 @@ bool chosen(const Item& item) { return item.code != 0xFFFFFFFFu; }
 
 }  // namespace
 
+void Display::open_select_list(ItemList& list, int mode) {
+  list_search = options.get(OPT_INV_SEARCH) ? "/" : "";
+  curr_display = 1;
+  draw_select_list(list, mode, back_bmp);
+}
+
 Item Display::select_normal_item(ItemList& list, int key) { return select_item(list, key, SELECT_NORMAL); }
 Item Display::select_ready_item(ItemList& list, int key) { return select_item(list, key, SELECT_READY); }
 
@@ -75,7 +81,9 @@ Item Display::select_item(ItemList& list, int key, int mode) {
     if (mode != SELECT_BUY) msg("Nothing to select/equip!");
     return Item(-1);
   }
-  if (!list_holds_node(list, list_cursor)) list_cursor = nullptr;
+  // A cursor left on another list (or on none, as a freshly opened list has) starts on
+  // the first entry shown, so that the first key already moves or chooses.
+  if (!list_holds_node(list, list_cursor)) list_cursor = first_visible_node(list);
   const bool shift = key_shift_down(), ctrl = key_ctrl_down(), alt = key_alt_down();
   const bool down = is_down_key(k, alt), up = is_up_key(k, alt);
   if (down || up) hide_mouse();

@@ -6,6 +6,7 @@
 #include "client/handlers/message_handlers.h"
 #include "client/local_player.h"
 #include "client/registry/ids.h"
+#include "client/server_text_limits.h"
 #include "client/ui.h"
 #include "common/strings.h"
 #include "world/levels/line_scan.h"
@@ -26,7 +27,7 @@ void handle_identity(const std::string& line) {
   int id = 0;
   if (!whole_int(f[1], id)) return;
   if (id == me.id) {
-    me.name = f[3];
+    me.name = f[3].substr(0, MAX_NAME_TEXT);
     display().playerstats(false);
     return;
   }

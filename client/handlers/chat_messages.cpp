@@ -1,9 +1,11 @@
 // Messages for the message box, whispers and help texts.
+#include <algorithm>
 #include <string>
 
 #include "client/client_settings.h"
 #include "client/dispatch_state.h"
 #include "client/handlers/message_handlers.h"
+#include "client/server_text_limits.h"
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/log.h"
@@ -56,7 +58,7 @@ void handle_whisper(const std::string& line) {
   }
   const std::string rest = after_two(line);
   const size_t blank = rest.find(' ');
-  const std::string name = rest.substr(0, blank);
+  const std::string name = rest.substr(0, std::min(blank, MAX_NAME_TEXT));
   const std::string text = blank == std::string::npos ? std::string() : rest.substr(blank + 1);
   if (name.empty()) return;
   display().msg("%s (whisper): %s", name.c_str(), text.c_str());

@@ -8,6 +8,7 @@
 #include "client/handlers/message_handlers.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/list_fill.h"
 #include "client/object_lists.h"
 #include "client/ui.h"
 #include "common/items/item.h"
@@ -46,9 +47,12 @@ void base_ingredients(const std::string& line) {
   if (parts.size() > 1) {
     std::vector<std::string> items;
     split(parts[1], ":", items);
+    const QuantityIndex held(inventory);
+    ListFill fill(selection_list, selection_list_bound());
     for (const std::string& text : items) {
+      if (text.size() > MAX_ITEM_TEXT) continue;
       const Item item(text);
-      selection_list.add(item, inventory.get_qty(item));
+      fill.add(item, held.get_qty(item));
     }
   }
   if (selection_list.count == 0) return;

@@ -1,6 +1,7 @@
 // Entering a level ('K'): the map file checked against the server's and fetched when it
 // differs, the level loaded, the player placed, the explored-area memory restored; and
 // the server's word of where the player is to go ('L').
+#include <algorithm>
 #include <string>
 
 #include "client/client.h"
@@ -8,6 +9,7 @@
 #include "client/handlers/message_handlers.h"
 #include "client/input_state.h"
 #include "client/keep_alive.h"
+#include "client/level_cells.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/play_state.h"
@@ -49,6 +51,8 @@ LevelLine read_level_line(const std::string& line) {
   if (!scan.number(k.reset)) return k;
   ++k.read;
   if (scan.number(k.ring)) ++k.read;
+  // A place on no cell of a level makes the line one that does not read.
+  if (!on_level_grid(k.x, k.y)) k.read = std::min(k.read, 3);
   return k;
 }
 

@@ -4,6 +4,7 @@
 #include "client/dispatch_state.h"
 #include "client/handlers/message_handlers.h"
 #include "client/input_state.h"
+#include "client/level_cells.h"
 #include "client/local_player.h"
 #include "client/ui.h"
 #include "common/config.h"
@@ -24,6 +25,11 @@ void handle_move_answer(const std::string& line) {
     return;
   input_state.repeat_item = Item();
   input_state.stop_repeating();
+  if (!on_level_grid(x, y)) {
+    TraceScope ts("move answer", false);
+    ts.log("answer at %d,%d: no cell of a level", x, y);
+    return;
+  }
   me.direction = static_cast<short>(facing);
   if (level != me.map_level) {
     ++dispatch.level_sync_errors;

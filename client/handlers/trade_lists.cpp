@@ -11,6 +11,7 @@
 #include "client/object_lists.h"
 #include "client/ui.h"
 #include "common/items/item.h"
+#include "common/items/item_data.h"
 #include "world/levels/line_scan.h"
 
 namespace {
@@ -84,6 +85,11 @@ void handle_sell_list(const std::string& line) {
   close_list(kind == 'B'   ? "You have nothing to bank!"
              : kind == 'P' ? "You have nothing to give to transfer!"
                            : "You have nothing this merchant needs!");
+  // Goods of his kind that bring nothing: the player learns why they are not listed.
+  const Item cheap = kind == 'B' || kind == 'P' ? Item() : worthless_to_merchant(kind);
+  if (cheap.isValid())
+    display().msg("A merchant pays a tenth of an item's price: your %s brings less than a coin.",
+                  wl.get_name(cheap).c_str());
 }
 
 void handle_stock_list(const std::string& line) {
@@ -127,6 +133,8 @@ void handle_listed_items(const std::string& line) {
   dispatch.trade_partner_id = f.partner;
   dispatch.trade_is_container = container;
   dispatch.trade_currency = Item(f.currency);
+  // The cursor starts on the first entry the list draws: it is set before the drawing.
+  display().reset_list_cursor();
   display().select_item(selection_list, DisplayOps::SIDE_LIST_ROWS, container != 0 ? SELECT_BANK : SELECT_BUY);
   gc_interface_mode = BUY;
   if (kind == 'P' && flag != 0) {
@@ -142,5 +150,4 @@ void handle_listed_items(const std::string& line) {
   } else {
     display().msg("Merchant: What would you like to buy?");
   }
-  display().reset_list_cursor();
 }

@@ -8,6 +8,8 @@
 #include "client/handlers/message_handlers.h"
 #include "client/input_state.h"
 #include "client/item_messages.h"
+#include "client/level_cells.h"
+#include "client/list_fill.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/play_state.h"
@@ -65,14 +67,19 @@ bool read_short(std::string_view word, int16_t& out) {
   return true;
 }
 
-// One record of a view line into the list (and the party list).
-bool add_view_record(std::string_view record, ItemList& list, TraceScope& ts) {
+// One record of a view line into the list (and the party list). A record of no cell of a
+// level is left out, counted in `off_grid`.
+bool add_view_record(std::string_view record, ViewFill& list, int& off_grid, TraceScope& ts) {
   if (tracing_active()) ts.log("fov pkt is [%s]", loggable(record).c_str());
   ViewRecord r;
   if (!read_view_record(record, r)) return false;
   if (tracing_active())
     ts.log("id=%d code=%s x=%d y=%d light=%d hea=%d align=%c large=%d", r.id, r.item.str().c_str(), r.x, r.y, r.light,
            r.health, r.alignment, r.large ? 1 : 0);
+  if (!on_level_grid(r.x, r.y)) {
+    ++off_grid;
+    return false;
+  }
   list.add_object(r.id, 'i', r.item, r.x, r.y, r.light, r.health, r.alignment, r.large, r.status_bits, r.facing);
   if (r.id >= 0 && r.id < FIRST_SENTIENT_ID && party::find(r.id) >= 0) {
     party_member m;
@@ -114,6 +121,10 @@ bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
     return true;
   }
   if (fields < 9 || level != me.map_level) return true;
+  if (!on_level_grid(x, y)) {
+    ts.log("being %d at %d,%d: no cell of a level", id, x, y);
+    return true;
+  }
   const Item code = Item(static_cast<int32_t>(Item::from_compact_str(f[5]).code));
   if (tracing_active())
     ts.log("y=%d z=%d code=%s fs=%d hp=%d dir=%d", y, level, code.str().c_str(), step, health, facing);
@@ -165,18 +176,22 @@ int process_fov_data(const std::string& line, ItemList& list) {
   if (!head.number(count)) count = 0;
   const size_t first = line.find(RECORD_SEPARATOR);
   std::string_view rest = first == std::string::npos ? std::string_view() : std::string_view(line).substr(first + 1);
-  int added = 0;
-  // Records past the end of the line would all be empty: the count cannot run on.
-  for (int i = 0; i < count && !rest.empty(); ++i) {
-    const size_t end = rest.find(RECORD_SEPARATOR);
-    const std::string_view record = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (add_view_record(record, list, ts)) ++added;
+  int added = 0, off_grid = 0;
+  {
+    ViewFill fill(list, view_objects_bound());
+    // Records past the end of the line would all be empty: the count cannot run on.
+    for (int i = 0; i < count && !rest.empty(); ++i) {
+      const size_t end = rest.find(RECORD_SEPARATOR);
+      const std::string_view record = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (add_view_record(record, fill, off_grid, ts)) ++added;
+    }
+    if (play_state.shimmer_x >= 0) {
+      fill.add_object(-1, 'i', Item(BASE_AMBIENT_MARKER), play_state.shimmer_x, play_state.shimmer_y, -1, 0, 'n', false, 0, 0);
+      ++added;
+    }
   }
-  if (play_state.shimmer_x >= 0) {
-    list.add_object(-1, 'i', Item(BASE_AMBIENT_MARKER), play_state.shimmer_x, play_state.shimmer_y, -1, 0, 'n', false, 0, 0);
-    ++added;
-  }
+  if (off_grid > 0) writelog("view line: %d objects on no cell of a level left out", off_grid);
   if (tracing_active()) ts.log("rest=[%s]", loggable(rest).c_str());
   if (!rest.empty() && rest[0] == 'R') refresh_packet(std::string(rest));
   return added;
@@ -195,8 +210,12 @@ void refresh_packet(const std::string& line) {
     LineScan scan(f[3]);
     scan.number(ping);
   }
-  input_state.server_x = x;
-  input_state.server_y = y;
+  if (on_level_grid(x, y)) {
+    input_state.server_x = x;
+    input_state.server_y = y;
+  } else {
+    ts.log("refresh at %d,%d: no cell of a level", x, y);
+  }
   if (ping > 0 && ping == input_state.pending_move_token) {
     const int64_t took = platform::now_ms() - input_state.move_token_sent_ms;
     play_state.ping_ms = static_cast<int>(took < 0 ? 0 : took > INT32_MAX ? INT32_MAX : took);

@@ -1,5 +1,8 @@
 #include "client/registry/ids.h"
 
+#include <string_view>
+
+#include "client/server_text_limits.h"
 #include "common/log.h"
 
 namespace {
@@ -14,27 +17,31 @@ const id_entry* known_entry(int id) {
   return it != registry().end() && it->second.known ? &it->second : nullptr;
 }
 
+// An item in a being's hand; a text longer than any item's is none.
+Item held_item(const std::string& text) { return text.size() > MAX_ITEM_TEXT ? Item() : Item(text); }
+
 }  // namespace
 
 namespace ids {
 
 void set(int id, const std::string& name, int alignment, const std::string& first_hand_item,
          const std::string& second_hand_item) {
-  if (id < 0 || id >= SENTIENT_ID_END) {
+  if (id < 0 || id >= SENTIENT_ID_END || (id >= MAX_PLAYERS && id < FIRST_SENTIENT_ID)) {
     writelog("identity of being %d refused: no such id", id);
     return;
   }
   id_entry& e = registry()[id];
   e.known = true;
-  e.name = name;
   e.suffix.clear();
-  if (!name.empty() && (name.back() == '?' || name.back() == '!')) {
-    e.suffix = name.substr(name.size() - 1);
-    e.name.pop_back();
+  std::string_view kept = name;
+  if (!kept.empty() && (kept.back() == '?' || kept.back() == '!')) {
+    e.suffix = kept.substr(kept.size() - 1);
+    kept.remove_suffix(1);
   }
+  e.name = kept.substr(0, MAX_NAME_TEXT);
   e.alignment = alignment;
-  e.left_hand = Item(first_hand_item);
-  e.right_hand = Item(second_hand_item);
+  e.left_hand = held_item(first_hand_item);
+  e.right_hand = held_item(second_hand_item);
 }
 
 void erase(int id) { registry().erase(id); }

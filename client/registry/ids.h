@@ -17,9 +17,10 @@ struct id_entry {
 
 namespace ids {
 
-// Stores (or overwrites) a being. Only the ids the server gives (below SENTIENT_ID_END) are
-// taken, so no peer can grow the registry without bound. The first hand item goes to the
-// left hand, the second to the right.
+// Stores (or overwrites) a being. Only the ids the server gives (the player slots and
+// FIRST_SENTIENT_ID up to SENTIENT_ID_END) are taken, and a name is kept to MAX_NAME_TEXT
+// characters, so no peer can grow the registry without bound. The first hand item goes
+// to the left hand, the second to the right.
 void set(int id, const std::string& name, int alignment, const std::string& first_hand_item,
          const std::string& second_hand_item);
 void erase(int id);

@@ -31,7 +31,7 @@ constexpr int BASE_TRAP_KIT = 321;
 constexpr int BASE_CHEST_FURNITURE = 270;
 // How the view shows a chest: the look of one whose lock bit is set, and of a trapped one
 // to a player who detects traps.
-constexpr int BASE_OPEN_CHEST = 1354;
+constexpr int BASE_LOCKED_CHEST = 1354;
 constexpr int BASE_TRAPPED_CHEST = 1337;
 // The look a container deed gives a chest.
 constexpr int BASE_CHEST_LOOK = 1463;

@@ -39,8 +39,10 @@ std::string ItemData::get_enchant_text(int kind, int value, char type) const {
   }
   // The callers pass the spell an enchantment value stands for (convert_ench_spell).
   if (kind == MP_ENCHANTED) return "Ench: " + spells.get_full_spell_name(value, false);
-  if (kind == MP_HEALTH_STATUS || kind == MP_INFLICT_STATUS)
-    return (kind == MP_HEALTH_STATUS ? "+" : ">") + std::string(status_name(value));
+  if (kind == MP_HEALTH_STATUS || kind == MP_INFLICT_STATUS) {
+    std::string text(1, kind == MP_HEALTH_STATUS ? '+' : '>');
+    return text += status_name(value);
+  }
   std::string text = kind >= 0 && kind < MP_LAST ? PROPERTY_NAMES[kind] : "";
   if (value != 0) text += signed_value(value);
   return text;

@@ -9,6 +9,7 @@
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
+#include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 
@@ -81,7 +82,7 @@ bool ItemData::is_legit(const Item& item) const {
 char ItemData::get_type(const Item& item) const {
   const item_def_struct* def = get_def(item);
   if (!def) return 0;
-  if (get_base_code(item) == 286) {
+  if (get_base_code(item) == BASE_SPELL_SCROLL) {
     int spell = get_modifier(item);
     if (spells.is_directional(spell) || spells.is_autotargeting(spell))
       return ITEM_USEDIR;

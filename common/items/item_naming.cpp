@@ -20,8 +20,11 @@ namespace {
 // from the data files, so it is followed only a bounded number of steps.
 constexpr int MAX_PARENT_HOPS = 16;
 
-bool is_scroll_base(int base) { return base == 286 || base == 1295 || base == 1462; }
-bool never_gets_magic_words(int base) { return base == 264 || base == 1354; }
+bool is_scroll_base(int base) {
+  return base == BASE_SPELL_SCROLL || base == BASE_SPELLBOOK || base == BASE_PET_SPELL_BOOK;
+}
+// A chest keeps its lock and trap in its modifier: no magic word is read from it.
+bool never_gets_magic_words(int base) { return base == BASE_CHEST || base == BASE_LOCKED_CHEST; }
 bool is_status_kind(int kind) { return kind == MP_HEALTH_STATUS || kind == MP_INFLICT_STATUS; }
 
 std::string hex_text(int v) {
@@ -344,9 +347,9 @@ std::string ItemData::get_med_name(const Item& item, bool detailed) const {
   std::string full, shrt;  // F and S: the same name written out and abbreviated
 
   switch (base) {
-    case 286:
-    case 1295:
-    case 1462:
+    case BASE_SPELL_SCROLL:
+    case BASE_SPELLBOOK:
+    case BASE_PET_SPELL_BOOK:
       full = shrt = get_scroll_name_upper(item);
       break;
     case 320:

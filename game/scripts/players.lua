@@ -1,20 +1,13 @@
 -- Hooks of a player's life: logging in, commands, titles, achievements and chat.
 --
 -- The server reports every call of these hooks that finds no function, so each is defined
--- here. Apart from the "ping" command, none has any work to do in this world yet: each
--- does what the server does when the hook fails, that is nothing, or the empty answer.
+-- here (the command words the server does not know are answered in commands.lua). Most
+-- have no work to do in this world yet: each does what the server does when the hook
+-- fails, that is nothing, or the empty answer.
 
 -- A dungeon master's "test" command: nothing to test.
 function test_lua(id, text) end
 
--- A command word the server does not know, with its arguments. "ping" answers with what it
--- was given, so that a player (or a test) can see that typed commands reach the scripts;
--- no other command is scripted.
-function player_script(id, text)
-  if string.sub(text, 1, 4) == "ping" then
-    send_message(id, "pong [" .. text .. "]")
-  end
-end
 
 -- A new character knows the first steps of his class: every skill of his class at 5,
 -- and the spells and abilities of its first level (their names in dat/spells.txt).
@@ -26,6 +19,23 @@ CLASS_START_SPELLS = {
   Ranger = {"qp", "locate"},
 }
 
+-- A new character holds the arms and the body armour of his class's starting goods
+-- (server.cfg starting_inv_<class>) ready, as if he had readied them himself: a Warrior
+-- fights with his sword from the first step. A shield only beside a one-handed weapon.
+local READY_SLOT = { W = "weapon", s = "shield", a = "armour" }
+function ready_starting_gear(p)
+  local goods = server_config:get("starting_inv_" .. sc:get_classname(p.cls))
+  for entry in string.gmatch(goods, "[^:]+") do
+    local code = tonumber(string.match(entry, "^(%x+)") or "", 16)
+    local item = code and Item(code)
+    local slot = item and READY_SLOT[string.char(wl:get_type(item))]
+    if slot and not p[slot]:isValid() then
+      local two_handed = p.weapon:isValid() and wl:get_no_hands(p.weapon) > 1
+      if slot ~= "shield" or not two_handed then p[slot] = item end
+    end
+  end
+end
+
 -- The hook runs while the login is still being answered, before the slot counts as in
 -- use: the record is asked for as it stands.
 function new_player(id)
@@ -35,6 +45,7 @@ function new_player(id)
     if sc:class_can_use_skill(p.cls, skill) then p:set_skill(skill, CLASS_START_SKILL) end
   end
   for _, spell in ipairs(CLASS_START_SPELLS[sc:get_classname(p.cls)] or {}) do p:learn_spell(spell) end
+  ready_starting_gear(p)
 end
 
 -- A character was loaded, or has entered the world: nothing to add.

@@ -8,6 +8,7 @@
 #include "common/utils.h"
 #include "rules/experience.h"
 #include "rules/pets.h"
+#include "server/sessions/account_stocks.h"
 #include "rules/status_effects.h"
 #include "server/database/connection.h"
 #include "server/sessions/placement.h"
@@ -215,6 +216,7 @@ bool enter_game(int slot, bool new_character, const std::string& program) {
   load_ignore_list(p);
   check_bind_level(p);
   script_post_login(slot);
+  if (in_game_player(slot) && p.get_health(HN_IN_STOCKS) == ACCOUNT_STOCKS) send_message(slot, ACCOUNT_STOCKS_REASON);
   if (happy_hour_multiplier != 1.0f)
     net.sckSend(slot, "M %cIt's XP Happy hour (%.1fx xp) ... brought to you by %s!", COLOUR_HAPPY_HOUR,
                 static_cast<double>(happy_hour_multiplier), happy_hour_sponsor.c_str());

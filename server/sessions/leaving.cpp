@@ -9,6 +9,7 @@
 #include "common/utils.h"
 #include "rules/experience.h"
 #include "rules/pets.h"
+#include "server/sessions/account_stocks.h"
 #include "services/database/kills.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -150,6 +151,7 @@ void remove_slot(int slot, Departure how, RemovalLine line) {
   drop_ctf_flags(slot);
   leave_ship(slot, p);
   if (p.in_use && has_flag(how, Departure::saved)) save_leaver(slot, p);
+  if (p.in_use) release_account_from_stocks(slot);
   player_ids.release(slot);
   if (p.in_use)
     if (CreatureLevel* level = get_creature_level(p.map_level)) level->remove_sent_data(&p);

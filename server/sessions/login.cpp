@@ -11,6 +11,7 @@
 #include "server/sessions/accounts.h"
 #include "server/sessions/bans.h"
 #include "server/sessions/enter_game.h"
+#include "server/sessions/account_stocks.h"
 #include "server/sessions/leaving.h"
 #include "server/sessions/login_line.h"
 #include "server/sessions/new_character.h"
@@ -111,20 +112,6 @@ bool character_in_game(int slot, const std::string& name) {
     if (i != slot && other && to_lower(other->name) == to_lower(name)) return true;
   }
   return false;
-}
-
-// Two characters of one account in the game at once: both go into the stocks.
-void put_account_in_stocks(int slot) {
-  Player& p = player_table[slot];
-  for (int i = 0; i < MAX_PLAYERS; ++i) {
-    Player* other = in_game_player(i);
-    if (i == slot || !other || other->dm || other->account_name != p.account_name) continue;
-    writelog("Player (or account) already in use (putting in stocks): (a=%s loggingin=%s ingame=%s",
-             p.account_name.c_str(), p.name.c_str(), other->name.c_str());
-    p.set_health(HN_IN_STOCKS, -1);
-    other->set_health(HN_IN_STOCKS, -1);
-    sync_health(i);
-  }
 }
 
 void drop_undefined_items(ItemList& inventory) {

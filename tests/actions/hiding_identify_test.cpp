@@ -86,6 +86,8 @@ TEST_F(Hiding, AMasterHidesAndComesOut) {
 // Heavy boots leave nothing of the skill: every attempt fails and teaches nothing. A hider
 // who succeeds practises stealth; text without a number does nothing.
 TEST_F(Hiding, ArmourAndPractice) {
+  // Nothing worn but what the test puts on (a new Warrior holds his buckler and armour).
+  anna().shield = anna().armour = Item();
   anna().set_skill(STEALTH, 100);
   anna().boots = Item(IRON_GREAVES);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(std::vector<std::string>{FAILED}, hide());

@@ -3,7 +3,9 @@
 // trade and crafting lists, talking, the book, the map view and game over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "client/start_flags.h"
 #include "common/config.h"
 #include "common/encoding.h"
+#include "common/items/item_data.h"
 #include "common/utils.h"
 #include "platform/clock.h"
 #include "tests/client/dispatch_fixture.h"
@@ -248,6 +251,35 @@ TEST_F(Dispatch, TradeListsWithNothingToList) {
   EXPECT_EQ(Item(0x100), dispatch.trade_currency);
 }
 
+// A merchant's kind of goods carried, but too cheap to bring a coin: the refusal says why.
+TEST_F(Dispatch, ASellListOfGoodsWorthNothingSaysWhy) {
+  SavedGlobal<ItemData> items{wl};
+  constexpr int TORCH = 0xf0, LOCKPICK = 0x11c, SWORD = 0x1;
+  struct Def {
+    int base;
+    const char* name;
+    char merch;
+    int price;
+  };
+  for (const Def& d : {Def{TORCH, "torch", 'g', 2}, Def{LOCKPICK, "lockpick", 'g', 30}, Def{SWORD, "sword", 'w', 40}}) {
+    wl.defs[d.base] = std::make_unique<item_def_struct>(d.base, d.name, 'x');
+    wl.defs[d.base]->merch = d.merch;
+    wl.defs[d.base]->price = d.price;
+  }
+  inventory.add(Item(SWORD), 1);
+  line("B g 100 100 0");
+  EXPECT_EQ(Lines{"You have nothing this merchant needs!"}, shown()) << "nothing of his kind";
+  inventory.add(Item(TORCH), 2);
+  line("B g 100 100 0");
+  EXPECT_EQ((Lines{"You have nothing this merchant needs!",
+                   "A merchant pays a tenth of an item's price: your torch brings less than a coin."}),
+            shown());
+  inventory.add(Item(LOCKPICK), 1);
+  line("B g 100 100 0");
+  EXPECT_EQ(SELL, gc_interface_mode) << "a lockpick brings three";
+  inventory.clear();
+}
+
 struct ListedCase {
   const char* line;
   int mode_after;
@@ -271,6 +303,10 @@ TEST_F(Dispatch, ListsAnnouncedByEntryLines) {
     EXPECT_EQ(Lines{c.shown}, shown()) << c.line;
     EXPECT_EQ(1, display_.count(c.select)) << c.line;
     EXPECT_EQ(1, display_.count("reset_list_cursor")) << c.line;
+    // The cursor is put back before the list is drawn, which sets it on the first entry:
+    // put back after, the first key of the list found no cursor and was lost.
+    const auto reset = std::find(display_.calls.begin(), display_.calls.end(), "reset_list_cursor");
+    EXPECT_LT(reset, std::find(display_.calls.begin(), display_.calls.end(), c.select)) << c.line;
     EXPECT_EQ(7, dispatch.trade_partner_id);
   }
   EXPECT_EQ(12, dispatch.trade_list_flag);

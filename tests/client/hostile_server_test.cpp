@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,9 +16,17 @@
 
 #include "client/client.h"
 #include "client/dispatch_state.h"
+#include "client/dispatcher.h"
 #include "client/initial_state.h"
+#include "client/input_state.h"
+#include "client/list_fill.h"
 #include "client/local_player.h"
+#include "client/log_budget.h"
 #include "client/object_lists.h"
+#include "client/registry/ids.h"
+#include "client/registry/party.h"
+#include "client/server_list_limits.h"
+#include "client/server_text_limits.h"
 #include "client/start_flags.h"
 #include "common/config.h"
 #include "common/encoding.h"
@@ -225,3 +234,151 @@ TEST_F(HostileServer, LongTextsAreCutToWhatTheClientKeeps) {
 }
 
 }  // namespace
+
+// ---- the second round: far-off places, lists that cost the square of their length, names
+// of any length, logs without a bound
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(HostileServer, PlacesOnNoCellOfALevelAreNotTaken) {
+  line("p 1 1 ff 100 8 9 1 0 100 0 5");
+  ASSERT_EQ(1, party::count());
+  const char* far = "2000000000";
+  struct Case {
+    const char* label;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"party line", sprintf_to_string("p 1 1 ff 100 %s 9 1 0 100 0 5", far)},
+      {"party line, negative", "p 1 1 ff 100 8 -2000000000 1 0 100 0 5"},
+      {"view record", "G1\x1e" + encode_b222(1) + " " + Item::compact_str(Item(0x100)) + " " + encode_b222(-2000000000) +
+                          " " + encode_b222(9) + " " + encode_b222(0)},
+      {"being's move", "o " + encode_b222(1) + " " + encode_b222(2000000000) + " " + encode_b222(9) + " " +
+                           encode_b222(1) + " " + Item::compact_str(Item(0x100)) + " " + encode_b222(0) + " " +
+                           encode_b222(100) + " " + encode_b222(0) + " 0"},
+  };
+  for (const Case& c : cases) {
+    line(c.line);
+    ASSERT_EQ(1, party::count()) << c.label;
+    EXPECT_EQ(8, party::at(0).x) << c.label;
+    EXPECT_EQ(9, party::at(0).y) << c.label;
+    for (const item_list_node* n = objlist.head; n; n = n->next) EXPECT_LT(n->x, MAX_MAP_SIZE) << c.label;
+  }
+  EXPECT_NE(log().find("party member 1 at 2000000000,9 refused"), std::string::npos);
+
+  // The player's own place: a move's answer, a refresh and a level entry.
+  me.x = 7;
+  me.y = 7;
+  input_state.server_x = input_state.server_y = 7;
+  line("m -1 2000000000 5 1 0");
+  line("R" + encode_b222(-2000000000) + " " + encode_b222(5) + " " + encode_b222(1));
+  line("K 0 1 1 70000 5 0 0");
+  EXPECT_EQ(7, me.x);
+  EXPECT_EQ(7, me.y);
+  EXPECT_EQ(7, input_state.server_x);
+  EXPECT_EQ(7, input_state.server_y);
+}
+
+// The nodes a "u" line of `entries` entries makes the client visit.
+int64_t visits_of_buy_list(int entries) {
+  selection_list.clear();
+  std::string text = "u";
+  for (int i = 0; i < entries; ++i) text += sprintf_to_string(":%x 1 %d u", 0x100 + i % 2000, i);
+  text.pop_back();
+  const int64_t before = list_fill_visits;
+  process_pkt(text);
+  return list_fill_visits - before;
+}
+
+TEST_F(HostileServer, AListCostsItsLengthAndHoldsItsBound) {
+  const int64_t thousand = visits_of_buy_list(1000), ten_thousand = visits_of_buy_list(10000),
+                hundred_thousand = visits_of_buy_list(100000);
+  EXPECT_EQ(MAX_SERVER_LIST_ENTRIES, selection_list.count);
+  // Each entry is one step, whatever the list holds already.
+  EXPECT_LE(thousand, 2 * 1000);
+  EXPECT_LE(ten_thousand, 2 * 10000);
+  EXPECT_LE(hundred_thousand, 2 * 100000);
+  EXPECT_EQ(1, count_of(log(), "the side panel's list holds its bound of 6000 entries: 94000 more from the server dropped"));
+  // The entries stand in the server's order with their prices.
+  const item_list_node* n = selection_list.head;
+  for (int i = 0; i < 3 && n; ++i, n = n->next) EXPECT_EQ(i, n->slot);
+
+  // A flood of one-entry lines stops at the bound too, and says so once.
+  selection_list.clear();
+  for (int i = 0; i < MAX_SERVER_LIST_ENTRIES + 500; ++i) line(sprintf_to_string("c %x 1 1 0 1000@%s", 0x100 + i % 2000, std::string(5000, 'r').c_str()));
+  EXPECT_EQ(MAX_SERVER_LIST_ENTRIES, selection_list.count);
+  EXPECT_EQ(MAX_RECIPE_TEXT, selection_list.head->text.size());
+  EXPECT_EQ(1, count_of(log(), "the side panel's list holds its bound of 6000 entries: 1 more"));
+
+  // The objects in view: a line of 100,000 records holds the bound as well.
+  std::string view = "F100000";
+  for (int i = 0; i < 100000; ++i)
+    view += "\x1e" + encode_b222(-1) + " " + Item::compact_str(Item(0x100 + i % 100)) + " " + encode_b222(i % 250) + " " +
+            encode_b222(i / 250 % 250) + " " + encode_b222(0);
+  const int64_t before = list_fill_visits;
+  line(view);
+  EXPECT_EQ(MAX_VIEW_OBJECTS, objlist.count);
+  EXPECT_LE(list_fill_visits - before, 2 * 100000);
+}
+
+TEST_F(HostileServer, ASyncAndItsRemovalCostTheirLength) {
+  // 20,000 entries of different items in 40 pieces, then the sync again, which first takes
+  // every carried item away.
+  for (int round = 0; round < 2; ++round) {
+    const int64_t before = list_fill_visits;
+    AnsweringServer server(peer_, [](ScriptedPeer& p, int n) {
+      if (n == 40) {
+        p.send("EI");
+        return;
+      }
+      std::string piece;
+      for (int i = 0; i < 500; ++i) piece += sprintf_to_string("%x@1:", 0x100 + (n * 500 + i) % 3000 + ((n * 500 + i) / 3000 << 12));
+      p.send(deflate(piece));
+    }, 0, 1000);
+    line("h 0");
+    server.join();
+    EXPECT_TRUE(inventory_synced);
+    EXPECT_EQ(20000, inventory.count);
+    EXPECT_LE(list_fill_visits - before, 3 * 20000) << "round " << round;
+    sent();
+  }
+}
+
+TEST_F(HostileServer, NamesAreKeptToTheirLength) {
+  const std::string name(900000, 'N');
+  line("i\t150\tn\t" + name + "?\t0\t0");
+  EXPECT_EQ(std::string(MAX_NAME_TEXT, 'N'), ids::get_name(150));
+  EXPECT_EQ("?", ids::get_suffix(150));
+  line("i\t50\tn\tNobody\t0\t0");
+  EXPECT_EQ("", ids::get_name(50)) << "ids 5 to 99 are never given out";
+  line("i\t0\tn\t" + name + "\t0\t0");
+  EXPECT_EQ(std::string(MAX_NAME_TEXT, 'N'), me.name);
+  line("W0" + name + " hello");
+  EXPECT_EQ(std::string(MAX_NAME_TEXT, 'N'), dispatch.last_whisperer);
+}
+
+TEST_F(HostileServer, LogsHoldTheirBudget) {
+  client_config.set("log_chat", 1);
+  const std::string chat = "Mc" + std::string(1000, 'c');
+  // Three budgets' worth of each log: the chat log from the server's lines, the log from
+  // whatever handlers write there (a kilobyte appended, standing in for them).
+  const std::string logged(1000, 'l');
+  for (uintmax_t written = 0; written < 3 * LOG_BUDGET_BYTES; written += 1000) {
+    std::ofstream("cl_log.txt", std::ios::app) << logged << '\n';
+    line(chat);
+  }
+  for (const char* log_name : {"cl_log.txt", "msglog.txt"}) {
+    const std::string name = log_name;
+    for (const std::string& file : {name, old_log_name(name)}) {
+      ASSERT_TRUE(std::filesystem::exists(file)) << file;
+      EXPECT_LE(std::filesystem::file_size(file), LOG_BUDGET_BYTES + 2100) << file;
+    }
+    EXPECT_NE(slurp(name).find(name + " passed its budget of 1048576 bytes: its earlier lines are in " + old_log_name(name)),
+              std::string::npos)
+        << name;
+  }
+}

@@ -217,6 +217,47 @@ TEST_F(Intro, TheCreationFormsChoices) {
   EXPECT_EQ(2, cls_);
   form.step_class(1);
   EXPECT_EQ(2, cls_) << "its only class the table holds";
+
+  // Opened again on the choices of the last character, the steps start from them.
+  race_ = 0;
+  cls_ = 1;
+  avatar_ = 102;
+  CreationForm again{account_, new_name_, gender_, race_, cls_, avatar_, server_idx_, {}};
+  ASSERT_TRUE(again.prepare());
+  again.step_class(-1);
+  EXPECT_EQ(0, cls_) << "one step left of the second class";
+  again.step_avatar(-1);
+  EXPECT_EQ(101, avatar_) << "one step left of the second look";
+}
+
+// A form left with Esc opens again from the menu and takes keys as before: the login and
+// the creation both go through on the second opening, what was typed first still there.
+TEST_F(Intro, AFormLeftWithEscOpensAgain) {
+  reset_intro_screens();
+  intro_state = INTRO_MENU;
+  client_config.set("name", "");
+  keys({letter('j')});
+  type("Hero");
+  keys({KEY_ESC, letter('c'), KEY_ESC, letter('j'), KEY_ENTER});
+  type("acc");
+  keys({KEY_ENTER});
+  type("pw");
+  keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+  EXPECT_EQ(INTRO_LOG_IN, run());
+  EXPECT_TRUE(input_.script_done());
+  EXPECT_EQ("acc", account_);
+  EXPECT_EQ("pw", account_password);
+
+  reset_intro_screens();
+  intro_state = INTRO_MENU;
+  keys({letter('c'), KEY_ESC, letter('j'), KEY_ESC, letter('c'), KEY_ENTER});  // the account kept
+  type("pw");
+  keys({KEY_ENTER});
+  type("Abc");
+  keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+  EXPECT_EQ(INTRO_CREATE_CHARACTER, run());
+  EXPECT_TRUE(input_.script_done());
+  EXPECT_EQ("Abc", new_name_);
 }
 
 TEST_F(Intro, TheAccountStopsAtFifteenLetters) {

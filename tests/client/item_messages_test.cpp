@@ -187,17 +187,17 @@ TEST_F(ItemLines, SpellsAreLearnedOnce) {
 }
 
 TEST_F(ItemLines, PartyLinesAddRemoveAndClear) {
-  ids::set(7, "Bert", 'g', "", "");
-  line("p 1 7 a0 90 3 4 1 0 50 20 12");
-  ASSERT_EQ(0, party::find(7));
+  ids::set(3, "Bert", 'g', "", "");
+  line("p 1 3 a0 90 3 4 1 0 50 20 12");
+  ASSERT_EQ(0, party::find(3));
   EXPECT_EQ("Bert", party::at(0).name);
   EXPECT_EQ(0xa0, party::at(0).code);
   EXPECT_EQ(12, party::at(0).lvl);
-  line("p 1 8 a0 90 3 4 1 0 50 20");
+  line("p 1 4 a0 90 3 4 1 0 50 20");
   EXPECT_EQ(1, party::count()) << "a record needs all its numbers";
-  line("p 0 7");
+  line("p 0 3");
   EXPECT_EQ(0, party::count());
-  line("p 1 7 a0 90 3 4 1 0 50 20 12");
+  line("p 1 3 a0 90 3 4 1 0 50 20 12");
   line("p 2");
   EXPECT_EQ(0, party::count());
 }

@@ -2,8 +2,11 @@
 // reading the modifier keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/client_settings.h"
@@ -226,3 +229,72 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Modifiers>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The keys the bundled help names ("\1key\0" at the start of its key lines) with what the
+// rest of their line says.
+std::vector<std::pair<std::string, std::string>> help_keys() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::string text = slurp(std::string(DREL_RUN_DIR) + "/dat/help.txt");
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("\\1", 0) != 0) continue;
+    const size_t close = line.find("\\0");
+    if (close == std::string::npos) continue;
+    out.emplace_back(line.substr(2, close - 2), line.substr(close + 2));
+  }
+  return out;
+}
+
+std::string lower_case(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+// The help describes the keys as they work: every action of the default key map is named
+// on a line of the help with the key the key map gives it, and every other key the help
+// names is one the client reads by itself.
+TEST_F(KeymapFile, TheHelpNamesEachActionWithTheKeyTheKeyMapGivesIt) {
+  keymap.load();
+  const auto keys = help_keys();
+  ASSERT_GT(keys.size(), 20u);
+  struct Said {
+    int action;
+    const char* words;  // what the help's line of the action says
+  };
+  const Said actions[] = {
+      {KA_ACTIVATE, "activate"}, {KA_BUY, "buy"},          {KA_CAST, "cast"},         {KA_CROSSHAIR, "crosshair"},
+      {KA_DRINK, "drink"},       {KA_DROP, "drop"},        {KA_EAT, "eat"},           {KA_EXIT_MOUNT, "mount"},
+      {KA_FIRE, "fire"},         {KA_GET, "pick up"},      {KA_HIDE, "hide"},         {KA_IGNITE, "torch"},
+      {KA_INVENTORY, "inventory"}, {KA_LOOK, "look"},      {KA_MAP, "map"},           {KA_MEDITATE, "meditate"},
+      {KA_READ, "read"},         {KA_READY, "ready"},      {KA_TALK, "talk"},         {KA_SEARCH, "search"},
+      {KA_STATS, "side panel"},  {KA_SWITCH_TARGET, "target"}, {KA_USE, "use an item"},
+  };
+  std::vector<std::string> keymap_names;
+  for (const Said& a : actions) {
+    SCOPED_TRACE(key_action_name(a.action));
+    const std::string name = lower_case(standard_key_name(keymap.get_key(a.action)));
+    ASSERT_FALSE(name.empty());
+    keymap_names.push_back(name);
+    bool found = false;
+    for (const auto& [key, says] : keys)
+      found = found || (lower_case(key) == name && says.find(a.words) != std::string::npos);
+    EXPECT_TRUE(found) << "no help line names " << name << " for " << a.words;
+  }
+  // The client's own keys (client/normal_keys.cpp, continuous_controls.cpp, the direction
+  // modes) and the key-map keys with a modifier.
+  const std::vector<std::string> fixed = {"arrow keys", "space", "keypad 5", "right click", "ctrl+arrow",
+                                          "f1",         "f8",    "digits",   "alt+f1",      "enter", "f12"};
+  for (const auto& [key, says] : keys) {
+    std::string name = lower_case(key);
+    if (name.rfind("shift+", 0) == 0) name = name.substr(6);
+    const bool known = std::find(keymap_names.begin(), keymap_names.end(), name) != keymap_names.end() ||
+                       std::find(fixed.begin(), fixed.end(), name) != fixed.end();
+    EXPECT_TRUE(known) << "the help names a key the client does not read: " << key;
+  }
+}

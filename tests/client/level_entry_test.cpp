@@ -64,7 +64,7 @@ bool has(const Lines& lines, const std::string& text) {
 }
 
 TEST_F(LevelEntry, ACurrentCachedLevelIsEnteredAtOnce) {
-  ids::set(5, "Bob", 'g', "0", "0");
+  ids::set(2, "Bob", 'g', "0", "0");
   ids::set(150, "Orc", 'e', "0", "0");
   input_state.repeat_use = true;
   client.frames.scroll_offset = 12;
@@ -80,7 +80,7 @@ TEST_F(LevelEntry, ACurrentCachedLevelIsEnteredAtOnce) {
   EXPECT_TRUE(in_game && level_ready);
   EXPECT_FALSE(input_state.repeat_use);
   EXPECT_EQ(0, client.frames.scroll_offset);
-  EXPECT_EQ("Bob", ids::get_name(5));
+  EXPECT_EQ("Bob", ids::get_name(2));
   EXPECT_EQ("", ids::get_name(150)) << "the monsters of the last level are forgotten";
   EXPECT_FALSE(play_state.card_mode);
 

@@ -149,6 +149,16 @@ INSTANTIATE_TEST_SUITE_P(Client, Frames,
                                            FramePace{"NoLimitEveryPass", true, false, 32, 280}),
                          [](const ::testing::TestParamInfo<FramePace>& info) { return std::string(info.param.name); });
 
+TEST_F(MainLoop, TheFrameRateShownIsTheFramesOfTheLastWholeSecond) {
+  display_.frames = 0;
+  run_for(1001, 1);
+  EXPECT_EQ(35, display_.frames) << "one every 28 ms";
+  EXPECT_EQ(display_.frames, client.frames.frames_last_second);
+  display_.frames = 0;
+  run_for(1001, 1);
+  EXPECT_EQ(display_.frames, client.frames.frames_last_second);
+}
+
 TEST_F(MainLoop, WithoutTheLimitEveryPassDrawsEvenWithinOneMillisecond) {
   client_config.set("no_fps_limit", 1);
   display_.frames = 0;

@@ -80,7 +80,8 @@ TEST_F(Registry, IdsHoldTheHandsAndAnswerNeutrallyForStrangers) {
   // Ids no server gives are not kept: a peer cannot grow the registry without bound.
   ids::set(SENTIENT_ID_END, "Far", 'e', "0", "0");
   ids::set(-5, "Neg", 'e', "0", "0");
-  EXPECT_TRUE(ids::entries().empty());
+  for (int id : {MAX_PLAYERS, FIRST_SENTIENT_ID - 1}) ids::set(id, "Between", 'e', "0", "0");
+  EXPECT_TRUE(ids::entries().empty()) << "nor those between the player slots and the other creatures";
 }
 
 TEST_F(Registry, ClearMobsKeepsThePlayers) {
@@ -88,7 +89,7 @@ TEST_F(Registry, ClearMobsKeepsThePlayers) {
   ids::clear_mobs();
   std::vector<int> kept;
   for (const auto& [id, e] : ids::entries()) kept.push_back(id);
-  EXPECT_EQ((std::vector<int>{0, 4, 99}), kept);
+  EXPECT_EQ((std::vector<int>{0, 4}), kept) << "99 is no id a server gives";
 }
 
 // --- party and multi-drop ------------------------------------------------------------------

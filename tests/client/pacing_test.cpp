@@ -103,7 +103,7 @@ TEST(Pacing, MoveDelayPerGround) {
     bool exempt, piloting;
     int delay;
   } cases[] = {
-      {"plain ground", 1, false, false, 333}, {"tile 47", 47, false, false, 499}, {"tile 44", 44, false, false, 499},
+      {"plain ground", 1, false, false, 333}, {"snow", 47, false, false, 499}, {"mud", 44, false, false, 499},
       {"tile 64", 64, false, false, 666},     {"tile 43", 43, false, false, 666}, {"deep water", 249, false, false, 832},
       {"piloting a ship", 249, false, true, 333}, {"exempt", 64, true, false, 333},
   };

@@ -1,12 +1,16 @@
 // The game played as a player meets it: the real drel and drelsv of the build on the
 // bundled world, under an X server of the test's own, driven only by X key events that
 // the X server's test extension makes (xdotool), as a keyboard would. A Mage is made on
-// the creation form and leaves; logged in again from the intro's login form, he is in the
-// Proving Yard with his hit points low,
+// the creation form of the bundled demo account (the form left with Esc and opened again,
+// the account and password typed), asks for /help and leaves; logged in again from the
+// intro's login form, he is in the Proving Yard with his hit points low,
 // casts at a goblin, stands and takes its blows until he dies and is raised by the
 // resurrect key in Riverford's temple. There he walks by the arrow keys and the keypad,
 // pages the side panel, picks up and drops an item, looks at a villager, drinks, eats,
-// lights a torch and leaves again. What is checked is what the server saved and what the
+// lights a torch and leaves again. A Warrior of the same account is made next: while he
+// plays, a second player logs in on the bundled second account and steps; the Warrior
+// walks to the healer, buys from her by keys alone, strikes a straw dummy with Ctrl and a
+// direction and leaves. What is checked is what the server saved and what the
 // client's trace holds (every line it sent and received, and each change of its input
 // mode); each key waits until the trace shows the one before it taken. Screenshots of each
 // step are kept in the build folder (build/playing/).
@@ -33,16 +37,20 @@
 #include "tests/display/display_fixture.h"
 #include "tests/display/xvfb.h"
 #include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* ACCOUNT = "tester1";
-constexpr const char* PASSWORD = "tester1-pw";
+// The two accounts the bundled world offers for play on one computer (game/README.md).
+constexpr const char* ACCOUNT = "demo";
+constexpr const char* PASSWORD = "kingfisher7";
+constexpr const char* SECOND_ACCOUNT = "guest";
+constexpr const char* SECOND_PASSWORD = "heron42";
 constexpr int SHOT_W = 800, SHOT_H = 600;
 // The client's input modes the test waits for (client/interface_mode.h).
-constexpr int MODE_NORMAL = 0, MODE_USE = 3, MODE_DROP_ONE_WHERE = 9, MODE_DROP_LIST = 10, MODE_DROP_COUNT = 11, MODE_DROP_WHERE = 12,
+constexpr int MODE_NORMAL = 0, MODE_USE = 3, MODE_CHAT = 17, MODE_DROP_ONE_WHERE = 9, MODE_DROP_LIST = 10,
               MODE_LOOK = 13, MODE_ABILITY = 26, MODE_MENU = 35;
 // The client's use and action gates: a second use or action within them is not taken.
 constexpr int USE_GATE_MS = 1000, ACTION_GATE_MS = 250;
@@ -78,8 +86,8 @@ class Playing : public ::testing::Test {
   Playing() {
     const std::string port = std::to_string(server_.port());
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"server", "127.0.0.1"}, {"port", port}, {"server_idx", "0"}, {"account", ACCOUNT},
-             {"passwd", PASSWORD}, {"savepasswd", "1"}, {"res_x", "800"}, {"res_y", "600"}, {"fullscreen", "0"},
+             {"server", "127.0.0.1"}, {"port", port}, {"server_idx", "0"}, {"account", ""},
+             {"passwd", ""}, {"savepasswd", "1"}, {"res_x", "800"}, {"res_y", "600"}, {"fullscreen", "0"},
              {"music", "0"}, {"trace", "1"}, {"trace_password", "kvox"}})
       set_client_setting(server_.dir(), key, value);
     spit(server_.path("dat/serverlist.txt"), "Test:127.0.0.1:" + port + "\n");
@@ -93,12 +101,14 @@ class Playing : public ::testing::Test {
     else rules.replace(cooloff, rules.find('\n', cooloff + 1) - cooloff, "\ncombat_cooloff=2");
     spit(common, rules);
     // Riverford's temple gets a villager who stands still (one who wanders may stand in
-    // the way of a step) and an apple on the floor; the Proving Yard a goblin two squares from where the Mage comes back. It
+    // the way of a step), an apple on the floor and a straw dummy (it never strikes back)
+    // beside the healer; the Proving Yard a goblin two squares from where the Mage comes back. It
     // stands still until it is hurt, then never retreats, and its blows are strong and
     // quick enough that a Mage who stands dies within a few seconds: the fight is short
     // and its end certain, whatever the dice say.
     server_.remove_spawners(1);
     spit(server_.path("scripts/levels.lua"), slurp(server_.path("scripts/levels.lua")) + R"(
+DUMMY_X, DUMMY_Y = 11, 4
 local town_hook = load_map_001
 function load_map_001(level, full)
   town_hook(level, full)
@@ -109,6 +119,7 @@ function load_map_001(level, full)
     hal.immobile = true
   end
   map_add_item(8, 7, level, Item(0xc1), 1)
+  spawn_at(0x24b, DUMMY_X, DUMMY_Y, level, true)
 end
 function playing_goblin_wakes(m)
   if m.hp < m:get_hp_max() then m.immobile = false end
@@ -295,10 +306,14 @@ end
   // the server has put the player where the steps took him. Every step asked for while
   // the key was down goes the key's way (a slow pass may see it held twice). Answers where
   // he stands.
+  // A step of the key before this one that a slow pass still saw held (its key let go
+  // late) may come first: it is passed over.
   std::pair<int, int> walk(const std::string& key, std::pair<int, int> way) {
     Move m;
     EXPECT_TRUE(xvfb_.xdotool({"keydown", key}));
-    const bool stepped = traced_where([&](const std::string& l) { return read_move(l, m); }, 10000);
+    const bool stepped = traced_where(
+        [&](const std::string& l) { return read_move(l, m) && (m.step() == way || m.step() != last_way_); }, 10000);
+    last_way_ = way;
     EXPECT_TRUE(xvfb_.xdotool({"keyup", key}));
     EXPECT_TRUE(stepped) << key << " held walks";
     if (!stepped) return {-1, -1};
@@ -315,6 +330,32 @@ end
     });
     EXPECT_TRUE(settled) << "the server confirms the step to " << at.first << "," << at.second;
     return at;
+  }
+
+  // The keypad key of a step (-1..1 each way).
+  static std::string keypad_key(int dx, int dy) {
+    static const char* const keys[3][3] = {
+        {"KP_Home", "KP_Up", "KP_Prior"}, {"KP_Left", "KP_Begin", "KP_Right"}, {"KP_End", "KP_Down", "KP_Next"}};
+    return keys[dy + 1][dx + 1];
+  }
+
+  // Asks the test client's server where its player stands ("^ i", answered "L level x y"),
+  // reading past every other line; true when the answer is `position`.
+  static ::testing::AssertionResult position_is(TestClient& client, const std::string& position) {
+    client.send("^ i");
+    std::string line, last = "(none)";
+    while (client.receive(line, 10000)) {
+      if (line == "L " + position) return ::testing::AssertionSuccess();
+      if (line.rfind("L ", 0) == 0) last = line;
+    }
+    return ::testing::AssertionFailure() << "no \"L " << position << "\"; the last position line: " << last;
+  }
+
+  // Types a line in the chat mode (Enter opens it, Enter sends it).
+  void say(const std::string& text) {
+    ASSERT_TRUE(press_for_mode("Return", MODE_CHAT)) << "Enter opens the line";
+    type(text);
+    keys({"Return"});
   }
 
   // ---- steps, timed, each with a screenshot
@@ -354,18 +395,20 @@ end
     if (passed.count() < ms) platform::sleep_ms(static_cast<int>(ms - passed.count()));
   }
 
-  std::string player_file() const { return slurp(server_.path("splayers/Aldric.plr")); }
+  std::string player_file(const std::string& name = "Aldric") const {
+    return slurp(server_.path("splayers/" + name + ".plr"));
+  }
 
-  int quits() const {
+  int quits(const std::string& name) const {
     int n = 0;
-    for (const std::string& line : server_.log_lines()) n += has(line, "Aldric (id=") && has(line, "quit/removed");
+    for (const std::string& line : server_.log_lines()) n += has(line, name + " (id=") && has(line, "quit/removed");
     return n;
   }
 
   // Leaves the game by the menu (F12, q) for the intro, which then waits on its menu; the
   // server has saved him once it logs his leaving.
-  void leave() {
-    const int before = quits();
+  void leave(const std::string& name = "Aldric") {
+    const int before = quits(name);
     ASSERT_TRUE(press_for_mode("F12", MODE_MENU)) << "F12 opens the menu";
     // The client starts its trace afresh when it goes back to the intro: keep this one.
     std::error_code ignored;
@@ -376,7 +419,7 @@ end
     ASSERT_TRUE(traced("do intro function exit")) << "q leaves for the intro";
     bool saved = false;
     for (int waited = 0; waited < 15000 && !saved; waited += 20) {
-      saved = quits() > before;
+      saved = quits(name) > before;
       platform::sleep_ms(20);
     }
     ASSERT_TRUE(saved) << server_.log();
@@ -390,6 +433,7 @@ end
   std::string trace_partial_;
   std::vector<std::string> pending_;
   int shots_taken_ = 0;
+  std::pair<int, int> last_way_{0, 0};  // the step of the last walk
   int sessions_ = 0;
   std::string step_name_;
   std::chrono::steady_clock::time_point step_start_;
@@ -399,13 +443,21 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   ASSERT_TRUE(xvfb_.running());
   ASSERT_TRUE(server_.start_listening()) << server_.log();
 
-  // The creation form opens on the character's name; Enter walks the fields down to the
-  // class, Right picks the Mage (the Human's second), Enter to the end enters the world.
+  // The creation form opens on the character's name. Esc leaves it for the menu, whose C
+  // opens it again (a form left once used to stay shut: the keys then went to the menu
+  // and nothing below would happen). Up twice to the account: it and the password are
+  // typed; Enter walks the fields down to the class, Right picks the Mage (the Human's
+  // second), Enter to the end enters the world.
   step("create a character");
   start_client({"-c"});
   if (HasFatalFailure()) return;
   // The intro empties the keyboard buffer as it opens: type once it has.
   ASSERT_TRUE(traced("do intro function exit", 20000));
+  keys({"Escape", "c", "Up", "Up"});
+  type(ACCOUNT);
+  keys({"Return"});
+  type(PASSWORD);
+  keys({"Return"});
   type("Aldric");
   keys({"Return", "Return", "Return", "Return", "Right", "Return", "Return"});
   screenshot("creation-form");
@@ -416,6 +468,14 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   keys({"Escape"});
   ASSERT_TRUE(mode_became(MODE_NORMAL, 30000)) << "the help closes";
   screenshot("in-the-temple");
+
+  // The command the help names answers with the commands he has.
+  step("ask for help");
+  say("/help");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(traced("string=[T /help]")) << "the line goes out";
+  ASSERT_TRUE(traced("process_pkt : [M Your commands")) << "and is answered";
+  screenshot("help-answered");
 
   step("leave");
   leave();
@@ -498,18 +558,11 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
       << "the apple comes into the inventory";
   ASSERT_TRUE(press_for_mode("d", MODE_DROP_LIST)) << "the drop list";
   screenshot("drop-list");
+  // The list's search finds the apple (his staff and robe, readied, cannot be dropped).
+  keys({"slash"});
+  type("apple");
   keys({"Return"});
-  // Where, for an item he holds one of; how many first, for more.
-  int where = -1;
-  ASSERT_TRUE(traced_where([&](const std::string& l) {
-    for (int mode : {MODE_DROP_ONE_WHERE, MODE_DROP_COUNT})
-      if (has(l, "handle input : mode ") && has(l, "-> " + std::to_string(mode))) where = mode;
-    return where >= 0;
-  }, 5000)) << "the first item chosen";
-  if (where == MODE_DROP_COUNT) {
-    keys({"Return"});  // the whole count
-    ASSERT_TRUE(mode_became(MODE_DROP_WHERE));
-  }
+  ASSERT_TRUE(mode_became(MODE_DROP_ONE_WHERE)) << "the apple chosen: he holds one";
   keys({"KP_Begin"});  // his own square
   ASSERT_TRUE(traced("string=[d 8 7 ")) << "a drop on his square";
   const auto dropped_at = std::chrono::steady_clock::now();
@@ -547,8 +600,6 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   wait_past(raised_at, 1000 * std::atoi(field("\n" + slurp(server_.path("dat/common.cfg")), "combat_cooloff").c_str()));
   leave();
   if (HasFatalFailure()) return;
-  keys({"Escape"});
-  EXPECT_TRUE(client_ended(10000)) << "Esc on the intro's menu ends the client";
   saved = player_file();
   // On the apple's square: the villager east of it stands in the way of any step more.
   EXPECT_EQ("8", field(saved, "X")) << saved;
@@ -556,6 +607,94 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   EXPECT_EQ("1", field(saved, "Z")) << saved;
   EXPECT_TRUE(has(saved, "\nITEM=000000d0 2\n")) << "one of three healing potions drunk\n" << saved;
   EXPECT_GT(std::atoi(field(saved, "HPCUR").c_str()), 0) << saved;
+
+  // ---- a Warrior of the same account, made from the intro's menu. The form keeps the
+  // account and the saved password and starts on the Human Warrior: the name is typed,
+  // Enter walks on to the end.
+  step("create a warrior");
+  keys({"c", "Return", "Return"});
+  type("Brenna");
+  keys({"Return", "Return", "Return", "Return", "Return", "Return"});
+  screenshot("warrior-form");
+  keys({"Return"});
+  ASSERT_TRUE(server_.wait_for_log("New player created (Brenna)")) << server_.log();
+  ASSERT_TRUE(traced("start play : starting", 30000));
+  keys({"Escape"});
+  ASSERT_TRUE(mode_became(MODE_NORMAL, 30000)) << "the help closes";
+
+  // From the bind point (7,7) up to the healer's corner (she stands at 10,3).
+  step("walk to the healer");
+  at = {7, 7};
+  for (int tries = 0; at.second > 4 && tries < 4; ++tries) at = walk("KP_Prior", {1, -1});
+  ASSERT_LE(std::abs(at.first - 10), 1) << at.first << "," << at.second;
+  ASSERT_LE(std::abs(at.second - 3), 1) << at.first << "," << at.second;
+
+  // A friend on the second account logs in while the Warrior plays, and steps east off
+  // the bind point: nobody is held in the stocks.
+  step("a friend logs in");
+  TestClient friend_client;
+  ASSERT_EQ("C0", friend_client.log_in(server_.port(), LoginWords::creating(SECOND_ACCOUNT, SECOND_PASSWORD, "Cora",
+                                                                              0, 0, 0x200, 'M')))
+      << server_.log();
+  StartOfGame start;
+  ASSERT_TRUE(friend_client.read_start_of_game(start));
+  ASSERT_TRUE(position_is(friend_client, "1 7 7"));
+  friend_client.send("m 8 7 1 7 7 1");
+  ASSERT_TRUE(position_is(friend_client, "1 8 7")) << "the friend's step is taken\n" << server_.log();
+
+  // The healer's list comes: its first key (Enter) buys her first service, Esc ends the
+  // trade and sends the basket.
+  step("buy by keys");
+  ASSERT_TRUE(press_until("b", [&] { return traced("process_pkt : [U h ", 2000); })) << "the healer's list";
+  keys({"Return", "Escape"});
+  std::string basket;
+  ASSERT_TRUE(traced_where([&](const std::string& l) {
+    const size_t at_j = l.find("string=[j ");
+    if (at_j != std::string::npos) basket = l.substr(at_j + 8);
+    return at_j != std::string::npos;
+  })) << "the trade ends";
+  EXPECT_EQ(0u, basket.rfind("j 10b 1 ", 0)) << "the first key bought the healing: " << basket;
+  screenshot("bought");
+
+  // Ctrl held with the keypad key towards the dummy: a blow with the sword he holds from
+  // the start, not a step.
+  step("strike with ctrl");
+  const int dx = 11 - at.first, dy = 4 - at.second;
+  ASSERT_TRUE(std::abs(dx) <= 1 && std::abs(dy) <= 1 && (dx || dy)) << at.first << "," << at.second;
+  std::vector<std::string> blow;
+  EXPECT_TRUE(xvfb_.xdotool({"keydown", "ctrl", "keydown", keypad_key(dx, dy)}));
+  const bool struck = traced_where([&](const std::string& l) {
+    const size_t at_a = l.find("string=[a n 11 4 1 ");
+    if (at_a != std::string::npos) blow = words(l.substr(at_a + 8, l.find(']', at_a) - at_a - 8));
+    return at_a != std::string::npos || has(l, "string=[m ");
+  });
+  EXPECT_TRUE(xvfb_.xdotool({"keyup", keypad_key(dx, dy), "keyup", "ctrl"}));
+  const auto struck_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(struck && !blow.empty()) << "Ctrl and a direction strike, and do not walk";
+  EXPECT_EQ(1, std::strtol(blow.back().c_str(), nullptr, 16)) << "with the short sword readied: " << blow.back();
+  ASSERT_TRUE(traced("process_pkt : [A ")) << "the blow's answer";
+  screenshot("struck");
+
+  // The Warrior still walks after the friend came, and the friend leaves.
+  step("both walk on");
+  at = walk("KP_End", {-1, 1});
+  friend_client.send("m 9 6 1 8 7 2");
+  ASSERT_TRUE(position_is(friend_client, "1 9 6")) << server_.log();
+  friend_client.send("q");
+  ASSERT_TRUE(server_.wait_for_log("Cora (id=")) << server_.log();
+
+  step("the warrior leaves");
+  wait_past(struck_at, 1000 * std::atoi(field("\n" + slurp(server_.path("dat/common.cfg")), "combat_cooloff").c_str()));
+  leave("Brenna");
+  if (HasFatalFailure()) return;
+  keys({"Escape"});
+  EXPECT_TRUE(client_ended(10000)) << "Esc on the intro's menu ends the client";
+  saved = player_file("Brenna");
+  EXPECT_EQ("w", field(saved, "CLASS")) << saved;
+  EXPECT_TRUE(has(saved, "\nITEM=00000100 10\n")) << "40 of 50 coins paid for the healing\n" << saved;
+  EXPECT_EQ(1, std::strtol(field(saved, "WEAPON").c_str(), nullptr, 16)) << "the short sword, readied when made\n" << saved;
+  EXPECT_EQ(std::to_string(at.first), field(saved, "X")) << saved;
+  EXPECT_EQ(std::to_string(at.second), field(saved, "Y")) << saved;
   step("");
 }
 

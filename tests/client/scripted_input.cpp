@@ -17,6 +17,10 @@ int64_t real_ms() {
 
 void ScriptedInput::key(int k, Condition when) { steps_.push_back(Step{std::move(when), k, nullptr}); }
 
+void ScriptedInput::key_with(int k, int flags, Condition when) {
+  steps_.push_back(Step{std::move(when), k, nullptr, flags});
+}
+
 void ScriptedInput::action(std::function<void()> run, Condition when) {
   steps_.push_back(Step{std::move(when), 0, std::move(run)});
 }
@@ -27,7 +31,7 @@ void ScriptedInput::give_up(const char* why) {
     exhausted_reported_ = true;
     if (on_exhausted) on_exhausted();
   }
-  if (buffer_.empty()) buffer_.push_back(KEY_Q);
+  if (buffer_.empty()) buffer_.push_back({KEY_Q, -1});
 }
 
 void ScriptedInput::poll() {
@@ -50,7 +54,7 @@ void ScriptedInput::poll() {
   stalled_since_ms_ = -1;
   if (next.key != 0) {
     if (!buffer_.empty()) return;
-    buffer_.push_back(next.key);
+    buffer_.push_back({next.key, next.flags});
     steps_.pop_front();
     return;
   }
@@ -61,7 +65,8 @@ void ScriptedInput::poll() {
 
 int ScriptedInput::readkey() {
   if (buffer_.empty()) return 0;
-  const int k = buffer_.front();
+  const Pressed k = buffer_.front();
   buffer_.pop_front();
-  return k;
+  last_flags_ = k.flags;
+  return k.key;
 }

@@ -24,6 +24,9 @@ class ScriptedInput : public Keyboard, public Mouse {
 
   using Condition = std::function<bool()>;
   void key(int k, Condition when = nullptr);
+  // A key whose press held the modifiers `flags` (SHIFT_FLAG, CTRL_FLAG, ALT_FLAG), in
+  // both forms, whatever is held when it is read; a key of key() brings those held then.
+  void key_with(int k, int flags, Condition when = nullptr);
   void action(std::function<void()> run, Condition when = nullptr);
   bool script_done() const { return steps_.empty(); }
   // Polls after the script ran out before it counts as exhausted; then on_exhausted runs
@@ -38,6 +41,17 @@ class ScriptedInput : public Keyboard, public Mouse {
   void release(int scancode) { held[scancode] = false; }
   bool key_down(int scancode) override { return scancode >= 0 && scancode <= scan::MAX && held[scancode]; }
   int shift_flags() override { return modifier_flags; }
+  KeyModifiers last_key_modifiers() override { return last_flags_ < 0 ? modifiers_now() : KeyModifiers{last_flags_, last_flags_}; }
+  // The modifiers held at the press of a held key, as the test sets them (none unless set).
+  int press_flags[scan::MAX + 1] = {};
+  void press_with(int scancode, int flags) {
+    hold(scancode);
+    press_flags[scancode] = flags;
+  }
+  KeyModifiers press_modifiers(int scancode) override {
+    const int f = scancode >= 0 && scancode <= scan::MAX ? press_flags[scancode] : 0;
+    return KeyModifiers{f, f};
+  }
 
   // Mouse state the test sets.
   int button_bits = 0;
@@ -66,9 +80,14 @@ class ScriptedInput : public Keyboard, public Mouse {
     Condition when;
     int key = 0;  // 0: an action
     std::function<void()> run;
+    int flags = -1;  // the key's modifiers; -1: those held when it is read
+  };
+  struct Pressed {
+    int key, flags;
   };
   std::deque<Step> steps_;
-  std::deque<int> buffer_;
+  std::deque<Pressed> buffer_;
+  int last_flags_ = -1;
   void give_up(const char* why);
   int idle_polls_ = 0;
   int64_t stalled_since_ms_ = -1;  // real time; the program's clock may be stopped

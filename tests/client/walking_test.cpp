@@ -150,6 +150,49 @@ TEST_F(Walking, HeldOrAsleepThePlayerDoesNotStep) {
   EXPECT_TRUE(lines_sent().empty());
 }
 
+// A slow pass reads a key after the modifier pressed with it was let go, or while one
+// pressed after it is held: the key's own modifiers count.
+TEST_F(Walking, AKeyCountsWithTheModifiersOfItsPress) {
+  me.hp = 0;
+  input_.key_with(make_key(scan::F1, 0), ALT_FLAG);
+  pass();
+  EXPECT_EQ(std::vector<std::string>{"^ d"}, lines_sent()) << "Alt+F1, Alt let go before the pass";
+  input_.hold(scan::ALT);
+  input_.key_with(make_key(scan::F1, 0), 0);
+  pass();
+  EXPECT_TRUE(lines_sent().empty()) << "F1 alone, Alt pressed after it";
+}
+
+TEST_F(Walking, ACtrlLetGoBeforeThePassStillMakesTheHeldStepABlow) {
+  input_.press_with(scan::PAD_6, CTRL_FLAG);
+  pass();
+  std::vector<std::string> sent = lines_sent();
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ(0u, sent[0].rfind("a n 6 5 1 -1 ", 0)) << "a blow east: " << sent[0];
+  EXPECT_EQ(5, me.x) << "no step";
+}
+
+// The direction that answered a question (where to look) is still held at the next pass:
+// it does not walk until it is let go and pressed again.
+TEST_F(Walking, AKeyThatAnsweredAQuestionDoesNotAlsoWalk) {
+  gc_interface_mode = LOOK;
+  input_.hold(scan::RIGHT);
+  input_.key(make_key(scan::RIGHT, 0));
+  pass();
+  EXPECT_EQ(std::vector<std::string>{"s 6 5 0"}, lines_sent());
+  EXPECT_EQ(NORMAL, gc_interface_mode);
+  wait_for_move_gate();
+  pass();
+  EXPECT_TRUE(lines_sent().empty()) << "held on, it does not step";
+  input_.release(scan::RIGHT);
+  pass();
+  step_once(scan::RIGHT);
+  std::vector<std::string> sent = lines_sent();
+  ASSERT_EQ(1u, sent.size());
+  int f[6];
+  EXPECT_TRUE(read_move(sent[0], f)) << "pressed again it walks: " << sent[0];
+}
+
 // The mouse: the left button held over a neighbour walks there, over a foe strikes it.
 class MousePress : public InputTest {
  protected:

@@ -87,7 +87,6 @@ TEST_F(DisplayTest, ConstructionPlacesTheHotbarAndStartsFromTheInitialValues) {
   EXPECT_TRUE(disp.crosshair_on);
   EXPECT_TRUE(disp.mouse_enabled);
   EXPECT_EQ(disp.sidemap_scale, 48);
-  EXPECT_EQ(disp.fps, 1);
   EXPECT_EQ(disp.back_bmp, nullptr) << "no bitmap exists before the set-up";
 }
 

@@ -1,5 +1,6 @@
 // The script box with its colour escapes, the frame-rate overlay and the dungeon master's
 // object list, the item icon's copy, and the effect primitives (bolts, sparks, grey lines).
+#include "client/client.h"
 #include "client/input_state.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
@@ -85,7 +86,9 @@ TEST_F(Overlays, ScriptBoxGivesWayToTheInspectedCard) {
 TEST_F(Overlays, FrameRateAndTheObjectList) {
   BITMAP* back = disp.back_bmp;
   disp.show_fps = true;
-  disp.fps = 57;
+  // What the main loop counted in the last whole second.
+  SavedGlobal<FrameState> frames{client.frames};
+  client.frames.frames_last_second = 57;
   me.dm = false;
   clear_to_color(back, background);
   disp.fps_overlay(back);

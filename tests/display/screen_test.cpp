@@ -4,7 +4,9 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "client/ui.h"
 #include "display/allegro_api.h"
@@ -297,7 +299,46 @@ TEST_F(OnScreen, TheLibraryKeyboardAnswersHeldKeysAndModifiers) {
   EXPECT_TRUE(until([&] { return keys.keypressed(); }));
   EXPECT_EQ(keys.shift_flags() & SHIFT_FLAG, SHIFT_FLAG);
   EXPECT_EQ(keys.readkey(), KEY_Z << 8 | 'Z');
+  EXPECT_EQ(keys.last_key_modifiers().held, SHIFT_FLAG);
   ASSERT_TRUE(xvfb_.xdotool({"keyup", "Shift_L"}));
+
+  // A chord let go before the key is read keeps its modifier with the key, as a slow pass
+  // reads it: Alt+F1 stays Alt+F1, Ctrl+Right stays Ctrl+Right, a plain key has none.
+  struct Chord {
+    const char* modifier;
+    const char* keysym;
+    int scancode;
+    int flags;
+  };
+  const Chord chords[] = {
+      {"Alt_L", "F1", KEY_F1, ALT_FLAG},
+      {"Control_L", "Right", KEY_RIGHT, CTRL_FLAG},
+      {nullptr, "Right", KEY_RIGHT, 0},
+  };
+  for (const Chord& c : chords) {
+    SCOPED_TRACE(c.keysym);
+    std::vector<std::string> args;
+    if (c.modifier) args = {"keydown", c.modifier};
+    args.insert(args.end(), {"key", c.keysym});
+    if (c.modifier) args.insert(args.end(), {"keyup", c.modifier});
+    ASSERT_TRUE(xvfb_.xdotool(args));
+    EXPECT_TRUE(until([&] { return keys.keypressed() && keys.modifiers_now().held == 0 && !keys.key_down(c.scancode); }));
+    EXPECT_EQ(keys.readkey() >> 8, c.scancode);
+    EXPECT_EQ(keys.last_key_modifiers().held, c.flags);
+    EXPECT_EQ(keys.last_key_modifiers().flags, c.flags);
+  }
+  EXPECT_FALSE(keys.keypressed());
+
+  // A key held keeps the modifiers of its press after they are let go.
+  ASSERT_TRUE(xvfb_.xdotool({"keydown", "Control_L", "keydown", "Down", "keyup", "Control_L"}));
+  EXPECT_TRUE(until([&] { return keys.key_down(KEY_DOWN) && keys.modifiers_now().held == 0; }));
+  EXPECT_EQ(keys.press_modifiers(KEY_DOWN).held, CTRL_FLAG);
+  keys.clear_buffer();
+  ASSERT_TRUE(xvfb_.xdotool({"keyup", "Down", "key", "Down"}));
+  EXPECT_TRUE(until([&] { return keys.keypressed(); }));
+  EXPECT_EQ(keys.press_modifiers(KEY_DOWN).held, 0) << "pressed again without Ctrl";
+  keys.clear_buffer();
+  EXPECT_FALSE(keys.keypressed());
   EXPECT_EQ(keys.scancode_name(KEY_F1), "F1");
 }
 

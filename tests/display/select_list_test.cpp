@@ -654,6 +654,38 @@ TEST_F(SelectList, ChoosingKeysByMode) {
   EXPECT_EQ(press(letter(' '), SELECT_READY), -2) << "a blank types into the search";
 }
 
+// A list opened without a cursor (a merchant's list arrives) takes its first key: Enter
+// chooses the first entry shown, Down goes to the second.
+TEST_F(SelectList, TheFirstKeyOfAListWithoutACursorCounts) {
+  fill(4);
+  list.head->hidden = 1;
+  disp.list_cursor = nullptr;
+  EXPECT_EQ(press(ENTER, SELECT_BUY), FIRST_BASE + 1);
+  disp.list_cursor = nullptr;
+  EXPECT_EQ(press(DOWN, SELECT_BUY), -2);
+  EXPECT_EQ(cursor_base(), FIRST_BASE + 2);
+  ItemList other;
+  other.add(Item(FIRST_BASE + 40), 1, 1);
+  disp.list_cursor = other.head;
+  EXPECT_EQ(press(letter(' '), SELECT_BUY), FIRST_BASE + 1) << "a cursor on another list";
+}
+
+// A list opened after a search in another starts without it: its Esc leaves, its Enter
+// chooses (a search left over made Esc only cancel it).
+TEST_F(SelectList, ANewListStartsWithoutTheSearchOfTheOneBefore) {
+  fill(3);
+  disp.list_search = "/apple";
+  disp.list_cursor = nullptr;
+  disp.open_select_list(list, SELECT_BUY);
+  EXPECT_EQ(disp.list_search, "");
+  EXPECT_EQ(disp.curr_display, 1);
+  EXPECT_EQ(press(ESC, SELECT_BUY), -1);
+  client_config.set("inv_search", "1");
+  disp.list_search.clear();
+  disp.open_select_list(list, SELECT_BUY);
+  EXPECT_EQ(disp.list_search, "/") << "searching is the way this player lists";
+}
+
 TEST_F(SelectList, SetListCursorToMovesOnlyToAHeldItem) {
   fill(5);
   disp.list_cursor = list.head;

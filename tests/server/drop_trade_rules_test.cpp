@@ -228,11 +228,11 @@ TEST_F(TradeRules, PlayerShops) {
 // A healer charges the undead for nothing done.
 TEST_F(TradeRules, TheHealerCharges) {
   Monster* healer = merchant(MERCH_HEALING);
-  player_inventories[0].add(Item(GOLD), 60);
+  player_inventories[0].add(Item(GOLD), 50);
   ann_->perks[PERK_UNDEAD] = true;
   auto got = deal("10b", 1, healer, 1, 0, 0);
   EXPECT_TRUE(has_line(got, "M Healer: I can only heal living creatures!"));
-  EXPECT_EQ(10, held(GOLD));
+  EXPECT_EQ(10, held(GOLD)) << "the healing's price, 40 (dat/misc.txt)";
 }
 
 }  // namespace

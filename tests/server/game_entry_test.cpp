@@ -87,7 +87,8 @@ TEST(GameEntry, AGoodLoginGetsTheStartOfGameLines) {
 
 // A new character of each bundled class knows the first steps of his class: its skills
 // (five points each, the world's scripts give them) and a spell or ability of level 1 he
-// can use at once.
+// can use at once; and he holds the arms and armour of his starting goods ready
+// (server.cfg starting_inv_<class>; a shield only beside a one-handed weapon).
 TEST(GameEntry, ANewCharacterOfEachClassStartsWithItsSkillsAndSpells) {
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
@@ -96,11 +97,12 @@ TEST(GameEntry, ANewCharacterOfEachClassStartsWithItsSkillsAndSpells) {
     int cls;
     std::vector<int> skills;  // line numbers of dat/skills.txt
     std::string spells;       // known spells, each followed by a blank
+    std::string readied;      // the arms line's weapon, shield and armour
   } cases[] = {
-      {"Wulf", 0, {0, 29}, "15 "},          // swords, soldiering; taunt
-      {"Mira", 1, {15, 16, 17}, "2 14 43 "},  // sorcery, elementalism, divinity; minor heal, zap, light
-      {"Rook", 2, {2, 23}, "7 "},           // daggers, stealth; quick strike
-      {"Fern", 3, {3, 26}, "7 46 "},        // archery, taming; quick strike, locate
+      {"Wulf", 0, {0, 29}, "15 ", "# 1 50 41"},          // swords, soldiering; taunt
+      {"Mira", 1, {15, 16, 17}, "2 14 43 ", "# e 0 44"},  // sorcery, elementalism, divinity; minor heal, zap, light
+      {"Rook", 2, {2, 23}, "7 ", "# 6 0 41"},           // daggers, stealth; quick strike
+      {"Fern", 3, {3, 26}, "7 46 ", "# 8 0 41"},        // archery, taming; quick strike, locate
   };
   int account = 1;
   for (const auto& c : cases) {
@@ -118,6 +120,7 @@ TEST(GameEntry, ANewCharacterOfEachClassStartsWithItsSkillsAndSpells) {
       EXPECT_GT(std::atof(values[static_cast<size_t>(skill)].c_str()), 0.0) << skill << " in " << start.skills;
     }
     EXPECT_EQ(c.spells, start.known_spells);
+    EXPECT_EQ(0u, start.arms.rfind(std::string(c.readied) + " ", 0)) << start.arms;
     client.send("q");
     ASSERT_TRUE(server.wait_for_log(std::string(c.name) + " (id=")) << server.log();
   }

@@ -11,6 +11,7 @@
 
 #include "common/strings.h"
 #include "server/shutdown.h"
+#include "server/sessions/account_stocks.h"
 #include "tests/server/session_fixture.h"
 
 namespace {
@@ -177,10 +178,40 @@ TEST_F(Session, TwoCharactersOfOneAccountGoIntoTheStocks) {
   EXPECT_EQ(-1, player_table[1].get_health(HN_IN_STOCKS));
   EXPECT_TRUE(contains(log(), "Player (or account) already in use (putting in stocks): (a=tester1 loggingin=Bert "
                               "ingame=Anna"));
-  // The first player is told through his health line.
-  bool health_line = false;
-  while (first.receive(line, 500)) health_line = health_line || line == player_table[0].mk_health_line();
+  // Both are told why: the first through his health line and a message, the second once he
+  // has entered.
+  const std::string why = std::string("M ") + ACCOUNT_STOCKS_REASON;
+  bool health_line = false, first_told = false, second_told = false;
+  while (first.receive(line, 500)) {
+    health_line = health_line || line == player_table[0].mk_health_line();
+    first_told = first_told || line == why;
+  }
+  while (second.receive(line, 200)) second_told = second_told || line == why;
   EXPECT_TRUE(health_line);
+  EXPECT_TRUE(first_told);
+  EXPECT_TRUE(second_told);
+
+  // When one leaves, the other is free again and told so.
+  say(second, "q", [] { return player_ids.is_free(1); });
+  EXPECT_EQ(0, player_table[0].get_health(HN_IN_STOCKS));
+  bool freed = false;
+  while (first.receive(line, 500)) freed = freed || line == "M The other character of your account has left: you are free to move again.";
+  EXPECT_TRUE(freed);
+}
+
+TEST_F(Session, TheStaffsStocksOutlastTheAccountsOtherCharacter) {
+  // Three characters of one account: the first leaving frees nobody while two remain; a
+  // character the staff put in the stocks (a count of seconds) stays there.
+  TestClient a, b, c;
+  enter(a, new_warrior("Anna"));
+  enter(b, new_warrior("Bert"));
+  enter(c, new_warrior("Cara"));
+  say(c, "q", [] { return player_ids.is_free(2); });
+  EXPECT_EQ(ACCOUNT_STOCKS, player_table[0].get_health(HN_IN_STOCKS));
+  EXPECT_EQ(ACCOUNT_STOCKS, player_table[1].get_health(HN_IN_STOCKS));
+  player_table[0].set_health(HN_IN_STOCKS, 180);
+  say(b, "q", [] { return player_ids.is_free(1); });
+  EXPECT_EQ(180, player_table[0].get_health(HN_IN_STOCKS));
 }
 
 TEST_F(Session, FiveLoginsFillTheSlotsAndASixthConnectionIsRefused) {

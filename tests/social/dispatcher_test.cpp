@@ -3,8 +3,12 @@
 // built yet (the echo alone), the talk words that are not echoed, "sudo" and "setdm".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "social/command_words.h"
 #include "tests/social/social_server.h"
 
 namespace {
@@ -46,17 +50,24 @@ TEST_F(SlashCommands, WordsNoCommandKnowsGoToTheScriptHookWithTheirArguments) {
   start();
   enter("Anna", "tester1");
   enter("Gina", "testgm");
+  const std::string help = ". /help lists the commands (in lower case).";
   expect_each("Anna", {
-                          {"/WHO", {"M /WHO ", "M hook [WHO ]"}},
-                          {"/dance wildly", {"M /dance wildly", "M hook [dance wildly]"}},
+                          // The bundled hook says in one line that a word is unknown.
+                          {"/WHO", {"M /WHO ", "M Unknown command /WHO" + help, "M hook [WHO ]"}},
+                          {"/dance wildly", {"M /dance wildly", "M Unknown command /dance" + help, "M hook [dance wildly]"}},
                           // The bundled hook answers "ping", with or without "script".
                           {"/script ping a", {"M /script ping a", "M pong [ping a]", "M hook [ping a]"}},
                           {"/s ping a", {"M /s ping a", "M pong [ping a]", "M hook [ping a]"}},
                           {"/ping a", {"M /ping a", "M pong [ping a]", "M hook [ping a]"}},
                           {"/script", {"M /script ", "M hook []"}},
                       });
-  // A game master's unknown word goes to the hook all the same.
-  EXPECT_EQ((Lines{"M /WHO ", "M hook [WHO ]"}), type("Gina", "/WHO"));
+  // A game master's unknown word goes to the hook all the same; his own words are not
+  // called unknown (his set takes them).
+  EXPECT_EQ((Lines{"M /WHO ", "M Unknown command /WHO" + help, "M hook [WHO ]"}), type("Gina", "/WHO"));
+  const Lines warned = type("Gina", "/warn 0");
+  EXPECT_TRUE(std::none_of(warned.begin(), warned.end(),
+                           [](const std::string& l) { return l.find("Unknown command") != std::string::npos; }))
+      << testing::PrintToString(warned);
 }
 
 TEST_F(SlashCommands, EveryWordOfADungeonMasterIsLoggedWithItsArguments) {
@@ -78,12 +89,15 @@ TEST_F(SlashCommands, TheStaffWordsAreNotAnsweredForAPlayer) {
   start();
   enter("Anna", "tester1");
   enter("Bert", "tester2");
+  // The bundled hook cannot tell a game master, so it keeps quiet on his words; a dungeon
+  // master's word is unknown to a player like any other.
+  const std::string unknown = ". /help lists the commands (in lower case).";
   expect_each("Anna", {
                           {"/gag 1", {"M /gag 1", "M hook [gag 1]"}},
                           {"/warn 1", {"M /warn 1", "M hook [warn 1]"}},
-                          {"/sms hello", {"M /sms hello", "M hook [sms hello]"}},
-                          {"/invis 1", {"M /invis 1", "M hook [invis 1]"}},
-                          {"/slots", {"M /slots ", "M hook [slots ]"}},
+                          {"/sms hello", {"M /sms hello", "M Unknown command /sms" + unknown, "M hook [sms hello]"}},
+                          {"/invis 1", {"M /invis 1", "M Unknown command /invis" + unknown, "M hook [invis 1]"}},
+                          {"/slots", {"M /slots ", "M Unknown command /slots" + unknown, "M hook [slots ]"}},
                       });
   EXPECT_EQ(Lines{}, heard("Bert"));
   EXPECT_EQ((Lines{"M /msg Anna hi", "M Message sent to Anna!", "W1Bert (whisper): hi"}), type("Bert", "/msg Anna hi"))
@@ -174,3 +188,55 @@ TEST_F(SlashCommands, SudoFromTheSuperUserNotOnTheListDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words a reply of "/help" lists ("M /who /w ..." lines after its header).
+std::set<std::string> listed_words(const talk::Lines& lines) {
+  std::set<std::string> words;
+  for (const std::string& line : lines) {
+    if (line.rfind("M /", 0) != 0 || line.rfind("M /help", 0) == 0) continue;
+    std::istringstream in(line.substr(2));
+    for (std::string w; in >> w;)
+      if (w.size() > 1 && w[0] == '/') words.insert(w.substr(1));
+  }
+  return words;
+}
+
+bool has_text(const talk::Lines& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+}  // namespace
+
+// The bundled world's hook answers the commands a player guesses: /help lists every
+// command of the server's table a player has (and its own words), /help WORD tells how
+// one is used, and /party alone, /quests, /time and /mail say something useful.
+TEST_F(SlashCommands, TheBundledHookAnswersHelpAndTheWordsAPlayerGuesses) {
+  start();
+  enter("Anna", "tester1");
+  const Lines help = type("Anna", "/help");
+  ASSERT_TRUE(has_text(help, "Your commands (/help WORD tells how one is used):")) << testing::PrintToString(help);
+  const std::set<std::string> listed = listed_words(help);
+  const std::set<std::string> own = {"help", "party", "quests", "time", "mail", "ping"};
+  // The staff's and the test server's words, and the slot form of "name".
+  const std::set<std::string> not_a_players = {"sudo", "setdm", "race", "name<slot>"};
+  std::set<std::string> table;
+  for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
+    table.insert(w->word);
+    if (not_a_players.count(w->word)) continue;
+    const Lines usage = type("Anna", std::string("/help ") + w->word);
+    EXPECT_FALSE(has_text(usage, "No command")) << w->word << ": " << testing::PrintToString(usage);
+  }
+  for (const std::string& word : listed)
+    EXPECT_TRUE(table.count(word) || own.count(word)) << "/help lists " << word << ", which nothing answers";
+  EXPECT_TRUE(has_text(type("Anna", "/help nosuch"), "No command /nosuch. /help lists them all."));
+  EXPECT_TRUE(has_text(type("Anna", "/help who"), "/who: the players in the game"));
+
+  EXPECT_TRUE(has_text(type("Anna", "/party"), "You are in no party. /invite NAME"));
+  EXPECT_TRUE(has_text(type("Anna", "/quests"), "Type /aq for the quests you are on"));
+  EXPECT_TRUE(has_text(type("Anna", "/mail"), "mail service"));
+  const Lines time = type("Anna", "/time");
+  EXPECT_FALSE(has_text(time, "Unknown command")) << testing::PrintToString(time);
+  EXPECT_GE(time.size(), 3u) << "the echo, the time and the test's hook: " << testing::PrintToString(time);
+}

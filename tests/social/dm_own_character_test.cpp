@@ -100,7 +100,8 @@ TEST_F(DmStrictServer, APermanentDeathLeavesHisSlotFreeAndUnflagged) {
   // Told to quit, he is no dungeon master any more: his words are not staff words.
   const Lines died = say("Dora", "/die");
   EXPECT_NE(std::find(died.begin(), died.end(), "Q"), died.end());
-  EXPECT_EQ(Lines{echo("/slots")}, type("Dora", "/slots"));
+  EXPECT_EQ((Lines{echo("/slots"), "M Unknown command /slots. /help lists the commands (in lower case)."}),
+            type("Dora", "/slots"));
   EXPECT_EQ(std::string::npos, server().log().find("DM command (Dora) [slots]"));
   clients_->erase("Dora");
   ASSERT_TRUE(server().wait_for_log("(id=0) quit/removed")) << server().log();

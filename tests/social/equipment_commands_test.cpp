@@ -54,7 +54,8 @@ TEST_F(EquipmentCommands, NamingGlowAndSwapping) {
   // Unnaming an item takes a certificate too.
   EXPECT_EQ("1 0", state("p.weapon:str() .. ' ' .. get_item_basecode_qty(id, 0x5c8, false)"));
 
-  // With the off hand empty, the weapon moves across.
+  // With the off hand empty (a new Warrior holds his buckler there), the weapon moves across.
+  lua("Anna", "p.shield = Item()");
   const Lines swapped = type("Anna", "/swap");
   ASSERT_EQ(2u, swapped.size());
   EXPECT_EQ(0u, swapped[1].find("M Main hand=")) << swapped[1];

@@ -36,12 +36,12 @@ struct SocialWorld {
   bool reports_every_text = true;  // "hook [<text>]" for every text the hook is given
 };
 
-// Appended to the bundled players.lua: the bundled hook runs first (it answers "ping").
+// Appended to the bundled players.lua: the test's own words are answered here; every other
+// text goes to the bundled hook (it answers "ping" and "help" and says a word is unknown).
 inline std::string social_player_script(bool reports_every_text) {
   return std::string("\nlocal reports_every_text = ") + (reports_every_text ? "true" : "false") + R"(
 local bundled_player_script = player_script
 function player_script(id, text)
-  bundled_player_script(id, text)
   if text == "state " then
     send_message(id, "dm=" .. tostring(get_player_ptr(id):is_dm()))
   elseif text == "gagme " then
@@ -51,8 +51,11 @@ function player_script(id, text)
     send_message(id, "look=" .. p.tmp_code .. " stocks=" .. p:get_health(28) .. " jailed=" .. p:get_health(26) ..
       " pvp_level=" .. server_config:get_int("pvp_level") .. " item=" .. wl:get_name(Item(1062)) ..
       " spell=" .. spells:get_spell_str(1))
-  elseif reports_every_text then
-    send_message(id, "hook [" .. text .. "]")
+  else
+    bundled_player_script(id, text)
+    if reports_every_text then
+      send_message(id, "hook [" .. text .. "]")
+    end
   end
 end
 )";

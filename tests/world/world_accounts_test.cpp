@@ -47,26 +47,39 @@ TEST_F(WorldFolder, PasswordFileHoldsTheDemoAndTheTestAccounts) {
   std::vector<std::string> bad;
   const auto accounts = read_passwords(bad);
   EXPECT_EQ(std::vector<std::string>{}, bad);
-  for (const char* name : {"demo", "tester1", "tester2", "tester3", "tester4", "tester5", "testgm", "testdm", "testbanned"})
+  for (const char* name : {"demo", "guest", "tester1", "tester2", "tester3", "tester4", "tester5", "testgm", "testdm", "testbanned"})
     EXPECT_TRUE(accounts.count(name)) << name;
 }
 
-TEST_F(WorldFolder, TheDemoPasswordIsTheOneTheReadmeGivesAndNowhereElse) {
+// The README gives the two accounts for play on this computer (a second player needs an
+// account of his own): each password is the file's, can be typed into the client's forms
+// (letters and digits), and stands nowhere else in the world's folder.
+TEST_F(WorldFolder, TheDemoPasswordsAreTheOnesTheReadmeGivesAndNowhereElse) {
   std::vector<std::string> bad;
   const auto accounts = read_passwords(bad);
-  ASSERT_TRUE(accounts.count("demo"));
   const std::string readme = slurp(DREL_GAME_SOURCE_DIR "/README.md");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(readme, m, std::regex("account is `demo` with the password `([^`]+)`")));
-  const std::string password = m[1];
-  EXPECT_EQ(accounts.at("demo"), password);
-  ASSERT_NE("demo", password) << "a password equal to the account name is written everywhere";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(DREL_GAME_SOURCE_DIR)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().lexically_relative(DREL_GAME_SOURCE_DIR).string();
-    if (name == "README.md" || name == "etc/passwd.txt") continue;
-    EXPECT_EQ(std::string::npos, slurp(entry.path().string()).find(password)) << name;
+  const std::regex given("`([a-z0-9]+)`\\s+with\\s+the\\s+password\\s+`([^`]+)`");
+  std::vector<std::string> named;
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), given); it != std::sregex_iterator(); ++it) {
+    const std::string account = (*it)[1], password = (*it)[2];
+    SCOPED_TRACE(account);
+    named.push_back(account);
+    ASSERT_TRUE(accounts.count(account));
+    EXPECT_EQ(accounts.at(account), password);
+    EXPECT_NE(account, password) << "a password equal to the account name is written everywhere";
+    EXPECT_TRUE(is_alphanumeric(password)) << "the login form takes letters and digits only";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DREL_GAME_SOURCE_DIR)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = entry.path().lexically_relative(DREL_GAME_SOURCE_DIR).string();
+      if (name == "README.md" || name == "etc/passwd.txt") continue;
+      EXPECT_EQ(std::string::npos, slurp(entry.path().string()).find(password)) << name;
+    }
   }
+  EXPECT_EQ((std::vector<std::string>{"demo", "guest"}), named);
+  // The README's example of a line is one the form can type too.
+  std::smatch example;
+  ASSERT_TRUE(std::regex_search(readme, example, std::regex("`12 Anna, since May:anna:([^`]+)`")));
+  EXPECT_TRUE(is_alphanumeric(example[1].str())) << example[1];
 }
 
 TEST_F(WorldFolder, AccountsFileLinksCharactersOfKnownAccounts) {

@@ -184,23 +184,36 @@ TEST_F(WorldHooks, TheTownPutsTheHerbSellerAtHerStall) {
 }
 
 // The one scripted command: "ping" answers with the text it was given; nothing else does.
-TEST_F(WorldHooks, PlayerScriptAnswersPingOnly) {
-  ASSERT_EQ("", lua_.run("sent = {} function send_message(id, text) sent[#sent + 1] = id .. ':' .. text end"));
+// The bundled command hook: "ping" answers what it was given, "help" the usage of a word,
+// and a word nobody knows gets one line, but not from a dungeon master (id 4 here) nor for
+// a game master's word (his set takes it).
+TEST_F(WorldHooks, PlayerScriptAnswersPingHelpAndUnknownWords) {
+  ASSERT_EQ("", lua_.run("sent = {} function send_message(id, text) sent[#sent + 1] = id .. ':' .. text end "
+                         "function get_player_ptr(id) return {is_dm = function(self) return id == 4 end} end"));
+  const std::string unknown = ". /help lists the commands (in lower case).";
   const struct {
+    int id;
     const char* text;
-    const char* sent;
+    std::string sent;
   } cases[] = {
-      {"ping a", "3:pong [ping a]"},
-      {"ping ", "3:pong [ping ]"},
-      {"pingpong", "3:pong [pingpong]"},
-      {"WHO ", ""},
-      {"pin g", ""},
-      {" ping", ""},
-      {"", ""},
+      {3, "ping a", "3:pong [ping a]"},
+      {3, "ping ", "3:pong [ping ]"},
+      {3, "pingpong", "3:Unknown command /pingpong" + unknown},
+      {3, "WHO ", "3:Unknown command /WHO" + unknown},
+      {3, "pin g", "3:Unknown command /pin" + unknown},
+      {3, "help who", "3:/who: the players in the game (/w; /wc your clan's)"},
+      {3, "help /wc", "3:/who: the players in the game (/w; /wc your clan's)"},
+      {3, "help nameweapon", "3:/nameweapon name (or another slot): names a worn item with a certificate"},
+      {3, "help dance", "3:No command /dance. /help lists them all."},
+      {3, "quests ", "3:Type /aq for the quests you are on, /cq for those you have done, /q for both."},
+      {3, "kick 2", ""},
+      {4, "WHO ", ""},
+      {3, " ping", ""},
+      {3, "", ""},
   };
   for (const auto& c : cases) {
     lua_.run("sent = {}");
-    EXPECT_EQ("", lua_.run("player_script(3, '" + std::string(c.text) + "')")) << c.text;
+    EXPECT_EQ("", lua_.run("player_script(" + std::to_string(c.id) + ", '" + std::string(c.text) + "')")) << c.text;
     EXPECT_EQ(c.sent, lua_.eval("table.concat(sent, ';')")) << c.text;
   }
 }

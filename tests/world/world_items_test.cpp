@@ -131,7 +131,7 @@ const struct {
     {0x545, ANY, "carries a creature"},
     {0x548, ANY, "closed portal"},
     {0x549, ANY, "blocks walking"},
-    {0x54A, ANY, "open chest look"},
+    {0x54A, ANY, "locked chest look"},
     {0x55A, ANY, "watering"},
     {0x581, ANY, "seed"},
     {0x582, ANY, "spore"},

@@ -21,6 +21,7 @@
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/data/tiles.h"
+#include "common/items/base_codes.h"
 #include "common/items/item.h"
 #include "common/items/item_data.h"
 #include "common/program.h"
@@ -525,6 +526,11 @@ TEST_F(WorldLevels, MerchantsStandOnFreeSquaresOfTheLevels) {
       std::vector<std::string> parts;
       split(trim2(entry), "@", parts);
       EXPECT_TRUE(wl.is_legit(Item(parts[0]))) << where << ": stock " << entry;
+      // Healing and identification are charged at the price of their item, whatever the
+      // list says: the list must say that price.
+      const Item goods(parts[0]);
+      if (parts.size() == 2 && (goods == Item(BASE_HEALING) || goods == Item(BASE_IDENTIFICATION)))
+        EXPECT_EQ(wl.get_buy_price(goods), std::atoi(parts[1].c_str())) << where << ": " << entry;
     }
     // A trainer teaches what its first entry, a lesson (base 140), names.
     if (f[5][0] == 'T') {

@@ -19,6 +19,7 @@
 #include "common/items/base_codes.h"
 #include "common/items/item_queries.h"
 #include "common/strings.h"
+#include "world/levels/cmap.h"
 #include "world_fixture.h"
 
 namespace {
@@ -134,7 +135,7 @@ const struct {
 } kMapTiles[] = {
     {32, 0, "bare dirt, fills new levels"},  {35, 1, "wall of random levels"},
     {38, 0, "cactus"},                       {43, 0, "swamp"},
-    {44, 0, "slow ground"},                  {45, 0, "desert shimmer"},
+    {44, 0, "mud, slows"},                   {45, 0, "desert shimmer"},
     {46, 0, "floor under furniture"},        {47, 0, "snow"},
     {52, 0, "ore seam"},                     {56, 0, "altar"},
     {60, 0, "stairs down"},                  {62, 0, "stairs up"},
@@ -178,6 +179,19 @@ TEST_F(WorldTables, MapTilesCoverEveryTerrainTheRulesNameAndTheUnderneathLists) 
 
 // Object tiles drawn for creatures in special states (fixed draw codes).
 const int kBodyTiles[] = {382, 1090, 1091, 1092, 1093, 1287, 1289, 1290, 1291, 1292, 1311, 0x50D};
+
+// The tiles the code names (world/levels/cmap.h) are the terrain the table says they are.
+TEST_F(WorldTables, TheNamedMapTilesAreTheTerrainTheirNamesSay) {
+  ASSERT_EQ(0, tiledata.load());
+  const struct {
+    int tile;
+    const char* desc;
+  } named[] = {{TILE_SWAMP, "swamp"},  {TILE_MUD, "mud"},          {TILE_DESERT, "desert"},
+               {TILE_SNOW, "snow"},    {TILE_FOREST, "forest"},    {TILE_MOUNTAIN, "mountain"},
+               {TILE_LAVA, "lava"},    {TILE_VOID, "void"}};
+  for (const auto& n : named)
+    EXPECT_NE(std::string::npos, tiledata.get_desc(n.tile).find(n.desc)) << n.tile << " " << tiledata.get_desc(n.tile);
+}
 
 TEST_F(WorldTables, CreatureLooksOfTheConfigurationAndTheRulesAreObjectTiles) {
   ASSERT_EQ(0, tiledata.load());

@@ -60,7 +60,10 @@ std::map<int, std::vector<std::string>> table_names() {
     if (w.size() < 6) continue;
     const int code = number(w[0], 10), gfx = number(w[1], 10);
     if (code < 0 || gfx < 0) continue;
-    const std::string name = "m" + std::to_string(code) + " " + blanks_for_underscores(w[5]);
+    std::string name = "m";
+    name += std::to_string(code);
+    name += ' ';
+    name += blanks_for_underscores(w[5]);
     if (code == 0) {
       // Map tile 0 starts the three animated grounds the play window steps through.
       const char* const kinds[] = {"background", "high seas", "lava"};
@@ -89,7 +92,9 @@ BITMAP* make_contact_sheet(const Recipe& recipe, BITMAP* sheet, int sheet_index,
     const int x = i % kColumns * kCellW, y = i / kColumns * kCellH;
     rectfill(out, x + 2, y + 2, x + 3 + s.grid, y + 3 + s.grid, makecol24(96, 96, 100));
     masked_blit(sheet, out, n % columns * s.grid, n / columns * s.grid, x + 3, y + 3, s.grid, s.grid);
-    textout_ex(out, font, ("#" + std::to_string(n)).c_str(), x + s.grid + 8, y + 4, makecol24(255, 230, 140), -1);
+    std::string number = "#";
+    number += std::to_string(n);
+    textout_ex(out, font, number.c_str(), x + s.grid + 8, y + 4, makecol24(255, 230, 140), -1);
     auto found = names.find(n);
     std::string label = found == names.end() ? "(not in the tables)" : found->second.front();
     if (found != names.end() && found->second.size() > 1) label += " & " + std::to_string(found->second.size() - 1);

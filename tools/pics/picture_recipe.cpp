@@ -197,7 +197,11 @@ class Parser {
     for (size_t i = from; i < from + count; ++i) {
       Colour c;
       if (i >= w.size() || !read_colour(w[i], c)) return fail(why, "colour expected: rrggbb, mask or $1..$4");
-      if (c.param && !in_define_) return fail(why, "$" + std::to_string(c.param) + " outside \"define\"");
+      if (c.param && !in_define_) {
+        std::string text = "$";
+        text += std::to_string(c.param);
+        return fail(why, text += " outside \"define\"");
+      }
       s.colours.push_back(c);
     }
     return true;

@@ -26,6 +26,8 @@ constexpr int PROGRAM_LEVEL_TOOL = 3;
 // them all).
 constexpr int TILE_BLANK = 32;  // bare dirt: fills a new grid, replaces unknown codes read from a file
 constexpr int TILE_SWAMP = 43;
+// Mud and snow slow a walker; the midday heat shimmers over the desert.
+constexpr int TILE_MUD = 44, TILE_DESERT = 45, TILE_SNOW = 47;
 // The sea: ships sail it and the client draws it where a tile is unknown.
 constexpr int TILE_SEA = 126;
 constexpr int TILE_FOREST = 64;  // blocks sight unless the looker sees through forest

@@ -162,7 +162,7 @@ void ViewUpdate::add_pile_or_secret_door(const MapFeature* f, bool feature_entry
   if (base == BASE_ORE || base == BASE_TREASURE_MARKER || map_.is_furniture(x, y)) return;
   Item shown = top->code;
   const int modifier = get_modifier(shown);
-  if (base == BASE_CHEST && (modifier & chest::LOCKED)) shown.setBaseCode(BASE_OPEN_CHEST);
+  if (base == BASE_CHEST && (modifier & chest::LOCKED)) shown.setBaseCode(BASE_LOCKED_CHEST);
   int count = std::min(map_.count_pile_items(x, y), MAX_PILE_COUNT);
   if (hallucinating_) {
     shown = Item(view_services.hallucination_code());
