@@ -9,7 +9,7 @@
 #include "world/creatures/player.h"
 
 int shut_down_server() {
-  for (int slot = 0; slot < MAX_PLAYERS; ++slot) remove_player(slot, Departure::announced | Departure::saved);
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) remove_player(slot, Removal::announced | Removal::saved);
   save_world();
   empty_whos_online();
   close_scripts();

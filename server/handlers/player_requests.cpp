@@ -228,7 +228,7 @@ Outcome handle_level_request(Packet& pkt) {
   if (send_map(pkt.id, pkt.line) == 0) return Outcome::done;
   // A client that asks for a level it cannot have is out of step for good.
   pkt.p.x = -1;
-  remove_player(pkt.id, Departure::announced | Departure::saved);
+  remove_player(pkt.id, Removal::announced | Removal::saved);
   return Outcome::done;
 }
 

@@ -113,7 +113,7 @@ void eject_player(int slot) {
   Player& p = player_table[slot];
   if (p.leaving) return;
   if (p.cooloffs[CO_COMBAT] == 0 || p.dm || p.permadeath_delete || is_turn_based() || is_single_player()) {
-    remove_player(slot, Departure::announced | Departure::saved);
+    remove_player(slot, Removal::announced | Removal::saved);
     return;
   }
   // Pulling the plug in a fight must not save the character: he stays a while, unreachable.
@@ -141,16 +141,16 @@ void log_removal(int slot, const Player& p, bool in_full, int online) {
 // Whether a removal writes its line to the log.
 enum class RemovalLine { written, withheld };
 
-void remove_slot(int slot, Departure how, RemovalLine line) {
+void remove_slot(int slot, Removal how, RemovalLine line) {
   if (slot < 0 || slot >= MAX_PLAYERS || player_ids.is_free(slot)) return;
   Player& p = player_table[slot];
   net.close_connection(slot);
-  if (p.permadeath_delete) how = Departure::quiet;
-  const bool announce = has_flag(how, Departure::announced);
+  if (p.permadeath_delete) how = Removal::quiet;
+  const bool announce = has_flag(how, Removal::announced);
   hand_over_instances(slot, p);
   drop_ctf_flags(slot);
   leave_ship(slot, p);
-  if (p.in_use && has_flag(how, Departure::saved)) save_leaver(slot, p);
+  if (p.in_use && has_flag(how, Removal::saved)) save_leaver(slot, p);
   if (p.in_use) release_account_from_stocks(slot);
   player_ids.release(slot);
   if (p.in_use)
@@ -174,13 +174,13 @@ void remove_slot(int slot, Departure how, RemovalLine line) {
 
 }  // namespace
 
-void remove_player(int slot, Departure how) { remove_slot(slot, how, RemovalLine::written); }
+void remove_player(int slot, Removal how) { remove_slot(slot, how, RemovalLine::written); }
 
 void drop_connection(int slot) {
   if (slot < 0 || slot >= MAX_PLAYERS) return;
   if (player_table[slot].in_use) {
-    remove_player(slot, Departure::quiet);
+    remove_player(slot, Removal::quiet);
     return;
   }
-  remove_slot(slot, Departure::quiet, RemovalLine::withheld);
+  remove_slot(slot, Removal::quiet, RemovalLine::withheld);
 }
