@@ -20,14 +20,14 @@ bool drop_if_not_entered(int slot) {
   Player& p = player_table[slot];
   ++p.online_seconds;
   if (p.in_use) return false;
-  if (p.online_seconds > SECONDS_TO_ENTER) server_calls.remove_player(slot, false, false);
+  if (p.online_seconds > SECONDS_TO_ENTER) server_calls.remove_player(slot, Removal::quiet);
   return true;
 }
 
 bool remove_if_link_dead(int slot) {
   const Player& p = player_table[slot];
   if (!p.leaving || p.cooloffs[CO_LINK_GRACE] != 0) return false;
-  server_calls.remove_player(slot, true, true);
+  server_calls.remove_player(slot, Removal::announced | Removal::saved);
   return true;
 }
 
@@ -37,6 +37,6 @@ bool remove_if_silent(int slot) {
   ++p.idle_count;
   if (p.idle_count < SILENT_SECONDS) return false;
   writelog("Removing disconnected player with id=%d.", slot);
-  server_calls.remove_player(slot, true, true);
+  server_calls.remove_player(slot, Removal::announced | Removal::saved);
   return true;
 }

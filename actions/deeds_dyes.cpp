@@ -43,7 +43,7 @@ void say(int id, const char* text) { send_message(id, text); }
 
 // The square takes a new creature: inside the level, passable, and nobody on it (an
 // invisible creature too: two creatures never share a square).
-bool square_free(const SMap& map, int x, int y) { return map.notblocked(x, y, false, false, false) && !map.get_sent_at(x, y); }
+bool square_free(const SMap& map, int x, int y) { return map.notblocked(x, y, Mover::walker) && !map.get_sent_at(x, y); }
 
 // How a deed's creature is made.
 enum class Make { Monster, Merchant };

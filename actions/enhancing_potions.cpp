@@ -55,7 +55,7 @@ void enhance(Player& p, const Item& item, const Item& potion) {
   Item enhanced = make_code(get_base_code(item), material, kind, strength);
   enhanced.copyFlags(item);
   enhanced.setSuperMat(item.getSuperMat());
-  change_player_item_code(p.id, item, enhanced, true, false);
+  change_player_item_code(p.id, item, enhanced, StackChange::one_unit, ClientUpdate::sent);
   net.sckSend(p.id, "M Your %s appears %s enhanced!", wl.get_name(item).c_str(), strength_word(strength));
 }
 
@@ -78,7 +78,7 @@ void dip_into_potion(int slot, const Item& item, int x, int y) {
       net.sckSend(slot, "M Strange effect!");
       Item cursed = item;
       set_as_cursed(cursed);
-      change_player_item_code(slot, item, cursed, true, false);
+      change_player_item_code(slot, item, cursed, StackChange::one_unit, ClientUpdate::sent);
     }
   } else if (wl.is_enchanted(item) || (!p->is_dm() && int_rand(10) >= ENHANCING_DRAWS) || map->no_pvp_allowed()) {
     net.sckSend(slot, "M Your %s gets wet.", wl.get_full_name(item).c_str());

@@ -133,7 +133,8 @@ bool bandage(int user, const Item& item, Sentient& target, bool changed) {
   if (is_player_id(target.id) && target.hp < 1) {
     if (skill >= RESURRECTING_SKILL) {
       const std::string name = target.name;
-      res_player(target.id, same_party(user, target.id) || (u && u->is_dm()), false);
+      res_player(target.id, same_party(user, target.id) || (u && u->is_dm()) ? Resurrection::without_sickness
+                                                                            : Resurrection::usual);
       net.sckSend(user, "M Resurrected %s!", name.c_str());
       bump_skill(user, healing_skill(), -1, -1, 0);
     } else {
@@ -195,7 +196,7 @@ int use_resurrection_scroll(const ItemUse& use) {
   if (is_player_id(there)) {
     Player* target = in_game_player(there);
     if (target && target->hp < 1) {
-      res_player(there, same_party(use.id, there), false);
+      res_player(there, same_party(use.id, there) ? Resurrection::without_sickness : Resurrection::usual);
       use_up_unless_dm(use.id, use.item, true);
     } else if (target) {
       net.sckSend(use.id, "M That player isn't dead.");

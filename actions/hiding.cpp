@@ -57,7 +57,7 @@ bool given_away(Player& p) {
   const SMap* map = get_loaded_map(p.map_level);
   return !map || p.get_light() != 0 || p.get_health(HN_MOUNTED) != 0 ||
          !sc.class_can_use_skill(p.cls, stealth_skill()) || map->is_ctf() ||
-         find_npc(p.x, p.y, p.map_level, MON_MONSTER, ALIGN_EVIL, EVIL_WATCH_RANGE, false, false, -1) >= 0 ||
+         find_npc(p.x, p.y, p.map_level, MON_MONSTER, ALIGN_EVIL, EVIL_WATCH_RANGE, NpcSearch::matching, -1) >= 0 ||
          monsters.get_by_xyz(p.x, p.y, p.map_level) != nullptr || p.get_health(HN_FLOATING) != 0 ||
          watched_by_a_player(p, *map);
 }

@@ -70,7 +70,7 @@ bool pack_is_full(int id, const Player& p, const Item& item) {
 
 // The nearest good creature within three squares that can see (x, y); -1 when none.
 int find_witness(int x, int y, int level) {
-  return find_npc(x, y, level, MON_MONSTER, ALIGN_GOOD, WITNESS_RANGE, false, false, -1);
+  return find_npc(x, y, level, MON_MONSTER, ALIGN_GOOD, WITNESS_RANGE, NpcSearch::matching, -1);
 }
 
 // A permanent good character who saw the player take something says so to everyone near.

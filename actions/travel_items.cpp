@@ -114,7 +114,7 @@ int use_dungeon_rune(const ItemUse& use) {
   int x = 0, y = 0;
   if (to->get_xy_for_feature(LV_CHANGE, target - 1, x, y) == 0) {
     send_message(use.id, "You feel yourself being wrenched to another level ...");
-  } else if (to->get_free_rand_xy(x, y, false, false) == 0) {
+  } else if (to->get_free_rand_xy(x, y, Mover::walker, OrePiles::allowed) == 0) {
     send_message(use.id, "You feel yourself being wrenched randomly to another level ...");
   } else {
     send_message(use.id, "Dungeon rune failed miserably!");

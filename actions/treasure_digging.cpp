@@ -93,7 +93,7 @@ int use_treasure_map(const ItemUse& use) {
   // Loading runs the level's script, which may have taken the player away.
   if (!land || !in_game_player(use.id)) return USE_NO_TURN;
   int tx = 0, ty = 0;
-  if (!is_cursed(use.item) && land->get_free_rand_xy(tx, ty, false, false) == 0) {
+  if (!is_cursed(use.item) && land->get_free_rand_xy(tx, ty, Mover::walker, OrePiles::allowed) == 0) {
     land->destroy_pile(tx, ty);
     land->add_item(tx, ty, 1, make_code(BASE_TREASURE_MARKER, 0, 0, grade), true, game_time + MARKER_LIFE, "");
   } else {

@@ -35,7 +35,7 @@ struct AreaWorld {
     SMap* town = get_loaded_map(TOWN);
     for (int y = CASTER_Y - RADIUS; y <= CASTER_Y + RADIUS && crowd.size() < CROWD; ++y)
       for (int x = CASTER_X - RADIUS; x <= CASTER_X + RADIUS && crowd.size() < CROWD; ++x)
-        if (town->notblocked(x, y, false, false, false))
+        if (town->notblocked(x, y, Mover::walker))
           if (Monster* m = spawn_monster(RAT, x, y, TOWN, true)) {
             m->set_align(ALIGN_EVIL, true);
             m->undead_flag = true;

@@ -81,7 +81,7 @@ void BM_SendInventory300(benchmark::State& state) {
     return;
   }
   w.drain_bytes();
-  send_inventory(0, false, false);
+  send_inventory(0, Notice::silent);
   const int64_t bytes_per_send = w.drain_bytes();
   if (bytes_per_send < 100) {
     state.SkipWithError("the list did not reach the client");
@@ -89,7 +89,7 @@ void BM_SendInventory300(benchmark::State& state) {
   }
   int64_t n = 0;
   for (auto _ : state) {
-    send_inventory(0, false, false);
+    send_inventory(0, Notice::silent);
     if (++n % kDrainEvery == 0) w.drain_bytes();
   }
   w.drain_bytes();

@@ -52,7 +52,7 @@ struct SpellWorld {
     SMap* town = get_loaded_map(TOWN);
     for (int y = CASTER_Y - CROWD_RADIUS; y <= CASTER_Y + CROWD_RADIUS; ++y)
       for (int x = CASTER_X - CROWD_RADIUS; x <= CASTER_X + CROWD_RADIUS; ++x)
-        if (town->notblocked(x, y, false, false, false))
+        if (town->notblocked(x, y, Mover::walker))
           if (Monster* m = spawn_monster(RAT, x, y, TOWN, true)) crowd.push_back(m->id);
     target = dynamic_cast<Monster*>(town->get_sent_at(TARGET_X, CASTER_Y));
     spray_area(mage, CASTER_X, CASTER_Y, TOWN, TARGET_X, CASTER_Y, false, note_square);

@@ -83,7 +83,7 @@ Sentient* nearest_good_creature(SMap& map, int x, int y, int current) {
 Sentient* next_link(Sentient* caster, SMap& map, int x, int y, Sentient* current) {
   const int current_id = current ? current->id : -1;
   switch (caster->get_align()) {
-    case ALIGN_GOOD: return get_sent_ptr(find_npc(x, y, map.level, MON_MONSTER, ALIGN_EVIL, CHAIN_JUMP_SIGHT, false, false, current_id));
+    case ALIGN_GOOD: return get_sent_ptr(find_npc(x, y, map.level, MON_MONSTER, ALIGN_EVIL, CHAIN_JUMP_SIGHT, NpcSearch::matching, current_id));
     case ALIGN_EVIL: return nearest_good_creature(map, x, y, current_id);
     // Creatures of no side have no foe to jump to: the lightning strikes the same one again.
     default: return current;

@@ -114,7 +114,7 @@ void AttackCleanup::ship_hit() {
     p->ship_id = 0;
     const SMap* map = get_loaded_map(p->map_level);
     int x = 0, y = 0;
-    if (i != pilot_id && map && map->get_free_area_xy(x, y, false, false, p->x, p->y, 1, true) == 0)
+    if (i != pilot_id && map && map->get_free_area_xy(x, y, Mover::walker, p->x, p->y, 1, true) == 0)
       send_player_to_xy(i, x, y, false);
   }
   if (pilot) update_everyones_fov(pilot, -1, -1, -1);

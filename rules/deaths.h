@@ -17,5 +17,8 @@ void damage_player(int player_id, int damage, int attacker_id, int attacker_code
 void kill_player(int player_id, int killer_id, bool telefrag, const std::string& killer_name);
 void do_permadeath(int player_id, bool leave_ghost);
 void add_to_scoreboard(const std::string& name, int xp, int lvl, int age, const std::string& killer_name);
-// With third, a third of hit points, mana and energy come back (automatic resurrection).
-void res_player(int player_id, bool no_sickness, bool third);
+// How a player rises: as usual (resurrection sickness may follow), spared the sickness, or
+// with a third of his hit points, mana and energy back (the automatic resurrection, which
+// never sickens). A resurrection square or a flag game level gives everything back.
+enum class Resurrection { usual, without_sickness, with_a_third };
+void res_player(int player_id, Resurrection how);

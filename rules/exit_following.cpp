@@ -108,8 +108,7 @@ int follow_through_exit(int id) {
   const SMap* there = loaded ? get_loaded_map(way.level) : nullptr;
   int x = way.x, y = way.y;
   if (!there || !there->on_map(x, y) ||
-      (!there->notblocked(x, y, m->aquatic, m->flying, m->mountain_walk) &&
-       there->find_free_square(way.x, way.y, x, y, m->aquatic, m->mountain_walk) != 0)) {
+      (!there->notblocked(x, y, m->mover()) && there->find_free_square(way.x, way.y, x, y, m->mover()) != 0)) {
     m->action = MA_NOTHING;
     return 0;
   }

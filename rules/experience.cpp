@@ -68,7 +68,7 @@ bool shares_with(int member, const Player& looter, bool same_lotl) {
 
 }  // namespace
 
-int give_xp(int id, int base, bool announce, bool ignore_race) {
+int give_xp(int id, int base, XpAward award) {
   TraceScope ts("give_xp");
   ts.log("giving base xp %d to id=%d", base, id);
   int64_t xp = static_cast<int64_t>(base) * server_config.get_int("xp_multiplier");
@@ -79,13 +79,13 @@ int give_xp(int id, int base, bool announce, bool ignore_race) {
   Player* p = player_of(s);
   Monster* m = monster_of(s);
   if (!p && !m) return 0;
-  if (p) xp = player_award(*p, xp, ignore_race);
+  if (p) xp = player_award(*p, xp, has_flag(award, XpAward::ignoring_race));
   if (s->xp >= XP_CEILING - xp) return 0;
   if (m) return monster_award(*m, xp);
 
   const int before = p->lvl;
   p->xp = clamp_to_int(p->xp + xp);
-  if (announce || p->is_dm())
+  if (has_flag(award, XpAward::announced) || p->is_dm())
     net.sckSend(id, "M You received %d experience point%s.", clamp_to_int(xp), xp == 1 ? "" : "s");
   const bool levelled = check_level(id);
   // The level-up hook may have done anything to the player.
@@ -138,7 +138,7 @@ void give_party_xp(int slot, int amount) {
   if (!p) return;
   const int n = party_services.count_members(slot, false);
   if (n <= 1) {
-    if (p->hp > 0) give_xp(slot, amount, false, false);
+    if (p->hp > 0) give_xp(slot, amount, XpAward::quiet);
     return;
   }
   const int share = std::max(1, clamp_to_int(static_cast<int64_t>(amount) * n / (n + 1)));
@@ -146,7 +146,7 @@ void give_party_xp(int slot, int amount) {
     // An award may run the level-up hook, which may move or remove anybody.
     p = get_player_ptr(slot, true);
     if (!p) return;
-    if (p->party >= 0 && shares_with(member, *p, true)) give_xp(member, share, false, false);
+    if (p->party >= 0 && shares_with(member, *p, true)) give_xp(member, share, XpAward::quiet);
   }
 }
 

@@ -2,11 +2,16 @@
 // Experience, levels, skills and stats: they change only through these routines.
 #include <string>
 
+#include "common/flag_set.h"
 #include "common/items/item.h"
 
+// How an award is given: quietly unless announced (a dungeon master always hears of it),
+// and less the race's share unless that is ignored.
+enum class XpAward : unsigned char { quiet = 0, announced = 1, ignoring_race = 2 };
+constexpr bool is_flag_set(XpAward) { return true; }
 // 0 nothing gained (or no level change), 1 a level was gained, 2 a pet reached its
 // evolution level.
-int give_xp(int id, int base, bool announce, bool ignore_race);
+int give_xp(int id, int base, XpAward award);
 // Shares an award among the player's party.
 void give_party_xp(int slot, int amount);
 // Shares an item stack among the player's party.

@@ -40,7 +40,7 @@ void give_pet_share(const std::string& key, int amount) {
   Monster* pet = p ? get_monster_ptr(p->pet_id) : nullptr;
   if (!pet || rm_us2(pet->name) != rm_us2(parts[2]) || pet->hp <= 0) return;
   const std::string name = pet->name;
-  const int r = give_xp(pet->id, amount, false, false);
+  const int r = give_xp(pet->id, amount, XpAward::quiet);
   if (r != 0) net.sckSend(owner, "M %c%s has gained a level!", COLOUR_PET, name.c_str());
   if (r == 2 && evolve_pet(owner)) net.sckSend(owner, "M %c%s has suddenly grown somewhat!", COLOUR_PET, name.c_str());
 }

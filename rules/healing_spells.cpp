@@ -216,7 +216,7 @@ DREL_SPELL_ROUTINE(spell_resurrect) {
     tell(caster, "M That player isn't dead.");
     return true;
   }
-  res_player(id, same_party(caster->id, id) || caster->is_dm(), false);
+  res_player(id, same_party(caster->id, id) || caster->is_dm() ? Resurrection::without_sickness : Resurrection::usual);
   spell_event(caster, x, y, EVENT_MAGIC, spell_number(spell_name));
   if (Sentient* c = get_sent_ptr(caster->id)) update_everyones_fov(c, -1, -1, -1);
   return false;

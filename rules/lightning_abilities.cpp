@@ -45,7 +45,7 @@ std::vector<int> chain_list(int first_id, int level, int from_x, int from_y) {
     if (ids.size() == CHAIN_LENGTH) break;
     int next = -1;
     for (int tries = 0; tries < CHAIN_TRIES; ++tries) {
-      next = find_npc(current->x, current->y, level, MON_MONSTER, ALIGN_EVIL, CHAIN_JUMP, false, false, current->id);
+      next = find_npc(current->x, current->y, level, MON_MONSTER, ALIGN_EVIL, CHAIN_JUMP, NpcSearch::matching, current->id);
       if (next < 0 || std::find(ids.begin(), ids.end(), next) == ids.end()) break;
       next = -1;
     }

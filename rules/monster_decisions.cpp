@@ -156,7 +156,7 @@ bool keep_to_owner(Decision& d) {
   }
   SMap* there = get_loaded_map(owner->map_level);
   int fx = 0, fy = 0;
-  if (!there || there->find_free_square(owner->x, owner->y, fx, fy, m.aquatic, m.mountain_walk) != 0) {
+  if (!there || there->find_free_square(owner->x, owner->y, fx, fy, m.mover()) != 0) {
     m.action = MA_NOTHING;
     return true;
   }

@@ -128,7 +128,7 @@ int find_nearest_hostile(Monster* m, int alignment, int range) {
     if (!m) return -1;
   }
   if (alignment != ALIGN_GOOD)
-    return find_npc(m->x, m->y, m->map_level, MON_MONSTER, alignment, range, false, false, m->id);
+    return find_npc(m->x, m->y, m->map_level, MON_MONSTER, alignment, range, NpcSearch::matching, m->id);
   const SMap* map = get_loaded_map(m->map_level);
   if (!map) return -1;
   float best = NOBODY_NEARER;

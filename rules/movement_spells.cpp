@@ -35,7 +35,7 @@ bool cannot_move_by_magic(Sentient* s) {
 // and no feature that moves, holds or shelters whoever stands on it.
 bool blink_lands(const SMap& map, int x, int y, int region) {
   if (x <= 0 || y <= 0 || x >= map.width - 1 || y >= map.height - 1) return false;
-  if (!map.notblocked(x, y, false, false, false) || map.feature_is_barrier(x, y, true)) return false;
+  if (!map.notblocked(x, y, Mover::walker) || map.feature_is_barrier(x, y, true)) return false;
   switch (map.get_feat_typ(x, y)) {
     case TRIG_TELE:
     case QUEST_END:
@@ -149,8 +149,8 @@ DREL_SPELL_ROUTINE(spell_blink_random) {
   if (player_of(caster) && map->no_blink_allowed()) return true;
   const Monster* m = monster_of(caster);
   int nx = 0, ny = 0;
-  if (map->get_free_area_xy(nx, ny, m && m->aquatic, m && m->flying, caster->x, caster->y, RANDOM_BLINK_RADIUS,
-                            false) != 0) {
+  if (map->get_free_area_xy(nx, ny, m ? m->mover() : Mover::walker, caster->x, caster->y, RANDOM_BLINK_RADIUS, false) !=
+      0) {
     if (player_of(caster)) send_message(caster->id, "Failed!");
     return true;
   }
@@ -209,7 +209,7 @@ DREL_SPELL_ROUTINE(spell_recall) {
     if (Player* occupant = in_game_player(occupant_id)) arrival = arrival_beside_player(*p, *occupant);
   }
   int tx = mx, ty = my;
-  if (arrival == Arrival::beside && dest->find_free_square(mx, my, tx, ty, false, false) != 0) {
+  if (arrival == Arrival::beside && dest->find_free_square(mx, my, tx, ty, Mover::walker) != 0) {
     tell(p, "M Recall failed (target location occupied)!");
     return true;
   }
@@ -262,8 +262,8 @@ DREL_SPELL_ROUTINE(spell_seize) {
       px = target->x + sign(caster->x - target->x);
       py = target->y + sign(caster->y - target->y);
     }
-    if (!map->on_map(px, py) || !map->notblocked(px, py, false, false, false) || map->feature_blocking_sent(px, py, false)) {
-      if (map->find_free_square(caster->x, caster->y, px, py, false, false) != 0) return true;
+    if (!map->on_map(px, py) || !map->notblocked(px, py, Mover::walker) || map->feature_blocking_sent(px, py, false)) {
+      if (map->find_free_square(caster->x, caster->y, px, py, Mover::walker) != 0) return true;
     }
     if (Monster* m = monster_of(target)) {
       move_to(m, *map, px, py);

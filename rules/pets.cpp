@@ -161,7 +161,7 @@ int res_pet(int slot, bool full) {
   if (pet->hp > 0) return 1;
   SMap* map = get_loaded_map(p->map_level);
   int x = 0, y = 0;
-  if (!map || map->find_free_square(p->x, p->y, x, y, pet->aquatic, false) != 0) {
+  if (!map || map->find_free_square(p->x, p->y, x, y, pet->aquatic ? Mover::aquatic : Mover::walker) != 0) {
     net.sckSend(slot, "M There is no room to raise your pet here!");
     return 3;
   }
@@ -242,7 +242,7 @@ bool raise_zombie(int player_id, int x, int y, int level) {
     // Someone standing on the corpse makes the zombie rise beside it.
     int zx = x, zy = y;
     const bool free = map->get_sent_id_at(x, y) < 0 ||
-                      map->find_free_square(x, y, zx, zy, monsters.is_aquatic(code), monsters.has_mountainwalk(code)) == 0;
+                      map->find_free_square(x, y, zx, zy, monsters.mover(code)) == 0;
     const int id = free ? sentient_ids.allocate(false) : -1;
     if (id >= FIRST_SENTIENT_ID) {
       m = monsters.summon(id, code, zx, zy, level, player_id, ZOMBIE_SECONDS);

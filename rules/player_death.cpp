@@ -191,5 +191,5 @@ void kill_player(int player_id, int killer_id, bool telefrag, const std::string&
   if (!p.permadeath_delete && p.lvl == 1 && PLAYER_LEVELS && !autores)
     net.sckSend(player_id, "M %cYou have died! Press Alt-F1 to resurrect.", COLOUR_DEATH);
   recover_ammo(&p);
-  if (autores) res_player(player_id, true, true);
+  if (autores) res_player(player_id, Resurrection::with_a_third);
 }

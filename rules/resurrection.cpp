@@ -30,19 +30,19 @@ bool falls_sick(Player& p, bool no_sickness) {
 
 }  // namespace
 
-void res_player(int player_id, bool no_sickness, bool third) {
+void res_player(int player_id, Resurrection how) {
   Player* p = get_player_ptr(player_id, true);
   if (!p) return;
   net.sckSend(player_id, "r");
   p->res();
   SMap* map = get_loaded_map(p->map_level);
   const bool restoring = map && (map->is_ctf() || map->get_feat_typ(p->x, p->y) == FEATURE_RES_SQUARE);
-  if (restoring || third) {
+  if (restoring || how == Resurrection::with_a_third) {
     const int share = restoring ? 1 : 3;
     p->hp = p->get_hp_max() / share;
     p->mana = clamp_to_short(p->get_mana_max() / share);
     p->energy = clamp_to_short(p->get_energy_max() / share);
-  } else if (falls_sick(*p, no_sickness)) {
+  } else if (falls_sick(*p, how == Resurrection::without_sickness)) {
     p->set_health(HN_RES_SICKNESS, -1);
   }
   p->set_health(HN_JUST_RESSED, JUST_RESSED_SECONDS);

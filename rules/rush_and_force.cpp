@@ -42,7 +42,7 @@ int sign(int v) { return (v > 0) - (v < 0); }
 // another region, or a closed lock.
 bool stops_rush(const SMap& map, int x, int y, int region) {
   if (x <= 0 || y <= 0 || x >= map.width - 1 || y >= map.height - 1) return true;
-  if (!map.notblocked(x, y, false, false, false) || map.feature_is_barrier(x, y, true)) return true;
+  if (!map.notblocked(x, y, Mover::walker) || map.feature_is_barrier(x, y, true)) return true;
   if (map.get_region(x, y) != region) return true;
   switch (map.get_feat_typ(x, y)) {
     case TRIG_EXIT:

@@ -137,20 +137,19 @@ int existing(Run& run, const SMap& map, const Spawner& sp) {
 }
 
 bool choose_square(const SMap& map, const Spawner& sp, int code, int& x, int& y) {
-  const bool aquatic = code != 0 && monsters.is_aquatic(code);
-  const bool flying = code != 0 && monsters.can_fly(code);
+  const Mover mover = code != 0 ? monsters.mover(code) : Mover::walker;
   int rc = 0;
   if (sp.sp_area > 0) {
-    rc = map.get_free_area_xy(x, y, aquatic, flying, sp.x, sp.y, sp.sp_area, false);
+    rc = map.get_free_area_xy(x, y, mover, sp.x, sp.y, sp.sp_area, false);
   } else if (sp.sp_area == 0) {
     x = sp.x;
     y = sp.y;
   } else {
-    rc = map.get_free_rand_xy(x, y, aquatic, false);
+    rc = map.get_free_rand_xy(x, y, mover, OrePiles::allowed);
   }
   if (rc != 0) {
     TraceScope ts("checkspawners", false);
-    ts.log("create aborted - no avail spot to place, want water=%d", aquatic ? 1 : 0);
+    ts.log("create aborted - no avail spot to place, want water=%d", has_flag(mover, Mover::aquatic) ? 1 : 0);
     return false;
   }
   return true;

@@ -39,7 +39,7 @@ void add_slots(Sentient* s, int slots) { s->summon_slots = clamp_to_short(static
 
 // A new creature's square beside the caster and its id: false when either is missing.
 bool square_and_id(Sentient* caster, const SMap& map, int& x, int& y, int& id) {
-  if (map.find_free_square(caster->x, caster->y, x, y, false, false) != 0) return false;
+  if (map.find_free_square(caster->x, caster->y, x, y, Mover::walker) != 0) return false;
   id = sentient_ids.allocate(false);
   return id >= FIRST_SENTIENT_ID;
 }

@@ -77,7 +77,7 @@ void knock_back(Sentient* caster, Sentient* target) {
   int nx = 2 * m->x - caster->x;
   const int ny = 2 * m->y - caster->y;
   if (map->is_continent()) map->wrap_x(nx);
-  if (!map->on_map(nx, ny) || !map->notblocked(nx, ny, m->aquatic, m->flying, m->mountain_walk)) return;
+  if (!map->on_map(nx, ny) || !map->notblocked(nx, ny, m->mover())) return;
   move_mob(m, nx, ny);
   m->set_health(HN_HAMSTRUNG, HAMSTRING_TURNS);
   update_everyones_fov(m, -1, -1, -1);

@@ -75,17 +75,34 @@ inline int unload_map_for_scripts(int n) { return unload_map(n, false); }
 // Scripts search without excluding anyone: the exclusion is the server's own.
 inline int find_npc_for_scripts(int x, int y, int level, int type, int alignment, int radius, bool any_kind,
                                 bool exclude_pets) {
-  return find_npc(x, y, level, type, alignment, radius, any_kind, exclude_pets, -1);
+  return find_npc(x, y, level, type, alignment, radius,
+                  flag_if(any_kind, NpcSearch::any_kind) | flag_if(exclude_pets, NpcSearch::no_pets), -1);
 }
 
-// SMap methods in the form scripts call them: not_blocked answers a number, the area
-// search takes only cells without a feature, add_feat without an item takes an empty one,
-// and the feature names are looked up through a level.
+// Scripts tell an item change by two flags: whether the client is sent it, and whether it
+// takes the whole stack.
+inline void script_change_player_item_code(int slot, const Item& old_item, const Item& new_item, bool send,
+                                           bool whole_stack) {
+  change_player_item_code(slot, old_item, new_item, whole_stack ? StackChange::whole_stack : StackChange::one_unit,
+                          send ? ClientUpdate::sent : ClientUpdate::withheld);
+}
+
+// SMap methods in the form scripts call them: the mover and the ore are told by flags,
+// not_blocked answers a number, the area search takes only cells without a feature,
+// add_feat without an item takes an empty one, and the feature names are looked up
+// through a level.
 inline int smap_not_blocked(SMap* self, int x, int y, bool aquatic, bool flying, bool mountain_walker) {
-  return self->notblocked(x, y, aquatic, flying, mountain_walker) ? 1 : 0;
+  return self->notblocked(x, y, mover_of(aquatic, flying, mountain_walker)) ? 1 : 0;
 }
 inline int smap_get_free_area_xy(SMap* self, int& x, int& y, bool aquatic, bool flying, int cx, int cy, int r) {
-  return self->get_free_area_xy(x, y, aquatic, flying, cx, cy, r, false);
+  return self->get_free_area_xy(x, y, mover_of(aquatic, flying, false), cx, cy, r, false);
+}
+inline int smap_get_free_rand_xy(SMap* self, int& x, int& y, bool aquatic, bool avoid_ore) {
+  return self->get_free_rand_xy(x, y, aquatic ? Mover::aquatic : Mover::walker,
+                                avoid_ore ? OrePiles::avoided : OrePiles::allowed);
+}
+inline int smap_find_free_square(SMap* self, int cx, int cy, int& x, int& y, bool aquatic, bool through_mountain) {
+  return self->find_free_square(cx, cy, x, y, mover_of(aquatic, false, through_mountain));
 }
 inline int smap_add_plain_feat(SMap* self, int x, int y, int typ, int val, int dest_x, int dest_y) {
   return self->add_feat(x, y, typ, val, dest_x, dest_y, Item(0), "");

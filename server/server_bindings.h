@@ -32,8 +32,12 @@ inline void script_send_message(int id, const std::string& text, bool help, bool
 
 // The forms scripts call: a resurrection never restores a third of the maxima, and an award
 // always counts the race's share.
-inline void script_res_player(int id, bool no_sickness) { res_player(id, no_sickness, false); }
-inline int script_give_xp(int id, int base, bool announce) { return give_xp(id, base, announce, false); }
+inline void script_res_player(int id, bool no_sickness) {
+  res_player(id, no_sickness ? Resurrection::without_sickness : Resurrection::usual);
+}
+inline int script_give_xp(int id, int base, bool announce) {
+  return give_xp(id, base, announce ? XpAward::announced : XpAward::quiet);
+}
 
 // An explosion's two trailing flags change nothing; whether the plague took is not told.
 inline void script_explosion(int source, int x, int y, int level, int radius, int dice_count, int dice_sides, bool,

@@ -20,7 +20,7 @@ int stop_save_seconds() {
 }  // namespace
 
 int shut_down_server() {
-  for (int slot = 0; slot < MAX_PLAYERS; ++slot) remove_player(slot, true, true);
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) remove_player(slot, Removal::announced | Removal::saved);
   const std::vector<std::string> unsaved = save_before_exit(stop_save_seconds());
   empty_whos_online();
   close_scripts();

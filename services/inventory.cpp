@@ -153,13 +153,13 @@ void delete_inventory(int id) {
   sync_all(id);
   sync_arms(id);
   player_inventories[id].clear();
-  send_inventory(id, true, false);
+  send_inventory(id, Notice::announced);
 }
 
 void delete_cards(int id) {
   if (!get_player_ptr(id, false)) return;
   player_inventories[id].remove_base_code(BASE_CARD);
-  send_inventory(id, true, false);
+  send_inventory(id, Notice::announced);
 }
 
 void set_sigil(int id, int kind, const Item& item) {

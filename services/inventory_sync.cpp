@@ -84,10 +84,15 @@ uint32_t both_checksums(const ItemList& list) { return list.checksum(false) + li
 
 }  // namespace
 
-void send_inventory(int id, bool announce, bool bank) {
+namespace {
+
+enum class Storage { carried, bank };
+
+void send_storage(int id, Storage storage, Notice notice) {
   TraceScope trace("send_inventory");
   Player* p = get_player_ptr(id, false);
   if (!p) return;
+  const bool bank = storage == Storage::bank;
   if (bank) {
     net.sckSend(id, "M Receiving bank inventory ...");
     p->bank_sent = true;
@@ -106,11 +111,17 @@ void send_inventory(int id, bool announce, bool bank) {
   }
   if (!text.empty()) send_chunk(id, text);
   net.sckSend(id, "EI");
-  if (announce && !bank) {
+  if (notice == Notice::announced) {
     net.sckSend(id, "M Inventory sync complete.");
     writelog("%s", ("Synched player " + p->name + " inventory.").c_str());
   }
 }
+
+}  // namespace
+
+void send_inventory(int id, Notice notice) { send_storage(id, Storage::carried, notice); }
+
+void send_bank_inventory(int id) { send_storage(id, Storage::bank, Notice::silent); }
 
 void check_inventory_checksums(int id, uint32_t carried, uint32_t bank) {
   TraceScope trace("check_inventory_checksums");
@@ -119,8 +130,8 @@ void check_inventory_checksums(int id, uint32_t carried, uint32_t bank) {
   const ItemList& list = player_inventories[id];
   const uint32_t c = list.checksum(false), k = list.checksum(true);
   trace.log("carried %u (client %u), bank %u (client %u), bank sent %d", c, carried, k, bank, p->bank_sent ? 1 : 0);
-  if (carried != c) send_inventory(id, true, false);
-  if (bank != k || !p->bank_sent) send_inventory(id, true, true);
+  if (carried != c) send_inventory(id, Notice::announced);
+  if (bank != k || !p->bank_sent) send_bank_inventory(id);
 }
 
 void rearrange_inventory(int id, const std::string& text) {
@@ -149,6 +160,6 @@ void rearrange_inventory(int id, const std::string& text) {
   for (const std::string& entry : entries) apply_entry(*list, entry);
   if (own && both_checksums(player_inventories[id]) != before) {
     player_log(id, "HACK: checksum failed after rearraging inv for id=%d", id);
-    send_inventory(id, true, false);
+    send_inventory(id, Notice::announced);
   }
 }

@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <string>
 
-// Sends one storage (the bank with bank set, else what he carries): "h 0" or "h 1", the
-// entries "<item>@<quantity in hex>:" in chunks of about 10,000 characters, each a zlib
-// stream of its own, then "EI". Tokens are never sent. Sending the bank marks it sent.
-void send_inventory(int id, bool announce, bool bank);
+#include "services/messages.h"  // Notice
+
+// Sends what he carries: "h 0", the entries "<item>@<quantity in hex>:" in chunks of about
+// 10,000 characters, each a zlib stream of its own, then "EI", and when announced "Inventory
+// sync complete." (and a log line). Tokens are never sent.
+void send_inventory(int id, Notice notice);
+// Sends his bank as send_inventory sends what he carries, after "Receiving bank
+// inventory ..." and with "h 1", and marks it sent.
+void send_bank_inventory(int id);
 // Resends what he carries when `carried` differs from the server's checksum of it, and the
 // bank when `bank` differs or the bank was never sent.
 void check_inventory_checksums(int id, uint32_t carried, uint32_t bank);

@@ -15,6 +15,8 @@ class Sentient;
 // What a message line is to the client, by its leading letter: a plain message, a hint of
 // the help (which a player may switch off) or a report of a fight.
 enum class MessageKind : char { plain = 'M', help = 'P', combat = 'O' };
+// Whether a routine that can tell the player what it did says so.
+enum class Notice { silent, announced };
 // The kind's letter, a blank and the text: the one plain reply is send_message(id, text).
 void send_message(int id, const std::string& text, MessageKind kind = MessageKind::plain);
 // "M " with the colour character (when not 0) and the text to every player in the game on

@@ -7,6 +7,14 @@
 // (server/server_seams.h); until it has, each answers its neutral default: nothing is done.
 #include <string>
 
+#include "common/flag_set.h"
+
+// How a player is removed from the game: whether the others are told, whether his file is saved.
+// A refused or dropped connection leaves quietly and unsaved; one who quits or is removed
+// by the server is announced and saved.
+enum class Removal : unsigned char { quiet = 0, announced = 1, saved = 2 };
+constexpr bool is_flag_set(Removal) { return true; }
+
 // The dispatcher's answers to a line (process_packet).
 constexpr int LINE_HANDLED = 0;
 // Refused as empty, too long or from nobody in the game, or a level change refused for a
@@ -14,9 +22,8 @@ constexpr int LINE_HANDLED = 0;
 constexpr int LINE_STOPPED = 1;
 
 struct ServerCalls {
-  // Removes the player of the slot, telling the others when `announce`, saving his file
-  // when `save`.
-  void (*remove_player)(int slot, bool announce, bool save) = [](int, bool, bool) {};
+  // Removes the player of the slot, as the departure says.
+  void (*remove_player)(int slot, Removal how) = [](int, Removal) {};
   // The dispatcher's answer to the line (LINE_HANDLED, LINE_STOPPED); `trusted` lines pass
   // the checks that only a client's own requests need.
   int (*process_packet)(int id, const std::string& line, bool trusted) = [](int, const std::string&, bool) {

@@ -56,7 +56,7 @@ const char* naming_refusal(const Item& item, const std::string& name) {
 
 // The new item takes the old one's place in the inventory and the slot, and the others see it.
 void replace_worn(int id, const Item& old_item, const Item& new_item) {
-  change_player_item_code(id, old_item, new_item, true, false);
+  change_player_item_code(id, old_item, new_item, StackChange::one_unit, ClientUpdate::sent);
   if (Player* p = in_game_player(id)) update_everyones_fov(p, p->x, p->y, p->map_level);
 }
 

@@ -39,7 +39,8 @@ enum class Reach { nearby, nearby_merchant, adjacent };
 Monster* find_near(const Player& p, Reach reach) {
   const bool merchant = reach == Reach::nearby_merchant;
   const int id = find_npc(p.x, p.y, p.map_level, merchant ? MON_MERCHANT : MON_MONSTER, ALIGN_GOOD,
-                          reach == Reach::adjacent ? 1 : 2, !merchant, true, -1);
+                          reach == Reach::adjacent ? 1 : 2,
+                          (merchant ? NpcSearch::matching : NpcSearch::any_kind) | NpcSearch::no_pets, -1);
   return id < 0 ? nullptr : monsters.get_by_id(id);
 }
 

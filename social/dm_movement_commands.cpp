@@ -130,7 +130,7 @@ void cmd_teleport_to_player(CommandContext& ctx) {
   const Player& t = player_table[v[0]];
   int x = t.x, y = t.y;
   const SMap* map = get_loaded_map(t.map_level);
-  if (!map || map->find_free_square(t.x, t.y, x, y, false, false) != 0) {
+  if (!map || map->find_free_square(t.x, t.y, x, y, Mover::walker) != 0) {
     x = t.x;
     y = t.y <= 1 ? t.y + 1 : t.y - 1;
   }

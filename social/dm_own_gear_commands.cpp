@@ -85,18 +85,18 @@ void cmd_give_self_named_items(CommandContext& ctx) {
 
 void cmd_empty_own_inventory(CommandContext& ctx) {
   player_inventories[ctx.id].clear();
-  send_inventory(ctx.id, true, false);
+  send_inventory(ctx.id, Notice::announced);
   send_message(ctx.id, "Inv deleted. Your ready items may be screwed.");
 }
 
-void cmd_resend_own_inventory(CommandContext& ctx) { send_inventory(ctx.id, true, false); }
+void cmd_resend_own_inventory(CommandContext& ctx) { send_inventory(ctx.id, Notice::announced); }
 
 void cmd_curse_own_weapon(CommandContext& ctx) {
   const Player& p = ctx.player;
   const Item weapon = p.weapon;
   Item cursed = weapon;
   set_visible_curse(cursed);
-  change_player_item_code(ctx.id, weapon, cursed, true, false);
+  change_player_item_code(ctx.id, weapon, cursed, StackChange::one_unit, ClientUpdate::sent);
 }
 
 void cmd_show_test_event(CommandContext& ctx) {

@@ -94,7 +94,7 @@ void cmd_resurrect_player(CommandContext& ctx) {
     send_message(ctx.id, target->name + " is not dead!");
     return;
   }
-  res_player(id, true, false);
+  res_player(id, Resurrection::without_sickness);
   Player* p = in_game_player(id);
   if (!p) return;
   p->hp = p->get_hp_max();

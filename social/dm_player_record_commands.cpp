@@ -68,7 +68,7 @@ void cmd_set_player_attribute(CommandContext& ctx) {
     set_player_code(id, *p, value);
   } else if (attrib == "xp ") {
     value = value > MAX_XP_GRANT ? MAX_XP_GRANT : value < -MAX_XP_GRANT ? -MAX_XP_GRANT : value;
-    give_xp(id, value, true, true);
+    give_xp(id, value, XpAward::announced | XpAward::ignoring_race);
   }
   if (!in_game_player(id)) return;
   sync_all(id);

@@ -13,6 +13,6 @@ constexpr int ANY_CREATURE = -1;
 Monster* possessed_creature(const Player& p) { return p.possessed_id < 0 ? nullptr : monsters.get_by_id(p.possessed_id); }
 
 Monster* creature_beside(const Player& p) {
-  const int id = find_npc(p.x, p.y, p.map_level, MON_MONSTER, 0, ONE_RING, true, false, ANY_CREATURE);
+  const int id = find_npc(p.x, p.y, p.map_level, MON_MONSTER, 0, ONE_RING, NpcSearch::any_kind, ANY_CREATURE);
   return id >= MAX_PLAYERS ? get_monster_ptr(id) : nullptr;
 }

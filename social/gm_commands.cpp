@@ -87,7 +87,7 @@ void cmd_kick_player(CommandContext& ctx) {
   Player* target = moderation_target(ctx, "usage: kick id", true);
   if (!target) return;
   const std::string name = target->name, by = ctx.player.name;
-  server_calls.remove_player(target->id, true, true);
+  server_calls.remove_player(target->id, Removal::announced | Removal::saved);
   writelog("%s has been kicked by %s!", name.c_str(), by.c_str());
 }
 

@@ -161,7 +161,7 @@ void plyr_buy_itm(int slot, bool owner_view) {
     if (v.buy_refused()) return;
     if (v.player->hp <= 0) {
       if (v.kind == MERCH_HEALING)
-        res_player(slot, false, false);
+        res_player(slot, Resurrection::usual);
       else
         net.sckSend(slot, "M You can only 'buy' a resurrection when you are dead. Consult your healer.");
       return;

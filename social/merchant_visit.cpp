@@ -56,7 +56,7 @@ bool refuse(int slot, const char* format, const char* word) {
 int find_good_npc_near_player(int slot) {
   const Player* p = in_game_player(slot);
   if (!p) return -1;
-  return find_npc(p->x, p->y, p->map_level, MON_MERCHANT, ALIGN_GOOD, 2, false, false, -1);
+  return find_npc(p->x, p->y, p->map_level, MON_MERCHANT, ALIGN_GOOD, 2, NpcSearch::matching, -1);
 }
 
 bool MerchantVisit::begin(int s) {

@@ -228,7 +228,7 @@ void give_quest_xp(const Quest& q, int player) {
   if (!p || q.xp == 0) return;
   if (p->perks[PERK_LOTL] && !server_config.is_true("lotl_gets_xp")) return;
   net.sckSend(player, "A %d 0 0 %d quib 0 0 0 N 0 0", ATR_XP_ONLY, q.xp);
-  give_xp(player, q.xp, true, false);
+  give_xp(player, q.xp, XpAward::announced);
   const int gold_for_xp = server_config.get_int("gold_for_xp");
   if (gold_for_xp > 0 && q.xp / gold_for_xp > 0 && in_game(player))
     give_item(player, Item(GOLD_CODE), q.xp / gold_for_xp, false);

@@ -61,7 +61,7 @@ Outcome handle_next_data_file(Packet& pkt) {
   if (rc < 0) {
     // The client cannot go on without the file.
     writelog("problem transferring file %s", name);
-    remove_player(pkt.id, false, false);
+    remove_player(pkt.id, Removal::quiet);
     return Outcome::done;
   }
   if (rc == 0) return Outcome::done;

@@ -46,7 +46,7 @@ void get_off(Packet& pkt, int x, int y) {
     refuse_packet(pkt, "getting off at %d %d from %d %d", x, y, p.x, p.y);
     return;
   }
-  if (!map->notblocked(x, y, false, false, false) && !(x == p.x && y == p.y)) {
+  if (!map->notblocked(x, y, Mover::walker) && !(x == p.x && y == p.y)) {
     send_message(pkt.id, "Blocked!");
     return;
   }

@@ -95,7 +95,7 @@ Next DropLine::handle(const DropRequest& r_in) {
     player_log(pkt_.id, "player %s id=%d HACK: dropping items they don't have (i=%s q=%d)", p_.name.c_str(),
                pkt_.id, r.item.str().c_str(), r.quantity);
     send_message(pkt_.id, "Drop failed due to inventory not being synched: please try again.");
-    send_inventory(pkt_.id, true, false);
+    send_inventory(pkt_.id, Notice::announced);
     return Next::Stop;
   }
   if (!is_item_code(r.item)) return spawn_creature(r, *map);

@@ -28,7 +28,7 @@ void reveal_curses(int id, Player& p) {
     if (!is_cursed(*item) || !curse_is_hidden(*item)) continue;
     const Item hidden = *item;
     show_curse(*item);
-    change_player_item_code(id, hidden, *item, true, true);
+    change_player_item_code(id, hidden, *item, StackChange::whole_stack, ClientUpdate::sent);
   }
 }
 

@@ -96,7 +96,7 @@ bool team_res_square(const SMap& level, int team, int& x, int& y) {
   for (int draw = 0; draw < TEAM_RES_DRAWS; ++draw) {
     const int tx = bx + int_rand(2 * TEAM_RES_RADIUS + 1) - TEAM_RES_RADIUS;
     const int ty = by + int_rand(2 * TEAM_RES_RADIUS + 1) - TEAM_RES_RADIUS;
-    if (level.notblocked(tx, ty, false, false, false)) {
+    if (level.notblocked(tx, ty, Mover::walker)) {
       x = tx;
       y = ty;
       return true;

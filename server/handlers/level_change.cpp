@@ -96,7 +96,7 @@ void unbless_cards(int id) {
   for (const Item& card : blessed) {
     Item plain = card;
     remove_blessing(plain);
-    change_player_item_code(id, card, plain, false, true);
+    change_player_item_code(id, card, plain, StackChange::whole_stack, ClientUpdate::withheld);
   }
 }
 
@@ -161,7 +161,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   place_on_level(p, *dest, x, y);
 
   if (kind == 'd')
-    res_player(id, false, false);
+    res_player(id, Resurrection::usual);
   else
     update_everyones_fov(dest_level);
   update_everyones_fov(cur);

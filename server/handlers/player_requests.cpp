@@ -219,7 +219,7 @@ Outcome handle_view_refresh(Packet& pkt) {
 Outcome handle_ready(Packet&) { return Outcome::done; }
 
 Outcome handle_inventory_request(Packet& pkt) {
-  send_inventory(pkt.id, false, false);
+  send_inventory(pkt.id, Notice::silent);
   compute_and_send_fov(&pkt.p, 0, 0, 0);
   return Outcome::done;
 }
@@ -228,7 +228,7 @@ Outcome handle_level_request(Packet& pkt) {
   if (send_map(pkt.id, pkt.line) == 0) return Outcome::done;
   // A client that asks for a level it cannot have is out of step for good.
   pkt.p.x = -1;
-  remove_player(pkt.id, true, true);
+  remove_player(pkt.id, Removal::announced | Removal::saved);
   return Outcome::done;
 }
 

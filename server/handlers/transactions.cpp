@@ -326,7 +326,7 @@ Outcome handle_transaction(Packet& pkt) {
   end_merchant_session(pkt.id);
   // The closing line names no merchant.
   if (t.item.code == 0) {
-    if (p.resend_inventory) send_inventory(pkt.id, true, false);
+    if (p.resend_inventory) send_inventory(pkt.id, Notice::announced);
     p.resend_inventory = false;
     return Outcome::done;
   }

@@ -171,7 +171,7 @@ void ban_player(int slot, const std::string& banned_by, const std::string& reaso
   // The removal leaves the record to the next connection: keep what the ban line needs.
   const std::string name = p->name, account = p->account_name, address = p->ip;
   const std::string machine = banned_by == AUTOBANNER ? automatic_machine_id(address, p->hdd) : p->hdd;
-  remove_player(slot, true, true);
+  remove_player(slot, Removal::announced | Removal::saved);
   add_ban_entry(account, address, machine, reason);
   writelog("%s has been banned by %s!", name.c_str(), banned_by.c_str());
   if (banned_by == AUTOBANNER) return;

@@ -119,7 +119,7 @@ void eject_player(int slot) {
   Player& p = player_table[slot];
   if (p.leaving) return;
   if (p.cooloffs[CO_COMBAT] == 0 || p.dm || p.permadeath_delete || is_turn_based() || is_single_player()) {
-    remove_player(slot, true, true);
+    remove_player(slot, Removal::announced | Removal::saved);
     return;
   }
   // Pulling the plug in a fight must not save the character: he stays a while, unreachable.
@@ -148,15 +148,19 @@ void log_removal(int slot, const Player& p, bool in_full, int online, const std:
     log_when_saved(saved_file, line);
 }
 
-void remove_slot(int slot, bool announce, bool save, bool logged) {
+// Whether a removal writes its line to the log.
+enum class RemovalLine { written, withheld };
+
+void remove_slot(int slot, Removal how, RemovalLine line) {
   if (slot < 0 || slot >= MAX_PLAYERS || player_ids.is_free(slot)) return;
   Player& p = player_table[slot];
   net.close_connection(slot);
-  if (p.permadeath_delete) announce = save = false;
+  if (p.permadeath_delete) how = Removal::quiet;
+  const bool announce = has_flag(how, Removal::announced);
   hand_over_instances(slot, p);
   drop_ctf_flags(slot);
   leave_ship(slot, p);
-  std::string saved_file = p.in_use && save ? save_leaver(slot, p) : "";
+  std::string saved_file = p.in_use && has_flag(how, Removal::saved) ? save_leaver(slot, p) : "";
   if (p.in_use) release_account_from_stocks(slot);
   player_ids.release(slot);
   if (p.in_use)
@@ -177,20 +181,20 @@ void remove_slot(int slot, bool announce, bool save, bool logged) {
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);
   tell_the_others(slot, p, announce);
-  if (logged) log_removal(slot, p, announce && was_in_game, online, saved_file);
+  if (line == RemovalLine::written) log_removal(slot, p, announce && was_in_game, online, saved_file);
   update_kills(slot);
   if (following_dm == slot) following_dm = -1;
 }
 
 }  // namespace
 
-void remove_player(int slot, bool announce, bool save) { remove_slot(slot, announce, save, true); }
+void remove_player(int slot, Removal how) { remove_slot(slot, how, RemovalLine::written); }
 
 void drop_connection(int slot) {
   if (slot < 0 || slot >= MAX_PLAYERS) return;
   if (player_table[slot].in_use) {
-    remove_player(slot, false, false);
+    remove_player(slot, Removal::quiet);
     return;
   }
-  remove_slot(slot, false, false, false);
+  remove_slot(slot, Removal::quiet, RemovalLine::withheld);
 }

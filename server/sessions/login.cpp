@@ -36,7 +36,7 @@ constexpr int BANNED = 2;
 
 int refuse(int slot, const char* reply) {
   net.sckSend(slot, "%s", reply);
-  remove_player(slot, false, false);
+  remove_player(slot, Removal::quiet);
   return REFUSED;
 }
 
@@ -167,7 +167,7 @@ int get_player_connection(int slot, const std::string& line) {
     net.sckSend(slot, "%s", LOGIN_BANNED);
     writelog("kicking banned player [%s] ac=%s with ip=%s and hdd=%s", p.name.c_str(), p.account_name.c_str(),
              p.ip.c_str(), p.hdd.c_str());
-    remove_player(slot, false, false);
+    remove_player(slot, Removal::quiet);
     return BANNED;
   }
 
@@ -193,7 +193,7 @@ int get_player_connection(int slot, const std::string& line) {
 
   net.sckSend(slot, "%s", LOGIN_ACCEPTED);
   if (!enter_game(slot, l.new_character, l.program)) {
-    remove_player(slot, false, false);
+    remove_player(slot, Removal::quiet);
     return REFUSED;
   }
   // Once more with the square he was placed on, so that he comes back where he began.

@@ -52,12 +52,12 @@ bool must_reset(Player& p) {
 bool keep_level(Player& p) {
   const SMap* level = get_loaded_map(p.map_level);
   if (!level || p.x < 0 || p.y < 0) return false;
-  if (level->notblocked(p.x, p.y, false, false, false) || p.get_health(HN_JAILED) != 0 ||
+  if (level->notblocked(p.x, p.y, Mover::walker) || p.get_health(HN_JAILED) != 0 ||
       p.get_health(HN_FLOATING) != 0)
     return true;
   int x = 0, y = 0;
-  if (level->find_free_square(p.x, p.y, x, y, false, false) != 0 &&
-      !(level->is_random_map() && level->get_free_rand_xy(x, y, false, false) == 0))
+  if (level->find_free_square(p.x, p.y, x, y, Mover::walker) != 0 &&
+      !(level->is_random_map() && level->get_free_rand_xy(x, y, Mover::walker, OrePiles::allowed) == 0))
     return false;
   p.mov_to(x, y);
   return true;

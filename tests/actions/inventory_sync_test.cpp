@@ -62,7 +62,7 @@ TEST_F(InventorySync, EachStorageIsListedApartInHexadecimal) {
   pack().add(put_in_bank(Item(APPLE)), 2);
   pack().add(Item(CARROT), 16);
 
-  send_inventory(0, false, false);
+  send_inventory(0, Notice::silent);
   Listing l = listing(lines(0));
   EXPECT_TRUE(l.before.empty());
   EXPECT_EQ("h 0", l.head);
@@ -71,7 +71,7 @@ TEST_F(InventorySync, EachStorageIsListedApartInHexadecimal) {
   EXPECT_TRUE(l.after.empty());
   EXPECT_FALSE(anna().bank_sent);
 
-  send_inventory(0, true, true);
+  send_bank_inventory(0);
   l = listing(lines(0));
   EXPECT_EQ(std::vector<std::string>{"M Receiving bank inventory ..."}, l.before);
   EXPECT_EQ("h 1", l.head);
@@ -79,7 +79,7 @@ TEST_F(InventorySync, EachStorageIsListedApartInHexadecimal) {
   EXPECT_TRUE(l.after.empty()) << "only the carried list is announced";
   EXPECT_TRUE(anna().bank_sent);
 
-  send_inventory(0, true, false);
+  send_inventory(0, Notice::announced);
   l = listing(lines(0));
   EXPECT_EQ(std::vector<std::string>{"M Inventory sync complete."}, l.after);
   EXPECT_TRUE(contains(log(), "Synched player Anna inventory."));
@@ -87,7 +87,7 @@ TEST_F(InventorySync, EachStorageIsListedApartInHexadecimal) {
 
 TEST_F(InventorySync, AnEmptyStorageIsItsHeadAndItsEnd) {
   pack().add(Item(BREAD), 1);
-  send_inventory(0, false, true);
+  send_bank_inventory(0);
   const std::deque<std::string> got = lines(0);
   EXPECT_EQ((std::deque<std::string>{"M Receiving bank inventory ...", "h 1", "EI"}), got);
 }
@@ -97,14 +97,14 @@ TEST_F(InventorySync, AnEmptyStorageIsItsHeadAndItsEnd) {
 TEST_F(InventorySync, ChunksAreCompleteStreamsOfAboutTenThousandCharacters) {
   // "c0..<name>@1:" is 7 characters beside the name.
   for (int n = 0; n < 100; ++n) pack().add(named_bread(n, 93), 1);
-  send_inventory(0, false, false);
+  send_inventory(0, Notice::silent);
   Listing l = listing(lines(0));
   ASSERT_EQ(1u, l.chunks.size());
   EXPECT_EQ(10000u, l.chunks[0].size());
 
   pack().add(named_bread(100, 93), 1);
   pack().add(named_bread(101, 93), 1);
-  send_inventory(0, false, false);
+  send_inventory(0, Notice::silent);
   l = listing(lines(0));
   ASSERT_EQ(2u, l.chunks.size());
   EXPECT_EQ(10100u, l.chunks[0].size());

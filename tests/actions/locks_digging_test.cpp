@@ -175,9 +175,9 @@ class DiggingTest : public ChestsTest {
     bool dry = false, wet = false;
     for (int x = 2; x + 2 < land.width; ++x)
       for (int y = 2; y + 2 < land.height; ++y) {
-        const bool here_free = !land.is_wet(x, y) && land.notblocked(x, y, false, false, false) && !land.get_item_ptr(x, y);
+        const bool here_free = !land.is_wet(x, y) && land.notblocked(x, y, Mover::walker) && !land.get_item_ptr(x, y);
         if (!here_free) continue;
-        if (!dry && !land.is_wet(x + 1, y) && land.notblocked(x + 1, y, false, false, false) &&
+        if (!dry && !land.is_wet(x + 1, y) && land.notblocked(x + 1, y, Mover::walker) &&
             !land.features.at(x + 1, y) && !land.get_item_ptr(x + 1, y) && !land.is_wet(x + 2, y)) {
           dry = true;
           dry_x = x;

@@ -50,7 +50,7 @@ function shrine_that_kicks(id, x, y, level) called = called .. "kick;" remove_pl
 )";
 
 int remove_player_for_test(lua_State* L) {
-  remove_player(static_cast<int>(lua_tointeger(L, 1)), true, true);
+  remove_player(static_cast<int>(lua_tointeger(L, 1)), Removal::announced | Removal::saved);
   return 0;
 }
 

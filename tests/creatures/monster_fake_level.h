@@ -32,14 +32,14 @@ class FakeLevel : public CreatureLevel {
     return it == items.end() ? Item(-1) : it->second;
   }
   bool feature_blocking_sent(int x, int y, bool) const override { return barriers.count({x, y}) != 0; }
-  bool notblocked(int x, int y, bool aquatic, bool flying, bool) const override {
+  bool notblocked(int x, int y, Mover mover) const override {
     if (!on_level(x, y)) return false;
     auto who = grid.find({x, y});
     if (who != grid.end() && who->second->is_visible()) return false;
     char t = tile(x, y);
-    if (aquatic) return t == '~';
+    if (has_flag(mover, Mover::aquatic)) return t == '~';
     if (t == '#') return false;
-    if (t == '~') return flying;
+    if (t == '~') return has_flag(mover, Mover::flier);
     return true;
   }
   int set_sent_data(int x, int y, int id, int, Sentient* s) override {

@@ -188,7 +188,7 @@ TEST_F(SMapCreatures, AFreedCreatureLeftOnTheGridFindsNothing) {
   EXPECT_EQ(id, map->get_sent_id_at(2, 2));
   EXPECT_EQ(nullptr, map->get_sent_at(2, 2));
   EXPECT_EQ(nullptr, map->get_mon_ptr(2, 2));
-  EXPECT_TRUE(map->notblocked(2, 2, false, false, false));
+  EXPECT_TRUE(map->notblocked(2, 2, Mover::walker));
   EXPECT_EQ(0, map->count_reds());
 }
 

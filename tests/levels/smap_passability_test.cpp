@@ -92,7 +92,7 @@ TEST_F(SMapPassability, NotblockedInItsFiveSteps) {
     SCOPED_TRACE(c.label);
     auto map = drawn(kTerrain);
     c.setup(*this, *map);
-    EXPECT_EQ(c.open, map->notblocked(c.x, c.y, c.aquatic, c.flying, c.mountain));
+    EXPECT_EQ(c.open, map->notblocked(c.x, c.y, mover_of(c.aquatic, c.flying, c.mountain)));
   }
 }
 
@@ -101,8 +101,8 @@ TEST_F(SMapPassability, ALargeCreatureBlocksItsFourCells) {
   Monster* big = make(M_RAT, 0, 1, map->level);
   big->large = true;
   map->set_sent_data(0, 1, big->id, big->code, big);
-  for (auto [x, y] : {std::pair{0, 1}, {1, 1}, {0, 2}, {1, 2}}) EXPECT_FALSE(map->notblocked(x, y, false, false, false));
-  EXPECT_TRUE(map->notblocked(2, 1, false, false, false));
+  for (auto [x, y] : {std::pair{0, 1}, {1, 1}, {0, 2}, {1, 2}}) EXPECT_FALSE(map->notblocked(x, y, Mover::walker));
+  EXPECT_TRUE(map->notblocked(2, 1, Mover::walker));
   // The tile test alone (the level grid's own) does not look at creatures.
   EXPECT_TRUE(map->notblocked(0, 1, false));
 }
@@ -141,18 +141,18 @@ TEST_F(SMapPassability, ARandomFreeCellAvoidsWhatItMust) {
   int found = 0;
   for (int i = 0; i < 40; ++i) {
     int x = -5, y = -5;
-    if (map->get_free_rand_xy(x, y, false, true) != 0) continue;
+    if (map->get_free_rand_xy(x, y, Mover::walker, OrePiles::avoided) != 0) continue;
     ++found;
     EXPECT_TRUE(x == 1 && y == 1) << x << "," << y;
   }
   EXPECT_GT(found, 0);
   int x = 0, y = 0;
   int rc = 1;
-  for (int i = 0; i < 20 && rc != 0; ++i) rc = map->get_free_rand_xy(x, y, true, false);
+  for (int i = 0; i < 20 && rc != 0; ++i) rc = map->get_free_rand_xy(x, y, Mover::aquatic, OrePiles::allowed);
   ASSERT_EQ(0, rc);
   EXPECT_TRUE(x == 2 && y == 0) << "the only water";
   auto walls = drawn({"##", "##"});
-  EXPECT_EQ(1, walls->get_free_rand_xy(x, y, false, false));
+  EXPECT_EQ(1, walls->get_free_rand_xy(x, y, Mover::walker, OrePiles::allowed));
   EXPECT_TRUE(walls->on_map(x, y)) << "the outputs hold the last cell drawn";
 }
 
@@ -161,20 +161,20 @@ TEST_F(SMapPassability, AFreeCellInAnAreaStaysOffTheBorder) {
   auto map = open_level(6, 6);
   for (int i = 0; i < 60; ++i) {
     int x = -1, y = -1;
-    ASSERT_EQ(0, map->get_free_area_xy(x, y, false, false, 0, 0, 9, false));
+    ASSERT_EQ(0, map->get_free_area_xy(x, y, Mover::walker, 0, 0, 9, false));
     EXPECT_TRUE(x >= 1 && x <= 4 && y >= 1 && y <= 4) << x << "," << y;
   }
   int x = 0, y = 0;
-  EXPECT_EQ(0, map->get_free_area_xy(x, y, false, false, 3, 3, 2147483647, false)) << "a radius of any size";
-  EXPECT_EQ(0, map->get_free_area_xy(x, y, false, false, 3, 3, -4, false));
+  EXPECT_EQ(0, map->get_free_area_xy(x, y, Mover::walker, 3, 3, 2147483647, false)) << "a radius of any size";
+  EXPECT_EQ(0, map->get_free_area_xy(x, y, Mover::walker, 3, 3, -4, false));
 
   // Opaque cells and (unless allowed) cells with a feature are never chosen.
   auto glass = drawn({"ooooo", "ooooo", "ooooo"});
-  EXPECT_EQ(1, glass->get_free_area_xy(x, y, false, false, 2, 1, 3, false));
+  EXPECT_EQ(1, glass->get_free_area_xy(x, y, Mover::walker, 2, 1, 3, false));
   auto marked = open_level(3, 3);
   marked->add_feat(1, 1, SIGN, 0, 0, 0, Item(0), "");
-  EXPECT_EQ(1, marked->get_free_area_xy(x, y, false, false, 1, 1, 1, false));
-  EXPECT_EQ(0, marked->get_free_area_xy(x, y, false, false, 1, 1, 1, true));
+  EXPECT_EQ(1, marked->get_free_area_xy(x, y, Mover::walker, 1, 1, 1, false));
+  EXPECT_EQ(0, marked->get_free_area_xy(x, y, Mover::walker, 1, 1, 1, true));
   EXPECT_TRUE(x == 1 && y == 1);
 }
 
@@ -187,20 +187,20 @@ TEST_F(SMapPassability, AFreeSquareNearACell) {
                     "########"});  // y 3
   for (int i = 0; i < 30; ++i) {
     int x = -1, y = -1;
-    ASSERT_EQ(0, map->find_free_square(3, 1, x, y, false, false));
+    ASSERT_EQ(0, map->find_free_square(3, 1, x, y, Mover::walker));
     EXPECT_TRUE(x >= 1 && x <= 6 && (y == 1 || y == 2) && std::abs(x - 3) <= 3) << x << "," << y;
   }
   // Closed barriers and sanctuaries hold a mover back; only the wall is left around (1, 1).
   auto boxed = drawn({"###", "#.#", "###"});
   boxed->add_feat(1, 1, TRIG_BARRIER, 1, 0, 0, Item(0), "");
   int x = 0, y = 0;
-  EXPECT_EQ(1, boxed->find_free_square(1, 1, x, y, false, false));
+  EXPECT_EQ(1, boxed->find_free_square(1, 1, x, y, Mover::walker));
   boxed->set_feat_val(1, 1, 0);
   int rc = 1;
-  for (int i = 0; i < 20 && rc != 0; ++i) rc = boxed->find_free_square(1, 1, x, y, false, false);
+  for (int i = 0; i < 20 && rc != 0; ++i) rc = boxed->find_free_square(1, 1, x, y, Mover::walker);
   EXPECT_EQ(0, rc);
   EXPECT_TRUE(x == 1 && y == 1) << "the cell itself may be drawn";
-  EXPECT_EQ(1, boxed->find_free_square(2147483647, 1, x, y, false, false)) << "far beyond the level";
+  EXPECT_EQ(1, boxed->find_free_square(2147483647, 1, x, y, Mover::walker)) << "far beyond the level";
 }
 
 }  // namespace

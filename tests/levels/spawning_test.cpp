@@ -41,9 +41,9 @@ TEST_F(Spawning, OnAFreeSquareTheMonsterStandsThereAndBlocksIt) {
   EXPECT_EQ(map.level, m->map_level);
   EXPECT_EQ(m, get_sent_ptr_xyz(4, 5, map.level));
   // A monster blocks the square only while it can be seen.
-  EXPECT_FALSE(map.notblocked(4, 5, false, false, false));
+  EXPECT_FALSE(map.notblocked(4, 5, Mover::walker));
   m->set_health(HN_INVISIBLE, 5);
-  EXPECT_TRUE(map.notblocked(4, 5, false, false, false));
+  EXPECT_TRUE(map.notblocked(4, 5, Mover::walker));
 }
 
 TEST_F(Spawning, OnABlockedSquareTheMonsterStandsWithinThreeSquares) {

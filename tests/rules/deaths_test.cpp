@@ -268,16 +268,18 @@ TEST_F(Deaths, Resurrection) {
   const struct {
     const char* name;
     int level;
-    bool res_square, no_sickness, third, dm;
+    bool res_square;
+    Resurrection how;
+    bool dm;
     int hp_share;  // of the maximum: 0 one hit point, else 1 / this
     bool sick;
   } cases[] = {
-      {"a low level is never sick", 4, false, false, false, false, 0, false},
-      {"sick from pvp_level on", 5, false, false, false, false, 0, true},
-      {"unless spared", 5, false, true, false, false, 0, false},
-      {"staff are never sick", 5, false, false, false, true, 0, false},
-      {"a third", 5, false, false, true, false, 3, false},
-      {"everything on a resurrection square", 5, true, false, false, false, 1, false},
+      {"a low level is never sick", 4, false, Resurrection::usual, false, 0, false},
+      {"sick from pvp_level on", 5, false, Resurrection::usual, false, 0, true},
+      {"unless spared", 5, false, Resurrection::without_sickness, false, 0, false},
+      {"staff are never sick", 5, false, Resurrection::usual, true, 0, false},
+      {"a third", 5, false, Resurrection::with_a_third, false, 3, false},
+      {"everything on a resurrection square", 5, true, Resurrection::usual, false, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,7 +289,7 @@ TEST_F(Deaths, Resurrection) {
     ann_->dm = c.dm;
     ann_->lvl = static_cast<short>(c.level);
     ann_->hp = -5;
-    res_player(0, c.no_sickness, c.third);
+    res_player(0, c.how);
     const Lines got = lines(0);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ("r", got.front());

@@ -86,23 +86,23 @@ TEST_F(Experience, WhatAnAwardComesTo) {
     ann_->subscriber = c.subscriber;
     ann_->dm = c.dm;
     ann_->race = static_cast<short>(c.race);
-    EXPECT_EQ(c.result, give_xp(0, c.base, c.announce, false));
+    EXPECT_EQ(c.result, give_xp(0, c.base, c.announce ? XpAward::announced : XpAward::quiet));
     EXPECT_EQ(c.xp, ann_->xp);
     EXPECT_EQ(c.told, told(0));
   }
   ann_->race = 1;
   ann_->xp = 0;
-  give_xp(0, 3, false, true);
+  give_xp(0, 3, XpAward::ignoring_race);
   EXPECT_EQ(3, ann_->xp) << "the race's share left out";
 }
 
 TEST_F(Experience, LevelsRiseOneMessageEachAndStopAtTheCap) {
-  EXPECT_EQ(1, give_xp(0, xp_for_level(3), false, false));
+  EXPECT_EQ(1, give_xp(0, xp_for_level(3), XpAward::quiet));
   EXPECT_EQ(3, ann_->lvl);
   EXPECT_EQ((std::vector<std::string>{"M \x12You have reached level 2!", "M \x12You have reached level 3!"}), told(0));
 
   max_level = 4;
-  EXPECT_EQ(1, give_xp(0, xp_for_level(9), false, false));
+  EXPECT_EQ(1, give_xp(0, xp_for_level(9), XpAward::quiet));
   EXPECT_EQ(4, ann_->lvl) << "no level past max_level";
   EXPECT_FALSE(check_level(0));
 
@@ -119,7 +119,7 @@ TEST_F(Experience, LevelUpPointsInsteadOfLevels) {
   server_config.set("level_up_orbs", 2);
   server_config.set("fast_level_up", 1);
   ann_->hp = 3;
-  EXPECT_EQ(0, give_xp(0, xp_for_level(2), false, false));
+  EXPECT_EQ(0, give_xp(0, xp_for_level(2), XpAward::quiet));
   EXPECT_EQ(1, ann_->lvl);
   EXPECT_EQ(2, ann_->stat_orbs);
   EXPECT_EQ((std::vector<std::string>{"X 1 2"}), told(0));
@@ -142,14 +142,14 @@ TEST_F(Experience, CreatureLevelsAndEvolution) {
   pet->lvl = 18;
   pet->xp = xp_for_level(18);
   pet->evo_lvl = 1;
-  EXPECT_EQ(1, give_xp(pet->id, xp_for_level(25), false, false));
+  EXPECT_EQ(1, give_xp(pet->id, xp_for_level(25), XpAward::quiet));
   EXPECT_EQ(19, pet->lvl) << "one level per award";
-  EXPECT_EQ(2, give_xp(pet->id, 1, false, false)) << "level 20 = 10 x (1 + 1)";
+  EXPECT_EQ(2, give_xp(pet->id, 1, XpAward::quiet)) << "level 20 = 10 x (1 + 1)";
   EXPECT_EQ(20, pet->lvl);
   const int xp = pet->xp;
-  EXPECT_EQ(0, give_xp(pet->id, 1000, false, false));
+  EXPECT_EQ(0, give_xp(pet->id, 1000, XpAward::quiet));
   EXPECT_EQ(xp, pet->xp) << "nothing at the highest level";
-  EXPECT_EQ(0, give_xp(29999, 10, false, false)) << "nobody";
+  EXPECT_EQ(0, give_xp(29999, 10, XpAward::quiet)) << "nobody";
 }
 
 // Alone (no party near), the player gets the whole award and the whole stack, and a dead

@@ -131,7 +131,7 @@ TEST_F(InventoryApi, ChangingAnItemCodeReachesTheWornSlotAndSplitsAStack) {
   me().ring1 = Item(0x34);
   bag().add(Item(0x34), 5);
   net.set_group_send();
-  change_player_item_code(0, Item(0x34), Item(0x1034), true, false);
+  change_player_item_code(0, Item(0x34), Item(0x1034), StackChange::one_unit, ClientUpdate::sent);
   EXPECT_EQ(Item(0x1034), me().ring1);
   EXPECT_EQ("k 34 1034 0", sent());
   ASSERT_EQ(2, bag().count);
@@ -140,9 +140,9 @@ TEST_F(InventoryApi, ChangingAnItemCodeReachesTheWornSlotAndSplitsAStack) {
   EXPECT_EQ(Item(0x34), bag().head->next->item);
   EXPECT_EQ(4, bag().head->next->quantity);
   // Nothing for equal items, an item of code 0 or a free slot.
-  change_player_item_code(0, Item(0x34), Item(0x34), true, false);
-  change_player_item_code(0, Item(0), Item(0x34), true, false);
-  change_player_item_code(1, Item(0x34), Item(0x35), true, false);
+  change_player_item_code(0, Item(0x34), Item(0x34), StackChange::one_unit, ClientUpdate::sent);
+  change_player_item_code(0, Item(0), Item(0x34), StackChange::one_unit, ClientUpdate::sent);
+  change_player_item_code(1, Item(0x34), Item(0x35), StackChange::one_unit, ClientUpdate::sent);
   EXPECT_EQ("k 34 1034 0", sent());
 }
 

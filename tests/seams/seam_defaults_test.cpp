@@ -148,7 +148,7 @@ TEST(SeamDefaults, TheServerCoresSeam) {
   walk_seam<ServerCalls>(
       "server_calls",
       {
-          {"remove_player", [](const ServerCalls& s) { s.remove_player(0, true, true); }},
+          {"remove_player", [](const ServerCalls& s) { s.remove_player(0, Removal::announced | Removal::saved); }},
           {"process_packet", [](const ServerCalls& s) { EXPECT_EQ(0, s.process_packet(0, "K 2", true)); }},
           {"ban_player", [](const ServerCalls& s) { s.ban_player(0, "Staff", "testing"); }},
           {"load_scripts", [](const ServerCalls& s) { EXPECT_EQ(0, s.load_scripts()); }},

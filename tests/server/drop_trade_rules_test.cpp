@@ -103,7 +103,7 @@ TEST_F(DropRules, TheTradeBasket) {
   EXPECT_EQ(2, trade_baskets[0].get_qty(Item(BREAD)));
   EXPECT_EQ(3, player_inventories[0].get_qty(Item(BREAD)));
 
-  remove_player(1, false, false);
+  remove_player(1, Removal::quiet);
   (void)bea;
   ann_->cooloffs[CO_DROP] = 0;
   got = line("d 10 20 c0 1");

@@ -304,7 +304,7 @@ TEST_F(PacketRules, ATeamResurrectionNeverLoops) {
     EXPECT_LE(std::abs(p.x - TEAM_BIND_X), 2);
     EXPECT_LE(std::abs(p.y - TEAM_BIND_Y), 2);
     town.remove_sent_data(&p);
-    EXPECT_TRUE(town.notblocked(p.x, p.y, false, false, false)) << p.x << " " << p.y;
+    EXPECT_TRUE(town.notblocked(p.x, p.y, Mover::walker)) << p.x << " " << p.y;
   }
 
   for (int x = TEAM_BIND_X - 2; x <= TEAM_BIND_X + 2; ++x)

@@ -29,7 +29,7 @@ class Placement : public SessionTest {
   static void free_square(const SMap& level, int& x, int& y) {
     for (y = 1; y < level.height - 1; ++y)
       for (x = 1; x < level.width - 1; ++x)
-        if (level.notblocked(x, y, false, false, false) && !level.features.at(x, y) && !level.is_wet(x, y)) return;
+        if (level.notblocked(x, y, Mover::walker) && !level.features.at(x, y) && !level.is_wet(x, y)) return;
     FAIL() << "no free square on level " << level.level;
   }
 
@@ -105,12 +105,12 @@ TEST_F(Placement, AwayLongInADungeonStartsAtTheBindLevel) {
 TEST_F(Placement, ABlockedSquareGivesAFreeOneNearbyUnlessJailed) {
   Player& p = saved_player(TOWN, 0);
   p.mov_to(2, 2);  // the temple's wall
-  ASSERT_FALSE(get_loaded_map(TOWN)->notblocked(2, 2, false, false, false));
+  ASSERT_FALSE(get_loaded_map(TOWN)->notblocked(2, 2, Mover::walker));
   ASSERT_TRUE(place_entering_player(0, false));
   EXPECT_EQ(TOWN, p.map_level);
   EXPECT_LE(std::abs(p.x - 2), 3);
   EXPECT_LE(std::abs(p.y - 2), 3);
-  EXPECT_TRUE(get_loaded_map(TOWN)->notblocked(p.x, p.y, false, false, false)) << p.x << " " << p.y;
+  EXPECT_TRUE(get_loaded_map(TOWN)->notblocked(p.x, p.y, Mover::walker)) << p.x << " " << p.y;
 
   for (int status : {HN_JAILED, HN_FLOATING}) {
     Player& held = saved_player(TOWN, 0);

@@ -233,7 +233,7 @@ TEST_F(PartiesInTown, AFlagCarrierWhoLogsOutDropsBothFlagsOnAFlagGameLevelOnly) 
     player_inventories[0].add(Item(BASE_BLUE_FLAG), 1);
     ASSERT_FALSE(town.search_pile(10, 10, Item(BASE_RED_FLAG), false));
     drain();
-    remove_player(0, true, false);
+    remove_player(0, Removal::announced);
     EXPECT_EQ(ctf, town.search_pile(10, 10, Item(BASE_RED_FLAG), false)) << ctf;
     EXPECT_EQ(ctf, town.search_pile(10, 10, Item(BASE_BLUE_FLAG), false)) << ctf;
     Lines told;

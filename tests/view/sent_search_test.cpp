@@ -77,20 +77,20 @@ TEST_F(RingSearch, FindNpcFindsTheNearestOfItsKindInSight) {
   Monster& hidden = monster_at(map, M_RAT, 3, 5);  // behind the wall from (3, 1)
   Monster& watch = monster_at(map, M_WATCH, 2, 2);
 
-  EXPECT_EQ(near.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, false, false, -1));
-  EXPECT_EQ(far.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, false, false, near.id));
-  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, false, false, -2));
-  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 2, false, false, near.id));
-  EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_GOOD, 5, false, false, -1));
-  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MERCHANT, ALIGN_GOOD, 5, false, false, -1));
+  EXPECT_EQ(near.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, NpcSearch::matching, -1));
+  EXPECT_EQ(far.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, NpcSearch::matching, near.id));
+  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 5, NpcSearch::matching, -2));
+  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 2, NpcSearch::matching, near.id));
+  EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_GOOD, 5, NpcSearch::matching, -1));
+  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MERCHANT, ALIGN_GOOD, 5, NpcSearch::matching, -1));
   near.set_health(HN_INVISIBLE, 5);
   far.pet = true;
   // Left with the rat behind the wall: out of sight from (3, 1), in sight from (5, 5).
-  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 6, false, true, -1));
-  EXPECT_EQ(hidden.id, find_npc(5, 5, LEVEL, MON_MONSTER, ALIGN_EVIL, 2, false, true, -1));
-  EXPECT_EQ(far.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 6, false, false, -1));
+  EXPECT_EQ(-1, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 6, NpcSearch::no_pets, -1));
+  EXPECT_EQ(hidden.id, find_npc(5, 5, LEVEL, MON_MONSTER, ALIGN_EVIL, 2, NpcSearch::no_pets, -1));
+  EXPECT_EQ(far.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 6, NpcSearch::matching, -1));
   // Any kind: the first creature in sight, whatever it is.
-  EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, 0, 0, 5, true, false, -1));
+  EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, 0, 0, 5, NpcSearch::any_kind, -1));
 }
 
 TEST_F(RingSearch, WhatTheModesMatch) {

@@ -91,7 +91,7 @@ struct Level {
   // A square a player can be put on: one the server lets a walker enter, dry, without
   // furniture and, in a town, not on the edge (every edge square of a town leads out of it).
   bool is_free(int x, int y) const {
-    if (!map || !map->notblocked(x, y, false, false, false) || map->is_wet(x, y) || has_furniture_at(x, y))
+    if (!map || !map->notblocked(x, y, Mover::walker) || map->is_wet(x, y) || has_furniture_at(x, y))
       return false;
     const bool edge = x == 0 || y == 0 || x == map->width - 1 || y == map->height - 1;
     return !(map->type == TOWNE && edge);
@@ -443,7 +443,7 @@ TEST_F(WorldLevels, ConfiguredLevelsAndSquaresExist) {
   const Level& town = level(server_config.get_int("default_tp_level"));
   int px = 0, py = 0, lx = 0, ly = 0;
   town.map->get_portal_area(px, py);
-  EXPECT_EQ(0, town.map->get_free_area_xy(lx, ly, false, false, px, py, 2, false)) << "no room for town portals";
+  EXPECT_EQ(0, town.map->get_free_area_xy(lx, ly, Mover::walker, px, py, 2, false)) << "no room for town portals";
   std::vector<std::string> jail;
   split(server_config.get("jail"), ",", jail);
   ASSERT_EQ(3u, jail.size());

@@ -70,12 +70,14 @@ void change_worn_item(Player& p, const Item& old_item, const Item& new_item) {
 
 }  // namespace
 
-void change_player_item_code(int slot, const Item& old_item, const Item& new_item, bool send, bool whole_stack) {
+void change_player_item_code(int slot, const Item& old_item, const Item& new_item, StackChange stack,
+                             ClientUpdate update) {
   Player* p = get_player_ptr(slot, true);
   if (!p || old_item.code == 0 || new_item.code == 0 || old_item == new_item) return;
   change_worn_item(*p, old_item, new_item);
+  const bool whole_stack = stack == StackChange::whole_stack;
   player_inventories[slot].change_item(old_item, new_item, whole_stack);
-  if (send) net.sckSend(slot, "k %s %s %d", old_item.str().c_str(), new_item.str().c_str(), whole_stack ? 1 : 0);
+  if (update == ClientUpdate::sent) net.sckSend(slot, "k %s %s %d", old_item.str().c_str(), new_item.str().c_str(), whole_stack ? 1 : 0);
 }
 
 void move_all_cards_from_inv_to_bank(int id) {
@@ -89,7 +91,7 @@ void move_all_cards_from_inv_to_bank(int id) {
     Item banked = card;
     remove_curse(banked);
     remove_blessing(banked);
-    change_player_item_code(id, card, put_in_bank(banked), true, true);
+    change_player_item_code(id, card, put_in_bank(banked), StackChange::whole_stack, ClientUpdate::sent);
   }
 }
 

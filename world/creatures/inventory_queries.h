@@ -26,10 +26,14 @@ int get_player_item_qty(int id, const Item& item);
 // by "|"; "" for a null monster or one without a list.
 std::string get_mob_inv_string(Monster* m);
 
-// Replaces old by new: in the first equipment slot holding it, and in the inventory (one
-// unit, or the whole stack with whole_stack); with send, the player gets the "k" line.
+// How much of the inventory's stack an item change takes, and whether the player's client
+// is sent the "k" line that makes the same change there.
+enum class StackChange { one_unit, whole_stack };
+enum class ClientUpdate { sent, withheld };
+// Replaces old by new: in the first equipment slot holding it, and in the inventory.
 // Nothing for a slot not in use, either item of code 0, or equal items.
-void change_player_item_code(int slot, const Item& old_item, const Item& new_item, bool send, bool whole_stack);
+void change_player_item_code(int slot, const Item& old_item, const Item& new_item, StackChange stack,
+                             ClientUpdate update);
 // The same for the whole stack of one node of the player's list, changed in place without a
 // line: a walk over the list changes each node it passes without searching for it again.
 // The weight is not recomputed (the caller does it once after the walk, if the new items

@@ -4,6 +4,8 @@
 // for; and the party question the view and the senders share.
 #include <string>
 
+#include "common/flag_set.h"
+
 class Sentient;
 class Monster;
 class Player;
@@ -26,12 +28,15 @@ int get_owner_id(int id);
 // A player slot's name (in use or not); for a monster the name of its owner, the player
 // slot's or the one it keeps; else "".
 std::string get_owner_name(int id);
-// The first creature of the type and alignment (any, with any_kind) in sight within the
-// radius around the square, ring by ring; -1 when none. exclude_id: -1 any id, 0 or more
-// every id but this one, below -1 nothing. A ring search (sent_search.cpp, above these
-// lookups).
-int find_npc(int x, int y, int level, int type, int alignment, int radius, bool any_kind, bool exclude_pets,
-             int exclude_id);
+// Which creatures find_npc takes: those of the type and alignment asked for, or of any
+// kind; pets among them, or not.
+enum class NpcSearch : unsigned char { matching = 0, any_kind = 1, no_pets = 2 };
+constexpr bool is_flag_set(NpcSearch) { return true; }
+// The first creature of the type and alignment (any, with NpcSearch::any_kind) in sight
+// within the radius around the square, ring by ring; -1 when none. exclude_id: -1 any id,
+// 0 or more every id but this one, below -1 nothing. A ring search (sent_search.cpp, above
+// these lookups).
+int find_npc(int x, int y, int level, int type, int alignment, int radius, NpcSearch search, int exclude_id);
 // The monster knows a spell its kind's base record does not list (such pets are refused).
 bool has_non_standard_spells(Monster* m);
 void set_bind_level(int slot, int level);

@@ -14,6 +14,7 @@
 #include "common/utils.h"
 #include "world/creatures/recent_squares.h"
 #include "world/creatures/sentient.h"
+#include "world/levels/mover.h"
 
 class CreatureLevel;
 class Player;
@@ -86,6 +87,7 @@ class Monster : public Sentient {
   int get_dmg_sides() override;
   int get_thaco() override;
   bool is_flying() override { return flying; }
+  Mover mover() const { return mover_of(aquatic, flying, mountain_walk); }
   bool is_vampyric() override { return vampyric; }
   bool is_lycan() override { return lycanthrope; }
   bool is_organic() override { return organic_flag; }

@@ -58,6 +58,7 @@ bool Monsters::is_lycan(int code) const { return base(code) && base(code)->lycan
 bool Monsters::is_vampyric(int code) const { return base(code) && base(code)->vampyric; }
 bool Monsters::can_fly(int code) const { return base(code) && base(code)->flying; }
 bool Monsters::has_mountainwalk(int code) const { return base(code) && base(code)->mountain_walk; }
+Mover Monsters::mover(int code) const { return mover_of(is_aquatic(code), can_fly(code), has_mountainwalk(code)); }
 bool Monsters::always_spawns(int code) const { return base(code) && base(code)->always_spawns; }
 int Monsters::get_intel(int code) const { return base(code) ? base(code)->intel : 0; }
 int Monsters::get_magic_resistance(int code) const { return base(code) ? base(code)->magic_resistance : 0; }

@@ -13,7 +13,7 @@ namespace {
 }  // namespace
 
 bool Monster::may_enter(CreatureLevel& level, int tx, int ty) const {
-  return level.get_sent_id_at(tx, ty) == id || level.notblocked(tx, ty, aquatic, flying, mountain_walk);
+  return level.get_sent_id_at(tx, ty) == id || level.notblocked(tx, ty, mover());
 }
 
 int Monster::move_dir(int dir, CreatureLevel* level) {

@@ -145,6 +145,8 @@ class Monsters {
   bool is_vampyric(int code) const;
   bool can_fly(int code) const;
   bool has_mountainwalk(int code) const;
+  // How the kind gets over the ground (a plain walker for a code that names no kind).
+  Mover mover(int code) const;
   bool always_spawns(int code) const;
   int get_intel(int code) const;
   int get_magic_resistance(int code) const;

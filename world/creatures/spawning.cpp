@@ -24,11 +24,9 @@ Monster* spawn_monster(int code, int x, int y, int level, bool exact) {
   SMap* map = get_loaded_map(level);
   if (!map || x >= map->width || y >= map->height) return nullptr;
   if (!monsters.is_valid_base(code)) return nullptr;
-  const bool aquatic = monsters.is_aquatic(code);
-  const bool mountain_walk = monsters.has_mountainwalk(code);
-  const bool flying = monsters.can_fly(code);
-  if (!exact || !map->notblocked(x, y, aquatic, flying, mountain_walk)) {
-    if (map->find_free_square(x, y, x, y, aquatic, mountain_walk) != 0) return nullptr;
+  const Mover mover = monsters.mover(code);
+  if (!exact || !map->notblocked(x, y, mover)) {
+    if (map->find_free_square(x, y, x, y, mover) != 0) return nullptr;
   }
   const int id = sentient_ids.allocate(false);
   if (id < FIRST_SENTIENT_ID) return nullptr;

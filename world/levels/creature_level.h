@@ -4,6 +4,7 @@
 // creatures on its grid. The server level implements it; the level table answers which
 // levels are loaded.
 #include "common/items/item.h"
+#include "world/levels/mover.h"
 
 class Sentient;
 
@@ -22,8 +23,8 @@ class CreatureLevel {
   virtual Item get_item_code(int x, int y) const = 0;
   // Whether the square's feature stops a mover (sanctuaries only when not passable).
   virtual bool feature_blocking_sent(int x, int y, bool sanctuary_passable) const = 0;
-  // Whether a mover of these kinds may enter the square.
-  virtual bool notblocked(int x, int y, bool aquatic, bool flying, bool through_mountain) const = 0;
+  // Whether the mover may enter the square.
+  virtual bool notblocked(int x, int y, Mover mover) const = 0;
   // Registers the creature on its square(s); 0, or 1 when off the level or null.
   virtual int set_sent_data(int x, int y, int id, int code, Sentient* s) = 0;
   // Takes the creature off the square(s) of its recorded position.

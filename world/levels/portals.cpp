@@ -22,12 +22,12 @@ constexpr int MIDNIGHT_X = 1, MIDNIGHT_Y = -1;
 
 // Why a town portal cannot open at (x, y) on the level: a message for the player, or null.
 const char* portal_refusal(const SMap& here, const SMap& town, int player, int x, int y, int& land_x, int& land_y) {
-  if (here.get_sent_id_at(x, y) >= 0 || !here.notblocked(x, y, false, false, false) ||
+  if (here.get_sent_id_at(x, y) >= 0 || !here.notblocked(x, y, Mover::walker) ||
       here.get_item_code(x, y) == Item(BASE_BLOCKS_PORTAL) || here.is_chokepoint(x, y))
     return "M No room to create portal!";
   int area_x = 0, area_y = 0;
   town.get_portal_area(area_x, area_y);
-  if (town.get_free_area_xy(land_x, land_y, false, false, area_x, area_y, TOWN_LANDING_RADIUS, false) != 0)
+  if (town.get_free_area_xy(land_x, land_y, Mover::walker, area_x, area_y, TOWN_LANDING_RADIUS, false) != 0)
     return "M Portal not created (no room in town).";
   const Player& p = player_table[player];
   if (here.get_feat_typ(p.x, p.y) == FEATURE_JAIL || (here.is_ctf() && !p.dm) || here.no_portals)

@@ -30,7 +30,7 @@ namespace {
 void place_stairs(SMap& map, int x, int y, int r, int tile) {
   int sx = x, sy = y;
   for (int i = 0; i < STAIRS_TRIES; ++i)
-    if (map.get_free_area_xy(sx, sy, false, false, x, y, r, false) == 0 && (sx != x || sy != y)) break;
+    if (map.get_free_area_xy(sx, sy, Mover::walker, x, y, r, false) == 0 && (sx != x || sy != y)) break;
   if (map.random_type == 1) {
     for (int cx = sx - 1; cx <= sx + 1; ++cx)
       for (int cy = sy - 1; cy <= sy + 1; ++cy) map.set_tile(cx, cy, map.floor_tile);

@@ -44,6 +44,9 @@ struct SpawnerLine {
   std::string script;
 };
 
+// Whether a random free square may be one whose top item is ore.
+enum class OrePiles { allowed, avoided };
+
 class SMap : public CMap, public CreatureLevel, public LevelLife {
  public:
   SMap();
@@ -120,11 +123,17 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
 
   // ---- moving and free cells (smap_passability.cpp) ----
   using CMap::notblocked;
-  bool notblocked(int x, int y, bool aquatic, bool flying, bool through_mountain) const override;
+  bool notblocked(int x, int y, Mover mover) const override;
   bool is_chokepoint(int x, int y) const;
-  int get_free_rand_xy(int& x, int& y, bool aquatic, bool avoid_ore) const;
-  int get_free_area_xy(int& x, int& y, bool aquatic, bool flying, int cx, int cy, int r, bool allow_feature) const;
-  int find_free_square(int cx, int cy, int& x, int& y, bool aquatic, bool through_mountain) const;
+  // A random free square of the level for the mover (only whether he is aquatic counts);
+  // 0, or 1 when none was found.
+  int get_free_rand_xy(int& x, int& y, Mover mover, OrePiles ore) const;
+  // A random free square within r of (cx, cy) for the mover (a mountain walker's mountains
+  // do not count); 0, or 1 when none was found.
+  int get_free_area_xy(int& x, int& y, Mover mover, int cx, int cy, int r, bool allow_feature) const;
+  // A free square near (cx, cy) for the mover, who must be able to land there (flying does
+  // not count); 0, or 1 when none was found.
+  int find_free_square(int cx, int cy, int& x, int& y, Mover mover) const;
 
   // ---- item piles (item_piles.cpp) ----
   int pile_item(int x, int y, int qty, const Item& item, bool nosave, int time, const std::string& owner);

@@ -30,8 +30,9 @@ bool is_passage(int typ) { return typ == LV_CHANGE || typ == TRIG_TELE || typ ==
 
 }  // namespace
 
-bool SMap::notblocked(int x, int y, bool aquatic, bool flying, bool through_mountain) const {
+bool SMap::notblocked(int x, int y, Mover mover) const {
   if (!on_map(x, y)) return false;
+  const bool aquatic = has_flag(mover, Mover::aquatic), flying = has_flag(mover, Mover::flier);
   if (Sentient* s = get_sent_at(x, y); s && s->is_visible()) return false;
   const int tile = tile_grid[x][y];
   if (aquatic) {
@@ -42,7 +43,7 @@ bool SMap::notblocked(int x, int y, bool aquatic, bool flying, bool through_moun
   if ((tiledata.is_water(t) || tiledata.is_blocking_shore(t)) && !aquatic && !flying) return false;
   if (tiledata.is_void(t) && !flying) return false;
   if (tiledata.is_blocking(t)) {
-    const bool mountain_pass = through_mountain && tile == TILE_MOUNTAIN;
+    const bool mountain_pass = has_flag(mover, Mover::mountain_walker) && tile == TILE_MOUNTAIN;
     const MapFeature* f = features.at(x, y);
     const bool open_secret_door = f && f->typ == FEATURE_SECRET_DOOR && f->val == 0;
     if (!mountain_pass && !open_secret_door) return false;
@@ -61,20 +62,21 @@ bool SMap::is_chokepoint(int x, int y) const {
   return (closed(x - 1, y) && closed(x + 1, y)) || (closed(x, y - 1) && closed(x, y + 1));
 }
 
-int SMap::get_free_rand_xy(int& x, int& y, bool aquatic, bool avoid_ore) const {
+int SMap::get_free_rand_xy(int& x, int& y, Mover mover, OrePiles ore) const {
+  const bool aquatic = has_flag(mover, Mover::aquatic);
   for (int i = 0; i < FREE_RAND_TRIES; ++i) {
     x = int_rand(width);
     y = int_rand(height);
-    if (!notblocked(x, y, aquatic, false, false) || features.at(x, y)) continue;
+    if (!notblocked(x, y, aquatic ? Mover::aquatic : Mover::walker) || features.at(x, y)) continue;
     if (!aquatic && is_wet(x, y)) continue;
-    if (avoid_ore && get_base_code(get_item_code(x, y)) == BASE_ORE) continue;
+    if (ore == OrePiles::avoided && get_base_code(get_item_code(x, y)) == BASE_ORE) continue;
     return 0;
   }
   return 1;
 }
 
-int SMap::get_free_area_xy(int& x, int& y, bool aquatic, bool flying, int cx, int cy, int r,
-                           bool allow_feature) const {
+int SMap::get_free_area_xy(int& x, int& y, Mover mover, int cx, int cy, int r, bool allow_feature) const {
+  mover = without_flag(mover, Mover::mountain_walker);
   r = std::clamp(r, -MAX_SEARCH_RADIUS, MAX_SEARCH_RADIUS);
   const int n = 2 * r + 1;
   for (int i = 0; i < FREE_AREA_TRIES; ++i) {
@@ -83,7 +85,7 @@ int SMap::get_free_area_xy(int& x, int& y, bool aquatic, bool flying, int cx, in
     y = add_clamped(cy, dy - r);
     x = std::max(1, std::min(x, width - 2));
     y = std::max(1, std::min(y, height - 2));
-    if (!notblocked(x, y, aquatic, flying, false)) continue;
+    if (!notblocked(x, y, mover)) continue;
     if (tile_is_opaque(get_tile(x, y))) continue;
     if (!allow_feature && features.at(x, y)) continue;
     return 0;
@@ -91,12 +93,13 @@ int SMap::get_free_area_xy(int& x, int& y, bool aquatic, bool flying, int cx, in
   return 1;
 }
 
-int SMap::find_free_square(int cx, int cy, int& x, int& y, bool aquatic, bool through_mountain) const {
+int SMap::find_free_square(int cx, int cy, int& x, int& y, Mover mover) const {
+  mover = without_flag(mover, Mover::flier);
   for (int i = 1; i <= FREE_SQUARE_TRIES; ++i) {
     const int r = i < 10 ? 1 : i < 20 ? 2 : 3;
     x = add_clamped(cx, draw_offset(r));
     y = add_clamped(cy, draw_offset(r));
-    if (notblocked(x, y, aquatic, false, through_mountain) && !feature_blocking_sent(x, y, false)) return 0;
+    if (notblocked(x, y, mover) && !feature_blocking_sent(x, y, false)) return 0;
   }
   return 1;
 }

@@ -59,7 +59,7 @@ void link_entrance(SMap& parent, SMap& level, int x, int y, bool hole, const std
   parent.set_feat_item(x, y, Item(-1));
   parent.set_feat_text(x, y, look);
   int rx = 0, ry = 0;
-  if (level.find_free_square(level.endx, level.endy, rx, ry, false, false) == 0)
+  if (level.find_free_square(level.endx, level.endy, rx, ry, Mover::walker) == 0)
     level.add_feat(rx, ry, TRIG_PORTAL, parent.level, x, y, Item(-1), look);
 }
 

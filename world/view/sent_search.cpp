@@ -106,14 +106,13 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
 
 // Declared with the lookups, where the scripts and rules look for it; defined here because
 // the search it runs is built on those lookups.
-int find_npc(int x, int y, int level, int type, int alignment, int radius, bool any_kind, bool exclude_pets,
-             int exclude_id) {
+int find_npc(int x, int y, int level, int type, int alignment, int radius, NpcSearch search_for, int exclude_id) {
   SentSearch search;
   search.set_mode(SEARCH_BY_ALIGNMENT);
   search.type = type;
   search.alignment = alignment;
-  search.any_kind = any_kind;
-  search.exclude_pets = exclude_pets;
+  search.any_kind = has_flag(search_for, NpcSearch::any_kind);
+  search.exclude_pets = has_flag(search_for, NpcSearch::no_pets);
   search.exclude_id = exclude_id;
   return search.find_in_rings(x, y, level, radius);
 }
