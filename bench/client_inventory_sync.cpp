@@ -88,10 +88,9 @@ class NoKeys : public Keyboard {
 struct SyncServer {
   SyncServer() { ready = set_up(); }
   ~SyncServer() {
-    if (logged_in) {
-      net.sckSend("q");
-      net.close_connection(0);
-    }
+    // Only closed: at the program's exit the transport's per-thread state may be gone
+    // already, so nothing more is sent.
+    if (logged_in) net.close_connection(0);
     if (!old_dir.empty()) std::filesystem::current_path(old_dir);
     server.stop(SIGTERM);
   }

@@ -238,12 +238,18 @@ BENCHMARK(BM_MainLoopPassDatabase)->ArgName("database")->Arg(0)->Arg(1)->UseReal
 void BM_TwoThousandSelectOne(benchmark::State& state) {
   if (!set_up(state)) return;
   for (auto _ : state) {
-    const bool ok = ask_database_now<bool>("select 1 x 2000", [] {
-                      for (int i = 0; i < 2000; ++i)
-                        if (!db_execute("select 1")) return false;
-                      return true;
-                    }).value_or(false);
-    if (!ok) return state.SkipWithError("select 1 failed");
+    // Waited for to its end, however long a busy machine makes it (a player's wait would
+    // give up at DATABASE_WAIT_MS).
+    auto ok = std::make_shared<bool>(false);
+    const bool handed_in = submit_database_job(
+        "select 1 x 2000",
+        [ok] {
+          for (int i = 0; i < 2000; ++i)
+            if (!db_execute("select 1")) return;
+          *ok = true;
+        },
+        nullptr);
+    if (!handed_in || !finish_database_jobs(60000) || !*ok) return state.SkipWithError("select 1 failed");
   }
 }
 BENCHMARK(BM_TwoThousandSelectOne)->UseRealTime()->Unit(benchmark::kMillisecond);

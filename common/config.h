@@ -61,7 +61,8 @@ class Config {
   std::string get_keys_like(std::string_view prefix) const;
 
   // Rewrites the lines of the file itself whose key is `key`, keeping comments and order;
-  // adds nothing when no line matches. The entries in memory are not touched. What set
+  // adds nothing when no line matches. An entry in memory of that key takes the value too
+  // (a later save of the whole must not put the old one back). What set
   // refuses is refused here too (with a log line), leaving the file as it was.
   void set_key_in_file(std::string_view key, std::string_view value);
   // Sets the key in memory and in the file the same way, adding its line at the end of the

@@ -114,7 +114,7 @@ TEST_F(SquaresOnTheRealServer, LockedDoorsPlayersStaffAndGhosts) {
   EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const std::string& l) { return l.rfind("m -1 3 4 4 ", 0) == 0; }))
       << ::testing::PrintToString(got);
 
-  auto keeper = enter("Keeper", 2, 3, 5, {}, true);
+  auto keeper = enter("Warden", 2, 3, 5, {}, true);
   ASSERT_TRUE(keeper);
   step(*keeper, 3, 5, 4, 4);
   got = settle(*keeper, at(4, 4));

@@ -31,7 +31,8 @@ end
 )";
 
 int var(const ServerHarness& server, const std::string& key) {
-  const std::string text = slurp(server.path("etc/vars.txt"));
+  // The key's line may be the file's first.
+  const std::string text = "\n" + slurp(server.path("etc/vars.txt"));
   const size_t at = text.find("\n" + key + "=");
   return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size() + 2));
 }

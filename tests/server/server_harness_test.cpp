@@ -82,7 +82,9 @@ TEST(ServerHarnessLife, AServerEndsWhenTheTestProgramThatStartedItIsKilled) {
   int status = 0;
   ASSERT_EQ(test_program, waitpid(test_program, &status, 0));
   const int64_t deadline = platform::now_ms() + GONE_TIMEOUT_MS;
-  while (!process_gone(started.server) && platform::now_ms() < deadline) platform::sleep_ms(20);
+  // Its main thread may be gone while its last threads still end (and hold its socket).
+  const auto ended = [&] { return process_gone(started.server) && !accepts_connections(started.port); };
+  while (!ended() && platform::now_ms() < deadline) platform::sleep_ms(20);
   EXPECT_TRUE(process_gone(started.server)) << "server " << started.server << " outlived the test program";
   EXPECT_FALSE(accepts_connections(started.port));
   if (!process_gone(started.server)) kill(started.server, SIGKILL);
