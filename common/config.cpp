@@ -13,7 +13,6 @@
 #include "common/net/loggable.h"
 #include "common/strings.h"
 #include "platform/atomic_file.h"
-#include "platform/state_store.h"
 #include "platform/textfile.h"
 
 Config server_config("server.cfg");
@@ -164,38 +163,9 @@ std::string Config::get_keys_like(std::string_view prefix) const {
 }
 
 void Config::set_key_in_file(std::string_view key, std::string_view value) {
-  // The same text is written straight into the file, with the same danger.
-  if (!survives_save_and_load(key, value)) {
-    writelog("config: refused to set [%s] in the file %s: a line break, NUL or misplaced '=' or blank",
-             loggable(key).c_str(), file_name.c_str());
-    return;
-  }
-  // The file may wait in the state store (the scripts' variables are saved with what the
-  // players own): its newest content is read there and the new one handed over the same
-  // way, so that neither a save waiting nor this line overwrites the other.
-  const std::optional<std::string> text = platform::read_state_file(file_name);
-  if (!text) return;
-  std::string out;
-  bool found = false;
-  for (size_t start = 0; start < text->size();) {
-    const size_t end = std::min(text->find('\n', start), text->size());
-    std::string_view line(text->data() + start, end - start);
-    start = end + 1;
-    if (end < text->size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.substr(0, line.find('=')) == key) {
-      found = true;
-      out.append(key).append("=").append(value).append("\n");
-    } else {
-      out.append(line).append("\n");
-    }
-  }
-  if (!platform::save_state_file(file_name, std::move(out), private_file)) {
-    writelog("config: cannot rewrite %s", file_name.c_str());
-    return;
-  }
-  // The value held is the file's too: a later save of the whole configuration must not
-  // put the old value back.
-  if (found && has_key(key)) set(key, value);
+  // The value held is the file's too: a later save of the whole configuration (the world's
+  // save points write the scripts' variables) must not put the old value back.
+  if (rewrite_key_lines(key, value, false) && has_key(key)) set(key, value);
 }
 
 bool Config::store_in_file(std::string_view key, std::string_view value) {

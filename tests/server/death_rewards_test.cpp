@@ -110,6 +110,9 @@ TEST_F(DeathsOnTheServer, PermanentDeath) {
   const std::string merchants = server_.path("etc/plyrmerchs.txt");
   spit(merchants, slurp(merchants) + "PMERCH 21d 11 21 1 Pam name=Pam's_gear inv=177x1@3:\n"
                                      "PMERCH 21d 12 21 1 Lou name=Lou's_gear inv=177x1@3:\n");
+  // A name that owns a merchant is made only by the account linked to it.
+  const std::string accounts = server_.path("etc/accounts.txt");
+  spit(accounts, slurp(accounts) + "tester2:Lou\ntester1:Pam\n");
   start();
   enter("Lou", 2, 13);
   enter("Pam", 1, 10, at_level(25));
