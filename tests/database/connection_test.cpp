@@ -85,6 +85,8 @@ TEST_F(Connection, NoDatabaseAtStartIsLoggedOnceAndTheThreadConnectsLater) {
 
   ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
   ASSERT_TRUE(wait_connected()) << log();
+  // The thread says so just after it is connected.
+  ASSERT_TRUE(wait_for_log("Connected to the database again.")) << log();
   EXPECT_EQ(1, log_count("Connected to the database again."));
   pull_cross_server_chat();
   EXPECT_TRUE(settle());
@@ -109,6 +111,8 @@ TEST_F(Connection, ADatabaseStoppedMidGameIsLoggedOnceAndTheThreadReconnects) {
   ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
   add_chat("PD:back again");
   ASSERT_TRUE(wait_connected()) << log();
+  // The thread says so just after it is connected.
+  ASSERT_TRUE(wait_for_log("Connected to the database again.")) << log();
   EXPECT_EQ(1, log_count("Connected to the database again."));
   pull_cross_server_chat();
   EXPECT_TRUE(settle());
