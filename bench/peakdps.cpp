@@ -12,8 +12,6 @@
 
 #include "bench/brief_run.h"
 #include "bench/staff_steps.h"
-#include "common/data/skills_classes.h"
-#include "common/items/item_data.h"
 #include "rules/combat.h"
 #include "social/dm_damage_rates.h"
 #include "tests/server/in_process_world.h"
@@ -25,31 +23,6 @@ namespace {
 
 constexpr int TOWN = InProcessWorld::TOWN;
 constexpr int HORSE = 0x221;
-
-// The player holds the weapon at the sweep's skill, as the sweep has him, until this ends.
-class HeldAtSweepSkill {
- public:
-  HeldAtSweepSkill(Player& p, const Item& w) : p_(p), weapon_(p.weapon), skill_(wl.get_weapon_skill(w)) {
-    p.weapon = w;
-    if (has_skill()) {
-      kept_skill_ = p.get_raw_skill(skill_);
-      p.set_skill(skill_, SWEEP_SKILL);
-    }
-  }
-  ~HeldAtSweepSkill() {
-    if (has_skill()) p_.set_skill(skill_, kept_skill_);
-    p_.weapon = weapon_;
-  }
-  HeldAtSweepSkill(const HeldAtSweepSkill&) = delete;
-  HeldAtSweepSkill& operator=(const HeldAtSweepSkill&) = delete;
-
- private:
-  bool has_skill() const { return skill_ >= 0 && skill_ < MAX_SKILLS; }
-  Player& p_;
-  const Item weapon_;
-  const int skill_;
-  float kept_skill_ = 0.0f;
-};
 
 // The split of the stat total the sweep tries at that strength.
 void split_at(Player& p, int str) {
@@ -65,17 +38,14 @@ struct SweepWorld {
     for (int code = 1; code <= LAST_SWEPT_WEAPON; ++code)
       if (is_swept_weapon(Item(code))) weapons.push_back(Item(code));
     // The strengths at which the sweep rolls each weapon: those whose swings take a second.
-    const float str = dm->str, dex = dm->dex;
     for (const Item& held : weapons) {
-      const HeldAtSweepSkill at_skill(*dm, held);
+      const SweepStance at_skill(*dm, held);
       rolled_at.emplace_back();
       for (int s = SWEEP_LOWEST_STR; s <= SWEEP_HIGHEST_STR; ++s) {
         split_at(*dm, s);
         if (dm->get_weapon_delay() * SWEEP_HITS / 1000 > 0) rolled_at.back().push_back(s);
       }
     }
-    dm->str = str;
-    dm->dex = dex;
     ready = target != nullptr && !weapons.empty();
   }
   InProcessWorld world;
@@ -125,13 +95,12 @@ void BM_SameGetDamageCallsAlone(benchmark::State& state) {
     return;
   }
   Player& p = *w.dm;
-  const float str = p.str, dex = p.dex;
   int64_t calls = 0;
   for (auto _ : state) {
     int64_t total = 0;
     // A brief run rolls for a few weapons: what it shows is that the calls still go through.
     for (size_t i = 0; i < unless_brief(w.weapons.size(), size_t{3}); ++i) {
-      const HeldAtSweepSkill at_skill(p, w.weapons[i]);
+      const SweepStance at_skill(p, w.weapons[i]);
       for (const int s : w.rolled_at[i]) {
         split_at(p, s);
         for (int hit = 0; hit < SWEEP_HITS; ++hit) {
@@ -143,8 +112,6 @@ void BM_SameGetDamageCallsAlone(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total);
   }
-  p.str = str;
-  p.dex = dex;
   state.counters["weapons"] = static_cast<double>(w.weapons.size());
   state.counters["calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
 }

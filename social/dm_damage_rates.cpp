@@ -23,41 +23,25 @@ int rolled_total(Player& p, Monster& m, int hits) {
 // The whole seconds that `hits` swings take; 0 below one second.
 int swing_seconds(Player& p, int hits) { return p.get_weapon_delay() * hits / 1000; }
 
-// The player's weapon, strength and dexterity, and his skill in the weapon set to the
-// sweep's; all his own again when it goes.
-class SweepStance {
- public:
-  SweepStance(Player& p, const Item& w)
-      : p_(p), weapon_(p.weapon), str_(p.str), dex_(p.dex), skill_(wl.get_weapon_skill(w)),
-        has_skill_(skill_ >= 0 && skill_ < MAX_SKILLS), kept_skill_(has_skill_ ? p.get_raw_skill(skill_) : 0.0f) {
-    p.weapon = w;
-    if (has_skill_) p.set_skill(skill_, SWEEP_SKILL);
-  }
-  ~SweepStance() {
-    if (has_skill_) p_.set_skill(skill_, kept_skill_);
-    p_.weapon = weapon_;
-    p_.str = str_;
-    p_.dex = dex_;
-  }
-  SweepStance(const SweepStance&) = delete;
-  SweepStance& operator=(const SweepStance&) = delete;
-
-  int skill() const { return has_skill_ ? skill_ : -1; }
-
- private:
-  Player& p_;
-  const Item weapon_;
-  const float str_, dex_;
-  const int skill_;
-  const bool has_skill_;
-  const float kept_skill_;
-};
-
 bool swept(int code) { return is_swept_weapon(Item(code)); }
 
 }  // namespace
 
 bool is_swept_weapon(const Item& w) { return wl.is_weapon(w) && !wl.is_named(w); }
+
+SweepStance::SweepStance(Player& p, const Item& w)
+    : p_(p), weapon_(p.weapon), str_(p.str), dex_(p.dex), skill_(wl.get_weapon_skill(w)),
+      has_skill_(skill_ >= 0 && skill_ < MAX_SKILLS), kept_skill_(has_skill_ ? p.get_raw_skill(skill_) : 0.0f) {
+  p.weapon = w;
+  if (has_skill_) p.set_skill(skill_, SWEEP_SKILL);
+}
+
+SweepStance::~SweepStance() {
+  if (has_skill_) p_.set_skill(skill_, kept_skill_);
+  p_.weapon = weapon_;
+  p_.str = str_;
+  p_.dex = dex_;
+}
 
 bool PeakDpsSweep::advance(Player& p, Monster& m, int most_hits) {
   if (code_ == 0) next_weapon();

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-class Item;
+#include "common/items/item.h"
+
 class Monster;
 class Player;
 
@@ -18,6 +19,26 @@ constexpr int SWEEP_HITS = 20, SWEEP_STAT_TOTAL = 1000, SWEEP_LOWEST_STR = 100, 
 constexpr float SWEEP_SKILL = 100.0f;
 // Whether the sweep takes the weapon (the benchmark rolls the same hits alone).
 bool is_swept_weapon(const Item& w);
+
+// The player's weapon, strength and dexterity, and his skill in the weapon set to the
+// sweep's; all his own again when it goes.
+class SweepStance {
+ public:
+  SweepStance(Player& p, const Item& w);
+  ~SweepStance();
+  SweepStance(const SweepStance&) = delete;
+  SweepStance& operator=(const SweepStance&) = delete;
+
+  int skill() const { return has_skill_ ? skill_ : -1; }
+
+ private:
+  Player& p_;
+  const Item weapon_;
+  const float str_, dex_;
+  const int skill_;
+  const bool has_skill_;
+  const float kept_skill_;
+};
 
 struct DamageRate {
   int delay = 0;            // milliseconds between swings
