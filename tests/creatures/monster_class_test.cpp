@@ -239,6 +239,15 @@ TEST(MonsterRecord, MakingABoss) {
   plain.name = "boar";
   plain.set_species_name("sow");
   EXPECT_EQ("boar", plain.name);
+  // A script that names no boss, or fails, leaves the creature its own name.
+  boss_name = "";
+  Monster dummy;
+  dummy.name = "straw dummy";
+  dummy.mk_boss();
+  EXPECT_EQ("straw dummy", dummy.name);
+  EXPECT_TRUE(dummy.boss);
+  dummy.set_species_name("scarecrow");
+  EXPECT_EQ("straw dummy", dummy.name);
 }
 
 TEST(MonsterRecord, LevelUpRaisesBothMaximaByTwoPercentAndAtLeastOne) {

@@ -126,7 +126,15 @@ void Monster::set_name(const std::string& text) {
 
 void Monster::set_species_name(const std::string& text) {
   species_name = text;
-  if (boss) name = creature_scripts.get_boss_name(this);
+  if (boss) take_boss_name();
+}
+
+// A script that names no boss (or fails) leaves the creature the name it has: a nameless
+// creature would show players and staff nothing at all.
+std::string Monster::take_boss_name() {
+  std::string given = creature_scripts.get_boss_name(this);
+  if (!given.empty()) name = given;
+  return given;
 }
 
 void Monster::set_mana_max(int v) {
@@ -177,8 +185,7 @@ int Monster::mk_boss() {
   long long m = static_cast<long long>(magic_resistance * 1.5);
   if (magic_resistance < 9999 && m >= 9999) m = 9998;
   magic_resistance = clamp_short(m);
-  name = creature_scripts.get_boss_name(this);
-  if (name.compare(0, 5, "Elder") != 0) named = true;
+  if (take_boss_name().compare(0, 5, "Elder") != 0) named = true;
   int multiplier = server_config.get_int("boss_xp_multiplier");
   if (multiplier != 0) xp_kill = clamp_int(static_cast<long long>(xp_kill) * multiplier);
   return 0;

@@ -119,6 +119,8 @@ class Monster : public Sentient {
 
   // Always 0 (the scripts' form returns a number).
   int mk_boss();
+  // The scripts' name for this boss, taken as its name unless empty; returns that name.
+  std::string take_boss_name();
   void level_up();
 
   void unset_pet();
