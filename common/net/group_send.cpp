@@ -12,7 +12,12 @@ namespace {
 // must inflate into the client's 1,000,000-byte buffer.
 constexpr size_t MAX_BATCH_COMPRESSED = 60000;
 constexpr size_t MAX_BATCH_RAW = 1000000;
+// Batches at least this long are remembered with their compressed form. Level-9
+// compression costs about 150 ns a byte; comparing costs under one.
+constexpr size_t REMEMBERED_BATCH_RAW = 16384;
 }  // namespace
+
+uint64_t batches_compressed = 0;
 
 void Socket::set_group_send() {
   TraceScope ts("set_group_send", false);
@@ -40,10 +45,7 @@ void Socket::flush_group_slot(int id) {
 // batches split at the separator nearest the middle (and so on), in order.
 void Socket::send_batch(int id, std::string_view pieces) {
   std::string batch;
-  if (pieces.size() <= MAX_BATCH_RAW) {
-    batch = "*";
-    batch += deflate(pieces);
-  }
+  if (pieces.size() <= MAX_BATCH_RAW) batch = compressed_batch(pieces);
   if (pieces.size() > MAX_BATCH_RAW || batch.size() > MAX_BATCH_COMPRESSED) {
     size_t middle = pieces.size() / 2;
     size_t left = pieces.rfind(PKT_BATCH_SEPARATOR, middle);
@@ -62,4 +64,16 @@ void Socket::send_batch(int id, std::string_view pieces) {
     }
   }
   send_message(id, batch, false, false);
+}
+
+std::string Socket::compressed_batch(std::string_view pieces) {
+  if (pieces.size() >= REMEMBERED_BATCH_RAW && pieces == last_large_pieces_) return last_large_batch_;
+  ++batches_compressed;
+  std::string batch = "*";
+  batch += deflate(pieces);
+  if (pieces.size() >= REMEMBERED_BATCH_RAW) {
+    last_large_pieces_.assign(pieces);
+    last_large_batch_ = batch;
+  }
+  return batch;
 }

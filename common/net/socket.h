@@ -87,6 +87,9 @@ class Socket {
  private:
   std::vector<size_t> queued_bytes_;  // payload bytes now in each slot's out_queue
   bool holding_output_ = false;
+  // The last large batch and its compressed form: a long list asked for again (a
+  // merchant's stock of thousands) is compressed once, not at every request.
+  std::string last_large_pieces_, last_large_batch_;
 
   void resize_slots(int count);
   void push_queued(int id, const std::string& payload);
@@ -98,9 +101,14 @@ class Socket {
   // The one send path; `batchable` false keeps a message out of any open group.
   int send_message(int id, const std::string& payload, bool urgent, bool batchable);
   void send_batch(int id, std::string_view pieces);
+  // "*" and the compressed pieces, reusing the last large batch when the pieces are its own.
+  std::string compressed_batch(std::string_view pieces);
   void flush_group_slot(int id);
   int framing_error(int id);
 };
 
 // The program's network object (built by each program's start-up code).
 extern Socket net;
+
+// Batches compressed so far (a batch sent again as it was is not compressed again).
+extern uint64_t batches_compressed;

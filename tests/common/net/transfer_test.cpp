@@ -180,6 +180,45 @@ TEST_F(TransferTest, LargeBurstIsSplitIntoSeveralBatchesThatEachFitAFrame) {
   EXPECT_EQ(log_text().find("too long"), std::string::npos);
 }
 
+// A long list asked for again is compressed once; any change to it is compressed anew,
+// and every copy the client gets unpacks to what was sent.
+TEST_F(TransferTest, ALargeBatchSentAgainAsItWasIsCompressedOnce) {
+  auto list = [](char price_digit) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2000; ++i) lines.push_back("u:" + std::to_string(0x700 + i) + " 1 " + price_digit + "0 sword");
+    return lines;
+  };
+  struct Case {
+    char price_digit;
+    uint64_t compressed;  // batches compressed for the list
+  } cases[] = {{'5', 1}, {'5', 0}, {'6', 1}, {'5', 1}, {'5', 0}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> sent = list(c.price_digit);
+    const uint64_t before = batches_compressed;
+    server.set_group_send();
+    for (const std::string& line : sent) server.sckSend(0, line);
+    server.group_send_flush();
+    EXPECT_EQ(c.compressed, batches_compressed - before) << c.price_digit;
+    std::deque<std::string> received;
+    while (received.size() < sent.size()) {
+      std::string out;
+      ASSERT_GT(client.sckRecv(0, out, true), 0) << "after " << received.size();
+      ASSERT_GT(unpack_batch(out, received), 0);
+    }
+    EXPECT_EQ(std::vector<std::string>(received.begin(), received.end()), sent) << c.price_digit;
+  }
+  // A short batch is cheap to compress and is never kept.
+  const uint64_t before = batches_compressed;
+  for (int i = 0; i < 2; ++i) {
+    server.set_group_send();
+    server.sckSend(0, "short");
+    server.group_send_flush();
+    std::string out;
+    ASSERT_GT(client.sckRecv(0, out, true), 0);
+  }
+  EXPECT_EQ(2u, batches_compressed - before);
+}
+
 TEST_F(TransferTest, FileIsQueuedInChunksOfThreeThousandBytes) {
   struct Case {
     size_t size;
