@@ -32,6 +32,8 @@ constexpr int kItems = 40000;
 constexpr int kMonsters = 860;
 constexpr int kSpawnedAtOnce = 35;  // a batch round each point, where it finds room (a command makes 100 at most)
 constexpr int kGrid = 5;            // the points: a grid of 5 x 5 over the level
+constexpr int kGridRounds = 4;      // rounds of the grid at most
+constexpr int kGridShift = 3;       // squares each round moves the grid on, both ways
 constexpr int kBundledLevels = 10;
 constexpr int kActionMs = 150;
 constexpr int kFloorTile = 95;
@@ -173,10 +175,13 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
     int spawned = 0;
     const int width = dm.level >= 0 && dm.level < kBundledLevels ? sizes.width[dm.level] : 40;
     const int height = dm.level >= 0 && dm.level < kBundledLevels ? sizes.height[dm.level] : 30;
-    for (int left = kMonsters, point = 0; left > 0; left -= kSpawnedAtOnce, ++point) {
-      const int batch = left < kSpawnedAtOnce ? left : kSpawnedAtOnce;
-      const int x = width * (1 + 2 * (point % kGrid)) / (2 * kGrid);
-      const int y = height * (1 + 2 * (point / kGrid % kGrid)) / (2 * kGrid);
+    // Points where the ground is crowded or walled make fewer: each round of the grid is
+    // moved a few squares on, until every monster is made or the rounds run out.
+    for (int point = 0; spawned < kMonsters && point < kGrid * kGrid * kGridRounds; ++point) {
+      const int batch = kMonsters - spawned < kSpawnedAtOnce ? kMonsters - spawned : kSpawnedAtOnce;
+      const int shift = kGridShift * (point / (kGrid * kGrid));
+      const int x = (width * (1 + 2 * (point % kGrid)) / (2 * kGrid) + shift) % width;
+      const int y = (height * (1 + 2 * (point / kGrid % kGrid)) / (2 * kGrid) + shift) % height;
       ask(dm, dm_name, "T /tele " + std::to_string(x) + " " + std::to_string(y), "M");
       spawned += ask(dm, dm_name, "T /spawn 215 " + std::to_string(batch) + " g 0 0", "M spawned");
       for (Walker& w : walkers) drain(*w.client);
