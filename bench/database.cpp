@@ -234,23 +234,27 @@ void BM_MainLoopPassDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_MainLoopPassDatabase)->ArgName("database")->Arg(0)->Arg(1)->UseRealTime()->MinTime(unless_brief(2.0, 0.01));
 
+// `round_trips` "select 1" in a row on the database's thread, waited for to their end
+// however long a busy machine makes them (a player's wait would give up at
+// DATABASE_WAIT_MS); false when one failed.
+bool select_ones(int round_trips) {
+  auto ok = std::make_shared<bool>(false);
+  const bool handed_in = submit_database_job(
+      "select 1 round trips",
+      [ok, round_trips] {
+        for (int i = 0; i < round_trips; ++i)
+          if (!db_execute("select 1")) return;
+        *ok = true;
+      },
+      nullptr);
+  return handed_in && finish_database_jobs(60000) && *ok;
+}
+
 // The baseline of the publication: as many round trips as it has inserts.
 void BM_TwoThousandSelectOne(benchmark::State& state) {
   if (!set_up(state)) return;
-  for (auto _ : state) {
-    // Waited for to its end, however long a busy machine makes it (a player's wait would
-    // give up at DATABASE_WAIT_MS).
-    auto ok = std::make_shared<bool>(false);
-    const bool handed_in = submit_database_job(
-        "select 1 x 2000",
-        [ok] {
-          for (int i = 0; i < 2000; ++i)
-            if (!db_execute("select 1")) return;
-          *ok = true;
-        },
-        nullptr);
-    if (!handed_in || !finish_database_jobs(60000) || !*ok) return state.SkipWithError("select 1 failed");
-  }
+  for (auto _ : state)
+    if (!select_ones(2000)) return state.SkipWithError("select 1 failed");
 }
 BENCHMARK(BM_TwoThousandSelectOne)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -297,13 +301,7 @@ int64_t elapsed_us(std::chrono::steady_clock::time_point since) {
 // included; -1 when one failed.
 int64_t select_one_us(int round_trips) {
   const auto start = std::chrono::steady_clock::now();
-  if (round_trips == 1) return select_one() ? elapsed_us(start) : -1;
-  const bool ok = ask_database_now<bool>("select 1 round trips", [round_trips] {
-                    for (int i = 0; i < round_trips; ++i)
-                      if (!db_execute("select 1")) return false;
-                    return true;
-                  }).value_or(false);
-  return ok ? elapsed_us(start) : -1;
+  return select_ones(round_trips) ? elapsed_us(start) : -1;
 }
 
 // The machine is shared and its load moves: each run of the work is followed by its
