@@ -55,6 +55,10 @@ bool outdoors() { return cmap.get_vis() != 0; }
 // Gains of one source strength for every offset, worked out once per strength met (most
 // sources of a frame share one): the light a cell gains is added and truncated, which for
 // a positive gain is adding its floor.
+// From about 11,000 on a source lights every cell of the frame alike (all gains 254, its
+// own cell 255), so a stronger one is lit as this one.
+constexpr int STRONGEST_LIGHT = 1 << 20;
+
 struct GainTable {
   int strength = -1;
   int32_t gain[FRAME_SIDE][FRAME_SIDE];
@@ -134,6 +138,8 @@ void light_sources(FrameGrids& g, bool old_model) {
       }
       if (strength < 1 && cmap.get_tile(x, y) == TILE_LAVA) strength = 1;
       if (strength < 1) continue;
+      // A server may send any strength; past this one every gain is the same.
+      strength = std::min(strength, STRONGEST_LIGHT);
       const int cx = x - px + r, cy = y - py + r;
       if (old_model) {
         const int s = std::clamp(strength, 2, 4);

@@ -1,6 +1,9 @@
 // Lighting of the play window: the daylit test and the light radius by the clock, light
 // sources under both models, the darkness over dim cells, the events that suspend it,
 // infravision and the wall shadows.
+#include <cstdint>
+#include <vector>
+
 #include "client/local_player.h"
 #include "client/registry/object_grid.h"
 #include "client/registry/timed_effects.h"
@@ -104,6 +107,27 @@ TEST_F(Lighting, OldModelMasksByStrength) {
     int lit = 0;
     for (int j = -c.half; j <= c.half; ++j) lit += g.shadow[cx + j][cy - c.half];
     EXPECT_EQ(lit, c.half == 2 ? 1 : 3) << c.strength;
+  }
+}
+
+// Any strength a server sends lights the frame: the strongest ones alike, with no
+// overflow in either model (the sanitizers stop the test), the player's own light too.
+TEST_F(Lighting, AnyStrengthAServerSendsLightsTheFrameAlike) {
+  dark_level();
+  me.sight = 0;
+  const int cx = wx(PLAYER_X + 2), cy = wy(PLAYER_Y + 2);
+  auto lit_by = [&](int strength, bool old_model) {
+    set_light(PLAYER_X + 2, PLAYER_Y + 2, strength);
+    FrameGrids& g = frame_grids();
+    frame::reset_grids(g, false);
+    g.light_radius = strength;
+    frame::light_sources(g, old_model);
+    return std::vector<int32_t>{g.light[cx][cy], g.light[cx + 3][cy], g.light[0][0], g.light[cx][cy - 1]};
+  };
+  for (const bool old_model : {false, true}) {
+    const std::vector<int32_t> strong = lit_by(1 << 20, old_model);
+    EXPECT_GT(strong[2], 50) << "the far corner is lit";
+    for (const int strength : {20000, 1 << 24, INT32_MAX}) EXPECT_EQ(strong, lit_by(strength, old_model)) << strength;
   }
 }
 
