@@ -63,7 +63,14 @@ class ScriptedPlayers : public ::testing::Test {
     for (const char* key : keys) vars += std::string(key) + "=0\n";
     spit(server_.path("etc/vars.txt"), vars);
   }
-  void start() { ASSERT_TRUE(server_.start_listening()) << server_.log(); }
+  // The town's spawners are taken out unless kept: a villager that wanders onto the square
+  // a character is placed on moves him beside it, and a test that reads where something
+  // happened reads the wrong square.
+  enum class TownSpawners { removed, kept };
+  void start(TownSpawners spawners = TownSpawners::removed) {
+    if (spawners == TownSpawners::removed) server_.remove_spawners(1);
+    ASSERT_TRUE(server_.start_listening()) << server_.log();
+  }
 
   // A character at (x, y) of the town, his file changed by `edit` before he comes back.
   TestClient& enter(const std::string& name, int account, int x, int y,

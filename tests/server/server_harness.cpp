@@ -215,6 +215,15 @@ bool ServerHarness::wait_for_log(const std::string& text, int timeout_ms) {
   return wait_for_log_count(text, 1, timeout_ms);
 }
 
+std::string ServerHarness::file_once_holding(const std::string& relative, const std::string& text, int timeout_ms) {
+  const int64_t deadline = platform::now_ms() + timeout_ms;
+  for (;;) {
+    const std::string content = slurp(path(relative));
+    if (content.find(text) != std::string::npos || !running() || platform::now_ms() >= deadline) return content;
+    platform::sleep_ms(POLL_MS);
+  }
+}
+
 int ServerHarness::count_in_log(const std::string& text) const {
   if (text.empty()) return 0;
   const std::string l = log();

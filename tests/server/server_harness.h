@@ -70,6 +70,11 @@ class ServerHarness {
   int count_in_log(const std::string& text) const;
   // Waits until the log holds `text` at least `times` times; false as wait_for_log.
   bool wait_for_log_count(const std::string& text, int times, int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // The copy's file once it holds `text`: the server writes its saves behind its loop, so a
+  // change reaches the disk a little after the reply that told of it. What the file holds
+  // at the deadline (or when the server has ended) otherwise.
+  std::string file_once_holding(const std::string& relative, const std::string& text,
+                                int timeout_ms = DEFAULT_TIMEOUT_MS);
 
  private:
   void kill_and_reap();

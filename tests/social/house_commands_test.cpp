@@ -130,10 +130,12 @@ TEST_F(HouseWords, EvictSendsThePilesOfTheHouseToAnOfflinePlayerAndDeletesItsKeg
   tele(3, 3);
   EXPECT_EQ((Lines{"M /deletekeg "}), type("/deletekeg"));
   kegs_deleted_ = true;
-  const std::string bert = slurp(server_->path("splayers/Bert.plr"));
-  EXPECT_TRUE(contains(bert, "ITEM=")) << bert;
-  EXPECT_TRUE(contains(bert, "177 3")) << bert;
-  EXPECT_TRUE(contains(bert, "175 2")) << bert;
+  // In his bank: the pile dropped in the cottage and the stall's stock (he starts with
+  // three of 177 of his own, outside the bank).
+  for (const char* banked : {"ITEM=40000177 3\n", "ITEM=40000175 2\n"}) {
+    const std::string bert = server_->file_once_holding("splayers/Bert.plr", banked);
+    EXPECT_TRUE(contains(bert, banked)) << bert;
+  }
 }
 
 }  // namespace

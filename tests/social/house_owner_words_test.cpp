@@ -188,8 +188,9 @@ TEST_F(HouseOwnerWords, MerchantWordsAnswerOnlyTheOwnerAndPriceHisStock) {
 TEST_F(HouseOwnerWords, StaffRemovesAMerchantIntoItsOfflineOwnersFileButNotWithoutOne) {
   go("Dora", 6, 16);
   EXPECT_EQ((Lines{"M Merchant removed!"}), answer("Dora", "/merchremove"));
-  const std::string hild = slurp(server_->path("splayers/Hild.plr"));
-  EXPECT_TRUE(contains(hild, "ITEM=")) << hild;
+  // The stall's stock, two of 177, is in her bank.
+  const std::string hild = server_->file_once_holding("splayers/Hild.plr", "ITEM=40000177 2\n");
+  EXPECT_TRUE(contains(hild, "ITEM=40000177 2\n")) << hild;
   go("Dora", 10, 16);
   EXPECT_EQ((Lines{}), answer("Dora", "/merchremove"));
   EXPECT_TRUE(server_->wait_for_log("merchremove: merchant Lost")) << server_->log();

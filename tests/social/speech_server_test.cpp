@@ -238,7 +238,7 @@ class BundledTown : public ScriptedPlayers {
  protected:
   void SetUp() override {
     use_script("zz_town_test.lua", TOWN_SCRIPT, {"guard"});
-    start();
+    start(TownSpawners::kept);
   }
 };
 
