@@ -29,7 +29,10 @@ inline bool wait_for_text(const std::string& file, const std::string& text, int 
 
 class RealServer : public ClientTest {
  protected:
-  RealServer() { point_client_at(server_.port()); }
+  RealServer() {
+    point_client_at(server_.port());
+    server_.port_changed = [this](int port) { point_client_at(port); };
+  }
 
   // client.cfg and the server list name this port; "-s" logs in as tester1's Anna.
   void point_client_at(int port) {

@@ -53,6 +53,13 @@ end
 )");
     fs::copy(server_.path("dat"), client_.file("dat"), fs::copy_options::recursive);
     fs::copy(server_.path("client.cfg"), client_.file("client.cfg"));
+    // The client reads its own folder's copy: it follows the server to another port too.
+    server_.port_changed = [this](int port) {
+      point_client_at(port);
+      fs::copy(server_.path("client.cfg"), client_.file("client.cfg"), fs::copy_options::overwrite_existing);
+      set_client_setting(client_.path(), "trace", "1");
+      set_client_setting(client_.path(), "trace_password", "kvox");
+    };
     set_client_setting(client_.path(), "trace", "1");
     set_client_setting(client_.path(), "trace_password", "kvox");
   }

@@ -34,6 +34,7 @@ local places = { Ann = {1, 21, 8}, Bea = {1, 10, 4}, Cat = {1, 21, 8}, Dan = {1,
                  Fay = {1, 22, 8} }
 
 local function note(key, value) vars:set_key_in_file(key, tostring(value)) end
+local hunter_id
 
 -- Mirela keeps to her stall elsewhere: no creature here but the test's own.
 function load_map_001(level, full) end
@@ -82,11 +83,13 @@ function post_login(id)
   elseif p.name == "Cat" then
     note("archer", spawn_at(0x22b, 26, 8, 1, false).id)
   elseif p.name == "Dan" then
-    local m = rat(41, 10, 500)
-    m.target_id = id
-    -- It follows for five seconds of the server's time: at its quickest it reaches the
+    -- It hunts him once he is on the level's grid, where it can see him (his right click
+    -- on the square (1, -1) sets it on him): a target it cannot see yet it forgets. It
+    -- follows for five seconds of the server's time: at its quickest it reaches the
     -- waystone well within them, however slowly a busy machine runs the server.
+    local m = rat(41, 10, 500)
     m.speed = 250
+    hunter_id = m.id
     note("hunter", m.id)
   elseif p.name == "Eve" then
     local land = get_map_ptr(0)
@@ -102,6 +105,13 @@ function post_login(id)
     if file_there("swap_now") then note("swapped", swap_pet(id, 1)) end
     note("pet", p.pet_id)
   end
+end
+
+function right_click(id, x, y, level)
+  if x ~= 1 or y ~= -1 then return false end
+  local hunter = hunter_id and get_monster_ptr(hunter_id)
+  if hunter then hunter.target_id = id end
+  return true
 end
 )";
 
@@ -198,6 +208,7 @@ TEST_F(MonsterServer, AMonsterFollowsAPlayerThroughTheWaystone) {
   step_east("Dan", 39, 8);
   const int rat = var("hunter");
   ASSERT_GT(rat, 0) << server_.log();
+  exchange("Dan", "$ 1 -1 1 0 0 1");
   const Lines moved = exchange("Dan", "^ k 1");
   ASSERT_TRUE(std::any_of(moved.begin(), moved.end(), [](const std::string& l) { return l.find("The_waystone_hums") != std::string::npos; }))
       << ::testing::PrintToString(moved);
@@ -249,7 +260,7 @@ TEST_F(MonsterServer, APetSurvivesLogoutAndSwapsIntoTheStable) {
   enter("Fay", "tester1", false);
   EXPECT_EQ(0, var("swapped"));
   EXPECT_GE(var("pet"), 100);
-  EXPECT_FALSE(platform::file_exists(server_.path("pets/Fay.1.txt")));
+  EXPECT_TRUE(server_.wait_for_file_gone("pets/Fay.1.txt"));
 }
 
 }  // namespace

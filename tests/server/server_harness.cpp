@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/directory.h"
 #include "platform/process_spawn.h"
 #include "platform/sockets.h"
 #include "platform/textfile.h"
@@ -148,6 +149,7 @@ bool ServerHarness::start_listening(const std::vector<std::string>& args) {
     remove_file("sv_log.txt");
     port_ = free_loopback_port();
     set_setting("port", std::to_string(port_));
+    if (port_changed) port_changed(port_);
   }
   return false;
 }
@@ -220,6 +222,15 @@ std::string ServerHarness::file_once_holding(const std::string& relative, const 
   for (;;) {
     const std::string content = slurp(path(relative));
     if (content.find(text) != std::string::npos || !running() || platform::now_ms() >= deadline) return content;
+    platform::sleep_ms(POLL_MS);
+  }
+}
+
+bool ServerHarness::wait_for_file_gone(const std::string& relative, int timeout_ms) {
+  const int64_t deadline = platform::now_ms() + timeout_ms;
+  for (;;) {
+    if (!platform::file_exists(path(relative))) return true;
+    if (!running() || platform::now_ms() >= deadline) return false;
     platform::sleep_ms(POLL_MS);
   }
 }

@@ -14,6 +14,7 @@
 //   ASSERT_TRUE(client.connect(server.port()));
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ class ServerHarness {
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
   int port() const { return port_; }
+  // Called with the new port when the chosen one was taken before the server could bind
+  // it and the server was started again on another: whatever named the old port (a
+  // client's configuration) is pointed at the new one.
+  std::function<void(int port)> port_changed;
   // The running server's process id (-1 when none runs).
   pid_t pid() const { return pid_; }
 
@@ -75,6 +80,9 @@ class ServerHarness {
   // at the deadline (or when the server has ended) otherwise.
   std::string file_once_holding(const std::string& relative, const std::string& text,
                                 int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // Waits until the copy's file is gone (removed behind the loop as saves are written);
+  // false at the deadline or when the server has ended with the file still there.
+  bool wait_for_file_gone(const std::string& relative, int timeout_ms = DEFAULT_TIMEOUT_MS);
 
  private:
   void kill_and_reap();

@@ -88,7 +88,9 @@ TEST_F(InfoCommands, ReportsOfTheCharacter) {
               "give_item(id, ear, 1) end");
   EXPECT_EQ("Ears:\n--------------------\n\nBert ear\nCy ear\n\nTotal: 2\n", window_text(raw("Anna", "/ears")));
 
-  lua("Anna", "p:set_health(14, 5400) p.perks[1] = true p.perks[17] = true");
+  // The criminal time counts down each second: 90 minutes and 59 seconds reads 90
+  // minutes however slowly the lines before it went.
+  lua("Anna", "p:set_health(14, 5459) p.perks[1] = true p.perks[17] = true");
   expect_each("Anna", {
                           {"/eggs", {"M /eggs ", "M No achievements yet."}},
                           {"/crimtime", {"M /crimtime ", "M Crim time: 90 minutes (1.5 hours)"}},
