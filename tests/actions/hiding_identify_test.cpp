@@ -10,8 +10,10 @@
 
 #include "actions/hiding_identify.h"
 #include "actions/player_titles.h"
+#include "platform/random.h"
 #include "rules/experience.h"
 #include "tests/actions/item_use_fixture.h"
+#include "tests/saved_global.h"
 #include "world/creatures/health.h"
 #include "world/levels/map_feature.h"
 
@@ -96,6 +98,10 @@ TEST_F(Hiding, ArmourAndPractice) {
   anna().boots = Item();
   anna().armour = Item(CHAIN_MAIL);  // medium: with no skill of its class, 0.2 of the stealth
   anna().set_skill(STEALTH, 50);
+  // The draws from a stream of its own start, whatever the tests before it drew: the
+  // rate is counted on the same rolls in every order.
+  SavedRandomStream random;
+  platform::seed_random(2027);
   int hidden = 0;
   for (int i = 0; i < 200; ++i) {
     anna().set_health(HN_HIDING, 0);
