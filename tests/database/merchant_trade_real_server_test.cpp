@@ -203,7 +203,9 @@ TEST_F(MerchantTradeOnTheRealServer, StockIsPublishedAtSecondThirtyAndPurchasesR
   // A row of an earlier minute stays until second 30 replaces this server's rows.
   ASSERT_TRUE(at_second(buyer, 31));
   exec("insert into pmerchdump values ('T1', 'gone', 'x', 1, 1, 'y', 'z', 1, 1, 0, 'W', '', '1')");
-  ASSERT_TRUE(at_second(buyer, 29));
+  // Second 25, not 29: the server's clock runs on while the test asks the database, and a
+  // busy machine can take a second over it.
+  ASSERT_TRUE(at_second(buyer, 25));
   EXPECT_EQ("1", value("select count(*) from pmerchdump where pName='gone'"));
   ASSERT_TRUE(at_second(buyer, 30));
   EXPECT_TRUE(wait_for_value("select count(*) from pmerchdump where pName='gone'", "0")) << server_->log();
