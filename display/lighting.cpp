@@ -52,13 +52,13 @@ const DistanceTable distances;
 
 bool outdoors() { return cmap.get_vis() != 0; }
 
-// Gains of one source strength for every offset, worked out once per strength met (most
-// sources of a frame share one): the light a cell gains is added and truncated, which for
-// a positive gain is adding its floor.
 // From about 11,000 on a source lights every cell of the frame alike (all gains 254, its
 // own cell 255), so a stronger one is lit as this one.
 constexpr int STRONGEST_LIGHT = 1 << 20;
 
+// Gains of one source strength for every offset, worked out once per strength met (most
+// sources of a frame share one): the light a cell gains is added and truncated, which for
+// a positive gain is adding its floor.
 struct GainTable {
   int strength = -1;
   int32_t gain[FRAME_SIDE][FRAME_SIDE];
