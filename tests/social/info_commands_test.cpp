@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 
 #include "common/strings.h"
@@ -97,9 +98,14 @@ TEST_F(InfoCommands, ReportsOfTheCharacter) {
                           {"/buffs", {"M /buffs ", "M No buffs."}},
                           {"/perks", {"M /perks ", "M Your perks:", "M Dual wield", "M Vampire"}},
                       });
+  // The buffs count down each second too: a busy machine may take one or two between
+  // setting them and asking.
   lua("Anna", "p:set_buff(2, 30) p:set_buff(1, 300)");
-  EXPECT_EQ((Lines{"M /buffs ", "M Your buffs:", "M Clever (intelligence+2, 300s left)", "M Greater Heal cool-off (30s left)"}),
-            type("Anna", "/buffs"));
+  const Lines buffs = type("Anna", "/buffs");
+  ASSERT_EQ(4u, buffs.size()) << testing::PrintToString(buffs);
+  EXPECT_EQ((Lines{"M /buffs ", "M Your buffs:"}), Lines(buffs.begin(), buffs.begin() + 2));
+  EXPECT_TRUE(std::regex_match(buffs[2], std::regex(R"(M Clever \(intelligence\+2, (29[0-9]|300)s left\))"))) << buffs[2];
+  EXPECT_TRUE(std::regex_match(buffs[3], std::regex(R"(M Greater Heal cool-off \((2[0-9]|30)s left\))"))) << buffs[3];
 }
 
 // A quest of the test's own (its id in hexadecimal, as quest files write it): no giver on any
