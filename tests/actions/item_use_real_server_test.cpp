@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "common/encoding.h"
+#include "common/items/base_codes.h"
+#include "common/items/item.h"
+#include "common/items/item_queries.h"
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
@@ -53,6 +58,24 @@ bool has(const std::deque<std::string>& lines, const std::string& line) {
 }
 bool has_prefix(const std::deque<std::string>& lines, const std::string& prefix) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+// The object the last view line among the lines shows at (x, y); 0 when none does.
+Item object_seen_at(const std::deque<std::string>& lines, int x, int y) {
+  Item seen(0);
+  for (const std::string& line : lines) {
+    if (line.empty() || (line[0] != 'F' && line[0] != 'G')) continue;
+    std::vector<std::string> entries;
+    split(line, std::string(1, RECORD_SEPARATOR), entries);
+    for (const std::string& entry : entries) {
+      std::vector<std::string> f;
+      split(entry, " ", f);
+      // An object's entry: no creature id, its item, x, y and its state.
+      if (f.size() >= 4 && decode_b222(f[0]) == -1 && decode_b222(f[2]) == x && decode_b222(f[3]) == y)
+        seen = Item::from_compact_str(f[1]);
+    }
+  }
+  return seen;
 }
 
 class ItemUseOnTheRealServer : public ::testing::Test {
@@ -122,16 +145,19 @@ TEST_F(ItemUseOnTheRealServer, TheTownsFoodWatchAndFountain) {
                           [](std::string& text) { text += "ITEM=000000c0 1\nITEM=0000013e 1\nITEM=00000001 1\n"; }),
                  "1 27 13"};
   ASSERT_TRUE(taster.client);
-  answers(taster, {});
+  answers(taster, {"+"});  // ready: changes near him reach his view
   std::deque<std::string> got = answers(taster, {"U c0 27 13 1 0"});
   EXPECT_TRUE(has(got, "M Mmmm, that feels a lot better.")) << ::testing::PrintToString(got);
   EXPECT_TRUE(has(got, "J c0 1 1")) << "eaten, quietly";
   got = said(taster, {"U 13e 27 13 1 0"});
   ASSERT_EQ(1u, got.size());
   EXPECT_EQ(0u, got[0].rfind("M The time is ", 0)) << got[0];
-  // The fountain east of him: in town a blade only gets wet, and the fountain runs dry.
-  EXPECT_EQ(std::deque<std::string>{"M Your short sword gets wet."}, said(taster, {"U 1 28 13 1 1"}));
-  EXPECT_EQ(std::deque<std::string>{"M Use short sword on what?"}, said(taster, {"U 1 28 13 1 1"}));
+  // The fountain east of him: in town a blade only gets wet, and the fountain runs dry. His
+  // view tells it; a second dip would race the level's upkeep, which refills it by chance.
+  EXPECT_EQ(BASE_FOUNTAIN, get_base_code(object_seen_at(answers(taster, {"F"}), 28, 13)));
+  got = answers(taster, {"U 1 28 13 1 1"});
+  EXPECT_TRUE(has(got, "M Your short sword gets wet.")) << ::testing::PrintToString(got);
+  EXPECT_EQ(BASE_DRY_FOUNTAIN, get_base_code(object_seen_at(got, 28, 13))) << ::testing::PrintToString(got);
 }
 
 TEST_F(ItemUseOnTheRealServer, AWildHorseGrazesOutsideTheGate) {
