@@ -200,8 +200,12 @@ std::unique_ptr<ClockShiftControl> MerchantTradeOnTheRealServer::clock_;
 TEST_F(MerchantTradeOnTheRealServer, StockIsPublishedAtSecondThirtyAndPurchasesRunEveryTenSeconds) {
   InGame buyer = enter("tester1", "Buyer", 6, 15, with_gold(1000));
   ASSERT_TRUE(buyer.client);
-  // A row of an earlier minute stays until second 30 replaces this server's rows.
+  // A row of an earlier minute stays until second 30 replaces this server's rows. The
+  // publication is written behind the loop: the row is put in once this minute's is done.
+  ASSERT_TRUE(at_second(buyer, 29));
+  exec("insert into pmerchdump values ('T1', 'older', 'x', 1, 1, 'y', 'z', 1, 1, 0, 'W', '', '1')");
   ASSERT_TRUE(at_second(buyer, 31));
+  ASSERT_TRUE(wait_for_value("select count(*) from pmerchdump where pName='older'", "0")) << server_->log();
   exec("insert into pmerchdump values ('T1', 'gone', 'x', 1, 1, 'y', 'z', 1, 1, 0, 'W', '', '1')");
   // Second 25, not 29: the server's clock runs on while the test asks the database, and a
   // busy machine can take a second over it.
