@@ -97,6 +97,38 @@ TEST_F(SupportSpells, FullHealCoolsDownOnlyOnOneself) {
   EXPECT_FALSE(bea.has_buff(2));
 }
 
+// The names a spell's row gives its function, for the routines that look alike: each name
+// reaches its own routine, so a minor heal never mends in full nor a cure lifts the other ill.
+TEST_F(SupportSpells, LookAlikeFunctionNamesReachTheirOwnRoutines) {
+  enum Mends { NOT, PART, FULL };
+  const struct {
+    const char* function;
+    Mends mends;
+    int poisoned_after, diseased_after;
+  } cases[] = {
+      {"heal", PART, 5, 5},
+      {"fheal", FULL, 5, 5},
+      {"curep", NOT, 0, 5},
+      {"cured", NOT, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    const SpellRoutine routine = get_spell_routine(c.function);
+    ASSERT_NE(nullptr, routine);
+    Player& bea = with_hundred_hp(player(1, "Bea", 11, 10));  // afresh: a cure leaves a cool-off
+    bea.set_health(HN_POISONED, 5);
+    bea.set_health(HN_DISEASED, 5);
+    bea.hp = 10;
+    const int most = bea.get_hp_max();  // the disease lowers it
+    ASSERT_GT(most, 40);
+    EXPECT_FALSE(routine("harm", ann_, &bea, false, 11, 10, "3d1"));
+    EXPECT_EQ(c.mends == PART, bea.hp > 10 && bea.hp < most) << bea.hp;
+    EXPECT_EQ(c.mends == FULL, bea.hp == most) << bea.hp;
+    EXPECT_EQ(c.poisoned_after, bea.get_health(HN_POISONED));
+    EXPECT_EQ(c.diseased_after, bea.get_health(HN_DISEASED));
+  }
+}
+
 // The chest's lock difficulty 15 reads as 100 per cent: skill 100 opens it, 99 does not. A
 // lock nobody can pick opens by magic only for the account named on it.
 TEST_F(SupportSpells, Unlock) {
