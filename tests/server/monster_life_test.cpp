@@ -30,11 +30,13 @@ using namespace scripted;
 
 const char* const SCRIPT = R"(
 -- Where the monster tests' characters wake, and what waits for them.
-local places = { Ann = {1, 21, 8}, Bea = {1, 10, 4}, Cat = {1, 21, 8}, Dan = {1, 39, 8}, Eve = {0, 36, 31},
+local places = { Ann = {1, 21, 8}, Bea = {1, 9, 4}, Cat = {1, 21, 8}, Dan = {1, 39, 8}, Eve = {0, 36, 31},
                  Fay = {1, 22, 8} }
 
 local function note(key, value) vars:set_key_in_file(key, tostring(value)) end
-local hunter_id
+-- The monster set on each player by his right click on the square (1, -1), once he has
+-- stepped onto the level's grid, where it can see him: a target it cannot see yet it forgets.
+local set_on = {}
 
 -- Mirela keeps to her stall elsewhere: no creature here but the test's own.
 function load_map_001(level, full) end
@@ -74,22 +76,22 @@ function post_login(id)
     note("attacker", wolf.id)
   elseif p.name == "Bea" then
     -- A tenth of its health, well under its morale: the hit points it heals while a busy
-    -- machine runs the server slowly leave it afraid all the same.
+    -- machine runs the server slowly leave it afraid all the same. Her right click stands
+    -- for the blow that hurt it.
     local m = rat(11, 3, 100)
     m.hp = 10
     m.morale = 0.3
-    m.target_id = id  -- she has just hurt it
+    set_on.Bea = m.id
     note("coward", m.id)
   elseif p.name == "Cat" then
     note("archer", spawn_at(0x22b, 26, 8, 1, false).id)
   elseif p.name == "Dan" then
-    -- It hunts him once he is on the level's grid, where it can see him (his right click
-    -- on the square (1, -1) sets it on him): a target it cannot see yet it forgets. It
-    -- follows for five seconds of the server's time: at its quickest it reaches the
-    -- waystone well within them, however slowly a busy machine runs the server.
+    -- It hunts him once his right click sets it on him. It follows for five seconds of the
+    -- server's time: at its quickest it reaches the waystone well within them, however
+    -- slowly a busy machine runs the server.
     local m = rat(41, 10, 500)
     m.speed = 250
-    hunter_id = m.id
+    set_on.Dan = m.id
     note("hunter", m.id)
   elseif p.name == "Eve" then
     local land = get_map_ptr(0)
@@ -109,8 +111,9 @@ end
 
 function right_click(id, x, y, level)
   if x ~= 1 or y ~= -1 then return false end
-  local hunter = hunter_id and get_monster_ptr(hunter_id)
-  if hunter then hunter.target_id = id end
+  local p = get_player_ptr(id, false)
+  local m = p and set_on[p.name] and get_monster_ptr(set_on[p.name])
+  if m then m.target_id = id end
   return true
 end
 )";
@@ -181,7 +184,9 @@ TEST_F(MonsterServer, AMonsterBesideAPlayerAttacksHer) {
 // flees in terror, finds nowhere to go, and turns to fight.
 TEST_F(MonsterServer, AFrightenedMonsterFleesAndCorneredTurnsToFight) {
   enter("Bea", "tester1");
+  step_east("Bea", 9, 4);
   ASSERT_GT(var("coward"), 0) << server_.log();
+  exchange("Bea", "$ 1 -1 1 0 0 1");
   Lines seen;
   auto both = [&](const Lines& l) {
     return find_line(l, "M The rat flees in terror!") && find_line(l, "M The rat turns to fight!");

@@ -3,9 +3,11 @@
 // merchant with its customers, tester5's chest in his cottage, a transaction for a merchant
 // the player was not offered, and the owned merchants kept across a restart.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -653,14 +655,38 @@ std::multiset<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// A save of the owned merchants is under way when its temporary file stands beside the
-// file it replaces.
-bool saving(const std::string& folder) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.path().filename().string().rfind("plyrmerchs.txt.tmp", 0) == 0) return true;
-  return false;
-}
+// Watches a folder for the temporary file a save of the owned merchants makes beside the
+// file it replaces. The system queues each creation, so a save is seen however briefly
+// its file stood there and however late the test looks.
+class SaveWatch {
+ public:
+  explicit SaveWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
+  }
+  ~SaveWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SaveWatch(const SaveWatch&) = delete;
+  SaveWatch& operator=(const SaveWatch&) = delete;
+
+  bool watching() const { return fd_ >= 0; }
+  // Whether a save began, waiting at most `ms` for one.
+  bool saw_save(int ms) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return false;
+    alignas(inotify_event) char buf[4096];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      if (e->len > 0 && std::string(e->name).rfind("plyrmerchs.txt.tmp", 0) == 0) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+};
 
 // The server is killed while the minute's save writes a large file of owned merchants: the
 // file is then the old one or the new one, whole, and the next start reads every line of it.
@@ -684,12 +710,13 @@ TEST(OwnedMerchantsFile, AServerKilledWhileSavingLeavesTheOldOrTheNewFileWhole) 
   ASSERT_TRUE(server.start_listening()) << server.log();
 
   // A minute of server time at a step brings the minute's save; the server is killed as
-  // soon as its temporary file is seen.
+  // soon as its temporary file is made.
+  SaveWatch watch(server.path("etc"));
+  ASSERT_TRUE(watch.watching());
   bool caught = false;
   for (int minute = 0; minute < 8 && !caught; ++minute) {
     ASSERT_TRUE(clock.advance(60000));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!caught && std::chrono::steady_clock::now() < until) caught = saving(server.path("etc"));
+    for (int wait = 0; wait < 20 && !caught; ++wait) caught = watch.saw_save(100);
   }
   server.stop(SIGKILL);
   EXPECT_TRUE(caught) << "no save was seen under way";
