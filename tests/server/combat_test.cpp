@@ -4,6 +4,7 @@
 // the monsters' ids into the variables file, where the test reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -114,14 +115,26 @@ TEST_F(CombatServer, RescuesAndRefusalsInTown) {
   Lines ann = exchange("Ann", attack('n', 23, 1, "0"));
   EXPECT_TRUE(find_line(ann, "M You perform a Heimlich Maneuver on Bea!")) << ::testing::PrintToString(ann) << server_.log();
   EXPECT_FALSE(find_line(ann, "A "));
+  // Until she is saved she may lose breath each second: only a blow from Ann would be hers.
+  const std::string ann_id = slot_of("Ann");
+  ASSERT_FALSE(ann_id.empty()) << server_.log();
+  const auto blow_from_ann = [&](const Lines& lines) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      std::istringstream in(l);
+      std::string letter, damage, attacker;
+      in >> letter >> damage >> attacker;
+      return letter == "D" && attacker == ann_id;
+    });
+  };
   Lines bea = received("Bea");
   EXPECT_TRUE(find_line(bea, "M Ann performs a Heimlich Maneuver and you are saved!"));
-  EXPECT_FALSE(find_line(bea, "D "));
+  EXPECT_FALSE(blow_from_ann(bea)) << ::testing::PrintToString(bea);
 
   ann = exchange("Ann", attack('n', 23, 1, "0"));
   EXPECT_TRUE(find_line(ann, "M PVP is illegal in this area!"));
   EXPECT_FALSE(find_line(ann, "A "));
-  EXPECT_FALSE(find_line(received("Bea"), "D ")) << "no damage";
+  bea = received("Bea");
+  EXPECT_FALSE(find_line(bea, "D ")) << "saved, and no damage: " << ::testing::PrintToString(bea);
 
   ann = exchange("Ann", attack('n', 21, merchant, "0"));
   EXPECT_TRUE(find_line(ann, "M Attacking good NPCs is illegal!"));
