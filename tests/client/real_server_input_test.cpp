@@ -90,8 +90,16 @@ TEST_F(RealServerInput, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWher
   // The server has answered the second step, and with it the first: no late answer to the
   // first turns him east again.
   input_.action([] {}, [] { return input_state.server_x == 8 && input_state.server_y == 8; });
-  // Into the wall below, facing south already; then into the wall south-east.
-  input_.action([this] { input_.hold(scan::PAD_2); }, [] { return client.gates.move_ready; });
+  // Into the wall below, facing south already; then into the wall south-east. The server's
+  // stats line carries its own idea of her facing: one sent before it heard the step south
+  // and read after it turns her east again, and then the wall is met with a turn.
+  int facing_at_wall = -1;
+  input_.action(
+      [&] {
+        facing_at_wall = me.direction;
+        input_.hold(scan::PAD_2);
+      },
+      [] { return client.gates.move_ready; });
   input_.action([this] { input_.release(scan::PAD_2); }, when_told("Blocked!"));
   step(scan::PAD_3, "r 4");
   // Far from the position the server confirmed last.
@@ -140,7 +148,8 @@ TEST_F(RealServerInput, StepsReachTheServerWallsStopTheClientAndFarOffItAsksWher
   EXPECT_LE(second_token, 98);
   EXPECT_FALSE(contains(sent, "string=[m 8 9 ")) << "a wall is no move";
   EXPECT_FALSE(contains(sent, "string=[m 9 9 "));
-  EXPECT_FALSE(contains(sent, "string=[r 5]")) << "facing south already";
+  EXPECT_EQ(facing_at_wall != DIR_SOUTH, contains(sent, "string=[r 5]"))
+      << "a turn towards the wall only when not facing it already (facing " << facing_at_wall << ")";
   EXPECT_TRUE(contains(sent, "string=[m 8 8 1 8 8]"));
   // Once for each wall; a busy machine may let the script hold a key for one more try.
   EXPECT_GE(static_cast<int>(std::count(display_.messages.begin(), display_.messages.end(), "Blocked!")), 2);

@@ -76,11 +76,12 @@ function post_login(id)
     note("attacker", wolf.id)
   elseif p.name == "Bea" then
     -- A tenth of its health, well under its morale: the hit points it heals while a busy
-    -- machine runs the server slowly leave it afraid all the same. Her right click stands
-    -- for the blow that hurt it.
+    -- machine runs the server slowly leave it afraid all the same. It keeps to its corner
+    -- until her right click, which stands for the blow that hurt it.
     local m = rat(11, 3, 100)
     m.hp = 10
     m.morale = 0.3
+    m.immobile = true
     set_on.Bea = m.id
     note("coward", m.id)
   elseif p.name == "Cat" then
@@ -113,7 +114,10 @@ function right_click(id, x, y, level)
   if x ~= 1 or y ~= -1 then return false end
   local p = get_player_ptr(id, false)
   local m = p and set_on[p.name] and get_monster_ptr(set_on[p.name])
-  if m then m.target_id = id end
+  if m then
+    m.immobile = false
+    m.target_id = id
+  end
   return true
 end
 )";
@@ -191,7 +195,7 @@ TEST_F(MonsterServer, AFrightenedMonsterFleesAndCorneredTurnsToFight) {
   auto both = [&](const Lines& l) {
     return find_line(l, "M The rat flees in terror!") && find_line(l, "M The rat turns to fight!");
   };
-  EXPECT_TRUE(wait_for("Bea", both, 30, 2000)) << server_.log();
+  EXPECT_TRUE(wait_for("Bea", both, 30, 2000)) << ::testing::PrintToString(seen_) << server_.log();
 }
 
 // A goblin archer four squares from Cat shoots at her: the missile event of kind 6 with
