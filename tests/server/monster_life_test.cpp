@@ -34,7 +34,7 @@ local places = { Ann = {1, 21, 8}, Bea = {1, 9, 4}, Cat = {1, 21, 8}, Dan = {1, 
                  Fay = {1, 22, 8} }
 
 local function note(key, value) vars:set_key_in_file(key, tostring(value)) end
--- The monster set on each player by his right click on the square (1, -1), once he has
+-- The monster a player sets on himself by his right click on the square (1, -1), once he has
 -- stepped onto the level's grid, where it can see him: a target it cannot see yet it forgets.
 local set_on = {}
 
@@ -74,16 +74,6 @@ function post_login(id)
     local wolf = spawn_at(0x211, 23, 8, 1, false)
     wolf:set_hp_max(500)
     note("attacker", wolf.id)
-  elseif p.name == "Bea" then
-    -- A tenth of its health, well under its morale: the hit points it heals while a busy
-    -- machine runs the server slowly leave it afraid all the same. It keeps to its corner
-    -- until her right click, which stands for the blow that hurt it.
-    local m = rat(11, 3, 100)
-    m.hp = 10
-    m.morale = 0.3
-    m.immobile = true
-    set_on.Bea = m.id
-    note("coward", m.id)
   elseif p.name == "Cat" then
     note("archer", spawn_at(0x22b, 26, 8, 1, false).id)
   elseif p.name == "Dan" then
@@ -110,14 +100,28 @@ function post_login(id)
   end
 end
 
+-- Bea's rat comes at her right click, once she stands on the grid: a tenth of its
+-- health, well under its morale (the hit points it heals while a busy machine runs the
+-- server slowly leave it afraid all the same), and set on her, who has just hurt it. Made
+-- before, it would decide while it could not see her yet, lose her, and be cornered with
+-- nobody to tell.
+local function coward(id)
+  local m = rat(11, 3, 100)
+  m.hp = 10
+  m.morale = 0.3
+  m.target_id = id
+  note("coward", m.id)
+end
+
 function right_click(id, x, y, level)
   if x ~= 1 or y ~= -1 then return false end
   local p = get_player_ptr(id, false)
-  local m = p and set_on[p.name] and get_monster_ptr(set_on[p.name])
-  if m then
-    m.immobile = false
-    m.target_id = id
+  if p and p.name == "Bea" then
+    coward(id)
+    return true
   end
+  local m = p and set_on[p.name] and get_monster_ptr(set_on[p.name])
+  if m then m.target_id = id end
   return true
 end
 )";
@@ -189,13 +193,15 @@ TEST_F(MonsterServer, AMonsterBesideAPlayerAttacksHer) {
 TEST_F(MonsterServer, AFrightenedMonsterFleesAndCorneredTurnsToFight) {
   enter("Bea", "tester1");
   step_east("Bea", 9, 4);
+  // What the rat says may come with the answer to her click already.
+  const Lines clicked = exchange("Bea", "$ 1 -1 1 0 0 1");
   ASSERT_GT(var("coward"), 0) << server_.log();
-  exchange("Bea", "$ 1 -1 1 0 0 1");
-  Lines seen;
+  const auto said = [&](const Lines& l, const char* line) { return find_line(clicked, line) || find_line(l, line); };
   auto both = [&](const Lines& l) {
-    return find_line(l, "M The rat flees in terror!") && find_line(l, "M The rat turns to fight!");
+    return said(l, "M The rat flees in terror!") && said(l, "M The rat turns to fight!");
   };
-  EXPECT_TRUE(wait_for("Bea", both, 30, 2000)) << ::testing::PrintToString(seen_) << server_.log();
+  EXPECT_TRUE(wait_for("Bea", both, 30, 2000))
+      << ::testing::PrintToString(clicked) << ::testing::PrintToString(seen_) << server_.log();
 }
 
 // A goblin archer four squares from Cat shoots at her: the missile event of kind 6 with
