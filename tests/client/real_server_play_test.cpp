@@ -52,14 +52,17 @@ function load_map_001(level, full)
 end
 )");
     fs::copy(server_.path("dat"), client_.file("dat"), fs::copy_options::recursive);
-    fs::copy(server_.path("client.cfg"), client_.file("client.cfg"));
+    copy_client_config();
     // The client reads its own folder's copy: it follows the server to another port too.
     server_.port_changed = [this](int port) {
       point_client_at(port);
-      fs::copy(server_.path("client.cfg"), client_.file("client.cfg"), fs::copy_options::overwrite_existing);
-      set_client_setting(client_.path(), "trace", "1");
-      set_client_setting(client_.path(), "trace_password", "kvox");
+      copy_client_config();
     };
+  }
+
+  // The server folder's client.cfg (which names the port) in the client's folder, tracing.
+  void copy_client_config() {
+    fs::copy(server_.path("client.cfg"), client_.file("client.cfg"), fs::copy_options::overwrite_existing);
     set_client_setting(client_.path(), "trace", "1");
     set_client_setting(client_.path(), "trace_password", "kvox");
   }

@@ -34,9 +34,7 @@ local places = { Ann = {1, 21, 8}, Bea = {1, 9, 4}, Cat = {1, 21, 8}, Dan = {1, 
                  Fay = {1, 22, 8} }
 
 local function note(key, value) vars:set_key_in_file(key, tostring(value)) end
--- The monster a player sets on himself by his right click on the square (1, -1), once he has
--- stepped onto the level's grid, where it can see him: a target it cannot see yet it forgets.
-local set_on = {}
+local hunter_id
 
 -- Mirela keeps to her stall elsewhere: no creature here but the test's own.
 function load_map_001(level, full) end
@@ -77,12 +75,13 @@ function post_login(id)
   elseif p.name == "Cat" then
     note("archer", spawn_at(0x22b, 26, 8, 1, false).id)
   elseif p.name == "Dan" then
-    -- It hunts him once his right click sets it on him. It follows for five seconds of the
-    -- server's time: at its quickest it reaches the waystone well within them, however
-    -- slowly a busy machine runs the server.
+    -- It hunts him once he is on the level's grid, where it can see him (his right click
+    -- on the square (1, -1) sets it on him): a target it cannot see yet it forgets. It
+    -- follows for five seconds of the server's time: at its quickest it reaches the
+    -- waystone well within them, however slowly a busy machine runs the server.
     local m = rat(41, 10, 500)
     m.speed = 250
-    set_on.Dan = m.id
+    hunter_id = m.id
     note("hunter", m.id)
   elseif p.name == "Eve" then
     local land = get_map_ptr(0)
@@ -120,8 +119,8 @@ function right_click(id, x, y, level)
     coward(id)
     return true
   end
-  local m = p and set_on[p.name] and get_monster_ptr(set_on[p.name])
-  if m then m.target_id = id end
+  local hunter = hunter_id and get_monster_ptr(hunter_id)
+  if hunter then hunter.target_id = id end
   return true
 end
 )";
