@@ -5,17 +5,21 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "common/program.h"
 #include "platform/calendar.h"
 
 std::string log_file_name;
-bool trace_on = false;
+std::atomic<bool> trace_on{false};
 std::string trace_path;
 thread_local int trace_depth = 0;
 
 namespace {
+
+// Static initialization runs on the thread the program starts on: its loop.
+const std::thread::id program_thread = std::this_thread::get_id();
 
 constexpr size_t FORMAT_LIMIT = 100000;
 
@@ -124,7 +128,10 @@ TraceScope::TraceScope(const char* scope_name, bool enable) {
   std::memcpy(name, scope_name, n);
   name[n] = 0;
   if (enabled && tracing_active()) {
-    FILE* f = std::fopen(trace_path.c_str(), trace_depth == 1 ? "w" : "a");
+    // Another thread's outermost scope (a log line of the database's thread) must not wipe
+    // what the loop has traced so far.
+    const bool begins_trace = trace_depth == 1 && std::this_thread::get_id() == program_thread;
+    FILE* f = std::fopen(trace_path.c_str(), begins_trace ? "w" : "a");
     if (f) {
       write_prefix(f);
       std::fprintf(f, "* %s function enter\n", scope_name);

@@ -4,6 +4,7 @@
 // file does not take (it cannot be opened, the disk is full) is lost to the file; the
 // log's lines reach the console all the same, and the console is told on its error
 // stream once of each kind of failure of each file. Callers are never told.
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -12,8 +13,10 @@
 // The log file. When left empty it is "sv_log.txt" in the server and "cl_log.txt" in
 // the client (by program_kind), in the working folder.
 extern std::string log_file_name;
-extern bool trace_on;          // tracing switch; off at start
-extern std::string trace_path; // trace file; while empty nothing is traced
+// The tracing switch, off at start: the loop turns it (/trace) while the server's other
+// threads (the database's, the save writer) read it.
+extern std::atomic<bool> trace_on;
+extern std::string trace_path; // trace file, set before any thread starts; while empty nothing is traced
 extern thread_local int trace_depth;  // number of trace scopes now open on this thread
 
 // True while trace lines are written. Callers test it before building costly trace texts.
@@ -40,7 +43,8 @@ std::string log_time_stamp();
 
 // Lives on the stack of the function it traces; writes enter and exit lines to the trace
 // file while tracing is on. Frequently called functions open it with `enabled` false so
-// that only outermost calls show up.
+// that only outermost calls show up. An outermost scope of the thread the program started
+// on begins the trace file anew; the other threads' scopes only add to it.
 class TraceScope {
  public:
   explicit TraceScope(const char* name, bool enabled = true);

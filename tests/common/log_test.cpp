@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
 #include "common/config.h"
 #include "common/program.h"
@@ -222,6 +223,25 @@ TEST_F(Logs, TraceSwitchedOnInsideAnOpenScopeWritesItsExit) {
   auto lines = lines_of(slurp(dir.file("trace.txt")));
   ASSERT_EQ(1u, lines.size());
   expect_line(lines[0], R"( \* cmain function exit)");
+}
+
+// The server's database thread logs while the loop traces: its outermost scope adds to the
+// trace file, where the loop's own outermost scope begins it anew.
+TEST_F(Logs, AnotherThreadsLogLineAddsToTheLoopsTrace) {
+  trace_into("trace.txt");
+  {
+    TraceScope pass("main loop pass");
+    pass.log("before");
+    std::thread database([] { writelog("from the database's thread"); });
+    database.join();
+    pass.log("after");
+  }
+  const std::string trace = slurp(dir.file("trace.txt"));
+  for (const char* part : {"* main loop pass function enter", "before", "from the database's thread",
+                           "* writelog function exit", "after", "* main loop pass function exit"})
+    EXPECT_NE(std::string::npos, trace.find(part)) << part << "\n" << trace;
+  { TraceScope next("next pass"); }
+  EXPECT_EQ(2u, lines_of(slurp(dir.file("trace.txt"))).size()) << "the loop's next pass begins the file anew";
 }
 
 TEST(TraceFlags, NeedTraceTrueAndTheExpectedPassword) {

@@ -35,6 +35,18 @@ class EmptiedCrops {
   EmptiedCrops& operator=(const EmptiedCrops&) = delete;
 };
 
+// The trace switch, an atomic: kept by value.
+class SavedTraceSwitch {
+ public:
+  SavedTraceSwitch() : saved_(trace_on) {}
+  ~SavedTraceSwitch() { trace_on = saved_; }
+  SavedTraceSwitch(const SavedTraceSwitch&) = delete;
+  SavedTraceSwitch& operator=(const SavedTraceSwitch&) = delete;
+
+ private:
+  bool saved_;
+};
+
 class SavedGlobals {
  public:
   SavedGlobals() = default;
@@ -45,7 +57,7 @@ class SavedGlobals {
   SavedWorkingFolder folder_;
   SavedRandomStream random_;
   SavedGlobal<std::string> log_file_name_{log_file_name};
-  SavedGlobal<bool> trace_on_{trace_on};
+  SavedTraceSwitch trace_on_;
   SavedGlobal<std::string> trace_path_{trace_path};
   SavedGlobal<int> trace_depth_{trace_depth};
   SavedGlobal<int> program_kind_{program_kind};
