@@ -1,5 +1,8 @@
 #include "platform/background_writer.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace platform {
 
 namespace {
@@ -47,7 +50,7 @@ void BackgroundWriter::submit_job(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(std::move(job));
-    if (!thread_.joinable()) thread_ = std::thread(&BackgroundWriter::run, this);
+    if (!thread_.joinable()) start_thread();
   }
   work_.notify_one();
 }
@@ -67,6 +70,17 @@ std::vector<std::string> BackgroundWriter::take_failures() {
   std::lock_guard<std::mutex> lock(mutex_);
   out.swap(failures_);
   return out;
+}
+
+void BackgroundWriter::start_thread() {
+  // The stop signals are the loop's: none may cut a write short here, nor be taken by this
+  // thread while the loop waits to hear of it. The thread is made with every signal
+  // blocked, so none can reach it before its first instruction either.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  thread_ = std::thread(&BackgroundWriter::run, this);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void BackgroundWriter::run() {

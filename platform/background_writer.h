@@ -1,6 +1,7 @@
 #pragma once
 // A thread that does the disk work handed to it, in the order it was handed over, so that
-// the thread that handed it need not wait for the disk: gathered files (each replaced
+// the thread that handed it need not wait for the disk (every signal blocked on it: the
+// program's signals are its loop's): gathered files (each replaced
 // atomically, platform/atomic_file.h) or any other job (a save batch). While it has work,
 // every file replaced or removed outside a capture waits for it first (the gate of
 // atomic_file.h), and so does its destruction.
@@ -35,6 +36,7 @@ class BackgroundWriter {
   std::vector<std::string> take_failures();
 
  private:
+  void start_thread();
   void run();
 
   std::mutex mutex_;

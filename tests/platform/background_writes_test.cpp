@@ -1,5 +1,7 @@
 // Files gathered in memory by a capture and written later by the background writer.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -89,6 +91,23 @@ TEST(BackgroundWrites, TheWriterFinishesItsWorkBeforeItEnds) {
     writer.submit(files);
   }
   for (int i = 0; i < 8; ++i) EXPECT_EQ(std::to_string(i), slurp(dir.file("f" + std::to_string(i))));
+}
+
+// The stop signals belong to the loop: the writer's thread blocks them all, as the
+// database's thread does, so that a stop asked for mid-save reaches the loop.
+TEST(BackgroundWrites, TheWritersThreadTakesNoSignal) {
+  sigset_t seen;
+  sigemptyset(&seen);
+  {
+    platform::BackgroundWriter writer;
+    writer.submit_job([&seen] { pthread_sigmask(SIG_BLOCK, nullptr, &seen); });
+    writer.wait();
+  }
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGPIPE})
+    EXPECT_EQ(1, sigismember(&seen, signal_number)) << signal_number;
+  sigset_t own;
+  pthread_sigmask(SIG_BLOCK, nullptr, &own);
+  EXPECT_EQ(0, sigismember(&own, SIGTERM)) << "the caller's own mask is as it was";
 }
 
 }  // namespace
