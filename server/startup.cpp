@@ -174,7 +174,6 @@ bool open_listening_socket() {
   ts.log("creating sockets");
   const bool has_port = server_config.has_key("port");
   const int port = server_config.get_int("port");
-  writelog("listening on port %d\n", port);
   if (!has_port || port == -1) {
     writelog("port not found in config file - exiting!\n");
     return false;
@@ -188,6 +187,8 @@ bool open_listening_socket() {
     writelog("problem binding socket - exiting!\n");
     return false;
   }
+  // Said once the port is this server's: one that lost it to another says only that.
+  writelog("listening on port %d\n", port);
   return true;
 }
 

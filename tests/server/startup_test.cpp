@@ -62,6 +62,8 @@ TEST_P(StartupFailure, LogsWhyAndExitsWithCodeOne) {
   ASSERT_TRUE(code.has_value()) << "still running:\n" << server.log();
   EXPECT_EQ(1, *code) << server.log();
   for (const std::string& line : c.expected) EXPECT_TRUE(contains(server.log(), line)) << line << "\n" << server.log();
+  // A server that never had its port does not say it listens.
+  EXPECT_FALSE(contains(server.log(), "listening on port"));
   EXPECT_FALSE(contains(server.log(), "starting!"));
   EXPECT_FALSE(contains(server.log(), "Exiting."));
 }
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedStart{"NoMonsterFile", [](ServerHarness& s) { s.remove_file("sdat/monsters.txt"); }, {},
                     {"Can't find the monster dat file!"}},
         FailedStart{"NoPort", [](ServerHarness& s) { s.remove_setting("port"); }, {},
-                    {"listening on port 0", "port not found in config file - exiting!"}},
+                    {"port not found in config file - exiting!"}},
         FailedStart{"PortMinusOne", [](ServerHarness& s) { s.set_setting("port", "-1"); }, {},
                     {"port not found in config file - exiting!"}},
         FailedStart{"PortOutOfRange", [](ServerHarness& s) { s.set_setting("port", "70000"); }, {},
