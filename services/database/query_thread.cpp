@@ -15,13 +15,9 @@
 #include "common/log.h"
 #include "platform/clock.h"
 #include "services/database/connection_handle.h"
+#include "services/database/retry_pause.h"
 
 namespace {
-
-// A lost connection is tried again after this long, then after twice as long each time,
-// up to the longest pause: a database back from a restart is found within seconds.
-constexpr int64_t FIRST_RETRY_MS = 500;
-constexpr int64_t LONGEST_RETRY_MS = 4000;
 
 struct Job {
   const char* what = "";
@@ -47,6 +43,7 @@ struct QueryThread {
   uint64_t jobs_done = 0;
   uint64_t refused = 0;  // since the queue filled up
   std::atomic<DatabaseState> state{DatabaseState::none};
+  DatabaseRetries retries;  // under the mutex
   DatabaseLink link;
   std::thread thread;
   // The job of the last wait that gave up, until it has run.
@@ -69,7 +66,7 @@ struct Connector {
   bool ever_connected = false;
   bool failure_logged = false;
   int64_t next_try_ms = 0;
-  int64_t pause_ms = FIRST_RETRY_MS;
+  RetryPause pause{FIRST_DATABASE_RETRY_MS, LONGEST_DATABASE_RETRY_MS};
 
   void connect_if_due(QueryThread& t) {
     if (db || platform::now_ms() < next_try_ms) return;
@@ -80,27 +77,32 @@ struct Connector {
       t.state = DatabaseState::connected;
       writelog(ever_connected || failure_logged ? "Connected to the database again." : "Connected to the database.");
       ever_connected = true;
-      pause_ms = FIRST_RETRY_MS;
+      pause.reset();
       return;
     }
     // A database that cannot be reached is news once: the tries after it stay quiet.
     if (!ever_connected && !failure_logged) writelog("Failed to connect to database: Error: %s", error.c_str());
     failure_logged = true;
     if (!ever_connected) t.state = DatabaseState::none;
-    next_try_ms = platform::now_ms() + pause_ms;
-    pause_ms = std::min(pause_ms * 2, LONGEST_RETRY_MS);
+    const int64_t wait_ms = pause.after_failure();
+    {
+      const std::lock_guard<std::mutex> lock(t.mutex);
+      ++t.retries.failed_tries;
+      t.retries.pause_ms = wait_ms;
+    }
+    next_try_ms = platform::now_ms() + wait_ms;
   }
 
   // After a job: a connection the job found gone is tried again soon.
   void note_loss(QueryThread& t) {
     if (db || t.state != DatabaseState::connected) return;
     t.state = DatabaseState::away;
-    next_try_ms = platform::now_ms() + FIRST_RETRY_MS;
+    next_try_ms = platform::now_ms() + FIRST_DATABASE_RETRY_MS;
   }
 
   // How long the thread may sleep without work.
   int64_t idle_ms() const {
-    if (db) return LONGEST_RETRY_MS;
+    if (db) return LONGEST_DATABASE_RETRY_MS;
     return std::max<int64_t>(0, next_try_ms - platform::now_ms());
   }
 };
@@ -137,9 +139,12 @@ void run_thread() {
       stop = t.ending && !have_job;
     }
     if (stop) break;
-    if (!ending()) connector.connect_if_due(t);
+    // Once the stop has begun, the jobs still waiting have had their time: they are
+    // answered as not reached.
+    const bool stopping = ending();
+    if (!stopping) connector.connect_if_due(t);
     bool reached = false;
-    if (have_job && db) {
+    if (have_job && db && !stopping) {
       job.work();
       reached = true;
       connector.note_loss(t);
@@ -172,6 +177,7 @@ void start_database_thread(DatabaseLink link, bool wait_for_first_try) {
   t.ending = false;
   t.retry_now = false;
   t.refused = 0;
+  t.retries = DatabaseRetries();
   t.abandoned_job_done.reset();
   t.state = DatabaseState::starting;
   t.running = true;
@@ -203,6 +209,12 @@ DatabaseState database_state() { return query_thread().state; }
 
 const char* database_unavailable_text() {
   return database_state() == DatabaseState::none ? NO_DATABASE_TEXT : DATABASE_AWAY_TEXT;
+}
+
+DatabaseRetries database_retries() {
+  QueryThread& t = query_thread();
+  const std::lock_guard<std::mutex> lock(t.mutex);
+  return t.retries;
 }
 
 void retry_database_now() {

@@ -8,13 +8,16 @@
 //
 // The thread opens its connection through the opener the server starts it with. A
 // connection lost is logged once (forget_lost_connection) and opened again half a second
-// later, then at intervals growing to four seconds, until the database answers again; a
-// job whose turn comes while there is none is answered at once as not reached.
+// later, then at pauses doubling up to LONGEST_DATABASE_RETRY_MS, until the database
+// answers again; a job whose turn comes while there is none is answered at once as not
+// reached.
 //
 // At most MAX_WAITING_DATABASE_JOBS jobs wait; past that a job is refused (the first
 // refusal is logged, and how many there were once the queue has drained), and its feature
-// tells the player the database is busy.
+// tells the player the database is busy. A player's own requests have a share of the queue
+// of their own (player_waits.h).
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +27,8 @@
 struct st_mysql;
 
 constexpr size_t MAX_WAITING_DATABASE_JOBS = 256;
+constexpr int64_t FIRST_DATABASE_RETRY_MS = 500;
+constexpr int64_t LONGEST_DATABASE_RETRY_MS = 4000;
 
 enum class DatabaseState {
   none,       // no database: none has been reached (or the thread does not run)
@@ -48,8 +53,10 @@ struct DatabaseLink {
 // that start-up says how it went before the game starts, as it always has.
 void start_database_thread(DatabaseLink link, bool wait_for_first_try);
 // Lets the jobs handed in so far run (taking their answers, and what those hand in, for up
-// to `drain_ms`), then stops the thread and takes the last answers. Nothing after it runs
-// a job: a job handed in later is answered as not reached.
+// to `drain_ms`), then stops the thread and takes the last answers: the jobs still waiting
+// then are answered as not reached (a statement under way ends within the connection's
+// time limit). Nothing after it runs a job: a job handed in later is answered as not
+// reached.
 void stop_database_thread(int drain_ms);
 bool database_thread_running();
 
@@ -63,6 +70,13 @@ constexpr const char* NO_DATABASE_TEXT = "Not available on this server.";
 
 // Asks the thread to try a lost connection now rather than at its next try.
 void retry_database_now();
+// The thread's tries to connect that failed since it started, and the pause it chose after
+// the last of them (what an operator waits at most for a database that is back).
+struct DatabaseRetries {
+  uint64_t failed_tries = 0;
+  int64_t pause_ms = 0;
+};
+DatabaseRetries database_retries();
 
 // Hands in a job: `work` runs on the database's thread; `answer` (when given) runs on the
 // loop in a later pass, with true when work ran and false when the database could not be

@@ -3,8 +3,10 @@
 // neutral answers of every database operation while there is none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "server/database/cross_server_chat.h"
@@ -165,6 +167,38 @@ TEST_F(Connection, AFullQueueRefusesJobsAndSaysSoOnce) {
   EXPECT_EQ(taken, ran);
   EXPECT_EQ(1, log_count("The database's queue has drained: " + std::to_string(refused) +
                          " queries were refused while it was full"));
+}
+
+// While the database stays away the thread's pause between tries doubles, up to its cap
+// and never past it: a database back after any outage is found within that pause. Each
+// try is asked for at once and counted, so no time passes waiting for the pauses.
+TEST_F(Connection, TheRetryPauseGrowsToItsCapAndNoFurther) {
+  close_database();
+  ASSERT_TRUE(test_mariadb().stop());
+  connect_database();
+  // The pause after the n-th failed try in a row (a try of the thread's own may come
+  // between two asked for on a busy machine: the tries are counted, not assumed).
+  const auto expected_pause = [](uint64_t tries) {
+    int64_t pause = FIRST_DATABASE_RETRY_MS;
+    for (uint64_t i = 1; i < tries; ++i) pause = std::min(pause * 2, LONGEST_DATABASE_RETRY_MS);
+    return pause;
+  };
+  for (int i = 0; i < 16; ++i) {
+    const DatabaseRetries before = database_retries();
+    ASSERT_GE(before.failed_tries, 1u);
+    EXPECT_EQ(expected_pause(before.failed_tries), before.pause_ms) << "after " << before.failed_tries << " tries";
+    EXPECT_LE(before.pause_ms, LONGEST_DATABASE_RETRY_MS);
+    retry_database_now();
+    const int64_t deadline = platform::now_ms() + 30000;
+    while (database_retries().failed_tries == before.failed_tries && platform::now_ms() < deadline)
+      platform::sleep_ms(1);
+    ASSERT_GT(database_retries().failed_tries, before.failed_tries) << "the thread did not try again when asked";
+  }
+  EXPECT_EQ(LONGEST_DATABASE_RETRY_MS, database_retries().pause_ms);
+  EXPECT_EQ(1, log_count("Failed to connect to database: Error: ")) << "the tries after the first are quiet";
+
+  ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
+  ASSERT_TRUE(wait_connected()) << log();
 }
 
 TEST_F(Connection, TheKeepAliveOfAHealthyConnectionSaysNothing) {
