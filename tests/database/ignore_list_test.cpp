@@ -3,10 +3,13 @@
 // ignorePlayer, and the whispers it turns away (but not a dungeon master's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "services/database/player_waits.h"
+#include "services/database/query_thread.h"
 #include "tests/common/temp_dir.h"
 #include "tests/database/server_with_database.h"
 #include "tests/social/talk.h"
@@ -41,6 +44,12 @@ class IgnoreList : public ServerWithDatabase {
   void quit(const std::string& character, const std::string& account) {
     clients_[character].send("q");
     EXPECT_TRUE(server.wait_for_log("ac=" + account + ", lvl=1) quit/removed.")) << server.log();
+  }
+  // Reads the client's lines until `count` of them hold the text; false at the deadline.
+  static bool count_lines(TestClient& client, const std::string& text, int count) {
+    for (int seen = 0; seen < count; ++seen)
+      if (!wait_for_line(client, text, 30000)) return false;
+    return true;
   }
   static Rows ignored_rows() {
     return test_mariadb().rows("select igNote, igIgnorer, igCharName, igAcctName from ignorePlayer order by igNr");
@@ -101,6 +110,40 @@ TEST_F(IgnoreList, IgnoringAnAccountKeepsItsWhispersAwayUntilUnignored) {
   EXPECT_EQ((Rows{{"", "tester1", "Dora", "testdm"}}), ignored_rows());
   EXPECT_EQ((Lines{"M /msg Anna hi", "M Message sent to Anna!", "W1Cara (whisper): hi"}), type("Cara", "/msg Anna hi"));
   EXPECT_EQ(0, log_count("Database error")) << server.log();
+}
+
+// Four players flood the database with a line of 80 requests each (near the longest line
+// a packet holds) while it answers nothing: each meets the refusal himself once his own
+// share is full, and a fifth player's request still finds room in the queue and is
+// answered once the database is back.
+TEST_F(IgnoreList, AFlooderMeetsTheRefusalHimselfAndOthersAreServed) {
+  const char* flooders[] = {"Anna", "Bert", "Carl", "Dave"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string account = "tester" + std::to_string(i + 1);
+    join(flooders[i], account, account + "-pw");
+  }
+  join("Emma", "tester5", "tester5-pw");
+  std::string flood;
+  constexpr int REQUESTS = 80;
+  for (int i = 0; i < REQUESTS; ++i) flood += (i == 0 ? "" : ";") + std::string("/unignore z");
+  ASSERT_TRUE(test_mariadb().pause());
+  for (const char* name : flooders) clients_[name].send("T " + flood);
+  for (const char* name : flooders)
+    EXPECT_TRUE(count_lines(clients_[name], DATABASE_BUSY_TEXT, REQUESTS - PLAYER_DATABASE_SHARE)) << name;
+  // Sent only once every flood has been handed in (or refused).
+  clients_["Emma"].send("T /ignore");
+  ASSERT_TRUE(test_mariadb().resume());
+  std::vector<std::string> seen;
+  // The database may have been away for a while on a busy machine, never busy for her.
+  const bool answered = wait_for_line(clients_["Emma"], "M There is no one on your ignore list.", 30000, &seen) ||
+                        std::find(seen.begin(), seen.end(), std::string("M ") + DATABASE_AWAY_TEXT) != seen.end();
+  EXPECT_TRUE(answered) << server.log();
+  EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), std::string("M ") + DATABASE_BUSY_TEXT));
+  for (const char* name : flooders)
+    EXPECT_EQ(1, log_count(std::string(name) + " has " + std::to_string(PLAYER_DATABASE_SHARE) +
+                           " database requests waiting: unignore refused"))
+        << server.log();
+  EXPECT_EQ(0, log_count("The database's queue is full")) << server.log();
 }
 
 // The list read at login holds the account, so a whisper is refused at once after it.
