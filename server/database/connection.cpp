@@ -75,13 +75,15 @@ void connect_database() {
       start_database_thread(the_private_database(), false);
       return;
     }
-    // No password could be kept: no database, said once by the thread.
-    start_database_thread(DatabaseLink{[reason](std::string& error, const std::function<bool()>&) -> st_mysql* {
-                                         error = "the private database did not start: " + reason;
-                                         return nullptr;
-                                       },
-                                       nullptr},
-                          true);
+    // No password could be kept: no database for this run, said once.
+    writelog("Failed to connect to database: Error: the private database did not start: %s", reason.c_str());
+    return;
+  }
+  // Without a password no other database is named: the game runs without one, and
+  // nothing is tried.
+  if (server_config.get("db_password").empty()) {
+    writelog("Failed to connect to database: Error: none is set (private_database=0 and no db_password in %s)",
+             server_config.get_file_name().c_str());
     return;
   }
   start_database_thread(configured_database(), true);

@@ -12,10 +12,12 @@
 // settings ask for it (private_database=1 and no db_password), else as the server
 // configuration's db_user to db_name (both "zyt" when not set) with db_password, on the
 // loopback host at db_port (the client library's default port when not set). A failure is
-// logged once; the thread keeps trying quietly.
+// logged once; the thread keeps trying quietly. Neither (private_database=0 and no
+// db_password): no database, said once, and no thread.
 void connect_database();
 // Lets the jobs handed in so far finish (ten seconds at most), stops the thread, the
-// private database with it, and releases the client library.
+// private database with it (asked to stop in order, also when it is frozen, and ended
+// after PrivateDatabase::STOP_LIMIT_MS), and releases the client library.
 void close_database();
 
 // Once a game day: a trivial query, so that the database server does not drop a

@@ -10,7 +10,7 @@ constexpr unsigned int CONNECT_TIMEOUT_S = 5;
 constexpr unsigned int IO_TIMEOUT_S = 5;
 }  // namespace
 
-st_mysql* open_database_connection(const DatabaseLogin& login, std::string& error) {
+st_mysql* open_database_connection(const DatabaseLogin& login, std::string& error, unsigned int* code) {
   MYSQL* handle = mysql_init(nullptr);
   if (!handle) {
     error = "out of memory";
@@ -27,6 +27,7 @@ st_mysql* open_database_connection(const DatabaseLogin& login, std::string& erro
                           login.database.empty() ? nullptr : login.database.c_str(), by_socket ? 0 : login.port,
                           by_socket ? login.socket.c_str() : nullptr, 0)) {
     error = mysql_error(handle);
+    if (code) *code = mysql_errno(handle);
     mysql_close(handle);
     return nullptr;
   }

@@ -14,5 +14,6 @@ struct DatabaseLogin {
   unsigned int port = 0; // 0: the client library's default
 };
 
-// A new connection, or null with the reason in `error`.
-st_mysql* open_database_connection(const DatabaseLogin& login, std::string& error);
+// A new connection, or null with the reason in `error` and, when asked for, the client
+// library's error number in `code` (below CR_MIN_ERROR: the database answered and refused).
+st_mysql* open_database_connection(const DatabaseLogin& login, std::string& error, unsigned int* code = nullptr);

@@ -7,12 +7,16 @@
 // db/schema.sql at every start (what a newer schema adds is added, nothing is dropped),
 // keeps its login drel with the password of private_database_password (made at the first
 // start and stored in server.cfg, readable by its owner only), starts it again should it
-// end while the game runs, and stops it when the server stops.
+// end while the game runs, and stops it when the server stops. One that cannot be made or
+// started (a full disk) is tried again at the connection's pauses for as long as the
+// server runs; the cause is logged once. What a killed server left of the set-up is ended
+// by the next start; a database it left running is taken over, and only that one.
 //
 // Everything but the settings runs on the database's thread (query_thread.h): a start
 // that takes seconds holds up nothing but the database's features.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,28 +40,42 @@ class PrivateDatabase {
 
   // A connection of the game's login: the database made ready first (made, started or
   // started again when it has ended, its login and tables in place). Null with the reason
-  // in `error`; a database that cannot be started is not tried again in this run.
+  // in `error`; the caller tries again later.
   st_mysql* open(std::string& error, const std::function<bool()>& stopping);
-  // Stops the database this server started or took over.
+  // Stops the database this server started or took over: asked to stop in order (a
+  // frozen one woken to hear it), ended after STOP_LIMIT_MS.
   void stop();
+
+  static constexpr int64_t STOP_LIMIT_MS = 20000;
 
  private:
   bool make_ready(std::string& error, const std::function<bool()>& stopping);
+  bool start_and_set_up(std::string& error, const std::function<bool()>& stopping);
+  void end_failed_start();
   bool install(std::string& error, const std::function<bool()>& stopping);
+  void end_leftover_set_up(const std::string& fresh);
   bool start_or_take_over(std::string& error, const std::function<bool()>& stopping);
   bool adopt_running();
   bool launch(std::string& error, const std::function<bool()>& stopping);
   bool wait_until_answering(std::string& error, const std::function<bool()>& stopping);
   bool alive();
   bool set_up_login_and_tables(std::string& error);
-  st_mysql* connect_as_admin(std::string& error) const;
+  st_mysql* connect_as_admin(std::string& error, unsigned int* code = nullptr) const;
+  // Why the start failed, from what the database wrote since `log_offset` and the room on
+  // its disk.
+  std::string start_failure(const std::string& log, uintmax_t log_offset) const;
+  // A progress line, said while no failure is: a start tried again and again says it once.
+  void note(const std::string& line) const;
 
   std::string folder_;  // absolute
   std::string password_;
   std::string data_, socket_, pid_file_, error_log_;
   pid_t pid_ = -1;
-  bool own_child_ = false;  // started by this server (else taken over)
-  bool failed_ = false;     // could not be started: not tried again
-  bool ran_before_ = false; // has answered once in this run
-  std::string failure_;
+  bool own_child_ = false;   // started by this server (else taken over)
+  bool answering_ = false;   // the process answers (whether or not it lets the set-up in)
+  bool set_up_ = false;      // its login and tables are in place
+  bool ran_before_ = false;  // has been ready once in this run
+  bool failing_ = false;     // the last try failed (and that was logged once)
+  uintmax_t log_offset_ = 0; // the size of its log when it was last started
+  int unreachable_tries_ = 0; // game logins in a row that found no socket
 };

@@ -6,20 +6,30 @@
 // server and its database have stopped and started again, and tables an earlier schema
 // made brought up to the current one. Then the faults: the database
 // frozen while five players walk (the loop's passes do not wait for it), then killed (the
-// server starts it again and reconnects, and a mail written before the kill arrives).
+// server starts it again and reconnects, and a mail written before the kill arrives), and
+// frozen at the stop (which it holds no longer than its limit); a full disk at the start
+// and at a restart, and a refused administrator login, tried until the cause is gone; and
+// what a killed server left (its set-up, a pid file naming another program by now).
 #include <gtest/gtest.h>
 #include <mysql.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/process_list.h"
+#include "platform/process_spawn.h"
 #include "tests/common/temp_dir.h"
 #include "tests/database/database_fixture.h"
 #include "tests/server/server_harness.h"
@@ -35,6 +45,10 @@ using talk::Lines;
 constexpr int DATABASE_READY_MS = 240000;
 constexpr int REPLY_MS = 30000;
 constexpr const char* SERVER_ID = "reg";  // the bundled server.cfg's
+// A stop whose database answers nothing: the jobs' limit (10 s), the saves and an orderly
+// stop of the database, on a busy machine, well within; a minute's wait for a frozen
+// database to stop, not.
+constexpr int STOP_WITHIN_MS = 40000;
 
 // A player's merchant in Riverford selling bandages (177) at 5 gold each.
 constexpr const char* MERCHANTS = "PMERCH 21d 30 25 1 Keeper name=Keeper's_gear inv=177x3@5:\n";
@@ -113,6 +127,16 @@ class PrivateDatabaseRun : public ::testing::Test {
       if (line.find(text) != std::string::npos) return true;
     }
     return false;
+  }
+  // Waits until the log holds either text; the one it holds, "" at the deadline.
+  std::string first_of(const std::string& one, const std::string& other) {
+    const int64_t deadline = platform::now_ms() + DATABASE_READY_MS;
+    while (platform::now_ms() < deadline) {
+      if (server.count_in_log(one) > 0) return one;
+      if (server.count_in_log(other) > 0) return other;
+      platform::sleep_ms(20);
+    }
+    return "";
   }
   void quit(TestClient& client, const std::string& account) {
     client.send("q");
@@ -334,9 +358,215 @@ TEST_F(PrivateDatabaseRun, AFrozenDatabaseHoldsNoPassAndAKilledOneIsStartedAgain
   ASSERT_TRUE(start_with_database(2)) << server.log();
   EXPECT_EQ(1, server.count_in_log("Making the private database")) << server.log();
   const pid_t second_database = database_pid();
+
+  // Frozen at the stop with a statement under way: the stop waits for the database's jobs
+  // no longer than its limit, and the database, woken, stops in order.
+  TestClient asker;
+  ASSERT_TRUE(enter(asker, LoginWords::existing("tester1", "tester1-pw", "Walkera"))) << server.log();
+  ASSERT_EQ(0, kill(second_database, SIGSTOP));
+  for (int i = 0; i < 1000 && !all_threads_stopped(second_database); ++i) platform::sleep_ms(1);
+  ASSERT_TRUE(all_threads_stopped(second_database));
+  asker.send("T /ignore");
+  ASSERT_TRUE(wait_for_line(asker, "M /ignore")) << "handed in";
+  EXPECT_EQ(0, server.stop(SIGTERM, STOP_WITHIN_MS)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("The private database has stopped.")) << server.log();
+  EXPECT_EQ(0, server.count_in_log("The private database did not stop within")) << server.log();
+  EXPECT_FALSE(platform::process_running(first_database)) << "a database outlived the server";
+  EXPECT_FALSE(platform::process_running(second_database)) << "a database outlived the server";
+}
+
+// A small disk of its own for the database's folder, removed with the test.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, const char* size) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+  // Fills what room is left with one file; removed by empty().
+  void fill() {
+    FILE* f = std::fopen(filler().c_str(), "ab");
+    if (!f) return;
+    const std::string block(1 << 16, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+  }
+  void empty() { std::filesystem::remove(filler()); }
+
+ private:
+  std::string filler() const { return folder_ + "/filler"; }
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// The lines of the database's log that hold `part`, counted by their second.
+std::map<std::string, int> lines_per_second(const std::string& log, const std::string& part) {
+  std::map<std::string, int> seconds;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(part) != std::string::npos) ++seconds[line.substr(0, 19)];
+  return seconds;
+}
+
+// A root login to the database's socket that asks for a password ('x'), or back to the
+// socket's owner: the server's administrator login refused, and let in again.
+bool set_root_login(const std::string& socket, bool by_password) {
+  MYSQL* handle = mysql_init(nullptr);
+  const bool connected = mysql_real_connect(handle, "localhost", "root", by_password ? nullptr : "x", nullptr, 0,
+                                            socket.c_str(), 0) != nullptr;
+  const std::string statement = by_password
+                                    ? "alter user root@localhost identified via mysql_native_password using password('x')"
+                                    : "alter user root@localhost identified via unix_socket";
+  const bool done = connected && mysql_real_query(handle, statement.data(), statement.size()) == 0;
+  if (!done) ADD_FAILURE() << statement << ": " << mysql_error(handle);
+  mysql_close(handle);
+  return done;
+}
+
+// Removes the database's socket file, then ends the game's connections from a session
+// opened before: the game has to connect again and finds no socket.
+bool cut_off_the_game(const std::string& socket) {
+  MYSQL* handle = mysql_init(nullptr);
+  bool done = mysql_real_connect(handle, "localhost", "root", nullptr, nullptr, 0, socket.c_str(), 0) != nullptr &&
+              std::filesystem::remove(socket);
+  const std::string ids = "select id from information_schema.processlist where user = 'drel'";
+  std::vector<std::string> game;
+  if (done && mysql_real_query(handle, ids.data(), ids.size()) == 0) {
+    if (MYSQL_RES* result = mysql_store_result(handle)) {
+      while (MYSQL_ROW row = mysql_fetch_row(result)) game.push_back(row[0]);
+      mysql_free_result(result);
+    }
+  }
+  for (const std::string& id : game) {
+    const std::string kill_connection = "kill connection " + id;
+    done = done && mysql_real_query(handle, kill_connection.data(), kill_connection.size()) == 0;
+  }
+  if (!done || game.empty()) ADD_FAILURE() << "the game's connection was not cut: " << mysql_error(handle);
+  mysql_close(handle);
+  return done && !game.empty();
+}
+
+// The database cannot be made (the server starts on a full disk), then cannot be started
+// again (killed while the disk is full), then refuses the server's administrator, then
+// runs without its socket: each time the cause is logged once, the server keeps trying at
+// the connection's pauses (the refused login at most a few times a second, not every
+// 50 ms), and the database's features come back once the cause is gone.
+TEST_F(PrivateDatabaseRun, EachFailureIsLoggedOnceAndTriedUntilItsCauseIsGone) {
+  if (geteuid() != 0) GTEST_SKIP() << "a disk of its own needs root";
+  SmallDisk disk(server.path("database"), "160m");
+  ASSERT_TRUE(disk.mounted());
+  disk.fill();
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  ASSERT_TRUE(server.wait_for_log("Failed to connect to database: Error: the private database did not start: ",
+                                  DATABASE_READY_MS))
+      << server.log();
+  EXPECT_EQ(1, server.count_in_log("did not start: mariadb-install-db failed: no space left on its disk")) << server.log();
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior("tester1", "Anna"))) << server.log();
+  talk::heard(anna, "Anna");
+  EXPECT_EQ((Lines{"M /ignore ", "M Not available on this server."}), type(anna, "Anna", "/ignore"));
+  disk.empty();
+  ASSERT_TRUE(server.wait_for_log("Connected to the database again.", DATABASE_READY_MS)) << server.log();
+  EXPECT_EQ((Lines{"M /ignore ", "M There is no one on your ignore list."}), type(anna, "Anna", "/ignore"));
+
+  disk.fill();
+  ASSERT_EQ(0, kill(database_pid(), SIGKILL));
+  ASSERT_TRUE(server.wait_for_log("The private database could not be started again: ", DATABASE_READY_MS))
+      << server.log();
+  // It ends at start or waits for room, depending on what it writes first.
+  EXPECT_EQ(1, server.count_in_log("could not be started again: mariadbd"));
+  EXPECT_EQ(2, server.count_in_log("no space left on its disk")) << server.log();
+  EXPECT_EQ((Lines{"M /ignore ", "M The database is away for now; try again later."}), type(anna, "Anna", "/ignore"));
+  disk.empty();
+  ASSERT_TRUE(server.wait_for_log_count("Connected to the database again.", 2, DATABASE_READY_MS)) << server.log();
+  EXPECT_EQ((Lines{"M /ignore ", "M There is no one on your ignore list."}), type(anna, "Anna", "/ignore"));
+
+  const std::string socket = server.path("database/mariadb.sock");
+  ASSERT_TRUE(set_root_login(socket, true));
+  ASSERT_EQ(0, kill(database_pid(), SIGKILL));
+  const std::string denied = "Access denied for user 'root'@'localhost'";
+  const int64_t deadline = platform::now_ms() + DATABASE_READY_MS;
+  while (count_lines_holding(slurp(server.path("database/mariadbd.err")), denied) < 4 && platform::now_ms() < deadline)
+    platform::sleep_ms(20);
+  const std::map<std::string, int> refusals = lines_per_second(slurp(server.path("database/mariadbd.err")), denied);
+  int busiest = 0;
+  for (const auto& [second, count] : refusals) busiest = std::max(busiest, count);
+  EXPECT_GE(refusals.size(), 2u) << "the refusals came in one second";
+  EXPECT_LE(busiest, 3) << "refused logins in one second of the database's log";
+  EXPECT_EQ(1, server.count_in_log("could not be started again: its administrator login failed: " + denied))
+      << server.log();
+  ASSERT_TRUE(set_root_login(socket, false));
+  ASSERT_TRUE(server.wait_for_log_count("Connected to the database again.", 3, DATABASE_READY_MS)) << server.log();
+  EXPECT_EQ(2, server.count_in_log("The private database could not be started again: ")) << server.log();
+
+  // Its socket file removed, then the game's connection cut: the database runs but nobody
+  // reaches it, and it is started anew.
+  ASSERT_TRUE(cut_off_the_game(socket));
+  ASSERT_TRUE(server.wait_for_log_count("Connected to the database again.", 4, DATABASE_READY_MS)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("The private database runs but cannot be reached")) << server.log();
+  EXPECT_EQ((Lines{"M /ignore ", "M There is no one on your ignore list."}), type(anna, "Anna", "/ignore"));
+  EXPECT_EQ(1, server.count_in_log("Failed to connect to database")) << server.log();
   EXPECT_EQ(0, server.stop(SIGTERM));
-  EXPECT_NE(0, kill(first_database, 0)) << "a database outlived the server";
-  EXPECT_NE(0, kill(second_database, 0)) << "a database outlived the server";
+}
+
+// A server killed while it makes the data folder leaves the set-up running: the next
+// start ends it before making the folder anew. A pid file that names another live program
+// by now (the number was given again) is not taken over, and that program is left alone,
+// at the start and at the stop.
+TEST_F(PrivateDatabaseRun, WhatAKilledServerLeftIsEndedOrTakenOverAndNothingElse) {
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  ASSERT_TRUE(server.wait_for_log("Making the private database", DATABASE_READY_MS)) << server.log();
+  const std::string set_up_folder = "--datadir=" + server.path("database/data.new");
+  std::vector<pid_t> set_up;
+  const int64_t deadline = platform::now_ms() + DATABASE_READY_MS;
+  while (platform::now_ms() < deadline) {
+    set_up = platform::processes_with_argument(set_up_folder);
+    const bool bootstrapping = std::any_of(set_up.begin(), set_up.end(),
+                                           [](pid_t pid) { return platform::process_has_argument(pid, "--bootstrap"); });
+    if (bootstrapping) break;
+    platform::sleep_ms(5);
+  }
+  ASSERT_FALSE(set_up.empty()) << server.log();
+  // Held where it is once its server is gone, so that it cannot finish by itself (held
+  // before, it would be woken and hung up on as its server dies); whatever happens, ended
+  // with the test.
+  const pid_t group = getpgid(set_up.front());
+  ASSERT_GT(group, 1);
+  struct EndGroup {
+    pid_t group;
+    ~EndGroup() { kill(-group, SIGKILL); }
+  } end_group{group};
+  server.stop(SIGKILL);
+  ASSERT_EQ(0, kill(-group, SIGSTOP));
+  for (const pid_t pid : set_up) ASSERT_TRUE(platform::process_running(pid)) << "the set-up ended first";
+
+  const pid_t other = platform::spawn_detached("/bin/sleep", {"600"});
+  ASSERT_GT(other, 0);
+  struct EndOther {
+    pid_t pid;
+    ~EndOther() {
+      kill(pid, SIGKILL);
+      platform::reap_child(pid, true);
+    }
+  } end_other{other};
+  spit(server.path("database/mariadbd.pid"), std::to_string(other) + "\n");
+
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  EXPECT_EQ("Starting the private database", first_of("Starting the private database", "Taking over")) << server.log();
+  ASSERT_TRUE(server.wait_for_log("Connected to the database.", DATABASE_READY_MS)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("Ending the set-up of the private database a killed server left running"))
+      << server.log();
+  for (const pid_t pid : set_up) EXPECT_FALSE(platform::process_running(pid)) << pid << " was left running";
+  EXPECT_EQ(0, server.count_in_log("Taking over")) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM));
+  EXPECT_TRUE(platform::process_running(other)) << "another program was ended";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/sockets.h"
 #include "tests/common/free_port.h"
 #include "tests/database/server_with_database.h"
 
@@ -29,6 +30,33 @@ TEST_F(ServerWithDatabase, WithoutADatabaseTheServerRunsOnAndSaysSoOnce) {
   EXPECT_TRUE(server.running());
   EXPECT_EQ(1, log_count("Failed to connect to database: Error: ")) << server.log();
   EXPECT_EQ(0, log_count("Lost the connection"));
+  EXPECT_EQ(0, server.stop(SIGTERM));
+}
+
+// Neither its own database nor a password for another (private_database=0, no
+// db_password): the server runs without a database, says so once and tries none, not even
+// the database port of this machine.
+TEST_F(ServerWithDatabase, NoPasswordAndNoPrivateDatabaseIsNoDatabase) {
+  const int listener = platform::open_tcp_socket();
+  ASSERT_EQ(0, platform::bind_ipv4(listener, "127.0.0.1", 0));
+  ASSERT_EQ(0, platform::listen_on(listener, 4));
+  ASSERT_TRUE(platform::set_nonblocking(listener));
+  server.set_setting("db_port", std::to_string(platform::local_port(listener)));
+  server.set_setting("private_database", "0");
+  server.remove_setting("db_password");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  // Said before "starting!", where a try would have been made first.
+  EXPECT_EQ(1, log_count("Failed to connect to database: Error: none is set (private_database=0 and no db_password"))
+      << server.log();
+  std::string peer;
+  const int tried = platform::accept_connection(listener, peer);
+  EXPECT_LT(tried, 0) << "the server tried a database";
+  if (tried >= 0) platform::close_socket(tried);
+  platform::close_socket(listener);
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior("tester1", "tester1-pw", "Anna")));
+  anna.send("T /ignore");
+  EXPECT_TRUE(wait_for_line(anna, "M Not available on this server.")) << server.log();
   EXPECT_EQ(0, server.stop(SIGTERM));
 }
 

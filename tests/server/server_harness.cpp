@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "platform/process_list.h"
 #include "platform/process_spawn.h"
 #include "platform/sockets.h"
 #include "platform/textfile.h"
@@ -191,14 +192,13 @@ void ServerHarness::kill_and_reap() {
 }
 
 void ServerHarness::end_private_database() {
-  const std::string pid_text = slurp(path("database/mariadbd.pid"));
-  const pid_t pid = static_cast<pid_t>(std::atoi(pid_text.c_str()));
-  if (pid <= 0 || kill(pid, 0) != 0) return;
-  // Only the database of this copy: its command line names the copy's folder.
-  if (slurp("/proc/" + std::to_string(pid) + "/cmdline").find(dir_) == std::string::npos) return;
-  kill(pid, SIGKILL);
+  // Only the database of this copy, and what a server killed while making it left: their
+  // command lines name the copy's folder.
+  const std::vector<pid_t> left = platform::processes_naming(dir_ + "/");
+  for (const pid_t pid : left) kill(pid, SIGKILL);
   const int64_t deadline = platform::now_ms() + DEFAULT_TIMEOUT_MS;
-  while (kill(pid, 0) == 0 && platform::now_ms() < deadline) platform::sleep_ms(POLL_MS);
+  for (const pid_t pid : left)
+    while (platform::process_running(pid) && platform::now_ms() < deadline) platform::sleep_ms(POLL_MS);
 }
 
 std::string ServerHarness::log() const { return slurp(path("sv_log.txt")); }
