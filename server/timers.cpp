@@ -28,6 +28,7 @@
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/server_levels.h"
+#include "social/chat_relay.h"
 #include "social/brewing.h"
 #include "social/cron.h"
 #include "social/merchant_purchases.h"
@@ -126,6 +127,9 @@ void job_of_the_minute(TraceScope& ts, int second_of_minute) {
     case 40:
       write_behind(write_whos_online);
       break;
+    case 50:
+      expire_unclaimed_chat();
+      break;
     default:
       break;
   }
@@ -149,6 +153,7 @@ void run_timer_second(int64_t second) {
   TraceScope ts("misc_timers");
   last_timer_second = second;
   pull_cross_server_chat();
+  relay_waiting_chat();
   keep_moving_goods();
   {
     const PassSection section("level upkeep");

@@ -222,5 +222,5 @@ void chat(int player_id, const std::string& text, char channel, int npc_id) {
   if (s.channel == CHANNEL_PARTY && p->party == -1)
     send_message(player_id, "You are not in a party - no one can hear you.");
   if (s.channel == CHANNEL_LOCAL && npc_id == 0) script_local_chat(player_id, s.spoken);
-  if (s.channel == CHANNEL_GLOBAL) relay_global_chat(p->account_name, s.line);
+  if (s.channel == CHANNEL_GLOBAL) relay_global_chat(player_id, s.line);
 }

@@ -1,6 +1,7 @@
 #include "server/database/cross_server_chat.h"
 
 #include <climits>
+#include <deque>
 #include <optional>
 
 #include "common/config.h"
@@ -26,6 +27,10 @@ constexpr ChatLabel CHAT_LABELS[] = {
 std::string server_condition(const std::string& server_id) { return "chat_to_server_id='" + db_escape(server_id) + "'"; }
 
 bool pull_running = false;
+
+// The newest row's number at each of the last minutes, oldest first.
+std::deque<int64_t> minute_marks;
+bool expiry_running = false;
 
 }  // namespace
 
@@ -63,14 +68,14 @@ void show_cross_server_chat(const ChatRow& row) {
   }
 }
 
-void delete_cross_server_chat(const std::vector<ChatRow>& rows, const std::string& server_id) {
-  if (rows.empty()) return;
+bool delete_cross_server_chat(const std::vector<ChatRow>& rows, const std::string& server_id) {
+  if (rows.empty()) return true;
   std::string numbers;
   for (const ChatRow& row : rows) {
     if (!numbers.empty()) numbers += ',';
     numbers += std::to_string(row.number);
   }
-  db_execute("delete from chat where " + server_condition(server_id) + " and chat_nr in (" + numbers + ")");
+  return db_execute("delete from chat where " + server_condition(server_id) + " and chat_nr in (" + numbers + ")");
 }
 
 void pull_cross_server_chat() {
@@ -79,8 +84,11 @@ void pull_cross_server_chat() {
   pull_running = ask_database<std::vector<ChatRow>>(
       "chat pull",
       [server_id = server_config.get("server_id")] {
+        // Read again next second when it fails (a table locked by another session).
+        const RepeatedStatements repeated;
         std::vector<ChatRow> rows = read_cross_server_chat(server_id);
-        delete_cross_server_chat(rows, server_id);
+        // Rows that stay would be shown again at the next pull.
+        if (!delete_cross_server_chat(rows, server_id)) rows.clear();
         return rows;
       },
       [](std::optional<std::vector<ChatRow>> rows) {
@@ -88,5 +96,26 @@ void pull_cross_server_chat() {
         // Rows that come while nobody is on line are dropped unseen.
         if (!rows || count_players_online(true) == 0) return;
         for (const ChatRow& row : *rows) show_cross_server_chat(row);
+      });
+}
+
+void expire_unclaimed_chat() {
+  if (expiry_running || database_state() != DatabaseState::connected) return;
+  std::optional<int64_t> expired;
+  if (minute_marks.size() >= UNCLAIMED_CHAT_MINUTES) expired = minute_marks.front();
+  expiry_running = ask_database<std::optional<int64_t>>(
+      "chat expiry",
+      [expired]() -> std::optional<int64_t> {
+        const RepeatedStatements repeated;
+        if (expired && !db_execute("delete from chat where chat_nr <= " + std::to_string(*expired))) return std::nullopt;
+        std::optional<DbRows> rows = db_query("select coalesce(max(chat_nr), 0) from chat");
+        if (!rows || !rows->next()) return std::nullopt;
+        return rows->int_column(0, 0, INT64_MAX);
+      },
+      [expired](std::optional<std::optional<int64_t>> newest) {
+        expiry_running = false;
+        if (!newest || !*newest) return;
+        if (expired) minute_marks.pop_front();
+        minute_marks.push_back(**newest);
       });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Chat between servers: the global chat of other servers reaches this one as rows of the
-// database's chat table addressed to its server_id. Every second the database's thread
+// database's chat table addressed to its server_id (social/chat_relay.h writes them). Every second the database's thread
 // reads them and deletes the rows it has read (and only those: a row written meanwhile
 // waits for the next pull), and the loop shows them to its players once they are in.
 #include <cstdint>
@@ -11,6 +11,12 @@
 constexpr int CHAT_ROWS_PER_PULL = 100;
 
 void pull_cross_server_chat();
+// Once a minute: the rows for other servers that nobody took (a tag of a server that does
+// not run) are deleted after UNCLAIMED_CHAT_MINUTES. The table has no time of its own: the
+// newest row's number is noted each minute, and the rows up to the number noted that many
+// minutes ago go, whoever they were for.
+constexpr size_t UNCLAIMED_CHAT_MINUTES = 10;
+void expire_unclaimed_chat();
 
 // The steps of one pull; reading and deleting on the database's thread.
 struct ChatRow {
@@ -24,5 +30,5 @@ std::vector<ChatRow> read_cross_server_chat(const std::string& server_id);
 std::string cross_server_chat_message(const std::string& text);
 // Shows the row to every ready player who hears global chat and does not ignore its sender.
 void show_cross_server_chat(const ChatRow& row);
-// Deletes exactly these rows of the server.
-void delete_cross_server_chat(const std::vector<ChatRow>& rows, const std::string& server_id);
+// Deletes exactly these rows of the server; false when they could not be deleted.
+bool delete_cross_server_chat(const std::vector<ChatRow>& rows, const std::string& server_id);

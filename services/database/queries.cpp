@@ -29,11 +29,18 @@ std::string escape_without_connection(std::string_view text) {
   return out;
 }
 
+thread_local int repeated_statements = 0;  // RepeatedStatements alive on this thread
+thread_local std::string last_error;
+
 // After a failed call on db: the lost connection is logged (once) by forgetting it, any
-// other failure here.
+// other failure here (unless the statement is one tried again and again).
 void report_failure() {
-  if (!forget_lost_connection()) writelog("Database error: %s", mysql_error(db));
+  last_error = mysql_error(db);
+  if (!forget_lost_connection() && repeated_statements == 0) writelog("Database error: %s", last_error.c_str());
 }
+
+// Waits for locks, in seconds, of the statements tried again and again.
+constexpr int REPEATED_LOCK_WAIT_SECONDS = 1;
 
 // Sends the statement; true when the server accepted it.
 bool send_statement(const std::string& sql) {
@@ -114,4 +121,17 @@ std::optional<int64_t> DbRows::int_column(unsigned int i, int64_t low, int64_t h
   const auto [stop, error] = std::from_chars(text->data(), end, value);
   if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
   return value;
+}
+
+std::string db_last_error() { return last_error; }
+
+RepeatedStatements::RepeatedStatements() {
+  if (repeated_statements++ > 0 || !db) return;
+  const std::string seconds = std::to_string(REPEATED_LOCK_WAIT_SECONDS);
+  db_execute("set session lock_wait_timeout=" + seconds + ", innodb_lock_wait_timeout=" + seconds);
+}
+
+RepeatedStatements::~RepeatedStatements() {
+  if (--repeated_statements > 0 || !db) return;
+  db_execute("set session lock_wait_timeout=default, innodb_lock_wait_timeout=default");
 }

@@ -49,6 +49,22 @@ class DbRows {
   unsigned long* lengths_ = nullptr;
 };
 
+// For statements tried again until they go (each second, or at each database job) whose
+// callers report their failure once themselves: while one lives on the database's thread,
+// a failed statement is not logged (a lost connection still is, once), and a lock another
+// session holds makes a statement fail after a second, rather than hold the thread until
+// the connection's own time limit ends it (when its write might still come later and be
+// made twice by the next try).
+class RepeatedStatements {
+ public:
+  RepeatedStatements();
+  ~RepeatedStatements();
+  RepeatedStatements(const RepeatedStatements&) = delete;
+  RepeatedStatements& operator=(const RepeatedStatements&) = delete;
+};
+// The database's error text of the last statement that failed on this thread.
+std::string db_last_error();
+
 // Runs a query and keeps its rows. Nothing when it failed, when the statement gives no rows
 // (it is no query) or without a connection.
 std::optional<DbRows> db_query(const std::string& sql);
