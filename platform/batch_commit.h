@@ -1,11 +1,13 @@
 #pragma once
 // Several files replaced together, all or none, whenever the process dies. Every new
-// content is first written and synced to a temporary beside its file; then a journal
-// naming each temporary and its file (and each file to remove) is written, synced and
+// content is first written and synced to a temporary beside its file, and the folders
+// holding the temporaries are synced; then a journal naming each temporary and its file
+// (with the size and hash of its content), and each file to remove, is written, synced and
 // renamed into place; then each temporary is renamed over its file, each removal done,
 // the folders synced and the journal removed. Death before the journal is in place leaves
 // every file old (the temporaries are leftovers that start-up removes); death after it
-// leaves a journal that start-up finishes, so that every file is new.
+// leaves a journal that start-up finishes, so that every file is new. A journal that
+// stands when a batch begins (an earlier batch whose rename failed) is finished first.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +36,9 @@ struct BatchFailure {
 
 // Commits the batch. False, with the reason, when it could not be: then every file is as
 // it was before (unless the failure came after the journal was in place, when the journal
-// stays for start-up to finish; `failure.step` then says "rename" or "remove"). A path
+// stays, to be finished by the next batch or at start-up; `failure.step` then says "rename"
+// or "remove"). A standing journal that cannot be finished fails the batch before it writes
+// anything (`failure.step` "journal", with the earlier batch's path and error). A path
 // holding a line break or a tab is refused. `after_each_write`, when given, is called after
 // each step that reaches the disk: a test ends the process there to see what a crash
 // leaves.
@@ -45,7 +49,8 @@ enum class JournalRecovery {
   None,       // no journal
   Finished,   // a whole journal: its renames and removals are done, the journal gone
   Discarded,  // a journal that was not whole (it cannot be, unless damaged): removed
-  Failed      // a whole journal that could not be finished: it stays
+  Failed      // a whole journal that could not be finished: it stays. `failure.step` "missing":
+              // a temporary is gone and its file does not hold its content (lost, not renamed)
 };
 // At start-up, before any file the batches write is read.
 JournalRecovery recover_batch_journal(const std::string& journal_path, BatchFailure& failure);

@@ -194,6 +194,16 @@ bool start_saving() {
       writelog("dropped the damaged journal %s", journal_path().c_str());
       break;
     case platform::JournalRecovery::Failed:
+      if (f.step == "missing") {
+        // After a power loss or a hand that removed it: the save cannot be finished, nor
+        // taken back. The journal stays for whoever mends it.
+        writelog("CANNOT START: the save the server was writing when it last stopped names a file whose new "
+                 "content is gone: %s does not hold it and its temporary is missing. The files are not as any "
+                 "save point left them; %s is kept. Restore the folder from a backup, or remove the journal to "
+                 "start with the files as they are.",
+                 f.path.c_str(), journal_path().c_str());
+        return false;
+      }
       writelog("cannot finish the save the server was writing when it last stopped: %s of %s failed (%s)",
                f.step.c_str(), f.path.c_str(), std::strerror(f.error));
       return false;

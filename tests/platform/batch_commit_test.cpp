@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,8 +124,9 @@ TEST(BatchCommit, DeathAfterAnyWriteLeavesEveryFileOldOrEveryFileNew) {
     ++seen[state];
     if (finished) break;
   }
-  // Three temporaries, the journal, four renames and removals, the journal's removal.
-  EXPECT_EQ(3, seen["old"]) << "before the journal is in place";
+  // Three temporaries, their folder synced, the journal, four renames and removals, the
+  // journal's removal.
+  EXPECT_EQ(4, seen["old"]) << "before the journal is in place";
   EXPECT_EQ(7, seen["new"]) << "from the journal on, and the whole batch";
 }
 
@@ -150,6 +152,79 @@ TEST(BatchCommit, AJournalThatIsNotWholeIsDroppedAndAWholeOneIsFinishedOnce) {
   EXPECT_EQ("new", slurp(dir.file("a.txt")));
   EXPECT_EQ("renamed already", slurp(dir.file("b.txt"))) << "a temporary that is gone was renamed before";
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), platform::list_directory(dir.path()));
+}
+
+// A rename that fails once the journal is in place (the file's name is taken by a folder)
+// leaves the journal and every temporary it names: no later batch drops them. The next
+// batch finishes the standing one before it writes anything, and writes nothing while it
+// cannot; one that fails before its own journal still leaves the standing one whole.
+TEST(BatchCommit, AJournalLeftByAFailedRenameIsFinishedBeforeAnythingNewIsWritten) {
+  Scene scene;
+  std::vector<platform::BatchFile> files = scene.batch();
+  // Renamed in order: anna and the merchant first, then the blocked keg.
+  std::swap(files[2], files[3]);
+  ASSERT_TRUE(std::filesystem::create_directory(scene.dir.file("keg.txt")));
+  spit(scene.dir.file("keg.txt/in the way"), "x");
+  platform::BatchFailure failure;
+  ASSERT_FALSE(platform::commit_batch(files, scene.journal, failure));
+  EXPECT_EQ("rename", failure.step);
+  EXPECT_EQ(scene.dir.file("keg.txt"), failure.path);
+  ASSERT_TRUE(platform::file_exists(scene.journal));
+  std::vector<std::string> names = scene.names();
+  EXPECT_EQ(1, std::count_if(names.begin(), names.end(), [](const std::string& n) {
+              return n.rfind("keg.txt.tmp", 0) == 0;
+            })) << "the temporary not yet renamed stays: " << ::testing::PrintToString(names);
+
+  // While the standing batch cannot be finished, a new one writes nothing at all.
+  const std::vector<platform::BatchFile> later = {{scene.dir.file("anna.plr"), {part("gold 1\n")}, false, false}};
+  EXPECT_FALSE(platform::commit_batch(later, scene.journal, failure));
+  EXPECT_EQ("journal", failure.step);
+  EXPECT_EQ("gold 350\n", slurp(scene.dir.file("anna.plr")));
+  EXPECT_TRUE(platform::file_exists(scene.journal));
+  EXPECT_EQ(names, scene.names()) << "no temporary of the new batch";
+
+  // A batch failing before its own journal (a folder that does not exist) once the way is
+  // clear: the standing batch is finished first, whole.
+  std::filesystem::remove_all(scene.dir.file("keg.txt"));
+  const std::vector<platform::BatchFile> failing = {
+      {scene.dir.file("anna.plr"), {part("gold 2\n")}, false, false},
+      {scene.dir.file("no such folder/x.txt"), {part("x")}, false, false}};
+  EXPECT_FALSE(platform::commit_batch(failing, scene.journal, failure));
+  EXPECT_EQ("temporary", failure.step);
+  EXPECT_EQ("new", scene.state());
+  EXPECT_FALSE(platform::file_exists(scene.journal));
+  EXPECT_EQ((std::vector<std::string>{"anna.plr", "keg.txt", "merchant.txt"}), scene.names());
+}
+
+// A temporary the journal names that is gone was renamed, when its file holds exactly what
+// it held. Otherwise (the temporary was lost) start-up cannot finish the batch: it says so
+// and keeps the journal, rather than taking the old file for the new one.
+TEST(BatchCommit, AMissingTemporaryIsTakenAsRenamedOnlyWhenItsFileHoldsItsContent) {
+  Scene scene;
+  std::vector<platform::BatchFile> files = scene.batch();
+  std::swap(files[2], files[3]);
+  ASSERT_TRUE(std::filesystem::create_directory(scene.dir.file("keg.txt")));
+  platform::BatchFailure failure;
+  ASSERT_FALSE(platform::commit_batch(files, scene.journal, failure));
+  const std::string journal = slurp(scene.journal);
+  ::rmdir(scene.dir.file("keg.txt").c_str());
+
+  // Anna's temporary was renamed: her file holds its content. The keg's is lost.
+  std::string keg_temporary;
+  for (const std::string& n : scene.names())
+    if (n.rfind("keg.txt.tmp", 0) == 0) keg_temporary = scene.dir.file(n);
+  ASSERT_FALSE(keg_temporary.empty());
+  ::unlink(keg_temporary.c_str());
+  EXPECT_EQ(platform::JournalRecovery::Failed, platform::recover_batch_journal(scene.journal, failure));
+  EXPECT_EQ("missing", failure.step);
+  EXPECT_EQ(scene.dir.file("keg.txt"), failure.path);
+  EXPECT_EQ(journal, slurp(scene.journal)) << "kept as it was";
+
+  // The same journal with the keg's content in place (renamed before the power went).
+  spit(scene.dir.file("keg.txt"), "servings 17\n");
+  EXPECT_EQ(platform::JournalRecovery::Finished, platform::recover_batch_journal(scene.journal, failure))
+      << failure.step << " " << failure.path;
+  EXPECT_EQ("new", scene.state());
 }
 
 TEST(BatchCommit, StartUpRemovesEveryTemporaryNoWriterHolds) {
