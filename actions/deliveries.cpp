@@ -153,6 +153,17 @@ void send_pile_to_player(int x, int y, int level, const std::string& name) {
   }
 }
 
+bool give_to_named_player(const std::string& name, const Item& item, int quantity, const char* what) {
+  Receiver r;
+  if (!find_receiver(name, what, r)) return false;
+  if (r.slot >= 0 && in_game_player(r.slot)) {
+    give_item(r.slot, item, quantity, true);
+    return true;
+  }
+  if (r.slot >= 0) return bank_for(r.slot, item, quantity);
+  return write_to_file(r, {{item, quantity}}, what);
+}
+
 void give_trade_items(int from, int to, bool quiet) {
   if (from < 0 || from >= MAX_PLAYERS) return;
   Parcels goods;

@@ -3,6 +3,8 @@
 // container's stock, an evicted house's pile), and the goods of a player-to-player trade.
 #include <string>
 
+#include "common/items/item.h"
+
 class Monster;
 
 // Gives the monster's whole stock to the player of that name, banked: to his list when he
@@ -12,6 +14,10 @@ class Monster;
 void return_merchant_items(Monster* m, const std::string& name);
 // The same with the pile at (x, y) of a loaded level as the source; the pile goes.
 void send_pile_to_player(int x, int y, int level, const std::string& name);
+// Gives goods back to the player of that name: to his pack when he is in the game, else
+// banked, to the record of the slot he holds or his player file. False (logged) when they
+// have nowhere to go.
+bool give_to_named_player(const std::string& name, const Item& item, int quantity, const char* what);
 // Gives every item of the trade basket of `from` to player `to` (what does not fit drops
 // under him); the basket stays as it is.
 void give_trade_items(int from, int to, bool quiet);

@@ -137,10 +137,22 @@ CREATE TABLE IF NOT EXISTS attachment (
 -- Receipts of the moves of goods a game server makes through the database (an item claimed
 -- for a character, a purchase taken, a delivery written): each is written in the same
 -- transaction as its move, so that a server whose connection broke before the answer came
--- can tell afterwards whether the move happened. The server deletes its receipts once it
--- knows; each is a random name of its move.
+-- can tell afterwards whether the move happened; each is a random name of its move.
+-- A receipt with a kind names a move between this database and the server's saved files
+-- that is half done: `server` (its server_id) settles it once its files hold their side,
+-- or undoes it at its next start when they never came to (kind 'mail', 'delivery' and
+-- 'purchase': the row rowNr of attachment, delivery or pmerchbuyreq claimed for a
+-- character; 'sent': a delivery written from goods a character gave). A claimed
+-- purchase request stays in pmerchbuyreq until its sale is saved. The others are deleted
+-- once the server knows.
 CREATE TABLE IF NOT EXISTS moveReceipt (
   receipt VARCHAR(96) NOT NULL,
   made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (receipt)
 ) ENGINE=InnoDB;
+ALTER TABLE moveReceipt ADD COLUMN IF NOT EXISTS server VARCHAR(32) NOT NULL DEFAULT '';
+ALTER TABLE moveReceipt ADD COLUMN IF NOT EXISTS kind VARCHAR(16) NULL DEFAULT NULL;
+ALTER TABLE moveReceipt ADD COLUMN IF NOT EXISTS rowNr INT NULL DEFAULT NULL;
+-- No row is claimed twice: a 'sent' receipt names no row.
+ALTER TABLE moveReceipt ADD UNIQUE KEY IF NOT EXISTS moveReceipt_claim (kind, rowNr);
+ALTER TABLE moveReceipt ADD KEY IF NOT EXISTS moveReceipt_server (server, kind);

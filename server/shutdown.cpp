@@ -7,6 +7,7 @@
 #include "server/sessions/leaving.h"
 #include "server/whos_online.h"
 #include "server/world_save.h"
+#include "social/goods_receipts.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -21,10 +22,19 @@ int stop_save_seconds() {
 
 int shut_down_server() {
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) remove_player(slot, Removal::announced | Removal::saved);
-  const std::vector<std::string> unsaved = save_before_exit(stop_save_seconds());
+  std::vector<std::string> unsaved = save_before_exit(stop_save_seconds());
+  // What the last save point brought to disk, settled in the database; the ledger that
+  // leaves behind saved too.
+  if (unsaved.empty() && settle_receipts_before_exit()) {
+    unsaved = save_before_exit(stop_save_seconds());
+    if (unsaved.empty()) settle_receipts_before_exit();
+  }
   empty_whos_online();
   close_scripts();
   close_database();
+  if (const size_t unsettled = unsettled_receipts())
+    writelog("%d moves of goods between the database and the saved files are settled at the next start",
+             static_cast<int>(unsettled));
   if (!unsaved.empty()) {
     for (const std::string& path : unsaved) writelog("not saved: %s", path.c_str());
     writelog("Exiting with %d files not saved.", static_cast<int>(unsaved.size()));

@@ -31,6 +31,7 @@
 #include "social/chat_relay.h"
 #include "social/brewing.h"
 #include "social/cron.h"
+#include "social/goods_receipts.h"
 #include "social/merchant_purchases.h"
 #include "social/merchant_stock_publication.h"
 #include "social/player_merchants.h"
@@ -155,6 +156,7 @@ void run_timer_second(int64_t second) {
   pull_cross_server_chat();
   relay_waiting_chat();
   keep_moving_goods();
+  keep_settling_receipts();
   {
     const PassSection section("level upkeep");
     level_upkeep_step();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/config.h"
+#include "common/crash_points.h"
 #include "common/data/crops.h"
 #include "common/log.h"
 #include "common/utils.h"
@@ -22,6 +23,7 @@
 #include "services/players_online.h"
 #include "services/server_levels.h"
 #include "social/brewing.h"
+#include "social/goods_receipts.h"
 #include "social/merchant_files.h"
 #include "world/creatures/player.h"
 #include "world/creatures/player_file.h"
@@ -39,6 +41,7 @@ std::string journal_path() { return get_server_dir_path("etc", "save.journal"); 
 struct InFlight {
   bool active = false;
   platform::StateBatch batch;
+  uint64_t receipts = 0;  // the generation of the ledger of receipts on disk with it
 };
 struct Answer {
   bool ready = false;
@@ -61,6 +64,11 @@ std::set<std::string> players_told;
 std::map<std::string, std::vector<std::string>> lines_when_saved;
 uint64_t vars_stamp_saved = 0;
 bool vars_saved_once = false;
+// The generation of the ledger of receipts the last save point gathered, and the one the
+// last batch on disk held.
+uint64_t receipts_gathered = 0;
+// Whether a save point gathered moves of goods the batch in hand is the first to hold.
+bool fresh_receipts = false;
 
 // With DREL_REPORT_WRITES set, every file put in place is logged with the thread that
 // did it: the loop's own replacements at once, the save's batches when they are answered.
@@ -104,17 +112,31 @@ void gather_save_point() {
   save_changed_level_items();
   save_changed_player_merchants();
   gather_small_files();
+  // With the files it speaks for: whatever they hold of a move, its receipt is beside it.
+  bool fresh = false;
+  receipts_gathered = gather_receipts(fresh);
+  fresh_receipts = fresh_receipts || fresh;
 }
 
-// Hands what waits in the store to the save's thread as one batch.
+// Hands what waits in the store to the save's thread as one batch. Goods that moved
+// between the database and a player since the last save point make it a whole save point:
+// no batch takes the files of a move without its receipt, nor the receipt without them.
 void submit_waiting() {
+  if (receipts_must_be_gathered()) gather_save_point();
   platform::StateBatch batch = platform::take_state_batch();
   if (batch.files.empty()) return;
   in_flight.active = true;
   in_flight.batch = batch;
-  world_writer().submit_job([files = std::move(batch.files), journal = journal_path()] {
+  in_flight.receipts = receipts_gathered;
+  // A test's crash point can tell the batches that first bring a move of goods to disk.
+  const char* step = fresh_receipts ? "receipt save" : "save";
+  fresh_receipts = false;
+  world_writer().submit_job([files = std::move(batch.files), journal = journal_path(), step] {
     platform::BatchFailure failure;
-    const bool committed = platform::commit_batch(files, journal, failure);
+    const bool committed = platform::commit_batch(files, journal, failure, [step] {
+      durable_step("save");
+      if (step[0] == 'r') durable_step(step);
+    });
     std::lock_guard<std::mutex> lock(answer_mutex);
     answer = {true, committed, failure};
   });
@@ -171,10 +193,12 @@ void take_answer(bool wait) {
     answer = {};
   }
   const std::vector<std::string> done = platform::state_batch_done(in_flight.batch, got.committed);
-  if (got.committed)
+  if (got.committed) {
+    receipts_on_disk(in_flight.receipts);
     saved(done);
-  else
+  } else {
     not_saved(got.failure);
+  }
   in_flight = {};
 }
 
@@ -216,6 +240,7 @@ bool start_saving() {
     if (const int removed = platform::remove_abandoned_temporaries(folder))
       writelog("removed %d temporary files left in %s", removed, folder.c_str());
   platform::open_state_store();
+  if (!load_receipts()) return false;
   report_writes = std::getenv("DREL_REPORT_WRITES") != nullptr;
   if (report_writes) {
     loop_thread = std::this_thread::get_id();
@@ -233,7 +258,7 @@ void run_saves() {
   report_plain_failures();
   take_answer(false);
   if (in_flight.active) return;
-  if (!minute_due && !platform::state_files_waiting()) return;
+  if (!minute_due && !platform::state_files_waiting() && !receipts_must_be_gathered()) return;
   if (failing && platform::now_ms() < retry_at_ms) return;
   minute_due = false;
   submit_save_point();

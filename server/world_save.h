@@ -9,8 +9,10 @@
 // every file is as one save point left it, so whatever a player's act moved between him
 // and a world object is on disk on both sides or on neither.
 //
-// A save point comes with the minute's save, and on the first pass after a file was
-// handed to the store (a player leaving, a level unloading). A batch that cannot be
+// A save point comes with the minute's save, on the first pass after a file was handed
+// to the store (a player leaving, a level unloading), and on the first pass after goods
+// moved between the database and a player (social/goods_receipts.h), whose receipts the
+// save point brings to disk with the files. A batch that cannot be
 // written changes nothing on disk; its files wait on (a player who left is held there,
 // and comes back with what he left with), the players are told once that the game
 // cannot save, the log says once why, and the save point is tried again every few

@@ -13,7 +13,6 @@
 #include "common/utils.h"
 #include "rules/deaths.h"
 #include "services/accounts_file.h"
-#include "services/database/delivery_queue.h"
 #include "services/database/query_thread.h"
 #include "services/inventory.h"
 #include "services/messages.h"
@@ -21,6 +20,7 @@
 #include "services/server_calls.h"
 #include "social/clans.h"
 #include "social/commands_test_server.h"
+#include "social/goods_receipts.h"
 #include "world/creatures/health.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
@@ -66,9 +66,9 @@ void cmd_delete_character(CommandContext& ctx) {
   writelog("Character n=%s a=%s DELETED by request!", name.c_str(), account.c_str());
 }
 
-// The coins leave the pack when the delivery is handed to the database's thread, which
-// writes the row however long the database takes (services/database/delivery_queue.h):
-// without a database he keeps them, and a row the database refuses gives them back.
+// The coins leave the pack at once; the row is written once that is saved, however long
+// the database takes (social/goods_receipts.h): without a database he keeps them, and a
+// row the database refuses gives them back.
 void cmd_send_coins_to_delivery(CommandContext& ctx) {
   if (on_test_server()) {
     send_message(ctx.id, "Not on alpha!");
@@ -86,16 +86,11 @@ void cmd_send_coins_to_delivery(CommandContext& ctx) {
         if (here) net.sckSend(id, "M %s (x%d) sent to the delivery bot!", wl.get_full_name(coins).c_str(), amount);
         return;
       }
-      if (!here) {
-        writelog("sendcoins: the delivery bot refused %d coins of %s, who has left: not given back", amount,
-                 name.c_str());
-        return;
-      }
-      give_item(id, coins, amount, true);
-      send_message(id, "The delivery bot could not take them: given back.");
+      if (here) send_message(id, "The delivery bot could not take them: given back.");
     });
     if (!handed_in) {
-      send_message(ctx.id, database_unavailable_text());
+      send_message(ctx.id, database_state() == DatabaseState::connected ? DATABASE_BUSY_TEXT
+                                                                        : database_unavailable_text());
       return;
     }
     remove_item(ctx.id, coins, amount, true);

@@ -20,7 +20,9 @@
 #include "services/database/query_thread.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
+#include "social/goods_receipts.h"
 #include "social/player_merchants.h"
+#include "social/receipt_ledger.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -58,9 +60,11 @@ std::optional<std::vector<Purchase>> read_purchases(const std::vector<std::strin
                                                     const std::string& server_id) {
   std::string list;
   for (const std::string& a : accounts) list += (list.empty() ? "'" : ",'") + db_escape(a) + "'";
+  // A request claimed already (its sale not saved yet) stays in the table until it is.
   const std::string sql = "select pNr,name,owner,item,qty,buyer_account from pmerchbuyreq where server='" +
-                          db_escape(server_id) + "' and buyer_account in (" + list + ") order by pNr limit " +
-                          std::to_string(MOST_PURCHASES_A_RUN);
+                          db_escape(server_id) + "' and buyer_account in (" + list +
+                          ") and not exists (select 1 from moveReceipt where kind='" + RECEIPT_PURCHASE +
+                          "' and rowNr=pNr) order by pNr limit " + std::to_string(MOST_PURCHASES_A_RUN);
   std::optional<DbRows> rows = db_query(sql);
   if (!rows) {
     writelog("check_pmerchbuyreq_table: select failed");
@@ -81,8 +85,6 @@ std::optional<std::vector<Purchase>> read_purchases(const std::vector<std::strin
   }
   return out;
 }
-
-std::string take_statement(int number) { return "delete from pmerchbuyreq where pNr=" + std::to_string(number); }
 
 void sell(int slot, int merchant_id, const Item& item, int qty, int price, int64_t total) {
   const Item currency = monsters.get_by_id(merchant_id)->merch_currency;
@@ -136,21 +138,15 @@ Verdict weigh(const Purchase& row, bool log_refusal) {
   return unpayable ? Verdict::drop : Verdict::sell;
 }
 
-// A request whose row this server has taken: the sale, as the game stands now. A buyer
-// gone or a merchant busy since the request was weighed gets the request back in the table.
-void carry_out(const Purchase& row) {
+// A request this server has claimed: the sale, as the game stands now. A buyer gone or a
+// merchant busy since the request was weighed leaves the request to a later run; a sale
+// made (or a request that cannot be served) takes the request out of the table once the
+// files hold what it changed.
+void carry_out(const Purchase& row, const GoodsMove& claim) {
   TraceScope trace("check_pmerchbuyreq_table");
   const Verdict verdict = weigh(row, false);
-  if (verdict == Verdict::wait) {
-    move_goods("purchase request put back",
-               "insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values ('" +
-                   db_escape(row.merchant) + "', '" + db_escape(row.owner) + "', '" + db_escape(row.item_text) +
-                   "', '" + std::to_string(row.quantity) + "', '" + db_escape(row.buyer_account) + "', '" +
-                   db_escape(server_config.get("server_id")) + "')",
-               nullptr, true);
-    return;
-  }
-  if (verdict == Verdict::drop) return;
+  if (verdict == Verdict::wait) return goods_not_received(claim, RECEIPT_PURCHASE, row.number);
+  if (verdict == Verdict::drop) return goods_received(claim, RECEIPT_PURCHASE, row.number);
   const int slot = buyer_slot(row.buyer_account);
   Monster* m = find_player_merchant(row.merchant, row.owner);
   const Item item(row.item_text);
@@ -158,38 +154,38 @@ void carry_out(const Purchase& row) {
   const int price = m->inventory->get_slot(item);
   trace.log("found merch, price=%d", price);
   sell(slot, m->id, item, qty, price, static_cast<int64_t>(price) * qty);
+  goods_received(claim, RECEIPT_PURCHASE, row.number);
 }
 
 struct Taken {
   Purchase row;
-  bool sell = false;
   GoodsMove move;
 };
 
 bool run_in_progress = false;
 
-// The second step: the rows taken (deleted) on the database's thread, each sale made once
-// its row is known to be gone.
+// The second step: the rows claimed on the database's thread, each sale made once its
+// claim is known to have happened.
 void take_rows(std::vector<Taken> rows) {
   auto taken = std::make_shared<std::vector<Taken>>(std::move(rows));
   run_in_progress = submit_database_job(
       "purchases taken",
       [taken] {
         for (Taken& t : *taken) {
-          t.move = run_goods_move(take_statement(t.row.number));
-          if (t.move.outcome == MoveOutcome::not_done) writelog("pmerchbuyreq %d not deleted", t.row.number);
+          t.move = run_tagged_move("", claim_tag(RECEIPT_PURCHASE, t.row.number));
+          if (t.move.outcome == MoveOutcome::not_done) writelog("pmerchbuyreq %d not claimed", t.row.number);
         }
       },
       [taken](bool reached) {
         run_in_progress = false;
         if (!reached) return;
         for (const Taken& t : *taken) {
-          if (!t.sell || t.move.outcome == MoveOutcome::not_done) continue;
+          if (t.move.outcome == MoveOutcome::not_done) continue;
           if (t.move.outcome == MoveOutcome::done) {
-            carry_out(t.row);
+            carry_out(t.row, t.move);
           } else {
-            settle_goods_move_later("purchase", t.move, [row = t.row](bool done) {
-              if (done) carry_out(row);
+            settle_goods_move_later("purchase", t.move, [row = t.row, move = t.move](bool done) {
+              if (done) carry_out(row, move);
             });
           }
         }
@@ -205,7 +201,7 @@ void weigh_requests(const std::vector<Purchase>& rows) {
               wl.get_full_name(Item(row.item_text)).c_str(), row.merchant.c_str(), row.owner.c_str(),
               row.buyer_account.c_str(), row.quantity);
     const Verdict verdict = weigh(row, true);
-    if (verdict != Verdict::wait) taken.push_back({row, verdict == Verdict::sell, GoodsMove()});
+    if (verdict != Verdict::wait) taken.push_back({row, GoodsMove()});
   }
   if (!taken.empty()) take_rows(std::move(taken));
 }

@@ -17,6 +17,8 @@
 #include "services/database/query_thread.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
+#include "social/goods_receipts.h"
+#include "social/receipt_ledger.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -57,17 +59,17 @@ std::optional<std::vector<WaitingItem>> read_waiting(const std::string& sql, boo
 struct ClaimedItem {
   WaitingItem row;
   const char* table = "";
-  const char* received = "";
-  const char* number_column = "";
+  const char* kind = "";  // of its receipt
   std::string from;
   GoodsMove claim;
 };
 
-// On the database's thread: marks the row received, as a move of goods; logged when it
-// did not happen.
-GoodsMove claim(const char* table, const char* received, const char* number_column, int number) {
-  GoodsMove move = run_goods_move(sprintf_to_string("update %s set %s=1 where %s=%d and %s=0", table, received,
-                                                    number_column, number, received));
+// On the database's thread: marks the row received, as a move of goods with a receipt
+// that stays until the item is saved with the character; logged when it did not happen.
+GoodsMove claim(const char* table, const char* received, const char* number_column, const char* kind, int number) {
+  GoodsMove move = run_tagged_move(sprintf_to_string("update %s set %s=1 where %s=%d and %s=0", table, received,
+                                                     number_column, number, received),
+                                   claim_tag(kind, number));
   if (move.outcome == MoveOutcome::not_done) writelog("check mail: %s %d not marked received", table, number);
   return move;
 }
@@ -84,9 +86,8 @@ std::vector<ClaimedItem> claim_waiting(const std::string& character, const std::
       true);
   if (!attachments) return out;
   for (const WaitingItem& w : *attachments) {
-    GoodsMove move = claim("attachment", "attReceived", "attNr", w.number);
-    if (move.outcome != MoveOutcome::not_done)
-      out.push_back({w, "attachment", "attReceived", "attNr", w.sender, std::move(move)});
+    GoodsMove move = claim("attachment", "attReceived", "attNr", RECEIPT_MAIL, w.number);
+    if (move.outcome != MoveOutcome::not_done) out.push_back({w, "attachment", RECEIPT_MAIL, w.sender, std::move(move)});
   }
   const std::optional<std::vector<WaitingItem>> deliveries = read_waiting(
       "select delItem, delQty, delNr from delivery where delServer='" + server +
@@ -94,9 +95,9 @@ std::vector<ClaimedItem> claim_waiting(const std::string& character, const std::
       false);
   if (!deliveries) return out;
   for (const WaitingItem& w : *deliveries) {
-    GoodsMove move = claim("delivery", "delReceived", "delNr", w.number);
+    GoodsMove move = claim("delivery", "delReceived", "delNr", RECEIPT_DELIVERY, w.number);
     if (move.outcome != MoveOutcome::not_done)
-      out.push_back({w, "delivery", "delReceived", "delNr", "the delivery bot", std::move(move)});
+      out.push_back({w, "delivery", RECEIPT_DELIVERY, "the delivery bot", std::move(move)});
   }
   return out;
 }
@@ -117,14 +118,13 @@ void hand_out(int slot, const ClaimedItem& c) {
 }
 
 // A claim known to have happened: the item to the player when he is still the one in the
-// game, else the row waits again for his next login.
+// game (its receipt settled once he is saved with it), else the row waits again for his
+// next login.
 void deliver(int slot, const std::string& name, const ClaimedItem& c) {
   const Player* p = in_game_player(slot);
-  if (p && p->name == name) return hand_out(slot, c);
-  move_goods("mail item put back",
-             sprintf_to_string("update %s set %s=0 where %s=%d and %s=1", c.table, c.received, c.number_column,
-                               c.row.number, c.received),
-             nullptr, true);
+  if (!p || p->name != name) return goods_not_received(c.claim, c.kind, c.row.number);
+  hand_out(slot, c);
+  goods_received(c.claim, c.kind, c.row.number);
 }
 
 std::array<bool, MAX_PLAYERS> check_running{};

@@ -11,6 +11,8 @@
 #include "services/database/queries.h"
 #include "services/inventory.h"
 #include "services/players_online.h"
+#include "social/goods_receipts.h"
+#include "social/receipt_ledger.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -24,27 +26,28 @@ std::optional<DbRows> select_first_waiting(const char* columns, const std::strin
   return rows;
 }
 
-std::string claim_statement(int number) {
-  return sprintf_to_string("update delivery set delReceived=1 where delNr=%d and delReceived=0", number);
+// The row marked received, with a receipt that stays until the item is saved with the
+// character it was given to.
+GoodsMove claim(int number) {
+  return run_tagged_move(
+      sprintf_to_string("update delivery set delReceived=1 where delNr=%d and delReceived=0", number),
+      claim_tag(RECEIPT_DELIVERY, number));
 }
 
 // A claimed delivery, once it is known to be the player's: given when he is still the one
 // in the game, else put back in the queue for his next login.
-void hand_out(int slot, const std::string& name, const Delivery& d) {
+void hand_out(int slot, const std::string& name, const Delivery& d, const GoodsMove& move) {
   // A row nobody can use would stand first in the account's queue for ever, holding back
   // every delivery after it: it is taken off the queue without giving anything.
   if (d.quantity <= 0 || !d.item.isValid()) {
     writelog("Delivery %d to %s refused: %s x %d", d.number, name.c_str(), d.item.str().c_str(), d.quantity);
+    goods_received(move, RECEIPT_DELIVERY, d.number);
     return;
   }
   const Player* p = in_game_player(slot);
-  if (p && p->name == name) {
-    give_item(slot, d.item, d.quantity, 0);
-    return;
-  }
-  move_goods("delivery put back",
-             sprintf_to_string("update delivery set delReceived=0 where delNr=%d and delReceived=1", d.number), nullptr,
-             true);
+  if (!p || p->name != name) return goods_not_received(move, RECEIPT_DELIVERY, d.number);
+  give_item(slot, d.item, d.quantity, 0);
+  goods_received(move, RECEIPT_DELIVERY, d.number);
 }
 
 struct Claimed {
@@ -82,7 +85,11 @@ std::optional<Delivery> first_waiting_delivery(const std::string& account) {
   return d;
 }
 
-bool claim_delivery(int number) { return run_goods_move(claim_statement(number)).outcome == MoveOutcome::done; }
+std::optional<GoodsMove> claim_delivery(int number) {
+  GoodsMove move = claim(number);
+  if (move.outcome != MoveOutcome::done) return std::nullopt;
+  return move;
+}
 
 void deliveries_send_one(int slot) {
   const Player* p = in_game_player(slot);
@@ -93,15 +100,15 @@ void deliveries_send_one(int slot) {
       slot, "delivery", [account = p->account_name]() -> std::optional<Claimed> {
         const std::optional<Delivery> d = first_waiting_delivery(account);
         if (!d) return std::nullopt;
-        return Claimed{*d, run_goods_move(claim_statement(d->number))};
+        return Claimed{*d, claim(d->number)};
       },
       [slot, name](std::optional<std::optional<Claimed>> claimed) {
         if (!claimed || !*claimed) return;
         const Claimed c = **claimed;
-        if (c.move.outcome == MoveOutcome::done) return hand_out(slot, name, c.delivery);
+        if (c.move.outcome == MoveOutcome::done) return hand_out(slot, name, c.delivery, c.move);
         if (c.move.outcome == MoveOutcome::unknown)
-          settle_goods_move_later("delivery", c.move, [slot, name, d = c.delivery](bool done) {
-            if (done) hand_out(slot, name, d);
+          settle_goods_move_later("delivery", c.move, [slot, name, d = c.delivery, move = c.move](bool done) {
+            if (done) hand_out(slot, name, d, move);
           });
       });
 }

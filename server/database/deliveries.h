@@ -1,15 +1,15 @@
 #pragma once
-// Deliveries: items sent to an account (by a player command, a script, another server or
-// anything else that writes the database's delivery table) wait there until a character of
-// that account takes them. Each delivery is given once: its row is marked received first,
-// as a move of goods (services/database/goods_moves.h), and only the move that marked it
-// gives the item; a player gone by the time the mark is known gets the row back in the
-// queue.
+// Deliveries: items sent to an account (by a player command, social/goods_receipts.h's
+// add_delivery, a script, another server or anything else that writes the database's
+// delivery table) wait there until a character of that account takes them. Each delivery
+// is given once: its row is marked received first, as a move of goods with a receipt
+// (social/goods_receipts.h), and only the move that marked it gives the item; a player
+// gone by the time the mark is known gets the row back in the queue.
 #include <optional>
 #include <string>
 
 #include "common/items/item.h"
-#include "services/database/delivery_queue.h"  // add_delivery, the queue's other end
+#include "services/database/goods_moves.h"
 
 // The first delivery waiting for the account of the slot's player, without taking it: the
 // item and the quantity as the row holds them. The scripts wait for this answer. The empty
@@ -29,6 +29,7 @@ struct Delivery {
 // The first delivery waiting for the account (only whole rows: a row whose number is
 // unusable is passed over); nothing when there is none.
 std::optional<Delivery> first_waiting_delivery(const std::string& account);
-// Marks the delivery received. True only when this call did it: the row was waiting until
-// now. A claim that fails, or that another server or an earlier call made first, is false.
-bool claim_delivery(int number);
+// Marks the delivery received, with its receipt (social/goods_receipts.h). The move only
+// when this call did it: the row was waiting until now. A claim that fails, or that
+// another server or an earlier call made first, is nothing.
+std::optional<GoodsMove> claim_delivery(int number);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <optional>
 
+#include "common/crash_points.h"
 #include "common/log.h"
 #include "platform/secure_random.h"
 #include "services/database/connection_handle.h"
@@ -13,41 +14,51 @@
 
 namespace {
 
-// A name no other move of any server has: random, with a count behind it.
-std::string new_receipt() {
-  static const std::string stem = platform::random_hex(12).value_or("norandom");
-  static std::atomic<uint64_t> count{0};
-  return stem + "-" + std::to_string(++count);
-}
-
 void roll_back() {
   if (db) db_execute("rollback");
 }
 
-}  // namespace
+std::string tagged_receipt_insert(const std::string& receipt, const ReceiptTag& tag) {
+  return "insert into moveReceipt (receipt, server, kind, rowNr) select '" + receipt + "', '" +
+         db_escape(tag.server) + "', '" + db_escape(tag.kind) + "', " + std::to_string(tag.row) + " from dual" +
+         (tag.only_if.empty() ? "" : " where " + tag.only_if);
+}
 
-GoodsMove run_goods_move(const std::string& statement) {
+// The statement, then the receipt, then the commit. Null tag: a plain receipt, deleted
+// once the commit's answer came.
+GoodsMove run_move(const std::string& statement, const ReceiptTag* tag) {
   GoodsMove move;
   if (!db) return move;
   move.connection_id = mysql_thread_id(db);
   if (!db_execute("begin")) return move;
-  if (!db_execute(statement) || db_affected_rows() != 1) {
+  if (!statement.empty() && (!db_execute(statement) || db_affected_rows() != 1)) {
     roll_back();
     return move;
   }
   move.receipt = new_receipt();
-  if (!db_execute("insert into moveReceipt (receipt) values ('" + move.receipt + "')")) {
-    // Without the receipts' table (an older schema) the move still counts; any other
+  const std::string insert =
+      tag ? tagged_receipt_insert(move.receipt, *tag) : "insert into moveReceipt (receipt) values ('" + move.receipt + "')";
+  if (!db_execute(insert) || (tag && db_affected_rows() != 1)) {
+    const unsigned int error = db ? mysql_errno(db) : 0;
+    if (tag && (error == ER_NO_SUCH_TABLE || error == ER_BAD_FIELD_ERROR)) {
+      static std::atomic<bool> told{false};
+      if (!told.exchange(true))
+        writelog("The database's table moveReceipt lacks what a move of goods needs: no goods move through it "
+                 "until db/schema.sql is loaded again");
+    }
+    // Without the receipts' table (an older schema) a plain move still counts; any other
     // failure undoes it.
-    if (!db || mysql_errno(db) != ER_NO_SUCH_TABLE) {
+    if (tag || !db || error != ER_NO_SUCH_TABLE) {
       roll_back();
       return move;
     }
     move.receipt.clear();
   }
+  move.receipt_kept = tag != nullptr;
   if (db_execute("commit")) {
     move.outcome = MoveOutcome::done;
-    if (!move.receipt.empty()) db_execute("delete from moveReceipt where receipt='" + move.receipt + "'");
+    if (tag) durable_step("claim");
+    if (!move.receipt.empty() && !tag) db_execute("delete from moveReceipt where receipt='" + move.receipt + "'");
     return move;
   }
   if (db) {
@@ -60,6 +71,23 @@ GoodsMove run_goods_move(const std::string& statement) {
              statement.c_str());
   return move;
 }
+
+}  // namespace
+
+const std::string& receipt_stem() {
+  static const std::string stem = platform::random_hex(12).value_or("norandom");
+  return stem;
+}
+
+// A name no other move of any server has: random, with a count behind it.
+std::string new_receipt() {
+  static std::atomic<uint64_t> count{0};
+  return receipt_stem() + "-" + std::to_string(++count);
+}
+
+GoodsMove run_goods_move(const std::string& statement) { return run_move(statement, nullptr); }
+
+GoodsMove run_tagged_move(const std::string& statement, const ReceiptTag& tag) { return run_move(statement, &tag); }
 
 MoveOutcome settle_goods_move(const GoodsMove& move) {
   if (move.outcome != MoveOutcome::unknown) return move.outcome;
@@ -75,6 +103,6 @@ MoveOutcome settle_goods_move(const GoodsMove& move) {
   const std::optional<int64_t> n = found->int_column(0, 0, INT64_MAX);
   if (!n) return MoveOutcome::unknown;
   if (*n == 0) return MoveOutcome::not_done;
-  db_execute("delete from moveReceipt where receipt='" + move.receipt + "'");
+  if (!move.receipt_kept) db_execute("delete from moveReceipt where receipt='" + move.receipt + "'");
   return MoveOutcome::done;
 }

@@ -23,11 +23,33 @@ struct GoodsMove {
   MoveOutcome outcome = MoveOutcome::not_done;
   std::string receipt;          // for settling an unknown outcome
   uint64_t connection_id = 0;   // the connection that ran it
+  bool receipt_kept = false;    // a tagged move's receipt stays after the commit
+};
+
+// A receipt that outlives its transaction: the move it names is half done (the database's
+// side) until the server settles it (receipts.h of the social features). It names the
+// server that made it, the kind of move and the row the move claimed.
+struct ReceiptTag {
+  std::string server;
+  std::string kind;
+  int row = 0;
+  // An SQL condition the receipt is written under (the claimed row still exists), or empty.
+  std::string only_if;
 };
 
 // On the database's thread: runs the statement as a move.
 GoodsMove run_goods_move(const std::string& statement);
-// On the database's thread: what became of a move whose outcome was unknown. Unknown
+// The same with a receipt that stays after the commit, tagged. An empty statement claims by
+// the receipt alone: no two receipts name the same kind and row, so the move happens when
+// the receipt can be written. Needs the receipts' table with its tag columns: without them
+// the move does not happen (logged), since it could not be settled.
+GoodsMove run_tagged_move(const std::string& statement, const ReceiptTag& tag);
+// This run's receipts begin with this (a random stem): start-up settles only the others.
+const std::string& receipt_stem();
+// A new receipt name of this run.
+std::string new_receipt();
+// On the database's thread: what became of a move whose outcome was unknown (a tagged
+// move's receipt stays: the move is still to be settled). Unknown
 // still while there is no connection or while the database still runs the old
 // connection (its commit may yet come).
 MoveOutcome settle_goods_move(const GoodsMove& move);

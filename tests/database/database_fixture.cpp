@@ -6,6 +6,7 @@
 
 #include "common/items/item_data.h"
 #include "platform/clock.h"
+#include "social/goods_receipts.h"
 
 namespace {
 
@@ -43,7 +44,15 @@ namespace {
 constexpr int SETTLE_MS = 30000;
 }  // namespace
 
-bool settle() { return finish_database_jobs(SETTLE_MS); }
+bool settle() {
+  // As the loop's seconds would: the receipts settled with what the jobs found (the first
+  // call settles what an earlier test left, the next ones carry out what is due).
+  for (int round = 0; round < 3; ++round) {
+    if (!finish_database_jobs(SETTLE_MS)) return false;
+    keep_settling_receipts();
+  }
+  return finish_database_jobs(SETTLE_MS);
+}
 
 bool wait_connected() {
   const int64_t deadline = platform::now_ms() + SETTLE_MS;

@@ -14,6 +14,7 @@
 #include "server/database/connection.h"
 #include "services/database/happy_hour.h"
 #include "services/database/script_queries.h"
+#include "social/goods_receipts.h"
 #include "tests/database/test_mariadb.h"
 #include "tests/saved_global.h"
 #include "tests/server/connected_players.h"
@@ -66,6 +67,7 @@ class DatabaseTest : public ConnectedPlayers {
     server_config.set("server_id", SERVER_ID);
     // Room in every pack for what the tests give, as the bundled world's settings have.
     common_config.set("max_inventory", 60);
+    load_receipts();  // none waits from an earlier test
     connect_database();
     ASSERT_TRUE(wait_connected()) << log();
     ASSERT_EQ(1, drel_mysql_query_return_int("select 1")) << log();

@@ -1,0 +1,455 @@
+#include "social/goods_receipts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "actions/deliveries.h"
+#include "common/config.h"
+#include "common/crash_points.h"
+#include "common/log.h"
+#include "common/utils.h"
+#include "platform/state_store.h"
+#include "services/database/connection_handle.h"
+#include "services/database/queries.h"
+#include "services/database/query_thread.h"
+#include "services/players_online.h"
+#include "social/receipt_ledger.h"
+#include "world/creatures/player.h"
+
+namespace {
+
+// A job carries at most this many moves; the rest wait for the next second.
+constexpr size_t MOST_MOVES_A_JOB = 100;
+
+struct Received {
+  ReceivedMove move;
+  uint64_t gathered = 0;  // the ledger generation that first held it (0: none yet)
+  bool on_disk = false;
+  bool earlier_run = false;  // read from the ledger at start-up
+};
+
+struct Sent {
+  SentMove move;
+  uint64_t gathered = 0;
+  bool on_disk = false;
+  bool written = false;           // the delivery row is in the database
+  uint64_t removal_gathered = 0;  // the first ledger generation without it
+  bool removal_on_disk = false;
+  bool held = false;        // refused and could not be given back: left for the next start
+  bool earlier_run = false;
+  std::function<void(bool)> told;
+};
+
+std::vector<Received> received;
+std::vector<ReceivedMove> undos;
+std::vector<Sent> sent;
+bool must_gather = false;
+bool ledger_changed = false;  // since the last gather: a move settled, written or given back
+uint64_t generation = 0;
+bool earlier_runs_settled = false;
+bool job_running = false;
+
+std::string ledger_path() { return get_server_dir_path("etc", "receipts.txt"); }
+
+bool files_written_at_once() { return !platform::state_store_open(); }
+
+// --- On the database's thread ---
+
+enum class Step {
+  done,  // carried out now
+  gone,  // the receipt was gone: carried out before
+  lost,  // not carried out: to try again
+};
+
+// Deletes the receipt and, when it was there, runs the statements, in one transaction.
+Step with_receipt_deleted(const std::string& receipt, const std::vector<std::string>& statements,
+                          const char* step_name) {
+  if (!db || !db_execute("begin")) return Step::lost;
+  if (!db_execute("delete from moveReceipt where receipt='" + receipt + "'")) {
+    if (db) db_execute("rollback");
+    return Step::lost;
+  }
+  if (db_affected_rows() != 1) {
+    db_execute("rollback");
+    return Step::gone;
+  }
+  for (const std::string& statement : statements) {
+    if (!db_execute(statement)) {
+      if (db) db_execute("rollback");
+      return Step::lost;
+    }
+  }
+  if (!db_execute("commit")) {
+    if (db) db_execute("rollback");
+    return Step::lost;  // the next try finds the receipt, or finds it gone
+  }
+  durable_step(step_name);
+  return Step::done;
+}
+
+// What settles a move into the files once they hold it.
+std::vector<std::string> settling_statements(const ReceivedMove& m) {
+  if (m.kind == RECEIPT_PURCHASE) return {"delete from pmerchbuyreq where pNr=" + std::to_string(m.row)};
+  return {};
+}
+
+// What puts the claimed row back for a later claim.
+std::vector<std::string> undoing_statements(const ReceivedMove& m) {
+  const std::string row = std::to_string(m.row);
+  if (m.kind == RECEIPT_MAIL) return {"update attachment set attReceived=0 where attNr=" + row + " and attReceived=1"};
+  if (m.kind == RECEIPT_DELIVERY) return {"update delivery set delReceived=0 where delNr=" + row + " and delReceived=1"};
+  return {};  // a purchase request stays in its table until its sale is settled
+}
+
+Step settle(const ReceivedMove& m) {
+  const Step step = with_receipt_deleted(m.receipt, settling_statements(m), "settle");
+  if (step == Step::done) writelog("receipt %s settled: %s %d is in the saved files", m.receipt.c_str(), m.kind.c_str(), m.row);
+  return step;
+}
+
+Step undo(const ReceivedMove& m) {
+  const Step step = with_receipt_deleted(m.receipt, undoing_statements(m), "undo");
+  if (step == Step::done) writelog("receipt %s undone: %s %d waits again", m.receipt.c_str(), m.kind.c_str(), m.row);
+  return step;
+}
+
+enum class SendOutcome { written, refused, lost };
+
+SendOutcome write_sent(const SentMove& m, const std::string& server) {
+  if (!db || !db_execute("begin")) return SendOutcome::lost;
+  auto failed = [] {
+    if (!db) return SendOutcome::lost;
+    db_execute("rollback");
+    return SendOutcome::refused;
+  };
+  // Written already by a try whose commit lost its answer.
+  std::optional<DbRows> found = db_query("select count(*) from moveReceipt where receipt='" + m.receipt + "'");
+  if (!found || !found->next()) {
+    if (db) db_execute("rollback");
+    return SendOutcome::lost;
+  }
+  if (found->int_column(0, 0, 1).value_or(0) == 1) {
+    db_execute("rollback");
+    return SendOutcome::written;
+  }
+  if (!db_execute("insert into delivery (delNr, delTo, delToIsAccount, delNote, delItem, delQty, delReceived) values "
+                  "(0,'" + db_escape(m.account) + "',1,'','" + db_escape(m.item.str()) + "'," +
+                  std::to_string(m.quantity) + ",0)") ||
+      !db_execute("insert into moveReceipt (receipt, server, kind) values ('" + m.receipt + "','" + db_escape(server) +
+                  "','" + RECEIPT_SENT + "')"))
+    return failed();
+  if (!db_execute("commit")) return failed();
+  durable_step("send");
+  writelog("receipt %s written: %d of %s for account %s", m.receipt.c_str(), m.quantity, m.item.str().c_str(),
+           m.account.c_str());
+  return SendOutcome::written;
+}
+
+Step clean(const std::string& receipt) {
+  if (!db || !db_execute("delete from moveReceipt where receipt='" + receipt + "' and kind='" + RECEIPT_SENT + "'"))
+    return Step::lost;
+  durable_step("clean");
+  return Step::done;
+}
+
+// The receipts this server's earlier runs left: settled by the ledger they left.
+struct EarlierSettlement {
+  bool complete = false;
+  std::set<std::string> sent_found;  // outbox moves whose row was written
+};
+
+EarlierSettlement settle_earlier_runs(const std::set<std::string>& in_ledger, const std::set<std::string>& outbox,
+                                      const std::string& server) {
+  EarlierSettlement out;
+  std::optional<DbRows> rows =
+      db_query("select receipt, kind, rowNr from moveReceipt where server='" + db_escape(server) +
+               "' and kind is not null and receipt not like '" + receipt_stem() + "-%'");
+  if (!rows) return out;
+  std::vector<ReceivedMove> found;
+  while (rows->next()) {
+    const std::string receipt = rows->text(0), kind = rows->text(1);
+    const std::optional<int64_t> row = rows->int_column(2, 0, INT32_MAX);
+    if (kind == RECEIPT_SENT) {
+      if (outbox.count(receipt))
+        out.sent_found.insert(receipt);
+      else if (clean(receipt) == Step::lost)
+        return out;
+    } else if (is_into_files_kind(kind) && row) {
+      found.push_back({receipt, kind, static_cast<int>(*row)});
+    }
+  }
+  for (const ReceivedMove& m : found)
+    if ((in_ledger.count(m.receipt) ? settle(m) : undo(m)) == Step::lost) return out;
+  out.complete = true;
+  return out;
+}
+
+// --- On the loop ---
+
+ReceiptLedger ledger_now() {
+  ReceiptLedger l;
+  for (const Received& r : received) l.received.push_back(r.move);
+  for (const Sent& s : sent)
+    if (!s.written) l.sent.push_back(s.move);
+  return l;
+}
+
+template <class T>
+T* find_move(std::vector<T>& moves, const std::string& receipt) {
+  for (T& m : moves)
+    if (m.move.receipt == receipt) return &m;
+  return nullptr;
+}
+
+template <class T>
+void erase_move(std::vector<T>& moves, const std::string& receipt) {
+  moves.erase(std::remove_if(moves.begin(), moves.end(), [&](const T& m) { return m.move.receipt == receipt; }),
+              moves.end());
+}
+
+void settle_earlier_runs_job() {
+  std::set<std::string> in_ledger, outbox;
+  for (const Received& r : received)
+    if (r.earlier_run) in_ledger.insert(r.move.receipt);
+  for (const Sent& s : sent)
+    if (s.earlier_run) outbox.insert(s.move.receipt);
+  job_running = ask_database<EarlierSettlement>(
+      "settle earlier receipts",
+      [in_ledger, outbox, server = server_config.get("server_id")] {
+        return settle_earlier_runs(in_ledger, outbox, server);
+      },
+      [](std::optional<EarlierSettlement> result) {
+        job_running = false;
+        if (!result || !result->complete) return;
+        // Each was settled or undone now, or before: none stands in the database.
+        received.erase(std::remove_if(received.begin(), received.end(), [](const Received& r) { return r.earlier_run; }),
+                       received.end());
+        for (Sent& s : sent) {
+          if (!s.earlier_run) continue;
+          s.earlier_run = false;
+          if (result->sent_found.count(s.move.receipt)) s.written = true;
+        }
+        earlier_runs_settled = true;
+        ledger_changed = true;
+        writelog("The moves of goods of earlier runs are settled with the database.");
+      });
+}
+
+// What one job carries out, and what it found.
+struct Work {
+  std::vector<ReceivedMove> to_settle, to_undo;
+  std::vector<SentMove> to_send;
+  std::vector<std::string> to_clean;
+};
+struct Found {
+  std::vector<Step> settled, undone, cleaned;
+  std::vector<SendOutcome> sends;
+};
+
+Work work_due() {
+  Work w;
+  for (const Received& r : received)
+    if (r.on_disk && w.to_settle.size() < MOST_MOVES_A_JOB) w.to_settle.push_back(r.move);
+  for (const ReceivedMove& u : undos)
+    if (w.to_undo.size() < MOST_MOVES_A_JOB) w.to_undo.push_back(u);
+  for (const Sent& s : sent) {
+    if (s.on_disk && !s.written && !s.held && w.to_send.size() < MOST_MOVES_A_JOB) w.to_send.push_back(s.move);
+    if (s.written && s.removal_on_disk && w.to_clean.size() < MOST_MOVES_A_JOB) w.to_clean.push_back(s.move.receipt);
+  }
+  return w;
+}
+
+Found carry_out(const Work& w, const std::string& server) {
+  Found f;
+  for (const ReceivedMove& m : w.to_settle) f.settled.push_back(db ? settle(m) : Step::lost);
+  for (const ReceivedMove& m : w.to_undo) f.undone.push_back(db ? undo(m) : Step::lost);
+  for (const SentMove& m : w.to_send) f.sends.push_back(write_sent(m, server));
+  for (const std::string& r : w.to_clean) f.cleaned.push_back(clean(r));
+  return f;
+}
+
+void tell(Sent& s, bool written) {
+  if (!s.told) return;
+  const std::function<void(bool)> told = std::move(s.told);
+  s.told = nullptr;
+  told(written);
+}
+
+void sent_refused(const SentMove& m) {
+  Sent* s = find_move(sent, m.receipt);
+  if (!s) return;
+  if (!give_to_named_player(m.character, m.item, m.quantity, "goods refused by the database")) {
+    s->held = true;
+    writelog("receipt %s: the database refused %d of %s for account %s and they cannot be given back to %s: kept "
+             "in the ledger until the next start",
+             m.receipt.c_str(), m.quantity, m.item.str().c_str(), m.account.c_str(), m.character.c_str());
+    return;
+  }
+  writelog("receipt %s: the database refused %d of %s for account %s: given back to %s", m.receipt.c_str(),
+           m.quantity, m.item.str().c_str(), m.account.c_str(), m.character.c_str());
+  const std::function<void(bool)> told = std::move(s->told);
+  erase_move(sent, m.receipt);
+  must_gather = true;  // the goods are back with the character
+  if (told) told(false);
+}
+
+void take_found(const Work& w, const Found& f) {
+  ledger_changed = true;
+  for (size_t i = 0; i < f.settled.size(); ++i)
+    if (f.settled[i] != Step::lost) erase_move(received, w.to_settle[i].receipt);
+  for (size_t i = 0; i < f.undone.size(); ++i)
+    if (f.undone[i] != Step::lost)
+      undos.erase(std::remove_if(undos.begin(), undos.end(),
+                                 [&](const ReceivedMove& u) { return u.receipt == w.to_undo[i].receipt; }),
+                  undos.end());
+  for (size_t i = 0; i < f.sends.size(); ++i) {
+    if (f.sends[i] == SendOutcome::refused) {
+      sent_refused(w.to_send[i]);
+    } else if (f.sends[i] == SendOutcome::written) {
+      if (Sent* s = find_move(sent, w.to_send[i].receipt)) {
+        s->written = true;
+        if (files_written_at_once()) s->removal_on_disk = true;
+        tell(*s, true);
+      }
+    }
+  }
+  for (size_t i = 0; i < f.cleaned.size(); ++i)
+    if (f.cleaned[i] != Step::lost) erase_move(sent, w.to_clean[i]);
+}
+
+}  // namespace
+
+ReceiptTag claim_tag(const char* kind, int row) {
+  ReceiptTag tag;
+  tag.server = server_config.get("server_id");
+  tag.kind = kind;
+  tag.row = row;
+  if (std::string(kind) == RECEIPT_PURCHASE) tag.only_if = "exists (select 1 from pmerchbuyreq where pNr=" + std::to_string(row) + ")";
+  return tag;
+}
+
+void goods_received(const GoodsMove& claim, const char* kind, int row) {
+  Received r;
+  r.move = {claim.receipt, kind, row};
+  r.on_disk = files_written_at_once();
+  received.push_back(std::move(r));
+  must_gather = true;
+}
+
+void goods_not_received(const GoodsMove& claim, const char* kind, int row) {
+  undos.push_back({claim.receipt, kind, row});
+}
+
+bool add_delivery(int slot, const Item& item, int qty, std::function<void(bool)> written) {
+  const Player* p = in_game_player(slot);
+  if (!p || qty < 1 || database_state() != DatabaseState::connected) return false;
+  const auto waiting = std::count_if(sent.begin(), sent.end(), [&](const Sent& s) {
+    return !s.written && s.move.character == p->name;
+  });
+  if (waiting >= MOST_SENDINGS_WAITING) return false;
+  Sent s;
+  s.move = {new_receipt(), p->name, p->account_name, item, qty};
+  s.on_disk = files_written_at_once();
+  s.told = std::move(written);
+  sent.push_back(std::move(s));
+  must_gather = true;
+  return true;
+}
+
+bool receipts_must_be_gathered() { return must_gather; }
+
+uint64_t gather_receipts(bool& fresh) {
+  ++generation;
+  fresh = false;
+  for (Received& r : received) {
+    if (r.gathered) continue;
+    r.gathered = generation;
+    fresh = true;
+  }
+  for (Sent& s : sent) {
+    if (!s.gathered) {
+      s.gathered = generation;
+      fresh = true;
+    }
+    if (s.written && !s.removal_gathered) s.removal_gathered = generation;
+  }
+  must_gather = false;
+  ledger_changed = false;
+  platform::save_state_file(ledger_path(), ledger_text(ledger_now()), false, true);
+  return generation;
+}
+
+void receipts_on_disk(uint64_t on_disk) {
+  for (Received& r : received)
+    if (r.gathered && r.gathered <= on_disk) r.on_disk = true;
+  for (Sent& s : sent) {
+    if (s.gathered && s.gathered <= on_disk) s.on_disk = true;
+    if (s.removal_gathered && s.removal_gathered <= on_disk) s.removal_on_disk = true;
+  }
+}
+
+bool load_receipts() {
+  received.clear();
+  undos.clear();
+  sent.clear();
+  earlier_runs_settled = false;
+  const std::optional<std::string> text = platform::read_state_file(ledger_path());
+  if (!text) return true;
+  int bad_lines = 0;
+  const std::optional<ReceiptLedger> ledger = read_ledger(*text, bad_lines);
+  if (!ledger) {
+    writelog("CANNOT START: %s is not a ledger of receipts: the moves of goods it names could not be settled. "
+             "Restore it from a backup.",
+             ledger_path().c_str());
+    return false;
+  }
+  if (bad_lines) writelog("%s: %d lines that cannot be read are left out", ledger_path().c_str(), bad_lines);
+  for (const ReceivedMove& m : ledger->received) {
+    Received r;
+    r.move = m;
+    r.on_disk = true;
+    r.earlier_run = true;
+    received.push_back(std::move(r));
+  }
+  for (const SentMove& m : ledger->sent) {
+    Sent s;
+    s.move = m;
+    s.on_disk = true;
+    s.earlier_run = true;
+    sent.push_back(std::move(s));
+  }
+  return true;
+}
+
+void keep_settling_receipts() {
+  if (job_running || database_state() != DatabaseState::connected) return;
+  if (!earlier_runs_settled) return settle_earlier_runs_job();
+  auto work = std::make_shared<Work>(work_due());
+  if (work->to_settle.empty() && work->to_undo.empty() && work->to_send.empty() && work->to_clean.empty()) return;
+  job_running = ask_database<Found>(
+      "settle receipts", [work, server = server_config.get("server_id")] { return carry_out(*work, server); },
+      [work](std::optional<Found> found) {
+        job_running = false;
+        if (found) take_found(*work, *found);
+      });
+}
+
+bool settle_receipts_before_exit() {
+  constexpr int MOST_ROUNDS = 4, ROUND_MS = 2000;
+  for (int round = 0; round < MOST_ROUNDS; ++round) {
+    const size_t before = unsettled_receipts();
+    const bool earlier = earlier_runs_settled;
+    keep_settling_receipts();
+    if (!job_running) break;  // nothing due, or no database
+    finish_database_jobs(ROUND_MS);
+    if (job_running || (unsettled_receipts() == before && earlier_runs_settled == earlier)) break;
+  }
+  return ledger_changed || must_gather;
+}
+
+size_t unsettled_receipts() { return received.size() + undos.size() + sent.size(); }

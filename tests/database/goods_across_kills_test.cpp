@@ -1,0 +1,267 @@
+// Goods that move between the database and the saved files through the real drelsv: coins
+// sent to the delivery bot, a priority mail's item, deliveries to a character and to an
+// account, and an outside purchase. The server is killed (SIGKILL, as by a crash or a power
+// cut) right after the player is told of the move, and at each durable step of the move (a
+// write of a save batch, a commit in the database: DREL_CRASH_AT); after each restart the
+// goods are on one side exactly, in the files or waiting in the database, and no receipt is
+// settled twice.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/temp_dir.h"
+#include "tests/database/server_with_database.h"
+#include "tests/server/saved_goods.h"
+
+namespace {
+
+const char* const COINS = "1000044f";  // adamantium coins, no-drop
+const char* const BANDAGE = "177";
+const char* const GOLD = "100";
+constexpr const char* SETTLED = "The moves of goods of earlier runs are settled with the database.";
+
+// The ledger's outbox lines: "out <receipt> <character> <account> <item> <quantity>".
+std::vector<std::vector<std::string>> outbox_lines(const std::string& ledger) {
+  std::vector<std::vector<std::string>> out;
+  std::istringstream in(ledger);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream f(line);
+    for (std::string field; std::getline(f, field, '\t');) fields.push_back(field);
+    if (fields.size() == 6 && fields[0] == "out") out.push_back(fields);
+  }
+  return out;
+}
+
+int holding(const std::vector<std::string>& lines, const std::string& part) {
+  int n = 0;
+  for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+  return n;
+}
+
+class GoodsAcrossTheDatabase : public ServerWithDatabase {
+ protected:
+  // Every item of the saved files, with the rows waiting in the database and the ledger's
+  // goods on their way to it (an outbox move whose row is written counts there only).
+  Goods goods_everywhere() {
+    Goods g = saved_goods(server.dir());
+    for (const auto& row : test_mariadb().rows("select delItem, delQty from delivery where delReceived=0"))
+      g[goods_key(row[0])] += std::stoll(row[1]);
+    for (const auto& row : test_mariadb().rows("select attItem, attQty from attachment where attReceived=0"))
+      g[goods_key(row[0])] += std::stoll(row[1]);
+    for (const auto& out : outbox_lines(slurp(server.path("etc/receipts.txt"))))
+      if (test_mariadb().value("select count(*) from moveReceipt where receipt='" + out[1] + "'") == "0")
+        g[goods_key(out[4])] += std::stoll(out[5]);
+    return g;
+  }
+
+  // A round: the server started (killing itself at the crash point, when one is given),
+  // `act` played until it is done or the server has died, and the server killed then (or,
+  // with a crash point, once it has ended there).
+  // Then it comes back, settles what the dead one left, and stops; its logs are kept.
+  void play_and_kill(const std::string& crash_point, const std::function<void()>& act) {
+    server.set_environment("DREL_CRASH_AT", crash_point);
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    act();
+    if (!crash_point.empty()) server.wait_exit(15000);
+    server.stop(SIGKILL);
+    if (!crash_point.empty() && console().find("crash point: killed after " + crash_point) != std::string::npos)
+      crashed.push_back(crash_point);
+    logs += server.log();
+    server.remove_file("sv_log.txt");
+    server.set_environment("DREL_CRASH_AT", "");
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    EXPECT_TRUE(server.wait_for_log(SETTLED)) << server.log();
+    EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+    logs += server.log();
+    server.remove_file("sv_log.txt");
+    EXPECT_EQ("0", test_mariadb().value("select count(*) from moveReceipt where kind in ('mail','delivery','purchase')"))
+        << "every claim settled or undone at the clean stop\n" << crash_point;
+  }
+
+  // Each receipt settled, undone or written once at most, over every run.
+  void expect_no_receipt_settled_twice() {
+    std::map<std::string, int> seen;
+    std::istringstream in(logs);
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find("receipt ");
+      if (at == std::string::npos) continue;
+      std::istringstream words(line.substr(at + 8));
+      std::string receipt, verb;
+      if (words >> receipt >> verb && (verb == "settled:" || verb == "undone:" || verb == "written:")) ++seen[receipt];
+    }
+    for (const auto& [receipt, times] : seen) EXPECT_EQ(1, times) << receipt;
+  }
+
+  // Anna of tester1, saved with what `edit` adds to her file.
+  void make_anna(const std::string& items) {
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    {
+      TestClient anna;
+      ASSERT_TRUE(enter(anna, new_warrior("tester1", "tester1-pw", "Anna")));
+      anna.send("q");
+      ASSERT_TRUE(server.wait_for_log("Anna (id=")) << server.log();
+    }
+    ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
+    server.remove_file("sv_log.txt");
+    const std::string file = server.path("splayers/Anna.plr");
+    spit(file, slurp(file) + items);
+  }
+
+  bool anna_back(TestClient& anna) { return enter(anna, LoginWords::existing("tester1", "tester1-pw", "Anna")); }
+
+  std::string logs;
+  std::vector<std::string> crashed;  // the crash points the server ended at
+};
+
+// The crash points of a move: each write of the save batch that holds it (its temporaries,
+// their folder's sync, the journal, the renames, the journal's removal), and the commits
+// named.
+std::vector<std::string> crash_points(const std::vector<std::string>& commits) {
+  std::vector<std::string> points = {""};  // killed once the player was told
+  // A batch of two files (the player's and the ledger) has seven writes.
+  for (int write = 1; write <= 7; ++write) points.push_back("receipt save:" + std::to_string(write));
+  for (const std::string& c : commits) points.push_back(c);
+  return points;
+}
+
+// Coins sent to the delivery bot are in Anna's file or waiting for her account, never both
+// and never neither, wherever the server dies; the row is written once.
+TEST_F(GoodsAcrossTheDatabase, SentCoinsAreInTheFileOrWaitingForTheAccountNeverBoth) {
+  use_clock_shift();
+  make_anna("ITEM=" + std::string(COINS) + " 500\n");
+  for (const std::string& point : crash_points({"send:1", "clean:1"})) {
+    SCOPED_TRACE("killed at \"" + point + "\"");
+    const int64_t before = goods_everywhere()[COINS];
+    ASSERT_EQ(500, before);
+    play_and_kill(point, [&] {
+      TestClient anna;
+      if (!anna_back(anna)) return;
+      anna.send("T /sendcoins 10");
+      // The receipt goes once the ledger without the move is on disk: at the next save.
+      if (wait_for_line(anna, " (x10) sent to the delivery bot!", 10000) && point == "clean:1")
+        advance_clock(MINUTE_MS);
+    });
+    EXPECT_EQ(before, goods_everywhere()[COINS]) << logs;
+  }
+  expect_no_receipt_settled_twice();
+  EXPECT_EQ(0, count_lines_holding(logs, "refused")) << logs;
+  EXPECT_EQ(crash_points({"send:1", "clean:1"}).size() - 1, crashed.size()) << ::testing::PrintToString(crashed);
+}
+
+// The database refuses the row (a trigger of the operator's): the coins go back to Anna,
+// banked in her file when she has left meanwhile, never dropped.
+TEST_F(GoodsAcrossTheDatabase, CoinsTheDatabaseRefusesGoBackAlsoToASenderWhoLeft) {
+  make_anna("ITEM=" + std::string(COINS) + " 500\n");
+  struct Refusal {
+    Refusal() {
+      EXPECT_TRUE(test_mariadb().exec("create trigger refuse_tester1 before insert on delivery for each row "
+                                      "if new.delTo='tester1' then signal sqlstate '45000' set message_text='no'; "
+                                      "end if"))
+          << test_mariadb().error();
+    }
+    ~Refusal() { EXPECT_TRUE(test_mariadb().exec("drop trigger if exists refuse_tester1")); }
+  } refusal;
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  {
+    TestClient anna;
+    ASSERT_TRUE(anna_back(anna));
+    anna.send("T /sendcoins 10");
+    EXPECT_TRUE(wait_for_line(anna, "The delivery bot could not take them: given back.", 10000)) << server.log();
+    anna.send("T /sendcoins 20");
+    anna.send("q");
+  }
+  ASSERT_TRUE(server.wait_for_log("given back to Anna")) << server.log();
+  ASSERT_TRUE(server.wait_for_log_count("given back to Anna", 2)) << server.log();
+  server.stop(SIGKILL);
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  EXPECT_TRUE(server.wait_for_log(SETTLED)) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+  EXPECT_EQ(500, goods_everywhere()[COINS]) << server.log();
+  EXPECT_EQ("0", test_mariadb().value("select count(*) from delivery"));
+}
+
+// A priority mail's item, a delivery to the character and one to the account reach Anna's
+// file or wait again in the database, wherever the server dies; none is given twice.
+TEST_F(GoodsAcrossTheDatabase, MailAndDeliveriesReachTheFileOrWaitAgain) {
+  use_clock_shift();
+  use_delivering_post_login();
+  make_anna("");
+  const std::vector<std::string> points =
+      crash_points({"claim:1", "claim:2", "claim:3", "settle:1", "settle:2", "settle:3"});
+  for (size_t round = 0; round < points.size(); ++round) {
+    const std::string& point = points[round];
+    SCOPED_TRACE("killed at \"" + point + "\"");
+    // Fresh goods each round: what an earlier round saved is Anna's now.
+    const std::string mail = std::to_string(round + 1);
+    ASSERT_TRUE(test_mariadb().exec("insert into mail (mailNr, mailTo, mailFrom, mailServer, mailPriority) values (" +
+                                    mail + ", 'Anna', 'Bob', 'T1', 1)"));
+    ASSERT_TRUE(test_mariadb().exec("insert into attachment (attMailNr, attItem, attQty) values (" + mail +
+                                    ", '6', '2')"));
+    ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delToIsAccount, delItem, delQty, delServer) values "
+                                    "('Anna', 0, 'd0', 3, 'T1'), ('tester1', 1, 'e', 4, '')"));
+    const Goods before = goods_everywhere();
+    play_and_kill(point, [&] {
+      TestClient anna;
+      if (!anna_back(anna)) return;
+      // The account's delivery comes at the login, the mail at the seventh second.
+      advance_clock(8000);
+      std::vector<std::string> seen;
+      while (holding(seen, "You have received a priority item") < 2 &&
+             wait_for_line(anna, "You have received a priority item", 15000, &seen)) {
+      }
+    });
+    Goods now = goods_everywhere();
+    for (const char* item : {"6", "d0", "e"})
+      EXPECT_EQ(before.at(goods_key(item)), now[goods_key(item)]) << item << "\n" << logs;
+  }
+  expect_no_receipt_settled_twice();
+  EXPECT_EQ(points.size() - 1, crashed.size()) << ::testing::PrintToString(crashed);
+}
+
+// The outside shop's purchase is made once: after any kill the sale is in the saved files
+// and its request gone, or nothing moved and the request waits again.
+TEST_F(GoodsAcrossTheDatabase, AnOutsidePurchaseIsSavedWithItsSaleOrWaitsAgain) {
+  use_clock_shift();
+  make_anna("ITEM=00000100 200\n");
+  const Goods before = goods_everywhere();
+  Goods anna_before;
+  count_player_file(slurp(server.path("splayers/Anna.plr")), anna_before);
+  const int64_t anna_bandages_before = anna_before[BANDAGE];
+  const std::string request = "insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values "
+                              "('Keeper''s gear', 'Keeper', '177', '2', 'tester1', 'T1')";
+  int sales = 0;
+  for (const std::string& point : crash_points({"claim:1", "settle:1"})) {
+    SCOPED_TRACE("killed at \"" + point + "\"");
+    if (test_mariadb().value("select count(*) from pmerchbuyreq") == "0") ASSERT_TRUE(test_mariadb().exec(request));
+    play_and_kill(point, [&] {
+      TestClient anna;
+      if (!anna_back(anna)) return;
+      // Purchases are looked at every ten seconds.
+      advance_clock(10000);
+      wait_for_line(anna, " x 2 @ 6gp.", 15000);
+    });
+    const Goods now = goods_everywhere();
+    EXPECT_EQ(before.at(GOLD), now.at(GOLD));
+    EXPECT_EQ(before.at(BANDAGE), now.at(BANDAGE));
+    const std::string waiting = test_mariadb().value("select count(*) from pmerchbuyreq");
+    const int bandages_of_anna = [&] {
+      Goods hers;
+      count_player_file(slurp(server.path("splayers/Anna.plr")), hers);
+      return static_cast<int>(hers[BANDAGE]);
+    }();
+    EXPECT_EQ(anna_bandages_before + 2 * sales + (waiting == "1" ? 0 : 2), bandages_of_anna)
+        << "the request waits (" << waiting << ") exactly when its sale is not saved\n" << logs;
+    if (waiting == "0") ++sales;
+  }
+  expect_no_receipt_settled_twice();
+  EXPECT_EQ(crash_points({"claim:1", "settle:1"}).size() - 1, crashed.size())
+      << ::testing::PrintToString(crashed) << "\n" << logs;
+}
+
+}  // namespace
