@@ -13,6 +13,7 @@
 #include "common/crash_points.h"
 #include "common/log.h"
 #include "common/utils.h"
+#include "platform/clock.h"
 #include "platform/state_store.h"
 #include "services/database/connection_handle.h"
 #include "services/database/queries.h"
@@ -61,18 +62,22 @@ bool files_written_at_once() { return !platform::state_store_open(); }
 // --- On the database's thread ---
 
 enum class Step {
-  done,  // carried out now
-  gone,  // the receipt was gone: carried out before
-  lost,  // not carried out: to try again
+  done,     // carried out now
+  gone,     // the receipt was gone: carried out before
+  lost,     // not carried out, the connection lost: to try again
+  refused,  // not carried out, a statement refused: to try again after a pause
 };
+
+Step failed_step() { return db ? Step::refused : Step::lost; }
 
 // Deletes the receipt and, when it was there, runs the statements, in one transaction.
 Step with_receipt_deleted(const std::string& receipt, const std::vector<std::string>& statements,
                           const char* step_name) {
   if (!db || !db_execute("begin")) return Step::lost;
   if (!db_execute("delete from moveReceipt where receipt='" + receipt + "'")) {
+    const Step step = failed_step();
     if (db) db_execute("rollback");
-    return Step::lost;
+    return step;
   }
   if (db_affected_rows() != 1) {
     db_execute("rollback");
@@ -80,13 +85,15 @@ Step with_receipt_deleted(const std::string& receipt, const std::vector<std::str
   }
   for (const std::string& statement : statements) {
     if (!db_execute(statement)) {
+      const Step step = failed_step();
       if (db) db_execute("rollback");
-      return Step::lost;
+      return step;
     }
   }
   if (!db_execute("commit")) {
+    const Step step = failed_step();
     if (db) db_execute("rollback");
-    return Step::lost;  // the next try finds the receipt, or finds it gone
+    return step;  // the next try finds the receipt, or finds it gone
   }
   durable_step(step_name);
   return Step::done;
@@ -151,8 +158,9 @@ SendOutcome write_sent(const SentMove& m, const std::string& server) {
 }
 
 Step clean(const std::string& receipt) {
-  if (!db || !db_execute("delete from moveReceipt where receipt='" + receipt + "' and kind='" + RECEIPT_SENT + "'"))
-    return Step::lost;
+  if (!db) return Step::lost;
+  if (!db_execute("delete from moveReceipt where receipt='" + receipt + "' and kind='" + RECEIPT_SENT + "'"))
+    return failed_step();
   durable_step("clean");
   return Step::done;
 }
@@ -177,14 +185,16 @@ EarlierSettlement settle_earlier_runs(const std::set<std::string>& in_ledger, co
     if (kind == RECEIPT_SENT) {
       if (outbox.count(receipt))
         out.sent_found.insert(receipt);
-      else if (clean(receipt) == Step::lost)
+      else if (clean(receipt) != Step::done)
         return out;
     } else if (is_into_files_kind(kind) && row) {
       found.push_back({receipt, kind, static_cast<int>(*row)});
     }
   }
-  for (const ReceivedMove& m : found)
-    if ((in_ledger.count(m.receipt) ? settle(m) : undo(m)) == Step::lost) return out;
+  for (const ReceivedMove& m : found) {
+    const Step step = in_ledger.count(m.receipt) ? settle(m) : undo(m);
+    if (step != Step::done && step != Step::gone) return out;
+  }
   out.complete = true;
   return out;
 }
@@ -236,7 +246,7 @@ void settle_earlier_runs_job() {
         }
         earlier_runs_settled = true;
         ledger_changed = true;
-        writelog("The moves of goods of earlier runs are settled with the database.");
+        writelog("The moves of goods that earlier runs left are settled.");
       });
 }
 
@@ -273,6 +283,28 @@ Found carry_out(const Work& w, const std::string& server) {
   return f;
 }
 
+bool carried_out(Step s) { return s == Step::done || s == Step::gone; }
+
+// While the database refuses a settling statement (a right taken away, a table gone), it
+// is tried again after a pause that doubles up to a minute, and said once.
+int64_t refusal_pause_ms = 0;
+int64_t next_try_ms = 0;
+
+void pause_after_refusals(const Found& f) {
+  auto refused = [](const std::vector<Step>& steps) {
+    return std::any_of(steps.begin(), steps.end(), [](Step s) { return s == Step::refused; });
+  };
+  if (!refused(f.settled) && !refused(f.undone) && !refused(f.cleaned)) {
+    if (refusal_pause_ms) writelog("The database settles the moves of goods again.");
+    refusal_pause_ms = 0;
+    return;
+  }
+  if (!refusal_pause_ms)
+    writelog("The database refuses to settle moves of goods; they are kept and tried again, at most once a minute.");
+  refusal_pause_ms = std::min<int64_t>(std::max<int64_t>(refusal_pause_ms * 2, 1000), 60000);
+  next_try_ms = platform::now_ms() + refusal_pause_ms;
+}
+
 void tell(Sent& s, bool written) {
   if (!s.told) return;
   const std::function<void(bool)> told = std::move(s.told);
@@ -301,9 +333,9 @@ void sent_refused(const SentMove& m) {
 void take_found(const Work& w, const Found& f) {
   ledger_changed = true;
   for (size_t i = 0; i < f.settled.size(); ++i)
-    if (f.settled[i] != Step::lost) erase_move(received, w.to_settle[i].receipt);
+    if (carried_out(f.settled[i])) erase_move(received, w.to_settle[i].receipt);
   for (size_t i = 0; i < f.undone.size(); ++i)
-    if (f.undone[i] != Step::lost)
+    if (carried_out(f.undone[i]))
       undos.erase(std::remove_if(undos.begin(), undos.end(),
                                  [&](const ReceivedMove& u) { return u.receipt == w.to_undo[i].receipt; }),
                   undos.end());
@@ -319,7 +351,8 @@ void take_found(const Work& w, const Found& f) {
     }
   }
   for (size_t i = 0; i < f.cleaned.size(); ++i)
-    if (f.cleaned[i] != Step::lost) erase_move(sent, w.to_clean[i]);
+    if (carried_out(f.cleaned[i])) erase_move(sent, w.to_clean[i]);
+  pause_after_refusals(f);
 }
 
 }  // namespace
@@ -428,6 +461,7 @@ bool load_receipts() {
 
 void keep_settling_receipts() {
   if (job_running || database_state() != DatabaseState::connected) return;
+  if (refusal_pause_ms && platform::now_ms() < next_try_ms) return;
   if (!earlier_runs_settled) return settle_earlier_runs_job();
   auto work = std::make_shared<Work>(work_due());
   if (work->to_settle.empty() && work->to_undo.empty() && work->to_send.empty() && work->to_clean.empty()) return;

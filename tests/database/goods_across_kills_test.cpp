@@ -22,7 +22,7 @@ namespace {
 const char* const COINS = "1000044f";  // adamantium coins, no-drop
 const char* const BANDAGE = "177";
 const char* const GOLD = "100";
-constexpr const char* SETTLED = "The moves of goods of earlier runs are settled with the database.";
+constexpr const char* SETTLED = "The moves of goods that earlier runs left are settled.";
 
 // The ledger's outbox lines: "out <receipt> <character> <account> <item> <quantity>".
 std::vector<std::vector<std::string>> outbox_lines(const std::string& ledger) {

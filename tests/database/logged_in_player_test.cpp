@@ -232,6 +232,8 @@ TEST_F(ServerWithDatabase, AnAccountNameHoldingAQuoteWorksAndTouchesNoOtherRow) 
 
   // The delivery post_login asked for is claimed on the database's thread.
   EXPECT_TRUE(wait_for_value("select delReceived from delivery where delNr=2", "1"));
+  // Its receipt settled once Cara is saved with it.
+  EXPECT_TRUE(wait_for_value("select count(*) from moveReceipt", "0")) << server.log();
   before["delivery"][1][6] = "1";  // o'neil's delivery, and nothing else
   EXPECT_EQ(before, all_rows());
   EXPECT_EQ(0, log_count("Database error")) << server.log();

@@ -247,26 +247,27 @@ TEST_F(MerchantTradeOnTheRealServer, StockIsPublishedAtSecondThirtyAndPurchasesR
   EXPECT_EQ(50, latecomer.held("100"));
 }
 
-// The request is deleted before the sale: while the database refuses the delete nothing is
-// sold, however many runs pass; once it is allowed again the sale happens once.
-TEST_F(MerchantTradeOnTheRealServer, WhileDeletesAreRefusedNothingIsSold) {
+// The request is claimed by a receipt and deleted once its sale is saved: while the
+// database refuses the delete the sale is made once and the request waits, claimed,
+// however many runs pass; once the delete is allowed the request goes, and nothing is
+// sold again.
+TEST_F(MerchantTradeOnTheRealServer, WhileDeletesAreRefusedTheSaleIsMadeOnce) {
   InGame buyer = enter("tester3", "Thrifty", 16, 13, with_gold(100));
   ASSERT_TRUE(buyer.client);
   exec(table_right(false, "delete", "pmerchbuyreq"));
   exec(request("Trader''s gear", "Trader", "175", "2", "tester3"));
-  for (int run = 1; run <= 2; ++run) {
-    ASSERT_TRUE(clock_->advance(10 * SECOND_MS));
-    EXPECT_TRUE(server_->wait_for_log("not deleted")) << server_->log();
-    server_->remove_file("sv_log.txt");
-  }
-  EXPECT_EQ(0, buyer.held("175"));
-  EXPECT_EQ(100, buyer.held("100"));
+  ASSERT_TRUE(clock_->advance(10 * SECOND_MS));
+  EXPECT_TRUE(buyer.heard(" x 2 @ 10gp.")) << server_->log();
+  EXPECT_TRUE(server_->wait_for_log("The database refuses to settle moves of goods")) << server_->log();
+  for (int run = 1; run <= 2; ++run) ASSERT_TRUE(clock_->advance(10 * SECOND_MS));
+  EXPECT_EQ(2, buyer.held("175"));
+  EXPECT_EQ(80, buyer.held("100"));
   EXPECT_EQ("1", value("select count(*) from pmerchbuyreq"));
 
   exec(table_right(true, "delete", "pmerchbuyreq"));
-  ASSERT_TRUE(clock_->advance(10 * SECOND_MS));
-  EXPECT_TRUE(buyer.heard(" x 2 @ 10gp.")) << server_->log();
-  EXPECT_TRUE(wait_for_value("select count(*) from pmerchbuyreq", "0"));
+  ASSERT_TRUE(clock_->advance(60 * SECOND_MS));  // past the pause after the refusals
+  EXPECT_TRUE(wait_for_value("select count(*) from pmerchbuyreq", "0")) << server_->log();
+  EXPECT_TRUE(server_->wait_for_log("The database settles the moves of goods again.")) << server_->log();
   ASSERT_TRUE(clock_->advance(10 * SECOND_MS));  // the answers below come after its run
   EXPECT_EQ(2, buyer.held("175"));
   EXPECT_EQ(80, buyer.held("100"));

@@ -171,6 +171,8 @@ TEST_F(PrivateDatabaseRun, KeepsIgnoresMailAndPurchasesAcrossARestart) {
   sql("insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values ('Keeper''s gear', "
       "'Keeper', '177', '2', 'tester1', '" + std::string(SERVER_ID) + "')");
   EXPECT_TRUE(wait_for_line(anna, " x 2 @ 5gp.")) << server.log();
+  // The request goes once the sale is saved.
+  for (int i = 0; i < 500 && sql("select count(*) from pmerchbuyreq") != "0"; ++i) platform::sleep_ms(20);
   EXPECT_EQ("0", sql("select count(*) from pmerchbuyreq"));
 
   // Bert leaves; a mail with an item is written for him while he is away.

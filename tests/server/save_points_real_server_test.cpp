@@ -348,4 +348,112 @@ TEST_P(GoodsWhileNothingCanBeWritten, AStopThatCannotSaveFailsAndNamesWhatItLost
 INSTANTIATE_TEST_SUITE_P(Faults, GoodsWhileNothingCanBeWritten, ::testing::Values(Fault::FullDisk, Fault::ReadOnly),
                          fault_name);
 
+// Dora gives Tam 5 gold and leaves, and the save point's rename of Tam's file fails (a
+// folder stands in its name): Dora's new file is in place, the journal stands for Tam's.
+class StandingJournal : public ::testing::Test {
+ protected:
+  static constexpr int DORA_X = 24, TAM_X = 23, ROW = 15;
+
+  void SetUp() override {
+    server.remove_spawners(TOWN);
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    dora = enter_at(server, "Dora", 1, DORA_X, ROW);
+    tam = enter_at(server, "Tam", 2, TAM_X, ROW);
+    ASSERT_TRUE(dora && tam);
+    // A first gift, saved at the minute: Tam's file holds it, so no save of older content
+    // is under way any more.
+    Goods his;
+    count_player_file(slurp(tam_file()), his);
+    give_gold();
+    ASSERT_TRUE(clock.advance(60000));
+    const std::string saved = "ITEM=00000100 " + std::to_string(his[GOLD] + 5) + "\n";
+    ASSERT_NE(std::string::npos, server.file_once_holding("splayers/Tam.plr", saved).find(saved)) << server.log();
+    before = saved_goods(server.dir());
+    tam_after_first_gift = slurp(tam_file());
+    // The second gift cannot be saved whole: a folder stands in Tam's file's name.
+    give_gold();
+    fs::remove(tam_file());
+    fs::create_directories(tam_file() + "/in the way");
+    dora->send("q");
+    dora.reset();
+    ASSERT_TRUE(server.wait_for_log("cannot save: rename of splayers/Tam.plr")) << server.log();
+    ASSERT_TRUE(fs::exists(server.path("etc/save.journal")));
+  }
+
+  void give_gold() {
+    ASSERT_TRUE(clock.advance(3000));  // the pause between a player's drops
+    const std::deque<std::string> dropped =
+        ask(*dora, {"d " + std::to_string(DORA_X) + " " + std::to_string(ROW) + " " + GOLD + " 5"}, TOWN, DORA_X, ROW);
+    const std::deque<std::string> got =
+        ask(*tam, {"g " + std::to_string(DORA_X) + " " + std::to_string(ROW) + " 1 0"}, TOWN, TAM_X, ROW);
+    ASSERT_TRUE(holds(got, "I 100 ")) << ::testing::PrintToString(got) << ::testing::PrintToString(dropped);
+  }
+
+  std::string tam_file() const { return server.path("splayers/Tam.plr"); }
+  // What a repair by hand leaves: Tam's file as the first gift left it back in its place.
+  void clear_the_way() {
+    fs::remove_all(tam_file());
+    spit(tam_file(), tam_after_first_gift);
+  }
+  std::vector<std::string> tam_temporaries() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(server.path("splayers")))
+      if (e.path().filename().string().rfind("Tam.plr.tmp", 0) == 0) out.push_back(e.path().string());
+    return out;
+  }
+
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  SmallDisks disks{server, {"splayers", "smaps", "etc"}};
+  std::unique_ptr<TestClient> dora, tam;
+  Goods before;
+  std::string tam_after_first_gift;
+};
+
+// The next try, on a full disk, fails before any journal of its own: the standing one is
+// not dropped, so after a kill (and the way cleared by hand) the start finishes it, and
+// Tam has the gold Dora gave.
+TEST_F(StandingJournal, ATryThatFailsEarlyNeverDropsIt) {
+  if (!disks.ok()) GTEST_SKIP() << "no file systems of the test's own on this machine";
+  disks.fill();
+  ASSERT_TRUE(clock.advance(6000));
+  ASSERT_TRUE(server.wait_for_log_count("cannot save: ", 2)) << server.log();
+  tam.reset();
+  server.stop(SIGKILL);
+  clear_the_way();
+  disks.empty();
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  EXPECT_EQ(1, server.count_in_log("finished the save the server was writing when it last stopped")) << server.log();
+  ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
+  const Goods now = saved_goods(server.dir());
+  EXPECT_EQ(before.at(GOLD), now.at(GOLD)) << "the gold Dora dropped is in Tam's file";
+}
+
+// A power cut took Tam's temporary with it (its name never reached the disk): the start
+// cannot finish the batch and says so, keeping the journal, rather than take his old file
+// for the new one. Without the journal, as the operator may choose, it starts.
+TEST_F(StandingJournal, AMissingTemporaryStopsTheStartAndKeepsTheJournal) {
+  tam.reset();
+  server.stop(SIGKILL);
+  const std::vector<std::string> temporaries = tam_temporaries();
+  ASSERT_EQ(1u, temporaries.size());
+  fs::remove(temporaries[0]);
+  clear_the_way();
+  const std::string journal = slurp(server.path("etc/save.journal"));
+  server.remove_file("sv_log.txt");
+  EXPECT_FALSE(server.start_listening());
+  server.wait_exit();
+  EXPECT_EQ(1, server.count_in_log("CANNOT START: the save the server was writing when it last stopped names a file "
+                                   "whose new content is gone: splayers/Tam.plr"))
+      << server.log();
+  EXPECT_EQ(journal, slurp(server.path("etc/save.journal"))) << "kept as it was";
+
+  server.remove_file("etc/save.journal");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+}
+
+
+
 }  // namespace
