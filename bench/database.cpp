@@ -14,6 +14,11 @@
 // entries, one insert each) against 2,000 "select 1" round trips on the thread; the
 // purchases (every 10 s) and a player's mail (once a minute) with nothing waiting, against
 // one round trip. The item definitions are the bundled world's.
+//
+// A mailed item handed out, from the select that finds it to its receipt's end: as it was
+// before the ledger of receipts (arg 0: the claim with a receipt deleted at its commit) and
+// now (arg 1: the claim's receipt kept, the item given, the receipt settled once the files
+// hold it; without the store of waiting files that is at once), in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +28,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +48,9 @@
 #include "services/database/query_thread.h"
 #include "services/game_clock.h"
 #include "services/server_state.h"
+#include "services/database/goods_moves.h"
+#include "services/inventory.h"
+#include "social/goods_receipts.h"
 #include "social/merchant_purchases.h"
 #include "social/merchant_stock_publication.h"
 #include "social/priority_mail.h"
@@ -49,6 +58,7 @@
 #include "world/creatures/merchant_kinds.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
+#include "world/creatures/player.h"
 
 namespace {
 
@@ -370,5 +380,72 @@ void BM_MailWithNothingWaiting(benchmark::State& state) {
   bench_database().players.drain();
 }
 BENCHMARK(BM_MailWithNothingWaiting)->UseRealTime()->Iterations(unless_brief(2000, 20));
+
+// Before the ledger: the waiting row selected and claimed with a receipt deleted at the
+// commit, then the item given on the loop.
+void hand_out_as_before() {
+  auto found = std::make_shared<std::optional<int>>();
+  submit_database_job(
+      "mail as before",
+      [found] {
+        std::optional<DbRows> rows = db_query("select attNr from mail, attachment where mailNr=attMailNr and "
+                                              "attReceived=0 and binary mailTo='Player0' and mailPriority=1");
+        if (!rows || !rows->next()) return;
+        const std::optional<int64_t> number = rows->int_column(0, 1, INT32_MAX);
+        if (!number) return;
+        const GoodsMove move = run_goods_move("update attachment set attReceived=1 where attNr=" +
+                                              std::to_string(*number) + " and attReceived=0");
+        if (move.outcome == MoveOutcome::done) *found = static_cast<int>(*number);
+        // The deliveries to the character, looked for in the same run.
+        db_query("select delItem, delQty, delNr from delivery where delServer='B1' and delToIsAccount=0 and binary "
+                 "delTo='Player0' and delReceived=0");
+      },
+      [found](bool) {
+        if (*found) give_item(0, Item(0x6), 2, true);
+      });
+  finish_database_jobs(60000);
+}
+
+// Now: the mail check as the loop runs it, and the receipt settled.
+void hand_out_with_a_receipt() {
+  check_mail(0);
+  finish_database_jobs(60000);
+  keep_settling_receipts();
+  finish_database_jobs(60000);
+}
+
+void BM_MailHandOut(benchmark::State& state) {
+  if (!set_up(state)) return;
+  TestMariaDb& db = bench_database().mariadb();
+  load_receipts();
+  keep_settling_receipts();  // what an earlier run left: nothing
+  finish_database_jobs(60000);
+  const std::string mailed_to = player_table[0].name;
+  common_config.set("max_inventory", 60);
+  int mail = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    player_inventories[0].clear();
+    ++mail;
+    if (!db.exec("insert into mail (mailNr, mailTo, mailFrom, mailServer, mailPriority) values (" +
+                 std::to_string(mail) + ", '" + mailed_to + "', 'Bench', '" + kServerId + "', 1)") ||
+        !db.exec("insert into attachment (attMailNr, attItem, attQty) values (" + std::to_string(mail) + ", '6', '2')"))
+      return state.SkipWithError("the mail could not be written");
+    state.ResumeTiming();
+    if (state.range(0) == 0)
+      hand_out_as_before();
+    else
+      hand_out_with_a_receipt();
+  }
+  const bool handed_out = db.value("select count(*) from attachment where attReceived=0") == "0";
+  const bool settled = db.value("select count(*) from moveReceipt") == "0";
+  db.exec("delete from attachment");
+  db.exec("delete from mail");
+  player_inventories[0].clear();
+  bench_database().players.drain();
+  if (!handed_out) state.SkipWithError("an item was not handed out");
+  if (!settled) state.SkipWithError("a receipt was not settled");
+}
+BENCHMARK(BM_MailHandOut)->ArgName("receipt_kept")->Arg(0)->Arg(1)->UseRealTime()->Iterations(unless_brief(300, 5));
 
 }  // namespace

@@ -11,6 +11,11 @@
 // the last). BM_MinuteSaveAsBefore: the minute's save as it was, gathering every player,
 // every level's item text and every owned merchant's line anew.
 //
+// BM_MinuteSaveWithAReceipt: the same minute's save with a move of goods through the
+// database to settle (a mailed item given since the last save point): its receipt goes into
+// the ledger beside the files. BM_MinuteSaveWhole and BM_MinuteSaveWholeWithAReceipt time
+// the save point with its disk work, the ledger's file included.
+//
 // Each reports its loop time per save (wall, the writer's own work waited for outside the
 // timing) and the growth order over the items on the ground; the ratio of the two of a
 // pair is the change.
@@ -28,6 +33,9 @@
 #include "platform/atomic_file.h"
 #include "platform/state_store.h"
 #include "server/world_save.h"
+#include "services/database/goods_moves.h"
+#include "social/goods_receipts.h"
+#include "social/receipt_ledger.h"
 #include "social/merchant_files.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/lookups.h"
@@ -183,6 +191,38 @@ void BM_MinuteSaveAsBefore(benchmark::State& state) {
   measure(state, [&] { w.act(1); }, [] { write_behind(minute_save_as_before); });
 }
 
+// A mailed item given since the last save point: its receipt waits to be gathered.
+void give_a_mailed_item(SaveWorld& w) {
+  w.act(1);
+  static int row = 0;
+  GoodsMove claim;
+  claim.outcome = MoveOutcome::done;
+  claim.receipt = new_receipt();
+  claim.receipt_kept = true;
+  goods_received(claim, RECEIPT_MAIL, ++row);
+}
+
+void BM_MinuteSaveWithAReceipt(benchmark::State& state) {
+  SaveWorld& w = save_world_of_bench();
+  measure(state, [&] { give_a_mailed_item(w); }, [] { start_world_save(); });
+}
+
+void BM_MinuteSaveWhole(benchmark::State& state) {
+  SaveWorld& w = save_world_of_bench();
+  measure(state, [&] { w.act(1); }, [] {
+    start_world_save();
+    finish_world_save();
+  });
+}
+
+void BM_MinuteSaveWholeWithAReceipt(benchmark::State& state) {
+  SaveWorld& w = save_world_of_bench();
+  measure(state, [&] { give_a_mailed_item(w); }, [] {
+    start_world_save();
+    finish_world_save();
+  });
+}
+
 #define SAVE_BENCH(name) \
   BENCHMARK(name)->Arg(0)->Arg(10000)->Arg(40000)->Iterations(30)->UseRealTime()->Complexity()
 
@@ -190,5 +230,8 @@ SAVE_BENCH(BM_LeaveOnTheLoop);
 SAVE_BENCH(BM_LeaveAsBefore);
 SAVE_BENCH(BM_MinuteSaveOnTheLoop);
 SAVE_BENCH(BM_MinuteSaveAsBefore);
+SAVE_BENCH(BM_MinuteSaveWithAReceipt);
+SAVE_BENCH(BM_MinuteSaveWhole);
+SAVE_BENCH(BM_MinuteSaveWholeWithAReceipt);
 
 }  // namespace

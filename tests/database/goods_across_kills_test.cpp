@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <deque>
+#include <random>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 #include "tests/database/server_with_database.h"
+#include "tests/server/real_server_entry.h"
 #include "tests/server/saved_goods.h"
 
 namespace {
@@ -262,6 +266,119 @@ TEST_F(GoodsAcrossTheDatabase, AnOutsidePurchaseIsSavedWithItsSaleOrWaitsAgain) 
   expect_no_receipt_settled_twice();
   EXPECT_EQ(crash_points({"claim:1", "settle:1"}).size() - 1, crashed.size())
       << ::testing::PrintToString(crashed) << "\n" << logs;
+}
+
+// A whole session of goods moving every way at once, in the Proving Yard: Keeper (tester5)
+// stands between his merchant and a keg of beer, Bram (tester1) beside him. Each round Bram
+// buys a bandage from Keeper's merchant, gives Keeper gold by a trade and by dropping it,
+// sends coins to his account; Keeper withdraws his takings and draws a beer; the database
+// holds a priority mail for Bram, deliveries for Keeper and his account, and an outside
+// purchase for Bram. The server is killed at a random moment of the round, or at a durable
+// step of it; after each restart every item is where one save point left it, in the files
+// or waiting in the database, except the mug a drawn beer uses up; no receipt is settled
+// twice.
+class MixedSession : public GoodsAcrossTheDatabase {
+ protected:
+  static constexpr int YARD = 4, KEEPER_X = 26, KEEPER_Y = 18, BRAM_X = 27, BRAM_Y = 18;
+
+  void SetUp() override {
+    GoodsAcrossTheDatabase::SetUp();
+    if (HasFatalFailure()) return;
+    use_clock_shift();
+    use_delivering_post_login();
+    server.remove_spawners(YARD);
+    spit(server.path("etc/kegs.txt"), "tester5\t1\t25\t18\t4\t7\t200\n");
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    auto keeper = enter_on_level(server, "Keeper", 5, YARD, KEEPER_X, KEEPER_Y,
+                                 [](std::string& text) { text += "ITEM=00000426 40\n"; });
+    auto bram = enter_on_level(server, "Bram", 1, YARD, BRAM_X, BRAM_Y, [](std::string& text) {
+      text += "ITEM=00000100 500\nITEM=" + std::string(COINS) + " 200\n";
+    });
+    ASSERT_TRUE(keeper && bram);
+    keeper.reset();
+    bram.reset();
+    ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
+    server.remove_file("sv_log.txt");
+  }
+
+  void put_in_the_database(int round) {
+    const std::string mail = std::to_string(round + 1);
+    ASSERT_TRUE(test_mariadb().exec("insert into mail (mailNr, mailTo, mailFrom, mailServer, mailPriority) values (" +
+                                    mail + ", 'Bram', 'Ola', 'T1', 1)"));
+    ASSERT_TRUE(test_mariadb().exec("insert into attachment (attMailNr, attItem, attQty) values (" + mail +
+                                    ", '6', '2')"));
+    ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delToIsAccount, delItem, delQty, delServer) values "
+                                    "('Keeper', 0, 'd0', 3, 'T1'), ('tester5', 1, 'e', 4, '')"));
+    ASSERT_TRUE(test_mariadb().exec("insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values "
+                                    "('Keeper''s gear', 'Keeper', '177', '1', 'tester1', 'T1')"));
+  }
+
+  // The lines the requests brought, up to the answer to a position question after them.
+  static std::deque<std::string> ask(TestClient& c, const std::vector<std::string>& lines, int x, int y) {
+    for (const std::string& l : lines) c.send(l);
+    c.send("^ i");
+    return c.receive_until("L " + std::to_string(YARD) + " " + std::to_string(x) + " " + std::to_string(y));
+  }
+
+  // The round's acts: the trade answered step by step, the rest sent at once.
+  void play(TestClient& keeper, TestClient& bram) {
+    ask(keeper, {}, KEEPER_X, KEEPER_Y);
+    int merchant = -1;
+    for (const std::string& l : ask(bram, {"b 0 0"}, BRAM_X, BRAM_Y))
+      if (l.rfind("U ", 0) == 0) merchant = std::atoi(l.c_str() + 4);
+    advance_clock(3000);  // the pause between a player's drops
+    ask(bram, {"T /trade Keeper"}, BRAM_X, BRAM_Y);
+    ask(keeper, {"T /taccept"}, KEEPER_X, KEEPER_Y);
+    ask(bram, {"d " + std::to_string(BRAM_X) + " " + std::to_string(BRAM_Y) + " 100 7", "T /dotrade"}, BRAM_X,
+        BRAM_Y);
+    ask(keeper, {"T /dotrade"}, KEEPER_X, KEEPER_Y);
+    advance_clock(3000);
+    const std::vector<std::string> bram_acts = {"j 177 1 " + std::to_string(merchant) + " 1 0 1", "j 0 1 0 0 0 0",
+                                                "d 26 17 100 3", "T /sendcoins 5"};
+    const std::vector<std::string> keeper_acts = {"T /withdraw", "U 426 25 18 4 1", "g 26 17 1 0"};
+    for (size_t i = 0; i < bram_acts.size(); ++i) {
+      bram.send(bram_acts[i]);
+      if (i < keeper_acts.size()) keeper.send(keeper_acts[i]);
+    }
+    // The mail comes at the seventh second in the game, the purchase at the tenth.
+    advance_clock(10000);
+  }
+};
+
+TEST_F(MixedSession, EveryItemIsWhereASavePointLeftItWhereverTheServerIsKilled) {
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> delay_ms(0, 1500);
+  const std::vector<std::string> points = {"",      "",           "",        "",        "receipt save:3",
+                                           "receipt save:5", "claim:2", "claim:4", "settle:2", "send:1"};
+  for (size_t round = 0; round < points.size(); ++round) {
+    const std::string& point = points[round];
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed at \"" + point + "\"");
+    put_in_the_database(static_cast<int>(round));
+    const Goods before = goods_everywhere();
+    play_and_kill(point, [&] {
+      auto keeper = enter_again(server, "Keeper", "tester5");
+      auto bram = enter_again(server, "Bram", "tester1");
+      if (!keeper || !bram) return;
+      play(*keeper, *bram);
+      if (point.empty()) platform::sleep_ms(delay_ms(random));
+    });
+    const Goods now = goods_everywhere();
+    for (const auto& [item, quantity] : before) {
+      if (item == "426") {
+        EXPECT_LE(now.count(item) ? now.at(item) : 0, quantity) << "mugs";
+        EXPECT_GE(now.count(item) ? now.at(item) : 0, quantity - 1) << "one mug a round at most";
+      } else {
+        EXPECT_EQ(quantity, now.count(item) ? now.at(item) : 0) << item << "\n" << logs;
+      }
+    }
+    for (const auto& [item, quantity] : now) EXPECT_TRUE(before.count(item)) << "made out of nothing: " << item;
+  }
+  expect_no_receipt_settled_twice();
+  // Every kind of move went through in some round, and was undone in another.
+  for (const char* seen : {"settled: mail", "settled: delivery", "settled: purchase", "written: 5 of", "undone: mail",
+                           "undone: delivery", "undone: purchase"})
+    EXPECT_GT(count_lines_holding(logs, seen), 0) << seen << "\n" << logs;
+  EXPECT_EQ(6u, crashed.size()) << ::testing::PrintToString(crashed);
 }
 
 }  // namespace
