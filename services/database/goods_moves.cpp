@@ -57,7 +57,10 @@ GoodsMove run_move(const std::string& statement, const ReceiptTag* tag) {
   move.receipt_kept = tag != nullptr;
   if (db_execute("commit")) {
     move.outcome = MoveOutcome::done;
-    if (tag) durable_step("claim");
+    if (tag) {
+      durable_step("claim");
+      durable_step(("claim " + tag->kind).c_str());  // a test's kill after a claim of one kind
+    }
     if (!move.receipt.empty() && !tag) db_execute("delete from moveReceipt where receipt='" + move.receipt + "'");
     return move;
   }

@@ -342,14 +342,24 @@ class MixedSession : public GoodsAcrossTheDatabase {
     }
     // The mail comes at the seventh second in the game, the purchase at the tenth.
     advance_clock(10000);
+    wait_for_line(bram, "You have received a priority item", 15000);
   }
 };
 
 TEST_F(MixedSession, EveryItemIsWhereASavePointLeftItWhereverTheServerIsKilled) {
   std::mt19937 random(20261216);
   std::uniform_int_distribution<int> delay_ms(0, 1500);
-  const std::vector<std::string> points = {"",      "",           "",        "",        "receipt save:3",
-                                           "receipt save:5", "claim:2", "claim:4", "settle:2", "send:1"};
+  const std::vector<std::string> points = {"",
+                                           "",
+                                           "",
+                                           "",
+                                           "receipt save:3",
+                                           "receipt save:5",
+                                           "claim delivery:2",
+                                           "claim mail:1",
+                                           "claim purchase:1",
+                                           "settle:2",
+                                           "send:1"};
   for (size_t round = 0; round < points.size(); ++round) {
     const std::string& point = points[round];
     SCOPED_TRACE("round " + std::to_string(round) + ", killed at \"" + point + "\"");
@@ -378,7 +388,7 @@ TEST_F(MixedSession, EveryItemIsWhereASavePointLeftItWhereverTheServerIsKilled) 
   for (const char* seen : {"settled: mail", "settled: delivery", "settled: purchase", "written: 5 of", "undone: mail",
                            "undone: delivery", "undone: purchase"})
     EXPECT_GT(count_lines_holding(logs, seen), 0) << seen << "\n" << logs;
-  EXPECT_EQ(6u, crashed.size()) << ::testing::PrintToString(crashed);
+  EXPECT_EQ(7u, crashed.size()) << ::testing::PrintToString(crashed);
 }
 
 }  // namespace
