@@ -263,6 +263,8 @@ TEST_F(MerchantTradeOnTheRealServer, WhileDeletesAreRefusedTheSaleIsMadeOnce) {
   EXPECT_EQ(2, buyer.held("175"));
   EXPECT_EQ(80, buyer.held("100"));
   EXPECT_EQ("1", value("select count(*) from pmerchbuyreq"));
+  // Said once, however many tries the pause let through.
+  EXPECT_EQ(1, count_lines_holding(server_->log(), "The database refuses to settle moves of goods"));
 
   exec(table_right(true, "delete", "pmerchbuyreq"));
   ASSERT_TRUE(clock_->advance(60 * SECOND_MS));  // past the pause after the refusals
