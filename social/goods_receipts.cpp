@@ -426,6 +426,22 @@ void receipts_on_disk(uint64_t on_disk) {
   }
 }
 
+namespace {
+
+// The moves an earlier run's ledger holds: on disk already, and settled before this run's.
+template <class Move, class Kept>
+void keep_earlier_runs_moves(const std::vector<Move>& moves, std::vector<Kept>& into) {
+  for (const Move& m : moves) {
+    Kept k;
+    k.move = m;
+    k.on_disk = true;
+    k.earlier_run = true;
+    into.push_back(std::move(k));
+  }
+}
+
+}  // namespace
+
 bool load_receipts() {
   received.clear();
   undos.clear();
@@ -442,20 +458,8 @@ bool load_receipts() {
     return false;
   }
   if (bad_lines) writelog("%s: %d lines that cannot be read are left out", ledger_path().c_str(), bad_lines);
-  for (const ReceivedMove& m : ledger->received) {
-    Received r;
-    r.move = m;
-    r.on_disk = true;
-    r.earlier_run = true;
-    received.push_back(std::move(r));
-  }
-  for (const SentMove& m : ledger->sent) {
-    Sent s;
-    s.move = m;
-    s.on_disk = true;
-    s.earlier_run = true;
-    sent.push_back(std::move(s));
-  }
+  keep_earlier_runs_moves(ledger->received, received);
+  keep_earlier_runs_moves(ledger->sent, sent);
   return true;
 }
 

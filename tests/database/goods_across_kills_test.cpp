@@ -118,6 +118,18 @@ class GoodsAcrossTheDatabase : public ServerWithDatabase {
 
   bool anna_back(TestClient& anna) { return enter(anna, LoginWords::existing("tester1", "tester1-pw", "Anna")); }
 
+  // A priority mail of two of item 6 numbered `mail`, three of d0 delivered to `character`,
+  // four of e to `account`.
+  static void put_mail_and_deliveries(int mail, const std::string& mail_to, const std::string& character,
+                                      const std::string& account) {
+    const std::string nr = std::to_string(mail);
+    ASSERT_TRUE(test_mariadb().exec("insert into mail (mailNr, mailTo, mailFrom, mailServer, mailPriority) values (" +
+                                    nr + ", '" + mail_to + "', 'Ola', 'T1', 1)"));
+    ASSERT_TRUE(test_mariadb().exec("insert into attachment (attMailNr, attItem, attQty) values (" + nr + ", '6', '2')"));
+    ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delToIsAccount, delItem, delQty, delServer) values ('" +
+                                    character + "', 0, 'd0', 3, 'T1'), ('" + account + "', 1, 'e', 4, '')"));
+  }
+
   std::string logs;
   std::vector<std::string> crashed;  // the crash points the server ended at
 };
@@ -202,13 +214,7 @@ TEST_F(GoodsAcrossTheDatabase, MailAndDeliveriesReachTheFileOrWaitAgain) {
     const std::string& point = points[round];
     SCOPED_TRACE("killed at \"" + point + "\"");
     // Fresh goods each round: what an earlier round saved is Anna's now.
-    const std::string mail = std::to_string(round + 1);
-    ASSERT_TRUE(test_mariadb().exec("insert into mail (mailNr, mailTo, mailFrom, mailServer, mailPriority) values (" +
-                                    mail + ", 'Anna', 'Bob', 'T1', 1)"));
-    ASSERT_TRUE(test_mariadb().exec("insert into attachment (attMailNr, attItem, attQty) values (" + mail +
-                                    ", '6', '2')"));
-    ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delToIsAccount, delItem, delQty, delServer) values "
-                                    "('Anna', 0, 'd0', 3, 'T1'), ('tester1', 1, 'e', 4, '')"));
+    put_mail_and_deliveries(static_cast<int>(round) + 1, "Anna", "Anna", "tester1");
     const Goods before = goods_everywhere();
     play_and_kill(point, [&] {
       TestClient anna;
@@ -302,13 +308,7 @@ class MixedSession : public GoodsAcrossTheDatabase {
   }
 
   void put_in_the_database(int round) {
-    const std::string mail = std::to_string(round + 1);
-    ASSERT_TRUE(test_mariadb().exec("insert into mail (mailNr, mailTo, mailFrom, mailServer, mailPriority) values (" +
-                                    mail + ", 'Bram', 'Ola', 'T1', 1)"));
-    ASSERT_TRUE(test_mariadb().exec("insert into attachment (attMailNr, attItem, attQty) values (" + mail +
-                                    ", '6', '2')"));
-    ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delToIsAccount, delItem, delQty, delServer) values "
-                                    "('Keeper', 0, 'd0', 3, 'T1'), ('tester5', 1, 'e', 4, '')"));
+    put_mail_and_deliveries(round + 1, "Bram", "Keeper", "tester5");
     ASSERT_TRUE(test_mariadb().exec("insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values "
                                     "('Keeper''s gear', 'Keeper', '177', '1', 'tester1', 'T1')"));
   }
