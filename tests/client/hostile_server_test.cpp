@@ -239,9 +239,26 @@ int count_of(const std::string& text, const std::string& part) {
   return n;
 }
 
+// A view line of one object, and a being's move, to (x, y) of level 1.
+std::string view_line(int id, int x, int y) {
+  return "G1\x1e" + encode_b222(id) + " " + Item::compact_str(Item(0x100)) + " " + encode_b222(x) + " " + encode_b222(y) +
+         " " + encode_b222(0);
+}
+std::string being_move(int id, int x, int y) {
+  return "o " + encode_b222(id) + " " + encode_b222(x) + " " + encode_b222(y) + " " + encode_b222(1) + " " +
+         Item::compact_str(Item(0x100)) + " " + encode_b222(0) + " " + encode_b222(100) + " " + encode_b222(0) + " 0";
+}
+
 TEST_F(HostileServer, PlacesOnNoCellOfALevelAreNotTaken) {
-  line("p 1 1 ff 100 8 9 1 0 100 0 5");
+  // The last cell of the largest level is taken.
+  line("p 1 1 ff 100 249 249 1 0 100 0 5");
   ASSERT_EQ(1, party::count());
+  EXPECT_EQ(249, party::at(0).x);
+  EXPECT_EQ(249, party::at(0).y);
+  line("p 1 1 ff 100 8 9 1 0 100 0 5");
+  // The party member in view, where a move would take him.
+  line(view_line(1, 8, 9));
+  ASSERT_NE(nullptr, objlist.find_id(1));
   const char* far = "2000000000";
   struct Case {
     const char* label;
@@ -250,18 +267,25 @@ TEST_F(HostileServer, PlacesOnNoCellOfALevelAreNotTaken) {
   const Case cases[] = {
       {"party line", sprintf_to_string("p 1 1 ff 100 %s 9 1 0 100 0 5", far)},
       {"party line, negative", "p 1 1 ff 100 8 -2000000000 1 0 100 0 5"},
-      {"view record", "G1\x1e" + encode_b222(1) + " " + Item::compact_str(Item(0x100)) + " " + encode_b222(-2000000000) +
-                          " " + encode_b222(9) + " " + encode_b222(0)},
-      {"being's move", "o " + encode_b222(1) + " " + encode_b222(2000000000) + " " + encode_b222(9) + " " +
-                           encode_b222(1) + " " + Item::compact_str(Item(0x100)) + " " + encode_b222(0) + " " +
-                           encode_b222(100) + " " + encode_b222(0) + " 0"},
+      {"party line, just past the edge", "p 1 1 ff 100 250 9 1 0 100 0 5"},
+      {"party line, just past the edge down", "p 1 1 ff 100 8 250 1 0 100 0 5"},
+      {"party line, just before the start", "p 1 1 ff 100 -1 9 1 0 100 0 5"},
+      {"view record", view_line(1, -2000000000, 9)},
+      {"view record, just past the edge", view_line(1, 250, 9)},
+      {"view record, just past the edge down", view_line(1, 8, 250)},
+      {"being's move", being_move(1, 2000000000, 9)},
+      {"being's move, just past the edge", being_move(1, 250, 9)},
+      {"being's move, just past the edge down", being_move(1, 8, 250)},
   };
   for (const Case& c : cases) {
     line(c.line);
     ASSERT_EQ(1, party::count()) << c.label;
     EXPECT_EQ(8, party::at(0).x) << c.label;
     EXPECT_EQ(9, party::at(0).y) << c.label;
-    for (const item_list_node* n = objlist.head; n; n = n->next) EXPECT_LT(n->x, MAX_MAP_SIZE) << c.label;
+    for (const item_list_node* n = objlist.head; n; n = n->next) {
+      EXPECT_LT(n->x, MAX_MAP_SIZE) << c.label;
+      EXPECT_LT(n->y, MAX_MAP_SIZE) << c.label;
+    }
   }
   EXPECT_NE(log().find("party member 1 at 2000000000,9 refused"), std::string::npos);
 
@@ -269,9 +293,11 @@ TEST_F(HostileServer, PlacesOnNoCellOfALevelAreNotTaken) {
   me.x = 7;
   me.y = 7;
   input_state.server_x = input_state.server_y = 7;
-  line("m -1 2000000000 5 1 0");
-  line("R" + encode_b222(-2000000000) + " " + encode_b222(5) + " " + encode_b222(1));
-  line("K 0 1 1 70000 5 0 0");
+  for (const int far_x : {2000000000, 250}) {
+    line(sprintf_to_string("m -1 %d 5 1 0", far_x));
+    line("R" + encode_b222(far_x == 250 ? 250 : -2000000000) + " " + encode_b222(5) + " " + encode_b222(1));
+    line(sprintf_to_string("K 0 1 1 %d 5 0 0", far_x == 250 ? 250 : 70000));
+  }
   EXPECT_EQ(7, me.x);
   EXPECT_EQ(7, me.y);
   EXPECT_EQ(7, input_state.server_x);
