@@ -17,6 +17,22 @@ class CMapTest : public LevelTest {
     for (int x = 0; x < w; ++x)
       for (int y = 0; y < h; ++y) map.set_tile(x, y, 100 + 10 * y + x);
   }
+
+  // The drawn layers' kinds of tile: # wall, . grass 95, g floor 47, a animated, x excluded,
+  // s shore, 4 always over 46, 3 always over 32, h hill.
+  static int terrain(char c) {
+    switch (c) {
+      case '#': return T_WALL;
+      case 'g': return 47;
+      case 'a': return T_LAVA_ANIM;
+      case 'x': return T_EXCLUDED;
+      case 's': return T_SHORE;
+      case '4': return T_UNDER_46;
+      case '3': return T_UNDER_32;
+      case 'h': return T_HILL;
+      default: return T_GRASS;
+    }
+  }
 };
 
 TEST_F(CMapTest, OffMapTilesFollowTheEdgeRules) {
@@ -204,21 +220,7 @@ TEST_F(CMapTest, BodyCodesOfSpecialTiles) {
 
 TEST_F(CMapTest, UnderTilesWallSidesAndEdgeMarks) {
   CMap map;
-  // # wall, . grass 95, g floor 47, a animated, x excluded, s shore, 4 always 46, 3 always 32,
-  // h hill
-  draw(map, {"#g#..", "#.#x.", "a#s4.", "##h3.", "..h.."}, [](char c) {
-    switch (c) {
-      case '#': return T_WALL;
-      case 'g': return 47;
-      case 'a': return T_LAVA_ANIM;
-      case 'x': return T_EXCLUDED;
-      case 's': return T_SHORE;
-      case '4': return T_UNDER_46;
-      case '3': return T_UNDER_32;
-      case 'h': return T_HILL;
-      default: return T_GRASS;
-    }
-  });
+  draw(map, {"#g#..", "#.#x.", "a#s4.", "##h3.", "..h.."}, terrain);
   ASSERT_EQ(0, map.set_region(0, 4, 1, 4, 5));
   EXPECT_EQ(0, map.calc_under_tiles());
 
@@ -268,6 +270,32 @@ TEST_F(CMapTest, UnderTilesWallSidesAndEdgeMarks) {
   EXPECT_EQ(0, strip.under_tiles[0][0]) << "no floor-like neighbour at all";
   EXPECT_EQ(47, strip.under_tiles[0][1]) << "south";
   EXPECT_EQ(47, strip.under_tiles[0][3]) << "north";
+}
+
+// A tile changed on a level: the layers of the cells around it computed again match a
+// whole computation, for every cell and kind of tile, overrides and regions included.
+TEST_F(CMapTest, ATileChangeRecomputesTheLayersAroundIt) {
+  const std::vector<std::string> rows = {"#g#..h", "#.#x.h", "a#s4..", "##h..#", "..h.g#"};
+  for (int x = 0; x < 6; ++x)
+    for (int y = 0; y < 5; ++y)
+      for (const int tile : {T_WALL, T_GRASS, 47, T_HILL, T_LAVA_ANIM, T_SHORE, T_UNDER_46}) {
+        CMap changed;
+        draw(changed, rows, terrain);
+        ASSERT_EQ(0, changed.set_region(0, 4, 1, 4, 5));
+        ASSERT_EQ(0, changed.set_tile_override(4, 1, 95));
+        changed.calc_under_tiles();
+        changed.set_tile(x, y, tile);
+        changed.calc_under_tiles_around(x, y);
+        CMap whole = changed;
+        whole.calc_under_tiles();
+        for (int cx = 0; cx < 6; ++cx)
+          for (int cy = 0; cy < 5; ++cy) {
+            const std::string where = testing::PrintToString(std::vector<int>{x, y, tile, cx, cy});
+            ASSERT_EQ(whole.under_tiles[cx][cy], changed.under_tiles[cx][cy]) << where;
+            ASSERT_EQ(whole.wall_sides[cx][cy], changed.wall_sides[cx][cy]) << where;
+            ASSERT_EQ(whole.edge_marks[cx][cy], changed.edge_marks[cx][cy]) << where;
+          }
+      }
 }
 
 }  // namespace

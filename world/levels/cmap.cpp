@@ -113,13 +113,16 @@ int CMap::set_region(int x0, int y0, int x1, int y1, int value) {
 int CMap::set_tile_override(int x, int y, int value) {
   if (!on_map(x, y)) return 1;
   const auto v = static_cast<int16_t>(value);
-  auto it = std::find_if(tile_overrides.begin(), tile_overrides.end(),
-                         [&](const TileOverride& o) { return o.x == x && o.y == y; });
+  // Only a cell marked as overridden can have its entry in the list already.
+  auto it = overridden[x][y] != 0 ? std::find_if(tile_overrides.begin(), tile_overrides.end(),
+                                                 [&](const TileOverride& o) { return o.x == x && o.y == y; })
+                                  : tile_overrides.end();
   if (it != tile_overrides.end())
     it->value = v;
   else
     tile_overrides.push_back({x, y, v});
   under_tiles[x][y] = static_cast<uint16_t>(v);
+  overridden[x][y] = 1;
   return 0;
 }
 
@@ -159,6 +162,7 @@ int CMap::set_size(int w, int h, bool keep) {
   const int old_w = width, old_h = height;
   tile_grid.reset(w, h, TILE_BLANK);
   under_tiles.reset(w, h, 0);
+  overridden.reset(w, h, 0);
   wall_sides.reset(w, h, 0);
   region_grid.reset(w, h, 0);
   edge_marks.reset(w, h, EdgeMarks{});
@@ -170,5 +174,7 @@ int CMap::set_size(int w, int h, bool keep) {
     for (const TileOverride& o : tile_overrides)
       if (on_map(o.x, o.y)) under_tiles[o.x][o.y] = static_cast<uint16_t>(o.value);
   }
+  for (const TileOverride& o : tile_overrides)
+    if (on_map(o.x, o.y)) overridden[o.x][o.y] = 1;
   return 0;
 }

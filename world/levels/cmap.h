@@ -131,6 +131,9 @@ class CMap {
   int set_size(int w, int h, bool keep);
   // Recomputes under-tiles, wall sides and edge marks; answers the number of overrides.
   int calc_under_tiles();
+  // The same for the cells whose layers a change of the tile at (x, y) reaches: the cell
+  // and its eight neighbours.
+  void calc_under_tiles_around(int x, int y);
 
   // The level file (level_file.cpp).
   std::string get_filename() const;
@@ -161,6 +164,7 @@ class CMap {
   int music = 1;
   MapGrid<uint16_t> tile_grid;
   MapGrid<uint16_t> under_tiles;  // derived
+  MapGrid<uint8_t> overridden;    // derived: 1 where the cell has an entry in tile_overrides
   MapGrid<int> wall_sides;        // derived: direction code of an adjoining wall
   uint32_t file_crc = 0;          // checksum of the level file, set by each load
   std::string map_dir = "cmaps";
