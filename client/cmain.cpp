@@ -18,6 +18,7 @@
 #include "client/input_state.h"
 #include "client/interface_state.h"
 #include "client/intro.h"
+#include "client/level_cache.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/login.h"
@@ -188,6 +189,7 @@ void Client::reset_cycle_state() {
   objlist.clear();
   target_list.clear();
   objgrid.clear(true);
+  forget_level_changes();
   clear_timed_effects();
   display().hide_input_line();
 }
@@ -319,6 +321,7 @@ void Client::start_play(bool new_character, const char* new_name) {
 
 void Client::end_play() {
   client_config.save();
+  write_changed_level();
   save_map_memory();
   net.close_connection(0);
   skip_intro_mode = create_mode = false;

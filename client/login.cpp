@@ -4,6 +4,7 @@
 
 #include "client/graphics_library.h"
 #include "client/initial_state.h"
+#include "client/level_cache.h"
 #include "client/local_player.h"
 #include "client/program_state.h"
 #include "client/server_rules.h"
@@ -173,6 +174,7 @@ int client_init(const LoginRequest& request) {
   words.account = request.account;
   words.password = account_password;
   words.character = request.new_character ? request.new_name : client_config.get("name");
+  set_explorer(words.character);
   if (client_config.get_int("dm") != 0) words.dm_password = client_config.get("dm_passwd");
   words.program_name = request.program_name;
   words.machine = machine_id;

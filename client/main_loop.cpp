@@ -12,6 +12,7 @@
 #include "client/input.h"
 #include "client/input_state.h"
 #include "client/keep_alive.h"
+#include "client/level_cache.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
@@ -228,6 +229,7 @@ void Client::run_timers(int64_t now) {
     reap_local_server(false);
   }
   if (LoopTimers::due(timers.two_seconds, now, 2000)) {
+    write_changed_level();
     world_time = world_time < 0 || world_time >= MINUTES_PER_DAY - 1 ? 0 : world_time + 1;
     if (dispatch.level_sync_errors > LEVEL_SYNC_ERROR_LIMIT) {
       net.sckSend("^ f -1");

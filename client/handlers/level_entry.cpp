@@ -9,6 +9,7 @@
 #include "client/handlers/message_handlers.h"
 #include "client/input_state.h"
 #include "client/keep_alive.h"
+#include "client/level_cache.h"
 #include "client/level_cells.h"
 #include "client/interface_state.h"
 #include "client/local_player.h"
@@ -58,9 +59,15 @@ LevelLine read_level_line(const std::string& line) {
 
 std::string cached_map_name(int map) { return sprintf_to_string("cmaps/lvl%03d.map", map); }
 
+// A level file larger than any level may need is not taken, nor one larger than its own
+// size allows.
+constexpr ReceivedContent LEVEL_FILE_CONTENT{level_file_bound(MAX_MAP_SIZE, MAX_MAP_SIZE), level_file_within_bound};
+
 LevelChange enter(const LevelLine& k) {
   TraceScope ts("change level");
   if (k.read < 6) return LEVEL_IGNORED;
+  // The level in play reaches its file before its file is compared or replaced.
+  write_changed_level();
   play_state.level_request_pending = false;
   if (k.map == -1) {
     display().msg("Level closed!");
@@ -70,10 +77,11 @@ LevelChange enter(const LevelLine& k) {
   if (transfer) {
     display().msg("Transferring map ...");
     display().draw_msgs_only();
-    if (recv_file(net, cached_map_name(k.map), keep_alive_now) != 0) {
+    if (recv_file(net, cached_map_name(k.map), keep_alive_now, LEVEL_FILE_CONTENT) != 0) {
       display().msg("Error transferring map ... disconnecting.");
       return LEVEL_FATAL;
     }
+    trim_level_cache({cached_map_name(k.map)});
   } else {
     me.x = static_cast<short>(k.x);
     me.y = static_cast<short>(k.y);
@@ -82,6 +90,7 @@ LevelChange enter(const LevelLine& k) {
       play_state.level_request_pending = true;
       return LEVEL_REQUESTED;
     }
+    mark_cache_file_used(cached_map_name(k.map));
   }
   if (cmap.load(k.map) != 0) {
     display().msg("Error loading map ... disconnecting.");

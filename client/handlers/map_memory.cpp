@@ -1,12 +1,13 @@
 // The explored-area memory: which cells of a level the player has seen, kept per
-// character and level between visits. The file holds "ZZZ:::" and the grid's bytes
-// compressed; an older form holds the bytes as they are.
+// character (the one the player logged in as) and level between visits. The file holds
+// "ZZZ:::" and the grid's bytes compressed; an older form holds the bytes as they are.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "client/dispatcher.h"
+#include "client/level_cache.h"
 #include "client/local_player.h"
 #include "client/ui.h"
 #include "client/world_messages.h"
@@ -25,7 +26,7 @@ constexpr std::string_view COMPRESSED_MARK = "ZZZ:::";
 }  // namespace
 
 std::string map_memory_file_name() {
-  std::string name = me.name.substr(0, me.name.find('['));
+  std::string name = explorer().substr(0, explorer().find('['));
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
   return sprintf_to_string("cmaps/%s.%03d.mm", name.c_str(), cmap.level);
@@ -37,16 +38,21 @@ void save_map_memory() {
   const std::string packed = deflate(std::string_view(reinterpret_cast<const char*>(display().map_memory()), DisplayOps::MAP_MEMORY_BYTES));
   if (packed.empty()) return;
   const std::string path = map_memory_file_name();
-  if (!platform::make_directories("cmaps") || !platform::write_file_atomically(path, std::string(COMPRESSED_MARK) + packed))
+  if (!platform::make_directories("cmaps") || !platform::write_file_atomically(path, std::string(COMPRESSED_MARK) + packed)) {
     ts.log("could not write %s", path.c_str());
+    return;
+  }
+  trim_level_cache({path, cmap.get_filename()});
 }
 
 void load_map_memory() {
   TraceScope ts("load map memory", false);
   uint8_t* grid = display().map_memory();
   std::memset(grid, 0, DisplayOps::MAP_MEMORY_BYTES);
-  const std::optional<std::string> bytes = platform::read_binary_file(map_memory_file_name());
+  const std::string path = map_memory_file_name();
+  const std::optional<std::string> bytes = platform::read_binary_file(path);
   if (!bytes) return;
+  mark_cache_file_used(path);
   std::string cells = *bytes;
   if (std::string_view(cells).substr(0, COMPRESSED_MARK.size()) == COMPRESSED_MARK)
     cells = inflate(cells.substr(COMPRESSED_MARK.size()));

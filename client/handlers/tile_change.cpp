@@ -1,8 +1,10 @@
-// One map cell changed ('N'): its tile or its forced under-tile. The client's copy of the
-// level file follows, so that the next visit finds it current.
+// One map cell changed ('N'): its tile or its forced under-tile, and the layers drawn from
+// the tiles around it. The client's copy of the level file follows (level_cache.h), so that
+// the next visit finds it current.
 #include <string>
 
 #include "client/handlers/message_handlers.h"
+#include "client/level_cache.h"
 #include "client/local_player.h"
 #include "world/levels/line_scan.h"
 
@@ -18,6 +20,6 @@ void handle_tile_change(const std::string& line) {
   if (kind[0] == 't') failed = cmap.set_tile(x, y, value);
   if (kind[0] == 'p') failed = cmap.set_tile_override(x, y, value);
   if (failed != 0) return;
-  cmap.save_map();
-  cmap.calc_under_tiles();
+  note_level_changed();
+  cmap.calc_under_tiles_around(x, y);
 }

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string_view>
@@ -141,7 +142,7 @@ namespace {
 constexpr int MAX_CHUNK_RETRIES = 20;
 
 int receive_file(Socket& sock, bool (*allowed_name)(const std::string& name, std::string_view expected),
-                 std::string_view expected, void (*between_chunks)()) {
+                 std::string_view expected, void (*between_chunks)(), const ReceivedContent& content) {
   if (sock.is_server) {
     writelog("ERROR: Server shouldn't be receiving files!\n");
     std::exit(1);
@@ -163,7 +164,7 @@ int receive_file(Socket& sock, bool (*allowed_name)(const std::string& name, std
 
   // The file arrives whole in memory and replaces the old one only when its CRC matches.
   // Its size is capped, so a server cannot fill the client's memory with it.
-  const size_t limit = received_file_limit();
+  const size_t limit = std::min(content.max_bytes, received_file_limit());
   // The server cuts a file into chunks of FILE_CHUNK_SIZE bytes: a file the client takes
   // needs no more than this many, whatever they hold.
   const size_t max_chunks = limit / FILE_CHUNK_SIZE + 1;
@@ -199,6 +200,9 @@ int receive_file(Socket& sock, bool (*allowed_name)(const std::string& name, std
   } else if (crc32_bzip2(data.data(), data.size()) != crc) {
     ts.log("post xfer crc mismatch!");
     result = 1;
+  } else if (content.fits && !content.fits(data)) {
+    writelog("file transfer of [%s] refused: %zu bytes its kind of file cannot hold", loggable(name).c_str(), data.size());
+    result = -2;
   } else {
     ts.log("post xfr crc - OK");
     size_t slash = name.rfind('/');
@@ -215,12 +219,19 @@ bool the_expected_name(const std::string& name, std::string_view expected) {
   return !expected.empty() && name == expected;
 }
 
+// Any content within the configured limit.
+constexpr ReceivedContent ANY_CONTENT{SIZE_MAX, nullptr};
+
 }  // namespace
 
 int recv_file(Socket& sock, void (*between_chunks)()) {
-  return receive_file(sock, any_shared_name, {}, between_chunks);
+  return receive_file(sock, any_shared_name, {}, between_chunks, ANY_CONTENT);
 }
 
 int recv_file(Socket& sock, std::string_view expected_name, void (*between_chunks)()) {
-  return receive_file(sock, the_expected_name, expected_name, between_chunks);
+  return receive_file(sock, the_expected_name, expected_name, between_chunks, ANY_CONTENT);
+}
+
+int recv_file(Socket& sock, std::string_view expected_name, void (*between_chunks)(), const ReceivedContent& content) {
+  return receive_file(sock, the_expected_name, expected_name, between_chunks, content);
 }

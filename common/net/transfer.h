@@ -39,6 +39,15 @@ int recv_file(Socket& sock, void (*between_chunks)() = nullptr);
 // written; a header naming any other file (or any file, when `expected_name` is empty) is
 // refused as above, its chunks pulled and dropped.
 int recv_file(Socket& sock, std::string_view expected_name, void (*between_chunks)() = nullptr);
+// What the receiver knows of a file's content in advance: at most `max_bytes` (within
+// received_file_limit()), and `fits` refuses what a file of its kind cannot hold.
+struct ReceivedContent {
+  size_t max_bytes;
+  bool (*fits)(std::string_view data);
+};
+// The same for such a file: past `content.max_bytes` the transfer is abandoned as above,
+// and a file that does not fit is not written (-2, logged).
+int recv_file(Socket& sock, std::string_view expected_name, void (*between_chunks)(), const ReceivedContent& content);
 
 // Decompresses a zlib stream of under 1,000,000 bytes into at most 1,000,000 bytes;
 // the empty text (and a log line) when it cannot.

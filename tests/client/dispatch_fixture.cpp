@@ -2,6 +2,7 @@
 
 #include "client/client.h"
 #include "client/dispatcher.h"
+#include "client/level_cache.h"
 #include "client/local_player.h"
 #include "common/config.h"
 #include "common/encoding.h"
@@ -22,6 +23,7 @@ DispatchTest::DispatchTest() {
   EXPECT_TRUE(peer_.accept());
   me.id = 0;
   me.name = "Anna";
+  set_explorer("Anna");
   me.map_level = 1;
   me.hp = 10;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "client/dispatcher.h"
 #include "client/input_state.h"
 #include "client/interface_state.h"
+#include "client/level_cache.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/play_state.h"
@@ -31,13 +33,17 @@ namespace {
 using Lines = std::vector<std::string>;
 constexpr size_t MEMORY = 250 * 250;
 
-// A small level file's bytes.
-std::string level_bytes(int level, const std::string& name) {
+// A small level file's bytes, with the tiles of `changed` set.
+struct TileAt {
+  int x, y, tile;
+};
+std::string level_bytes(int level, const std::string& name, const std::vector<TileAt>& changed = {}) {
   CMap m;
   m.set_size(20, 20, false);
   m.level = level;
   m.name = name;
   m.static_items.push_back({Item(0x101), 2, 2});
+  for (const TileAt& c : changed) m.set_tile(c.x, c.y, c.tile);
   return m.level_file_bytes();
 }
 
@@ -222,6 +228,42 @@ TEST_F(LevelEntry, AClosedLevelGivesInputBackOnlyOnALoadedLevel) {
   EXPECT_EQ(NORMAL, gc_interface_mode);
 }
 
+// The server's tile lines change the level in play; its cached file follows when the level
+// is left and when play ends (in play, every two seconds of the main loop), not per line.
+TEST_F(LevelEntry, TileLinesReachTheCachedLevelAsItIsLeftAndAsPlayEnds) {
+  line(check_line(1, town_));
+  line("N t 3 4 1 64");
+  line("N t 4 4 1 64");
+  line("N t 4 4 1 65");
+  EXPECT_EQ(town_, slurp("cmaps/lvl001.map")) << "written for a line";
+  line(check_line(2, caves_));
+  EXPECT_EQ(level_bytes(1, "Testville", {{3, 4, 64}, {4, 4, 65}}), slurp("cmaps/lvl001.map"))
+      << "written as the level is left";
+  EXPECT_EQ("Deep caves", cmap.get_name());
+
+  line("N t 1 2 2 64");
+  client.end_play();
+  EXPECT_EQ(level_bytes(2, "Deep caves", {{1, 2, 64}}), slurp("cmaps/lvl002.map")) << "written as play ends";
+}
+
+// Past the cache's bound the file used longest ago goes first: entering a cached level
+// counts as a use of its file, however old it is.
+TEST_F(LevelEntry, TheCacheRemovesTheFileUsedLongestAgo) {
+  client_config.set("map_cache_files", 3);
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time("cmaps/lvl001.map", now - std::chrono::hours(2));
+  fs::last_write_time("cmaps/lvl002.map", now - std::chrono::hours(1));
+  line(check_line(1, town_));
+  // A third level: the town's memory is saved (three files), then the level arrives.
+  const std::string third = level_bytes(3, "Third");
+  send_file_ahead(peer_, "cmaps/lvl003.map", third);
+  line("K 1 3 3 1 1 1 0 0");
+  ASSERT_EQ(third, slurp("cmaps/lvl003.map"));
+  EXPECT_TRUE(fs::exists("cmaps/Anna.001.mm"));
+  EXPECT_TRUE(fs::exists("cmaps/lvl001.map")) << "used an hour after the caves' file was written";
+  EXPECT_FALSE(fs::exists("cmaps/lvl002.map"));
+}
+
 // --- the explored-area memory ---------------------------------------------------------------
 
 std::string memory_file() { return slurp("cmaps/Anna.001.mm"); }
@@ -278,14 +320,15 @@ TEST_F(LevelEntry, TheMemorysFileNameKeepsToTheCache) {
   };
   cmap.level = 1;
   for (const auto& [name, file] : cases) {
-    me.name = name;
+    set_explorer(name);
     EXPECT_EQ(file, map_memory_file_name()) << name;
   }
-  me.name = "a/b";
+  set_explorer("a/b");
+  me.name = "Renamed";
   save_map_memory();
-  EXPECT_TRUE(fs::exists("cmaps/a_b.001.mm"));
+  EXPECT_TRUE(fs::exists("cmaps/a_b.001.mm")) << "the character logged in as, whatever the server calls him";
   cmap.level = -1;
-  me.name = "Nobody";
+  set_explorer("Nobody");
   save_map_memory();
   EXPECT_FALSE(fs::exists("cmaps/Nobody.-01.mm"));
   EXPECT_EQ(3, std::distance(fs::directory_iterator("cmaps"), fs::directory_iterator()))

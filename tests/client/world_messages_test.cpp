@@ -8,6 +8,7 @@
 #include "client/client.h"
 #include "client/dispatch_state.h"
 #include "client/input_state.h"
+#include "client/level_cache.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
 #include "client/play_state.h"
@@ -232,17 +233,22 @@ TEST_F(WorldLines, IdentityLines) {
   EXPECT_TRUE(ids::entries().empty());
 }
 
+// The file follows at the next write of the changes (the main loop's, every two seconds).
 TEST_F(WorldLines, TileChangesReachTheCachedLevelFile) {
   line("N t 3 4 1 40");
   EXPECT_EQ(40, cmap.get_tile(3, 4));
-  ASSERT_TRUE(std::filesystem::exists("cmaps/lvl001.map"));
+  EXPECT_FALSE(std::filesystem::exists("cmaps/lvl001.map")) << "written for a line";
+  EXPECT_TRUE(write_changed_level());
   EXPECT_EQ(cmap.level_file_bytes(), slurp("cmaps/lvl001.map"));
 
   line("N p 3 4 1 47");
   EXPECT_EQ(1u, cmap.tile_overrides.size());
+  EXPECT_EQ(47, cmap.get_border(3, 4));
+  EXPECT_TRUE(write_changed_level());
   std::filesystem::remove("cmaps/lvl001.map");
   for (const char* ignored : {"N t 30 4 1 40", "N t 3 4 2 41", "N q 3 4 1 41", "N t 3 4 1"}) line(ignored);
   EXPECT_EQ(40, cmap.get_tile(3, 4));
+  EXPECT_FALSE(write_changed_level()) << "nothing changed";
   EXPECT_FALSE(std::filesystem::exists("cmaps/lvl001.map"));
 }
 

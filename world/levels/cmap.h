@@ -7,6 +7,7 @@
 // Every cell accessor is safe for any coordinates and on a level that has no grid yet: off
 // the map it answers the edge rule or its neutral value and never reads outside the grid.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,18 @@ constexpr int TILE_MOUNTAIN = 94;
 constexpr int TILE_LAVA = 220;
 constexpr int TILE_VOID = 225;
 constexpr int TILE_DEEP_WATER = 249;
+
+// A level file holds its header and name, each cell's tile (one or two bytes) and at most a
+// piece of furniture, an under-tile override and a region line per cell: no level of w x h
+// cells needs a file larger than level_file_bound(w, h).
+constexpr size_t LEVEL_FILE_BYTES_PER_CELL = 64;
+constexpr size_t LEVEL_FILE_FIXED_BYTES = 64 * 1024;
+constexpr size_t level_file_bound(int w, int h) {
+  return LEVEL_FILE_FIXED_BYTES + LEVEL_FILE_BYTES_PER_CELL * static_cast<size_t>(w) * static_cast<size_t>(h);
+}
+// Whether a level file's bytes are no more than the level its header names may need;
+// false when the header names no size of a level (1..MAX_MAP_SIZE each way).
+bool level_file_within_bound(std::string_view bytes);
 
 struct MapRegion {
   int x0, y0, x1, y1;  // inclusive corners

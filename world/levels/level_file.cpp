@@ -149,6 +149,20 @@ void read_header_line(const std::string& line, Header& h) {
     if (!s.number(*f)) break;
 }
 
+// The header in either form, with the name line after the newer one's numbers.
+void read_header(ByteCursor& in, Header& h) {
+  std::string first;
+  in.line(first);
+  if (!first.empty() && first[0] == 'x') {
+    read_old_header(first, in, h);
+  } else if (!first.empty()) {
+    read_header_line(first, h);
+    in.line(h.name);
+  }
+}
+
+bool is_level_size(int w, int h) { return w >= 1 && w <= MAX_MAP_SIZE && h >= 1 && h <= MAX_MAP_SIZE; }
+
 // The older form: every row holds its cells (one byte, or two when the first is 1..8) and
 // then one line-end byte. Cells are stored row by row into `cells` (index y * w + x).
 bool read_raw_tiles(ByteCursor& in, int w, int h, std::vector<uint16_t>& cells) {
@@ -310,6 +324,13 @@ void find_open_bounds(CMap& map) {
 
 }  // namespace
 
+bool level_file_within_bound(std::string_view bytes) {
+  ByteCursor in(bytes);
+  Header h;
+  read_header(in, h);
+  return is_level_size(h.width, h.height) && bytes.size() <= level_file_bound(h.width, h.height);
+}
+
 std::string CMap::get_filename() const {
   if (program_kind == PROGRAM_CLIENT) return sprintf_to_string("cmaps/lvl%03d.map", level);
   if (program_kind == PROGRAM_SERVER && is_random)
@@ -394,15 +415,8 @@ int CMap::read_level_bytes(std::string_view bytes) {
   h.exitlvl = exitlvl;
   h.name = name;
 
-  std::string first;
-  in.line(first);
-  if (!first.empty() && first[0] == 'x') {
-    read_old_header(first, in, h);
-  } else if (!first.empty()) {
-    read_header_line(first, h);
-    in.line(h.name);
-  }
-  if (h.width < 1 || h.width > MAX_MAP_SIZE || h.height < 1 || h.height > MAX_MAP_SIZE) {
+  read_header(in, h);
+  if (!is_level_size(h.width, h.height)) {
     trace.log("set size failed, x=%d y=%d lvl=%d", h.width, h.height, level);
     writelog("level %d refused: size %dx%d outside 1..%d", level, h.width, h.height, MAX_MAP_SIZE);
     return 1;
