@@ -19,6 +19,7 @@
 #include "client/interface_state.h"
 #include "client/intro.h"
 #include "client/level_cache.h"
+#include "client/list_fill.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/login.h"
@@ -67,6 +68,13 @@ int no_patcher() {
 }
 
 void close_button_pressed() { note_close_button(); }
+
+// What the server's lines have cost the client so far, in the units that grow with them.
+void log_work_counted() {
+  writelog("work for the server's lines: %lld object grid rebuilds, %lld list entries visited, %lld level cache writes",
+           static_cast<long long>(object_grid_rebuilds), static_cast<long long>(list_fill_visits),
+           static_cast<long long>(level_cache_writes));
+}
 
 void close_script_state() {
   if (lua_state) lua_close(lua_state);
@@ -327,4 +335,5 @@ void Client::end_play() {
   skip_intro_mode = create_mode = false;
   quit_flag = false;
   sound.stop_background();
+  log_work_counted();
 }

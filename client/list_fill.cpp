@@ -160,6 +160,34 @@ int ViewFill::add_object(int id, char kind, const Item& item, int x, int y, int 
   return 0;
 }
 
+// ---------------------------------------------------------------- ObjectsById
+
+ObjectsById::Nodes* ObjectsById::nodes_of(int id) {
+  ++list_fill_visits;
+  if (!indexed_) {
+    indexed_ = true;
+    for (item_list_node* n = list_.head; n; n = n->next) {
+      ++list_fill_visits;
+      by_id_[n->id].in_order.push_back(n);
+    }
+  }
+  const auto found = by_id_.find(id);
+  if (found == by_id_.end() || found->second.removed == found->second.in_order.size()) return nullptr;
+  return &found->second;
+}
+
+item_list_node* ObjectsById::find(int id) {
+  Nodes* nodes = nodes_of(id);
+  return nodes ? nodes->in_order[nodes->removed] : nullptr;
+}
+
+bool ObjectsById::remove(int id) {
+  Nodes* nodes = nodes_of(id);
+  if (!nodes) return false;
+  list_.erase(nodes->in_order[nodes->removed++]);
+  return true;
+}
+
 // ---------------------------------------------------------------- QuantityIndex
 
 QuantityIndex::QuantityIndex(const ItemList& list) {

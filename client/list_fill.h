@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "common/items/item_list.h"
 
@@ -91,6 +92,32 @@ class ViewFill {
   std::unordered_map<int, item_list_node*> first_with_id_;
   std::unordered_map<CellKey, int, CellKeyHash> on_cell_;
   int dropped_ = 0;
+};
+
+// The objects in view by id, for the moves and departures of one line: the list is indexed
+// in one walk at the first lookup, and every lookup and removal after that is at once (the
+// list's own find_id and remove_id walk it for each). As they do, it takes the first node of
+// an id in the list's order. Nothing else may change the list while it lives.
+class ObjectsById {
+ public:
+  explicit ObjectsById(ItemList& list) : list_(list) {}
+  ObjectsById(const ObjectsById&) = delete;
+  ObjectsById& operator=(const ObjectsById&) = delete;
+
+  item_list_node* find(int id);
+  // Takes the first node of the id out of the list; false when there is none.
+  bool remove(int id);
+
+ private:
+  struct Nodes {
+    std::vector<item_list_node*> in_order;
+    size_t removed = 0;  // the leading nodes taken out already
+  };
+  Nodes* nodes_of(int id);
+
+  ItemList& list_;
+  bool indexed_ = false;
+  std::unordered_map<int, Nodes> by_id_;
 };
 
 // The quantities of a list's items, summed per item in one walk (ItemList::get_qty walks

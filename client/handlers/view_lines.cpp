@@ -105,8 +105,26 @@ void rebuild_picture() {
   confirm_target();
 }
 
+// What the records of one 'o' line changed so far: the picture follows once, after them.
+struct BeingLine {
+  explicit BeingLine(ItemList& list) : objects(list) {}
+  ObjectsById objects;
+  bool departed = false;     // an object left the list: the grid must follow
+  bool party_moved = false;  // a party member moved: the map view must follow
+};
+
+// The picture after an 'o' line's records: rebuilt after the whole line; after a line that
+// stopped early, only the grid's objects follow the departures before the stop.
+void follow_being_line(const BeingLine& changes, bool whole) {
+  if (changes.party_moved && display().map_view_open()) display().draw_map_overview(false);
+  if (whole)
+    rebuild_picture();
+  else if (changes.departed)
+    copy_obj_list();
+}
+
 // One chunk of an 'o' line. False when the being is unknown and a full view was asked for.
-bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
+bool apply_being_update(std::string_view chunk, int n, BeingLine& changes, TraceScope& ts) {
   const Words f = words(chunk, 10);
   int v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   int fields = 0;
@@ -116,8 +134,7 @@ bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
   const int id = v[0], x = v[1], y = v[2], level = v[3], step = v[5], health = v[6], status = v[7];
   if (tracing_active()) ts.log("chunk %d, size=%d: rc=%d id=%d x=%d %d", n, static_cast<int>(chunk.size()), fields, id, x, y);
   if (fields >= 2 && x == -1) {
-    objlist.remove_id(id);
-    copy_obj_list();
+    if (changes.objects.remove(id)) changes.departed = true;
     return true;
   }
   if (fields < 9 || level != me.map_level) return true;
@@ -128,7 +145,7 @@ bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
   const Item code = Item(static_cast<int32_t>(Item::from_compact_str(f[5]).code));
   if (tracing_active())
     ts.log("y=%d z=%d code=%s fs=%d hp=%d dir=%d", y, level, code.str().c_str(), step, health, facing);
-  item_list_node* node = objlist.find_id(id);
+  item_list_node* node = changes.objects.find(id);
   if (!node) {
     net.sckSend("F");
     return false;
@@ -140,7 +157,7 @@ bool apply_being_update(std::string_view chunk, int n, TraceScope& ts) {
   node->status_bits = status;
   node->facing = facing;
   if (step != 0) handle_event(sprintf_to_string("E %d %d %d %d %d %d %d %d", id, x, y, EVENT_STEP, 0, 0, 0, level));
-  if (party::set_position(id, x, y, level) && display().map_view_open()) display().draw_map_overview(false);
+  if (party::set_position(id, x, y, level)) changes.party_moved = true;
   return true;
 }
 
@@ -235,14 +252,18 @@ bool update_sent_pos(const std::string& line) {
   TraceScope ts("update sent pos");
   std::string_view rest(line);
   int n = 0;
+  BeingLine changes(objlist);
   while (!rest.empty()) {
     const size_t end = rest.find(RECORD_SEPARATOR);
     const std::string_view chunk = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (chunk.empty()) continue;
-    if (!apply_being_update(chunk, n++, ts)) return true;
+    if (!apply_being_update(chunk, n++, changes, ts)) {
+      follow_being_line(changes, false);
+      return true;
+    }
   }
-  rebuild_picture();
+  follow_being_line(changes, true);
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include "world/view/view_lines.h"
 
 ObjectGrid objgrid;
+int64_t object_grid_rebuilds = 0;
 
 namespace {
 
@@ -158,6 +159,7 @@ void ObjectGrid::clear(bool all) {
 
 void copy_obj_list() {
   TraceScope ts("copy obj list", false);
+  ++object_grid_rebuilds;
   objgrid.clear(false);
   const bool tracing = tracing_active();
   for (const item_list_node* n = objlist.head; n; n = n->next) {

@@ -67,8 +67,10 @@ class ObjectGrid {
 
 extern ObjectGrid objgrid;
 
-// Rebuilds the grid's objects from `objlist` (static cells stay).
+// Rebuilds the grid's objects from `objlist` (static cells stay). Each rebuild walks every
+// cell of the grid: they are counted, for the tests and the benchmark.
 void copy_obj_list();
+extern int64_t object_grid_rebuilds;
 // The whole picture anew: every cell emptied, the level's static items, then `objlist`.
 void rebuild_grid();
 

@@ -113,6 +113,8 @@ class ItemList {
     return add_object(id, kind, item, x, y, light, -1, 'n', false, 0, 0);
   }
   void remove_id(int id);
+  // Unlinks and frees a node of this list.
+  void erase(item_list_node* node);
 
  private:
   item_list_node* find_from(item_list_node* start, const Item& item) const;

@@ -116,10 +116,12 @@ int ItemList::add_object(int id, char kind, const Item& item, int x, int y, int 
 }
 
 void ItemList::remove_id(int id) {
-  item_list_node* n = find_id(id);
-  if (!n) return;
-  unlink(n);
-  delete n;
+  if (item_list_node* n = find_id(id)) erase(n);
+}
+
+void ItemList::erase(item_list_node* node) {
+  unlink(node);
+  delete node;
   --count;
   touch();
 }

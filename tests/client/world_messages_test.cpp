@@ -2,6 +2,7 @@
 // position refresh, the moves of beings, who a being is, tile changes and move answers.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,20 @@ class WorldLines : public DispatchTest {
     cmap.set_size(30, 30, false);
     cmap.level = 1;
     client.timers.restart(T0);
+  }
+
+  // Beings of the ids in view, the one at i on cell (i + 1, i + 1); the last of them a party
+  // member, with the map view open.
+  void beings_in_view(std::initializer_list<int> ids) {
+    int cell = 1;
+    for (const int id : ids) {
+      objlist.add_object_default(id, 'i', Item(0x2A0), cell, cell, -1);
+      ++cell;
+    }
+    party_member member;
+    member.id = *(ids.end() - 1);
+    party::update(member, false);
+    display_.map_view_is_open = true;
   }
 };
 
@@ -176,20 +191,24 @@ TEST_F(WorldLines, TheRefreshAnsweringTheMoveTimesIt) {
 }
 
 TEST_F(WorldLines, AnUnknownBeingAsksForAFullView) {
-  objlist.add_object_default(120, 'i', Item(0x2A0), 1, 1, -1);
-  EXPECT_TRUE(update_sent_pos(being(130, 5, 5, 1, 0x2A0, 0, 90, 0, 2) + RS + being(120, 9, 9, 1, 0x2A1, 0, 90, 0, 2)));
+  beings_in_view({120, 121, 122});
+  rebuild_grid();
+  ASSERT_EQ(121, objgrid.get_id(2, 2));
+  // Before the unknown being: one leaves, a party member moves.
+  EXPECT_TRUE(update_sent_pos("o " + encode_b222(121) + " " + encode_b222(-1) + RS +
+                              being(122, 4, 4, 1, 0x2A0, 0, 90, 0, 2) + RS + being(130, 5, 5, 1, 0x2A0, 0, 90, 0, 2) +
+                              RS + being(120, 9, 9, 1, 0x2A1, 0, 90, 0, 2)));
   EXPECT_EQ(Lines{"F"}, sent());
   EXPECT_EQ(1, objlist.find_id(120)->x) << "the rest of the line is left";
   EXPECT_EQ(0, display_.frames);
+  EXPECT_FALSE(objlist.has_id(121));
+  EXPECT_EQ(-1, objgrid.get_id(2, 2)) << "who left before the stop leaves the picture";
+  EXPECT_EQ(4, party::at(0).x);
+  EXPECT_EQ(1, display_.count("draw_map_overview")) << "a member who moved before the stop shows on the open map";
 }
 
 TEST_F(WorldLines, BeingsMoveLeaveAndStayOnOtherLevels) {
-  objlist.add_object_default(120, 'i', Item(0x2A0), 1, 1, -1);
-  objlist.add_object_default(121, 'i', Item(0x2A0), 2, 2, -1);
-  party_member bob;
-  bob.id = 121;
-  party::update(bob, false);
-  display_.map_view_is_open = true;
+  beings_in_view({120, 121});
   line(being(120, 5, 6, 1, 0x2A5, 1, 80, 0x4, 7) + RS + RS + being(121, 3, 3, 2, 0x2A0, 0, 80, 0, 0) + RS + "o " +
        encode_b222(122) + " " + encode_b222(-1));
   const item_list_node* n = objlist.find_id(120);
