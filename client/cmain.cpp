@@ -148,9 +148,12 @@ int Client::start_up(int argc, char** argv) {
   }
 
   hold_stop_signal();
+  // Before the window opens: a press while it is being set up is acted on in the intro.
+  display().set_close_button_callback(close_button_pressed);
   const int shown = display().init(client_settings.fullscreen);
   // After the graphics library's start, which puts handlers of its own on the signals.
   install_stop_signal();
+  net.give_up_waiting = stop_pending;
   if (shown != 1) ts.log("Allegro version %s", graphics_library_id());
   if (shown == 2) {
     display().message_box(sprintf_to_string(
@@ -160,7 +163,6 @@ int Client::start_up(int argc, char** argv) {
     return no_patcher();
   }
   if (shown == 1) return 1;
-  display().set_close_button_callback(close_button_pressed);
   // One processor or many: the scheduler's choice here (the multicore setting is read only).
 
   lua_state = luaL_newstate();
@@ -245,7 +247,6 @@ int Client::play_cycle() {
     }
     if (result == INTRO_QUIT) return 0;
 
-    close_allowed = false;
     bool started_server = false;
     if (client_config.get("server") == "localhost" && !client_config.is_true("dont_spawn_server"))
       started_server = start_local_server();

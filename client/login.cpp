@@ -253,6 +253,9 @@ int connect(const LoginRequest& request) {
     if (rc != 0) net.close_connection(0);
     ts.log("Init rc %d", rc);
     if (rc == 0) return 0;
+    // A login the user stopped ends without its prompt.
+    poll_close_button();
+    if (exit_flag) return 1;
     if (rc == 2) {
       display().message_box(sprintf_to_string(
           "Some game files are out of date. Click OK to run begin patching.\n\nIf the patcher does not launch, "

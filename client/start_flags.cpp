@@ -36,15 +36,22 @@ extern "C" void note_stop_signal(int) {
   if (fd >= 0) shutdown(fd, SHUT_RD);
 }
 
+constexpr int STOP_SIGNALS[] = {SIGTERM, SIGINT};
+
+sigset_t stop_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : STOP_SIGNALS) sigaddset(&signals, signal);
+  return signals;
+}
+
 }  // namespace
 
 void note_close_button() { close_pressed.store(true); }
 
 void hold_stop_signal() {
-  sigset_t term;
-  sigemptyset(&term);
-  sigaddset(&term, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &term, nullptr);
+  const sigset_t signals = stop_signals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 void install_stop_signal() {
@@ -53,14 +60,14 @@ void install_stop_signal() {
   struct sigaction action {};
   action.sa_handler = note_stop_signal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigset_t term;
-  sigemptyset(&term);
-  sigaddset(&term, SIGTERM);
-  pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
+  for (const int signal : STOP_SIGNALS) sigaction(signal, &action, nullptr);
+  const sigset_t signals = stop_signals();
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 bool stop_requested() { return stop_signalled != 0; }
+
+bool stop_pending() { return stop_signalled != 0 || exit_flag || (close_allowed && close_pressed.load()); }
 
 bool poll_close_button() {
   // The signal is acted on once; the flags it set stay set until the program has ended.

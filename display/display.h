@@ -71,6 +71,9 @@ class Display {
 
   // Graphics set-up: 0 ready, 1 fatal (the library is stopped), 2 tile graphics missing.
   int init(int fullscreen_wanted);
+  // The window's close button: what the library calls on a press, from the library's start
+  // on (a press while the window is being set up is not lost).
+  void set_close_button_handler(void (*handler)());
   int toggle_fullscreen();             // 0, or 1 when no mode could be set
   int set_resolution(int w, int h);    // 0, 1 on the 800x600 fallback, -2 when no mode
   // Row n of res_choices, as set_resolution answers; 1 for a row not offered.
@@ -432,6 +435,7 @@ class Display {
   std::vector<DATAFILE*> font_files_;
   FONT* library_font_ = nullptr;  // the library's own font, put back at release
   bool library_started_ = false;  // init started the library and shutdown has not run
+  void (*close_button_handler_)() = nullptr;
   bool mode_set_this_run_ = false;  // ensure_gfx_mode has set a mode since init
   int desktop_depth_seen_ = -1;   // compose_screen's desktop depth, read once
 };

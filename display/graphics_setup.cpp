@@ -48,6 +48,7 @@ int Display::init(int fullscreen_wanted) {
     return 1;
   }
   library_started_ = true;
+  if (close_button_handler_) ::set_close_button_callback(close_button_handler_);
   loadpng_init();
   check_requested_size();
 
@@ -119,6 +120,11 @@ int Display::init(int fullscreen_wanted) {
   remove_border();
   allegro_404_char = 0;
   return 0;
+}
+
+void Display::set_close_button_handler(void (*handler)()) {
+  close_button_handler_ = handler;
+  if (library_started_) ::set_close_button_callback(handler);
 }
 
 int Display::set_first_mode() {

@@ -15,7 +15,7 @@ void ScreenDisplay::set_switch_mode() { d.set_switch_mode(); }
 void ScreenDisplay::invalidate_gfx_mode() { d.invalidate_gfx_mode(); }
 void ScreenDisplay::ensure_gfx_mode() { d.ensure_gfx_mode(); }
 int ScreenDisplay::desktop_colour_depth() { return desktop_mode().depth; }
-void ScreenDisplay::set_close_button_callback(void (*handler)()) { ::set_close_button_callback(handler); }
+void ScreenDisplay::set_close_button_callback(void (*handler)()) { d.set_close_button_handler(handler); }
 void ScreenDisplay::message_box(const std::string& text) { show_message_box(text); }
 void ScreenDisplay::msg_text(const std::string& text) { d.msg("%s", text.c_str()); }
 void ScreenDisplay::draw_msgs_only() { d.draw_msgs_only(); }

@@ -58,6 +58,29 @@ void send_without_delay(int fd) {
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
+constexpr int CONNECT_POLL_MS = 20;
+
+// Connects a new socket of the address; true once connected. The connection is made without
+// blocking, so that `give_up` is heard while it is under way.
+bool connect_socket(int fd, const addrinfo& a, bool (*give_up)()) {
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  if (::connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
+    if (errno != EINPROGRESS && errno != EINTR) return false;
+    pollfd p{fd, POLLOUT, 0};
+    for (;;) {
+      if (give_up && give_up()) return false;
+      const int r = ::poll(&p, 1, give_up ? CONNECT_POLL_MS : -1);
+      if (r > 0) break;
+      if (r < 0 && errno != EINTR) return false;
+    }
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) return false;
+  }
+  return ::fcntl(fd, F_SETFL, flags) == 0;
+}
+
 }  // namespace
 
 int accept_connection(int listen_fd, std::string& peer_ip) {
@@ -76,7 +99,7 @@ int accept_connection(int listen_fd, std::string& peer_ip) {
   return fd;
 }
 
-int connect_tcp(const std::string& host, int port) {
+int connect_tcp(const std::string& host, int port, bool (*give_up)()) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -89,11 +112,7 @@ int connect_tcp(const std::string& host, int port) {
     int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) continue;
     made_socket = true;
-    int rc;
-    do {
-      rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0) {
+    if (connect_socket(fd, *a, give_up)) {
       send_without_delay(fd);
       result = fd;
       break;

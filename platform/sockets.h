@@ -27,9 +27,11 @@ int local_port(int fd);
 int accept_connection(int listen_fd, std::string& peer_ip);
 
 enum ConnectResult { CONNECT_NO_SOCKET = -1, CONNECT_FAILED = -2 };
-// Blocking connect to `host` (a name or a dotted address) and port.
+// Blocking connect to `host` (a name or a dotted address) and port; the socket comes back in
+// blocking mode. While the connection is under way `give_up` (when given) is asked every
+// few milliseconds, and the attempt ends, failed, once it answers true.
 // The socket, CONNECT_NO_SOCKET or CONNECT_FAILED.
-int connect_tcp(const std::string& host, int port);
+int connect_tcp(const std::string& host, int port, bool (*give_up)() = nullptr);
 
 // One send / recv call; the result of the call (-1 with errno set on error).
 ssize_t send_bytes(int fd, const void* data, size_t len);

@@ -166,7 +166,7 @@ int Socket::skcConnect(const std::string& host, int port) {
   if (is_server) std::exit(1);
   TraceScope ts("Socket::skcConnect");
   close_connection(0);
-  int fd = platform::connect_tcp(host, port);
+  int fd = platform::connect_tcp(host, port, give_up_waiting);
   if (fd == platform::CONNECT_NO_SOCKET) return 1;
   if (fd < 0) return -4;
   sock[0] = fd;
@@ -449,7 +449,7 @@ int Socket::sckRecv(int index, std::string& out, bool wait) {
       return 0;
     }
     if (r < -1) return r;
-    if (!wait) return -1;
+    if (!wait || give_up_waiting()) return -1;
     if (rx_phase[index] != phase) {
       // The header is complete: the body gets its own time, however long the header took.
       phase = rx_phase[index];

@@ -23,8 +23,12 @@ class Socket {
   bool is_bad_slot(int id) const;
   int listening_port() const;  // the port actually bound (tests listen on port 0)
 
-  // Client connection in slot 0: 0, 1 when no socket could be made, -4 when the connection failed.
+  // Client connection in slot 0: 0, 1 when no socket could be made, -4 when the connection failed
+  // (or was given up).
   int skcConnect(const std::string& host, int port);
+  // The client's waits, its connect and its blocking receive, give up (failed) once this
+  // answers true: the user asked the program to end. The client installs its own.
+  bool (*give_up_waiting)() = [] { return false; };
   // The server's first frame after connecting: 0 ACK, 1 NAK (full), 2 anything else, -1 failed.
   int getAck();
 

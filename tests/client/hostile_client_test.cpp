@@ -5,34 +5,46 @@
 // that fill the logs. After each case the client must still redraw its window (a message
 // the peer sends shows) and answer a key (Space asks the server to pick up), keep its
 // resident memory under 200 MB and its logs within their budget, and leave no sanitizer
-// report; SIGTERM then ends it. The same signal ends it in every other state: in the
-// intro, while it connects, and once it could not connect.
+// report; SIGTERM then ends it. What a line's records cost is counted (the client logs its
+// counts as play ends): a rebuild of the picture per line, not per record. The level cache
+// holds its bound, and tile lines write the cached level once per stretch. A stop (SIGTERM,
+// Ctrl-C's SIGINT, the window's close button) ends it in every state: in the intro, while it
+// connects or logs in, at the prompts after a failed attempt, and amid long lines.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "client/log_budget.h"
 #include "client/targeting.h"
+#include "common/data/tiles.h"
 #include "common/encoding.h"
 #include "common/items/item.h"
 #include "common/net/transfer.h"
 #include "common/strings.h"
 #include "platform/clock.h"
 #include "platform/process_spawn.h"
+#include "platform/sockets.h"
 #include "tests/client/client_fixture.h"
 #include "tests/client/dispatch_fixture.h"
 #include "tests/client/scripted_peer.h"
 #include "tests/display/xvfb.h"
 #include "tests/server/server_harness.h"
+#include "world/levels/cmap.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +71,9 @@ void send_batched(ScriptedPeer& peer, const std::vector<std::string>& lines, siz
     peer.send(batch_of(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(at),
                                                 lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), at + per_batch)))));
 }
+
+// The ways a user stops the client: a signal (Ctrl-C sends SIGINT) or the window's close button.
+enum class Stop { SIGTERM_SENT, SIGINT_SENT, CLOSE_BUTTON };
 
 class ClientProgram : public ::testing::Test {
  protected:
@@ -90,6 +105,7 @@ class ClientProgram : public ::testing::Test {
       saved_env_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
       setenv(name, ((was ? std::string(was) + ":" : std::string()) + report).c_str(), 1);
     }
+    log_start_ = slurp(folder_.path("cl_log.txt")).size();
     pid_ = platform::spawn_detached(folder_.path("drel"), args);
     for (const auto& [name, value] : saved_env_) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
@@ -108,12 +124,40 @@ class ClientProgram : public ::testing::Test {
     return false;
   }
 
-  // SIGTERM, then the wait for the end; true for a clean exit.
-  bool ends_on_sigterm() {
+  // The stop, then the wait for the end (`meanwhile`, when given, runs all along it); true
+  // for a clean exit.
+  bool ends_on(Stop stop, const std::function<void()>& meanwhile = {}) {
     if (!alive()) return false;
-    kill(pid_, SIGTERM);
-    for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) platform::sleep_ms(20);
+    switch (stop) {
+      case Stop::SIGTERM_SENT: kill(pid_, SIGTERM); break;
+      case Stop::SIGINT_SENT: kill(pid_, SIGINT); break;
+      case Stop::CLOSE_BUTTON:
+        if (!xvfb_.press_close_buttons()) return false;
+        break;
+    }
+    for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) {
+      if (meanwhile) meanwhile();
+      platform::sleep_ms(20);
+    }
     return !alive() && WIFEXITED(exit_status_) && WEXITSTATUS(exit_status_) == 0;
+  }
+  bool ends_on_sigterm() { return ends_on(Stop::SIGTERM_SENT); }
+
+  // What the client counted of the work the server's lines cost it, from the line it logs
+  // as play ends (-1 each before that).
+  struct CountedWork {
+    long long grid_rebuilds = -1, list_visits = -1, level_writes = -1;
+  };
+  CountedWork counted_work() const {
+    CountedWork work;
+    const std::string log = slurp(folder_.path(old_log_name("cl_log.txt"))) + slurp(folder_.path("cl_log.txt"));
+    const size_t at = log.rfind("work for the server's lines: ");
+    if (at != std::string::npos)
+      std::sscanf(log.c_str() + at,
+                  "work for the server's lines: %lld object grid rebuilds, %lld list entries visited, %lld level "
+                  "cache writes",
+                  &work.grid_rebuilds, &work.list_visits, &work.level_writes);
+    return work;
   }
 
   // What the sanitizers reported: the text of every report file.
@@ -130,9 +174,12 @@ class ClientProgram : public ::testing::Test {
     return false;
   }
 
+  // The text in what the client last started has logged.
   bool wait_for_log(const std::string& text) {
-    for (const int64_t until = real_ms() + DEADLINE_MS; real_ms() < until; platform::sleep_ms(50))
-      if (slurp(folder_.path("cl_log.txt")).find(text) != std::string::npos) return true;
+    for (const int64_t until = real_ms() + DEADLINE_MS; real_ms() < until; platform::sleep_ms(50)) {
+      const std::string log = slurp(folder_.path("cl_log.txt"));
+      if (log.find(text, log.size() < log_start_ ? 0 : log_start_) != std::string::npos) return true;
+    }
     return false;
   }
 
@@ -142,6 +189,7 @@ class ClientProgram : public ::testing::Test {
   std::string reports_ = folder_.path("sanitizer");
   pid_t pid_ = -1;
   int exit_status_ = 0;
+  size_t log_start_ = 0;  // the log's size when the client last started
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
 };
 
@@ -299,35 +347,352 @@ TEST_F(HostileClient, StaysResponsiveBoundedAndSound) {
   EXPECT_EQ("", sanitizer_reports());
 }
 
+// An 'o' record of a being that left the view, and one of a being moving to (x, y) on level 1.
+std::string departure(int id) { return "o " + encode_b222(id) + " " + encode_b222(-1); }
+std::string being_move(int id, int x, int y) {
+  std::string move = "o";
+  for (const std::string& field : {encode_b222(id), encode_b222(x), encode_b222(y), encode_b222(1),
+                                   Item::compact_str(Item(0x100)), encode_b222(0), encode_b222(100), encode_b222(0)})
+    move.append(" ").append(field);
+  return move + " 0";
+}
+
+// One 'o' line of `records`: the first `moves` move beings of ids from `first_id` on, the
+// rest are departures cycling through `cycle` ids from `first_id` on (only the first of each
+// is a being in view).
+std::string being_line(int records, int moves, int first_id, int cycle) {
+  std::string line;
+  for (int i = 0; i < records; ++i) {
+    if (i) line += '\x1e';
+    line += i < moves ? being_move(first_id + i, 20 + i % 50, 20 + i / 50) : departure(first_id + i % cycle);
+  }
+  return line;
+}
+
+// A full view of `objects` from `first_id` on, closed by the player's place.
+std::string full_view(int objects, int first_id) {
+  std::string view = "F" + std::to_string(objects);
+  for (int i = 0; i < objects; ++i) view += "\x1e" + view_record(first_id + i, 20 + i % 50, 20 + i / 50);
+  return view + "\x1eR" + encode_b222(7) + " " + encode_b222(7) + " " + encode_b222(1);
+}
+
+TEST_F(HostileClient, ALinesRecordsCostTheirNumberNotTheGridsCells) {
+  ASSERT_TRUE(xvfb_.running());
+  log_in();
+  if (HasFatalFailure()) return;
+  // 2,000 objects in view; then one line of 100,000 records, a few kilobytes on the wire:
+  // a thousand of the objects move, then departures go through all of them again and again.
+  constexpr int IN_VIEW = 2000, RECORDS = 100000, FIRST_ID = 1000;
+  const std::string beings = being_line(RECORDS, IN_VIEW / 2, FIRST_ID, IN_VIEW);
+  ASSERT_LT(beings.size(), INFLATE_LIMIT);
+  send_batched(peer_, {full_view(IN_VIEW, FIRST_ID)});
+  send_batched(peer_, {beings});
+  EXPECT_TRUE(handled_so_far());
+  EXPECT_TRUE(redraws());
+  EXPECT_TRUE(answers_keys());
+  ASSERT_TRUE(ends_on_sigterm());
+  const CountedWork work = counted_work();
+  // The login's view, this view and the line: a rebuild of the picture each.
+  EXPECT_GE(work.grid_rebuilds, 2);
+  EXPECT_LE(work.grid_rebuilds, 10) << "the grid rebuilt per record";
+  EXPECT_LE(work.list_visits, 2 * (IN_VIEW + RECORDS)) << "the objects in view walked per record";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// Lines of 100,000 records each, more of them for as long as the client runs: a stop must
+// not wait for them.
+TEST_F(HostileClient, AStopEndsItAmidLongLines) {
+  ASSERT_TRUE(xvfb_.running());
+  const std::string departures = batch_of({being_line(100000, 0, 1000, 2000)});
+  for (const Stop stop : {Stop::SIGTERM_SENT, Stop::CLOSE_BUTTON}) {
+    const std::string label = stop == Stop::SIGTERM_SENT ? "SIGTERM" : "the close button";
+    log_in();
+    if (HasFatalFailure()) return;
+    peer_.send("L before the lines");
+    for (int i = 0; i < 10; ++i) peer_.send(departures);
+    ASSERT_TRUE(next_line_starting("^ f before the lines")) << label;
+    int more = 0;
+    EXPECT_TRUE(ends_on(stop, [&] {
+      if (more++ < 200) peer_.send(departures);
+    })) << label;
+    peer_.close();
+  }
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// An inventory sync the server never ends: it answers every request for a piece with one
+// more entry. The close button ends the exchange, and the program, at once.
+TEST_F(HostileClient, TheCloseButtonEndsASyncWithoutEnd) {
+  ASSERT_TRUE(xvfb_.running());
+  log_in();
+  if (HasFatalFailure()) return;
+  peer_.send("h 0");
+  int asked = 0, asked_after_the_press = 0;
+  bool pressed = false;
+  std::string line;
+  for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) {
+    if (!peer_.receive(line, 100) || line != "*") continue;
+    ++asked;
+    if (pressed) ++asked_after_the_press;
+    peer_.send(deflate(sprintf_to_string("%x@1:", 0x100 + asked % 3000)));
+    if (asked == 20) {
+      ASSERT_TRUE(xvfb_.press_close_buttons());
+      pressed = true;
+    }
+  }
+  ASSERT_TRUE(pressed) << "the sync did not come to its twentieth piece";
+  EXPECT_FALSE(alive()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(exit_status_) && WEXITSTATUS(exit_status_) == 0);
+  // The pieces asked for while the press was on its way may still come; a sync that went
+  // on after it would ask for 20,000 (what a sync takes, an entry a piece).
+  EXPECT_LE(asked_after_the_press, 1000) << "the sync went on after the press";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// A level of w x h cells with tiles in a pattern of its seed, as the server's file holds it.
+std::string level_file(int w, int h, int seed) {
+  CMap level;
+  level.set_size(w, h, false);
+  level.level = seed;
+  level.name = "Level " + std::to_string(seed);
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) level.set_tile(x, y, (x * 7 + y * 13 + seed) % 3 == 0 ? 35 : 46);
+  return level.level_file_bytes();
+}
+
+// The cache's files: levels and explored areas, with their bytes.
+struct CacheContents {
+  std::vector<std::string> names;
+  uintmax_t bytes = 0;
+};
+CacheContents cache_contents(const std::string& folder) {
+  CacheContents c;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.ends_with(".map") || name.ends_with(".mm")) {
+      c.names.push_back(name);
+      c.bytes += e.file_size();
+    }
+  }
+  return c;
+}
+
+TEST_F(HostileClient, TheLevelCacheHoldsItsBound) {
+  ASSERT_TRUE(xvfb_.running());
+  constexpr size_t MAX_FILES = 20;
+  constexpr uintmax_t MAX_BYTES = 40000;
+  set_client_setting(folder_.dir(), "map_cache_files", std::to_string(MAX_FILES));
+  set_client_setting(folder_.dir(), "map_cache_bytes", std::to_string(MAX_BYTES));
+  log_in();
+  if (HasFatalFailure()) return;
+  // Forty new levels of 4,900 cells, each entered at once and left for the next; between
+  // them the server names the player anew.
+  constexpr int FIRST = 100, LEVELS = 40;
+  for (int n = FIRST; n < FIRST + LEVELS; ++n) {
+    const std::string bytes = level_file(70, 70, n);
+    peer_.send(sprintf_to_string("K 1 %d %d 5 5 0 0", n, n));
+    send_file_ahead(peer_, sprintf_to_string("cmaps/lvl%03d.map", n), bytes);
+    peer_.send("i\t0\tn\tRenamed" + std::to_string(n) + "\t0\t0");
+  }
+  ASSERT_TRUE(handled_so_far());
+  const CacheContents cache = cache_contents(folder_.path("cmaps"));
+  EXPECT_LE(cache.names.size(), MAX_FILES);
+  EXPECT_LE(cache.bytes, MAX_BYTES);
+  for (int n : {FIRST + LEVELS - 1, FIRST + LEVELS - 2})
+    EXPECT_TRUE(fs::exists(folder_.path(sprintf_to_string("cmaps/lvl%03d.map", n)))) << n << ": the newest stay";
+  EXPECT_FALSE(fs::exists(folder_.path(sprintf_to_string("cmaps/lvl%03d.map", FIRST)))) << "the oldest went first";
+  for (const std::string& name : cache.names)
+    if (name.ends_with(".mm")) EXPECT_TRUE(name.starts_with("Anna.")) << name << ": kept for the character logged in";
+
+  // A level of 10 x 10 cells in a file of a megabyte: no such level needs it.
+  std::string padded = level_file(10, 10, 7);
+  padded += std::string(1 << 20, ' ') + "\n";
+  peer_.send("K 1 150 150 5 5 0 0");
+  send_file_ahead(peer_, "cmaps/lvl150.map", padded);
+  EXPECT_TRUE(next_line_starting("q")) << "the level that cannot be had ends the game";
+  EXPECT_FALSE(fs::exists(folder_.path("cmaps/lvl150.map")));
+  EXPECT_TRUE(wait_for_log("file transfer of [cmaps/lvl150.map] refused"));
+  EXPECT_TRUE(ends_on_sigterm());
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// The bundled world's tile table, against which a level file's reader checks each code.
+void load_tile_table() {
+  const fs::path here = fs::current_path();
+  fs::current_path(DREL_RUN_DIR);
+  tiledata.load();
+  fs::current_path(here);
+}
+
+// The level of a cached level file.
+CMap cached_level(const std::string& path) {
+  CMap level;
+  level.level = 1;
+  level.read_level_bytes(slurp(path));
+  return level;
+}
+
+TEST_F(HostileClient, TileLinesWriteTheCachedLevelOncePerStretch) {
+  ASSERT_TRUE(xvfb_.running());
+  load_tile_table();
+  ASSERT_TRUE(tiledata.is_valid_map_tile(TILE_BLANK) && tiledata.is_valid_map_tile(TILE_FOREST));
+  log_in();
+  if (HasFatalFailure()) return;
+  const std::string cached = folder_.path("cmaps/lvl001.map");
+  const CMap before = cached_level(cached);
+  ASSERT_GT(before.width, 10);
+  ASSERT_GT(before.height, 10);
+  // A thousand tile lines in two batches, each setting a cell of the level to what it was not.
+  constexpr int LINES = 1000;
+  std::vector<std::string> lines;
+  std::vector<std::array<int, 3>> cells;
+  for (int i = 0; i < LINES; ++i) {
+    const int x = i % before.width, y = i / before.width % before.height;
+    const int tile = before.tile_grid[x][y] == TILE_FOREST ? TILE_BLANK : TILE_FOREST;
+    lines.push_back(sprintf_to_string("N t %d %d 1 %d", x, y, tile));
+    cells.push_back({x, y, tile});
+  }
+  send_batched(peer_, lines, LINES / 2);
+  ASSERT_TRUE(handled_so_far());
+  // The copy follows within its stretch; the last line's cell tells.
+  const auto [last_x, last_y, last_tile] = cells.back();
+  bool written = false;
+  for (const int64_t until = real_ms() + DEADLINE_MS; !written && real_ms() < until; platform::sleep_ms(100))
+    written = cached_level(cached).get_tile(last_x, last_y) == last_tile;
+  ASSERT_TRUE(written) << "the cached level never followed the lines";
+  ASSERT_TRUE(ends_on_sigterm());
+  const CMap after = cached_level(cached);
+  for (const auto& [x, y, tile] : cells) ASSERT_EQ(tile, after.get_tile(x, y)) << x << "," << y;
+  // Each pass takes a line; the copy is written every two seconds of them, and at the end.
+  EXPECT_GE(counted_work().level_writes, 1);
+  EXPECT_LE(counted_work().level_writes, LINES / 20) << "a write per line";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// A listening socket whose queue of connections is full: a connect to it waits (the
+// system drops its requests) until it is given up.
+class FullListener {
+ public:
+  FullListener() {
+    listener_ = platform::open_tcp_socket();
+    if (listener_ < 0 || platform::bind_ipv4(listener_, "127.0.0.1", 0) != 0 || platform::listen_on(listener_, 0) != 0)
+      return;
+    port_ = platform::local_port(listener_);
+    for (int i = 0; i < 4; ++i) {
+      const int fd = platform::open_tcp_socket();
+      platform::set_nonblocking(fd);
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(static_cast<uint16_t>(port_));
+      to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      waiting_.push_back(fd);
+    }
+  }
+  ~FullListener() {
+    for (int fd : waiting_) platform::close_socket(fd);
+    if (listener_ >= 0) platform::close_socket(listener_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int listener_ = -1, port_ = 0;
+  std::vector<int> waiting_;
+};
+
+// The connections to a port of this machine that are asked for and not yet answered.
+int connects_under_way(int port) {
+  std::ifstream in("/proc/net/tcp");
+  std::string line;
+  std::getline(in, line);  // the heading
+  int n = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    const size_t colon = remote.find(':');
+    if (state == "02" && colon != std::string::npos && std::stoi(remote.substr(colon + 1), nullptr, 16) == port) ++n;
+  }
+  return n;
+}
+
 struct StopCase {
   const char* label;
   std::vector<std::string> args;
-  bool nothing_listens;  // the client is sent to a port where no server is
-  enum { WINDOW_SHOWN, CONNECTION_TAKEN, COULD_NOT_CONNECT } state;
+  enum { WINDOW_SHOWN, CONNECTION_TAKEN, NOTHING_ACCEPTS, COULD_NOT_CONNECT, LOGIN_REFUSED } state;
+  Stop stop;
+  int port = 0;  // where the client is sent
 };
 
-using StoppedClient = ClientProgram;
+class StoppedClient : public ClientProgram {
+ protected:
+  int connects_before_ = 0;
 
-TEST_F(StoppedClient, SigtermEndsItInEveryState) {
-  ASSERT_TRUE(xvfb_.running());
-  const StopCase cases[] = {
-      {"in the intro", {}, false, StopCase::WINDOW_SHOWN},
-      // The peer takes the connection and never answers: the client waits for its first frame.
-      {"while it connects", {"-s"}, false, StopCase::CONNECTION_TAKEN},
-      // The client waits for a key to try again.
-      {"once it could not connect", {"-s"}, true, StopCase::COULD_NOT_CONNECT},
-  };
-  for (const StopCase& c : cases) {
-    set_client_setting(folder_.dir(), "port", c.nothing_listens ? "1" : std::to_string(peer_.port()));
-    start_client(c.args);
-    bool there = false;
+  // The client comes to the case's state; false when it does not.
+  bool comes_to(const StopCase& c) {
+    std::string line;
     switch (c.state) {
-      case StopCase::WINDOW_SHOWN: there = window_shown(); break;
-      case StopCase::CONNECTION_TAKEN: there = peer_.accept(DEADLINE_MS); break;
-      case StopCase::COULD_NOT_CONNECT: there = wait_for_log("could not connect to 127.0.0.1:1"); break;
+      case StopCase::WINDOW_SHOWN: return window_shown();
+      case StopCase::NOTHING_ACCEPTS:
+        // The client's request is on its way, with the ones the queue could not take.
+        for (const int64_t until = real_ms() + DEADLINE_MS; real_ms() < until; platform::sleep_ms(20))
+          if (connects_under_way(c.port) > connects_before_) return true;
+        return false;
+      case StopCase::CONNECTION_TAKEN: return peer_.accept(DEADLINE_MS);
+      case StopCase::COULD_NOT_CONNECT: return wait_for_log("could not connect to 127.0.0.1:1");
+      case StopCase::LOGIN_REFUSED:
+        if (!peer_.accept(DEADLINE_MS)) return false;
+        peer_.send_ack();
+        while (peer_.receive(line, DEADLINE_MS) && !starts(line, "C ")) {
+        }
+        peer_.send("C3");
+        // The client hangs up and asks for a key.
+        while (peer_.receive(line, DEADLINE_MS)) {
+        }
+        return peer_.closed();
     }
-    ASSERT_TRUE(there) << c.label;
-    EXPECT_TRUE(ends_on_sigterm()) << c.label;
+    return false;
+  }
+};
+
+TEST_F(StoppedClient, AStopEndsItInEveryState) {
+  ASSERT_TRUE(xvfb_.running());
+  FullListener full;
+  ASSERT_GT(full.port(), 0);
+  using enum Stop;
+  const StopCase cases[] = {
+      {"in the intro", {}, StopCase::WINDOW_SHOWN, SIGTERM_SENT},
+      {"in the intro", {}, StopCase::WINDOW_SHOWN, SIGINT_SENT},
+      {"in the intro", {}, StopCase::WINDOW_SHOWN, CLOSE_BUTTON},
+      // The peer takes the connection and never answers: the client waits for its first frame.
+      {"while it logs in", {"-s"}, StopCase::CONNECTION_TAKEN, SIGTERM_SENT},
+      {"while it logs in", {"-s"}, StopCase::CONNECTION_TAKEN, CLOSE_BUTTON},
+      // The server's queue is full: the connect itself waits.
+      {"while it connects", {"-s"}, StopCase::NOTHING_ACCEPTS, SIGTERM_SENT},
+      {"while it connects", {"-s"}, StopCase::NOTHING_ACCEPTS, CLOSE_BUTTON},
+      // The client waits for a key to try again.
+      {"once it could not connect", {"-s"}, StopCase::COULD_NOT_CONNECT, SIGTERM_SENT},
+      {"once it could not connect", {"-s"}, StopCase::COULD_NOT_CONNECT, CLOSE_BUTTON},
+      // "Press any key ..." after the server refused the login.
+      {"once its login was refused", {"-s"}, StopCase::LOGIN_REFUSED, SIGINT_SENT},
+      {"once its login was refused", {"-s"}, StopCase::LOGIN_REFUSED, CLOSE_BUTTON},
+  };
+  for (StopCase c : cases) {
+    const std::string label = std::string(c.label) + (c.stop == SIGTERM_SENT  ? ", SIGTERM"
+                                                      : c.stop == SIGINT_SENT ? ", SIGINT"
+                                                                              : ", the close button");
+    c.port = c.state == StopCase::COULD_NOT_CONNECT ? 1
+             : c.state == StopCase::NOTHING_ACCEPTS  ? full.port()
+                                                     : peer_.port();
+    set_client_setting(folder_.dir(), "port", std::to_string(c.port));
+    connects_before_ = connects_under_way(c.port);
+    start_client(c.args);
+    ASSERT_TRUE(comes_to(c)) << label;
+    EXPECT_TRUE(ends_on(c.stop)) << label;
+    if (alive()) {
+      kill(pid_, SIGKILL);
+      while (alive()) platform::sleep_ms(20);
+    }
     peer_.close();
   }
   EXPECT_EQ("", sanitizer_reports());

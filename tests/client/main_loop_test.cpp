@@ -262,7 +262,7 @@ TEST_F(MainLoop, TheCloseButtonInPlaySendsQuitAndEndsTheProgram) {
   close_allowed = false;
   display_.press_close_button();
   pass_after(1);
-  EXPECT_FALSE(quit_flag) << "not while connecting";
+  EXPECT_FALSE(quit_flag) << "not before the button may act";
 
   close_allowed = true;
   display_.press_close_button();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -115,6 +116,39 @@ bool Xvfb::window_origin(unsigned long window, int& x, int& y) const {
   const bool ok = XTranslateCoordinates(server, window, DefaultRootWindow(server), 0, 0, &x, &y, &child) != 0;
   XCloseDisplay(server);
   return ok;
+}
+
+bool Xvfb::press_close_buttons() const {
+  Display* server = open_server(name_);
+  if (!server) return false;
+  const Atom protocols = XInternAtom(server, "WM_PROTOCOLS", False);
+  const Atom delete_window = XInternAtom(server, "WM_DELETE_WINDOW", False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  bool pressed = false;
+  if (XQueryTree(server, DefaultRootWindow(server), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) {
+      Atom* offered = nullptr;
+      int n = 0;
+      if (XGetWMProtocols(server, children[i], &offered, &n) == 0) continue;
+      const bool closes = std::find(offered, offered + n, delete_window) != offered + n;
+      XFree(offered);
+      if (!closes) continue;
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = children[i];
+      e.xclient.message_type = protocols;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(delete_window);
+      e.xclient.data.l[1] = CurrentTime;
+      pressed = XSendEvent(server, children[i], False, NoEventMask, &e) != 0 || pressed;
+    }
+    if (children) XFree(children);
+  }
+  XSync(server, False);
+  XCloseDisplay(server);
+  return pressed;
 }
 
 bool Xvfb::xdotool(const std::vector<std::string>& args) const {

@@ -21,6 +21,9 @@ class Xvfb {
   std::vector<uint32_t> read_root(int x, int y, int w, int h) const;
   // Where a window's top-left corner lies on the root window.
   bool window_origin(unsigned long window, int& x, int& y) const;
+  // The close button of every window that offers one, pressed as a window manager passes
+  // the press on (the WM_DELETE_WINDOW message); true when some window got it.
+  bool press_close_buttons() const;
   // Input as a user makes it: the X server's test extension, driven by xdotool with these
   // arguments (e.g. {"keydown", "Down"}); true when xdotool ran and succeeded.
   bool xdotool(const std::vector<std::string>& args) const;
