@@ -6,8 +6,8 @@
 // 250 x 250 level, for N = 1,000, 10,000 and 100,000, with the growth order Google
 // Benchmark fits to the three; baseline BM_DepartureLineGridPerRecord/N, the same line
 // taken as before: each record removed from the list by a walk of it and the whole grid
-// rebuilt after it, for N = 1,000 and 10,000 (100,000 would take minutes; 100 in a brief
-// run). Items are records.
+// rebuilt after it, for the same N, one iteration each (the 100,000 take most of a minute
+// in a Release build; 100 in a brief run). Items are records.
 //
 // BM_TileLines: 1,000 tile lines ('N') through process_pkt, each changing one cell of the
 // level in play, then the one write of the level's copy that follows such a stretch;
@@ -138,7 +138,7 @@ BENCHMARK(BM_DepartureLineGridPerRecord)
         b->Arg(100);
         return;
       }
-      b->Arg(1000)->Arg(10000);
+      b->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
     })
     ->Unit(benchmark::kMillisecond)
     ->Complexity();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 
@@ -524,6 +525,43 @@ void load_tile_table() {
   fs::current_path(here);
 }
 
+// The times a file of a folder is written in full (closed after writing, or renamed into
+// place), seen from outside the program that writes it.
+class FileWrites {
+ public:
+  FileWrites(const std::string& folder, std::string name)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+    if (fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FileWrites() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileWrites(const FileWrites&) = delete;
+  FileWrites& operator=(const FileWrites&) = delete;
+  bool watching() const { return fd_ >= 0; }
+  // The writes so far; -1 once the system dropped events.
+  int count() {
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; fd_ >= 0 && (n = read(fd_, buf, sizeof buf)) > 0;)
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        if (e->mask & IN_Q_OVERFLOW) overflowed_ = true;
+        if (e->len > 0 && name_ == e->name) ++writes_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    return overflowed_ ? -1 : writes_;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  int writes_ = 0;
+  bool overflowed_ = false;
+};
+
 // The level of a cached level file.
 CMap cached_level(const std::string& path) {
   CMap level;
@@ -540,6 +578,8 @@ TEST_F(HostileClient, TileLinesWriteTheCachedLevelOncePerStretch) {
   if (HasFatalFailure()) return;
   const std::string cached = folder_.path("cmaps/lvl001.map");
   const CMap before = cached_level(cached);
+  FileWrites writes(folder_.path("cmaps"), "lvl001.map");
+  ASSERT_TRUE(writes.watching());
   ASSERT_GT(before.width, 10);
   ASSERT_GT(before.height, 10);
   // A thousand tile lines in two batches, each setting a cell of the level to what it was not.
@@ -564,8 +604,10 @@ TEST_F(HostileClient, TileLinesWriteTheCachedLevelOncePerStretch) {
   const CMap after = cached_level(cached);
   for (const auto& [x, y, tile] : cells) ASSERT_EQ(tile, after.get_tile(x, y)) << x << "," << y;
   // Each pass takes a line; the copy is written every two seconds of them, and at the end.
-  EXPECT_GE(counted_work().level_writes, 1);
-  EXPECT_LE(counted_work().level_writes, LINES / 20) << "a write per line";
+  const int level_writes = writes.count();
+  EXPECT_GE(level_writes, 1);
+  EXPECT_LE(level_writes, LINES / 20) << "a write per line";
+  EXPECT_EQ(level_writes, counted_work().level_writes) << "the client's own count";
   EXPECT_EQ("", sanitizer_reports());
 }
 
