@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/null_display.h"
 #include "client/client.h"
 #include "client/dispatcher.h"
 #include "client/handlers/message_table.h"
@@ -32,19 +33,11 @@
 #include "common/items/item.h"
 #include "common/log.h"
 #include "common/program.h"
-#include "tests/client/recording_display.h"
 
 namespace {
 
 constexpr char RS = 30;
 constexpr int LEVEL = 1;
-
-// Draws and shows nothing, and keeps no record (the benches make millions of calls).
-class NullDisplay : public RecordingDisplay {
- public:
-  void msg_text(const std::string&) override {}
-  void draw_window(ItemList&, bool) override {}
-};
 
 std::string view_record(int id, int32_t code, int x, int y) {
   std::string r(1, RS);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bench/bench_folder.h"
+#include "bench/null_display.h"
 #include "bench/brief_run.h"
 #include "client/client.h"
 #include "client/dispatcher.h"
@@ -35,7 +36,6 @@
 #include "common/program.h"
 #include "common/strings.h"
 #include "display/headless_ui.h"
-#include "tests/client/recording_display.h"
 #include "world/levels/line_scan.h"
 
 namespace {
@@ -44,13 +44,6 @@ constexpr char RS = 30;
 constexpr int LEVEL = 1;
 constexpr int IN_VIEW = 1000;
 constexpr int FIRST_ID_IN_VIEW = 1000;
-
-// Draws and shows nothing, and keeps no record.
-class NullDisplay : public RecordingDisplay {
- public:
-  void msg_text(const std::string&) override {}
-  void draw_window(ItemList&, bool) override {}
-};
 
 // The client in play on a 250 x 250 level with 1,000 objects in view, in a folder of its own.
 struct InPlay {
