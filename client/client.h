@@ -33,8 +33,9 @@ class Client {
   void end_play();
 
   // The longest rest of a pass: the input is read at least this often even when nothing
-  // is due. Tests whose scripts count passes as milliseconds set it to 1.
-  int max_rest_ms = 50;
+  // is due (a key or the mouse ends the rest at once where the keyboard can wake it).
+  // Tests whose scripts count passes as milliseconds set it to 1.
+  int max_rest_ms = 100;
 
   ReadinessGates gates;
   LoopTimers timers;
@@ -54,7 +55,9 @@ class Client {
   void keep_gates(int64_t now);
   void run_timers(int64_t now);
   void draw_frame(int64_t now);
-  int current_frame_interval() const;
+  // The frame interval of the pace setting, or the idle one once nothing has moved for a
+  // while (see draw_frame).
+  int current_frame_interval(int64_t now) const;
   void emit_ambient_particles();
   void advance_effects(int64_t now);
   // False when the program must end.

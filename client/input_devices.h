@@ -53,6 +53,9 @@ class Keyboard {
   }
   // The name the library gives a scancode.
   virtual std::string scancode_name(int scancode) { return standard_key_name(scancode); }
+  // A descriptor that turns readable when a key or the mouse does something, so that a
+  // pass may rest in poll() until then; -1 when the keyboard has none. poll() empties it.
+  virtual int wake_fd() { return -1; }
 };
 
 // Button bits of Mouse::buttons().

@@ -1,5 +1,6 @@
-// The intro screens as one state machine polled every 10 ms: the title scene, the menu,
-// the login form and the character creation form.
+// The intro screens as one state machine: the title scene, the menu, the login form and
+// the character creation form. A pass runs on every key and mouse event and on the beat
+// that moves the scene and the corner figures; in between the intro rests.
 #include "client/intro.h"
 
 #include <algorithm>
@@ -18,12 +19,14 @@
 #include "common/log.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/wake_pipe.h"
 
 namespace {
 
-constexpr int PASS_REST_MS = 10;
-constexpr int SCENE_EVERY = 20;    // passes between two drawings of the scene
-constexpr int CORNERS_EVERY = 20;  // passes between two new corner frames
+// The pass's rest where the keyboard cannot wake it; the longest rest where it can (the
+// music's stream is fed at least this often).
+constexpr int PASS_REST_MS = 10, LONGEST_REST_MS = 100;
+constexpr int BEAT_MS = 200;  // between two drawings of the scene and two new corner frames
 
 // Kept for the whole run, as the screens keep them between calls.
 int hero_avatar = -1;
@@ -87,9 +90,12 @@ class Intro {
 
  private:
   bool set_up();
-  void draw_pass(const IntroArt& art);
+  void draw_pass(const IntroArt& art, bool beat);
+  // A key, a button or the pointer's move since the last pass.
+  bool pointer_moved();
+  void rest(int64_t next_beat) const;
   // -1 to go on, else the result of do_intro.
-  int title_state(int key);
+  int title_state(int key, bool beat);
   int menu_state(const IntroArt& art, int key);
   int login_state(const IntroArt& art, int key);
   int creation_state(const IntroArt& art, int key);
@@ -98,7 +104,8 @@ class Intro {
   CreationForm create_;
   LoginForm login_;
   Buttons buttons_;
-  int passes_ = 0;
+  int pointer_x_ = -1, pointer_y_ = -1, pointer_buttons_ = -1;
+  bool account_selected_ = false;
 };
 
 bool Intro::set_up() {
@@ -108,6 +115,11 @@ bool Intro::set_up() {
   ts.log("chars=%d moves=%d", SCENE_ACTORS, SCENE_STEPS);
   login_.name = client_config.get("name");
   login_.password = client_config.is_true("savepasswd") ? client_config.get("passwd") : "";
+  // What the settings filled in is selected, for a player who is not the one they remember.
+  login_.name_selected = !login_.name.empty();
+  login_.password_selected = create_.password_selected = !login_.password.empty();
+  account_selected_ = !create_.account.empty();
+  login_.account_selected = create_.account_selected = &account_selected_;
   login_.account = &create_.account;
   login_.server_idx = &create_.server_idx;
   login_.focus = &login_focus;
@@ -127,7 +139,7 @@ bool Intro::set_up() {
   return true;
 }
 
-void Intro::draw_pass(const IntroArt& art) {
+void Intro::draw_pass(const IntroArt& art, bool beat) {
   drawing().clear_back_buffer(art);
   drawing().draw_title(art);
   switch (intro_state) {
@@ -139,7 +151,7 @@ void Intro::draw_pass(const IntroArt& art) {
       break;
     default: break;
   }
-  if (++passes_ % CORNERS_EVERY == 0) {
+  if (beat) {
     corner_left_frame = random_frame();
     corner_right_frame = random_frame();
   }
@@ -150,8 +162,8 @@ void Intro::draw_pass(const IntroArt& art) {
   }
 }
 
-int Intro::title_state(int key) {
-  if (passes_ % SCENE_EVERY == 0) draw_scene(display().intro_art());
+int Intro::title_state(int key, bool beat) {
+  if (beat) draw_scene(display().intro_art());
   if (key || buttons_.click || buttons_.right_click) {
     intro_state = INTRO_MENU;
     drawing().draw_title(display().intro_art());
@@ -221,28 +233,57 @@ int Intro::creation_state(const IntroArt& art, int key) {
   return -2;
 }
 
+bool Intro::pointer_moved() {
+  const int x = mouse().x(), y = mouse().y(), b = mouse().buttons();
+  const bool moved = x != pointer_x_ || y != pointer_y_ || b != pointer_buttons_;
+  pointer_x_ = x;
+  pointer_y_ = y;
+  pointer_buttons_ = b;
+  return moved;
+}
+
+void Intro::rest(int64_t next_beat) const {
+  const int input = keyboard().wake_fd();
+  if (input < 0) {
+    platform::sleep_ms(PASS_REST_MS);
+    return;
+  }
+  const int64_t until_beat = next_beat - platform::now_ms();
+  platform::wait_readable_any({input}, static_cast<int>(std::clamp<int64_t>(until_beat, 1, LONGEST_REST_MS)));
+}
+
+// A pass draws and shows the screen only when something changed: a key, the mouse, or the
+// beat; a pass of nothing costs the reading of the input.
 int Intro::run() {
   if (!set_up()) return INTRO_QUIT;
+  int64_t next_beat = platform::now_ms();
+  bool redraw = true;  // the first pass, and the one after a key
   for (;;) {
     sound.poll_mp3();
     buttons_.read();
     const IntroArt art = display().intro_art();
-    draw_pass(art);
+    const int64_t now = platform::now_ms();
+    const bool beat = now >= next_beat;
+    if (beat) next_beat = now + BEAT_MS;
+    const bool changed = pointer_moved() || beat || redraw;
+    if (changed) draw_pass(art, beat);
     poll_close_button();
     if (quit_flag) return INTRO_QUIT;
     keyboard().poll();
     const int key = keyboard().keypressed() ? keyboard().readkey() : 0;
     int result = -2;
     switch (intro_state) {
-      case INTRO_TITLE: result = title_state(key); break;
+      case INTRO_TITLE: result = title_state(key, beat); break;
       case INTRO_MENU: result = menu_state(art, key); break;
       case INTRO_LOGIN: result = login_state(art, key); break;
       case INTRO_CREATE: result = creation_state(art, key); break;
       default: intro_state = INTRO_MENU; break;
     }
     if (result != -2) return result;
-    display().show_back_buffer();
-    platform::sleep_ms(PASS_REST_MS);
+    if (changed) display().show_back_buffer();
+    // What a key changed is drawn at once, by the next pass.
+    redraw = key != 0;
+    if (!redraw) rest(next_beat);
   }
 }
 

@@ -13,6 +13,7 @@ struct CreationFormView {
   std::string account, password, name, server;
   char gender = 'M';
   int race = 0, cls = 0, avatar = 0;
+  bool selected = false;  // the focused field's text is selected (typing replaces it)
 };
 
 class IntroDrawing {
@@ -29,8 +30,9 @@ class IntroDrawing {
   virtual void draw_press_enter(const IntroArt& art) = 0;
   // The menu's entries (four with the standard title), the chosen one highlighted.
   virtual void draw_intro_menu(const IntroArt& art, int choice, bool force, bool standard_title) = 0;
+  // `selected`: the focused field's text is selected (typing replaces it).
   virtual void draw_login_form(const IntroArt& art, int focus, const std::string& name, const std::string& account,
-                               const std::string& password, const std::string& server) = 0;
+                               const std::string& password, const std::string& server, bool selected) = 0;
   virtual void draw_creation_form(const IntroArt& art, int focus, const CreationFormView& view) = 0;
   // The tile's picture (its frame `frame` on from its first) at 3 x 3 cells at (x, y) of
   // the area.
@@ -46,7 +48,7 @@ class NoIntroDrawing : public IntroDrawing {
   void draw_press_enter(const IntroArt&) override {}
   void draw_intro_menu(const IntroArt&, int, bool, bool) override {}
   void draw_login_form(const IntroArt&, int, const std::string&, const std::string&, const std::string&,
-                       const std::string&) override {}
+                       const std::string&, bool) override {}
   void draw_creation_form(const IntroArt&, int, const CreationFormView&) override {}
   void draw_intro_avatar(const IntroArt&, int, int, int, int) override {}
 };

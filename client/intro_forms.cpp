@@ -45,6 +45,17 @@ void append(std::string& text, int c, size_t max) {
 void erase_last(std::string& text) {
   if (!text.empty()) text.pop_back();
 }
+// A selected field is replaced by what is typed into it, and cleared by Backspace.
+void type_into(std::string& text, bool* selected, int c, size_t max) {
+  if (selected && *selected) text.clear();
+  if (selected) *selected = false;
+  append(text, c, max);
+}
+void erase_in(std::string& text, bool* selected) {
+  if (selected && *selected) text.clear();
+  if (selected) *selected = false;
+  erase_last(text);
+}
 
 std::string server_name(int idx) {
   return idx >= 0 && idx < static_cast<int>(server_list.size()) ? server_list[static_cast<size_t>(idx)].name : "";
@@ -67,12 +78,15 @@ void LoginForm::key(int key) {
   const int c = key_char(key);
   switch (kind_of(key)) {
     case KeyKind::TEXT:
-      if (*focus == LOGIN_NAME) append(name, c, LOGIN_CHARACTER_MAX);
-      else if (*focus == LOGIN_ACCOUNT) append(*account, c, ACCOUNT_MAX);
-      else append(password, c, PASSWORD_MAX);
+      // Keys typed on the server's and the last line go on into the password.
+      if (*focus == LOGIN_NAME) type_into(name, &name_selected, c, LOGIN_CHARACTER_MAX);
+      else if (*focus == LOGIN_ACCOUNT) type_into(*account, account_selected, c, ACCOUNT_MAX);
+      else type_into(password, *focus == LOGIN_PASSWORD ? &password_selected : nullptr, c, PASSWORD_MAX);
       break;
     case KeyKind::BACKSPACE:
-      erase_last(*focus == LOGIN_NAME ? name : *focus == LOGIN_ACCOUNT ? *account : password);
+      if (*focus == LOGIN_NAME) erase_in(name, &name_selected);
+      else if (*focus == LOGIN_ACCOUNT) erase_in(*account, account_selected);
+      else erase_in(password, *focus == LOGIN_PASSWORD ? &password_selected : nullptr);
       break;
     case KeyKind::ESC: cancelled = true; break;
     case KeyKind::LEFT:
@@ -108,8 +122,18 @@ void LoginForm::click(const IntroArt& art, int x, int y, bool released) {
   }
 }
 
+bool LoginForm::focus_selected() const {
+  switch (*focus) {
+    case LOGIN_NAME: return name_selected;
+    case LOGIN_ACCOUNT: return account_selected && *account_selected;
+    case LOGIN_PASSWORD: return password_selected;
+    default: return false;
+  }
+}
+
 void LoginForm::draw(const IntroArt& art) const {
-  display().intro_drawing().draw_login_form(art, *focus, name, *account, password, server_name(*server_idx));
+  display().intro_drawing().draw_login_form(art, *focus, name, *account, password, server_name(*server_idx),
+                                            focus_selected());
 }
 
 void LoginForm::submit() {
@@ -213,13 +237,13 @@ void CreationForm::key(int key) {
   const int step = kind == KeyKind::LEFT ? -1 : 1;
   switch (kind) {
     case KeyKind::TEXT:
-      if (focus == CREATE_ACCOUNT) append(account, c, ACCOUNT_MAX);
-      if (focus == CREATE_PASSWORD) append(password, c, PASSWORD_MAX);
+      if (focus == CREATE_ACCOUNT) type_into(account, account_selected, c, ACCOUNT_MAX);
+      if (focus == CREATE_PASSWORD) type_into(password, &password_selected, c, PASSWORD_MAX);
       if (focus == CREATE_NAME && is_letter(c)) append(name, c, NEW_NAME_MAX);
       break;
     case KeyKind::BACKSPACE:
-      if (focus == CREATE_ACCOUNT) erase_last(account);
-      if (focus == CREATE_PASSWORD) erase_last(password);
+      if (focus == CREATE_ACCOUNT) erase_in(account, account_selected);
+      if (focus == CREATE_PASSWORD) erase_in(password, &password_selected);
       if (focus == CREATE_NAME) erase_last(name);
       break;
     case KeyKind::ESC: cancelled = true; break;
@@ -275,6 +299,8 @@ void CreationForm::draw(const IntroArt& art) const {
   view.race = race;
   view.cls = cls;
   view.avatar = avatar;
+  view.selected = (focus == CREATE_ACCOUNT && account_selected && *account_selected) ||
+                  (focus == CREATE_PASSWORD && password_selected);
   display().intro_drawing().draw_creation_form(art, focus, view);
 }
 

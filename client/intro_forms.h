@@ -21,10 +21,15 @@ enum CreateField {
 };
 constexpr size_t LOGIN_CHARACTER_MAX = 30, ACCOUNT_MAX = 15, PASSWORD_MAX = 15, NEW_NAME_MAX = 15;
 
+// A field the form opened with, filled from the settings, is selected: the first letter
+// typed into it replaces it and Backspace clears it, so that a second player on the same
+// machine types his own account over the first one's. Any edit ends the selection.
 struct LoginForm {
   std::string name;      // the character to log in with
   std::string password;
-  std::string* account = nullptr;  // the caller's
+  bool name_selected = false, password_selected = false;
+  bool* account_selected = nullptr;  // the caller's, shared with the creation form
+  std::string* account = nullptr;    // the caller's
   int* server_idx = nullptr;       // the caller's
   int* focus = nullptr;            // kept between calls
   bool submitted = false, cancelled = false;
@@ -37,6 +42,8 @@ struct LoginForm {
   // client.cfg name and account (and passwd with savepasswd), the password for the login.
   void submit();
   bool complete() const { return !name.empty() && !account->empty() && !password.empty(); }
+  // Whether the focused field is still selected.
+  bool focus_selected() const;
 };
 
 struct CreationForm {
@@ -52,6 +59,8 @@ struct CreationForm {
   int class_pos = 0;   // in the race's list of classes
   int avatar_pos = 0;  // in the race's list of the gender's avatars
   bool submitted = false, cancelled = false;
+  bool password_selected = false;    // filled from the settings (see LoginForm)
+  bool* account_selected = nullptr;  // the caller's, shared with the login form
 
   // A race and a class the race allows, and an avatar; false when there is no race at all.
   bool prepare();

@@ -9,6 +9,7 @@ struct LoopTimers {
   int64_t frame = 0, second_mark = 0, animation = 0;
   int64_t missiles = 0, particles = 0;  // the last advance of each list
   int64_t last_pass = 0;                // for the pointer's idle time
+  int64_t activity = 0;  // the last key, pointer move, server line or moving effect
 
   void restart(int64_t now);
   // True, restarting it, when more than `period` ms have passed since `stamp`.

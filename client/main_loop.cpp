@@ -33,13 +33,18 @@
 #include "common/program.h"
 #include "common/utils.h"
 #include "platform/clock.h"
-#include "platform/sockets.h"
+#include "platform/wake_pipe.h"
 #include "world/creatures/health.h"
 #include "world/view/view_lines.h"
 
 namespace {
 
 constexpr int REST_MS = 1;
+// Once nothing has moved for a second (no key, no pointer, no server line, no missile,
+// particle, scroll or shake), a frame every 100 ms still shows every change: the tiles'
+// animation, the blink and the script box step no faster.
+constexpr int64_t IDLE_AFTER_MS = 1000;
+constexpr int IDLE_FRAME_MS = 100;
 constexpr int CONNECTION_LOST_WAIT_MS = 10;
 constexpr int64_t CURSOR_HIDE_MS = 2000;
 constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
@@ -82,28 +87,32 @@ bool Client::main_loop_pass() {
 
 // The pass rests at least its millisecond, and while nothing falls due (the next frame,
 // a gate reopening, a short timer) and no line from the server waits, up to the next of
-// them: idle play then costs a few passes per frame instead of one per millisecond. A
-// line arriving from the server ends the rest at once.
+// them: idle play then costs a pass per frame instead of one per millisecond. A line
+// arriving from the server, a key or the mouse ends the rest at once.
 void Client::rest_until_due() {
   const int64_t now = platform::now_ms();
-  int64_t due = std::min(timers.next_due(current_frame_interval()), gates.next_reopening);
+  int64_t due = std::min(timers.next_due(current_frame_interval(now)), gates.next_reopening);
   if (!dispatch.grouped_messages.empty()) due = now;
   const int rest = static_cast<int>(std::clamp<int64_t>(due - now, REST_MS, std::max(REST_MS, max_rest_ms)));
-  if (rest > REST_MS && net.sock[0] >= 0)
-    platform::wait_readable(net.sock[0], rest);
+  const int input = keyboard().wake_fd();
+  if (rest > REST_MS && (net.sock[0] >= 0 || input >= 0))
+    platform::wait_readable_any({net.sock[0], input}, rest);
   else
     platform::sleep_ms(rest);
 }
 
-int Client::current_frame_interval() const {
-  return frame_interval_ms(client_config.get_int("no_fps_limit") != 0, client_config.is_true("smooth_scrolling"),
-                           display().displayed_tile_size());
+int Client::current_frame_interval(int64_t now) const {
+  const int interval = frame_interval_ms(client_config.get_int("no_fps_limit") != 0,
+                                         client_config.is_true("smooth_scrolling"), display().displayed_tile_size());
+  if (interval == 0 || now - timers.activity <= IDLE_AFTER_MS) return interval;
+  return std::max(interval, IDLE_FRAME_MS);
 }
 
 bool Client::pass_work() {
   const int64_t now = platform::now_ms();
   poll_close_button();
   keyboard().poll();
+  if (keyboard().keypressed() || mouse().buttons() != 0) timers.activity = now;
   sound.poll_mp3();
   follow_mouse_buttons();
   follow_pointer(now);
@@ -149,6 +158,7 @@ void Client::follow_pointer(int64_t now) {
     }
     return;
   }
+  timers.activity = now;
   if (!pointer.cursor_visible) d.show_mouse();
   pointer.cursor_visible = true;
   pointer.idle_ms = 0;
@@ -246,7 +256,8 @@ void Client::run_timers(int64_t now) {
 }
 
 void Client::draw_frame(int64_t now) {
-  const int interval = current_frame_interval();
+  if (frames.scroll_offset != 0 || frames.shake_timer > 0) timers.activity = now;
+  const int interval = current_frame_interval(now);
   if (now - timers.frame >= interval) {
     timers.frame = now;
     display().draw_window(target_list, frames.frame_count % (frames.frames_last_second / 3 + 1) == 1);
@@ -302,10 +313,11 @@ void Client::emit_ambient_particles() {
 
 void Client::advance_effects(int64_t now) {
   if (deteriorate() > 0) sound.stop_kind(SOUND_EARTHQUAKE);
-  move_missiles(static_cast<int>(now - timers.missiles));
+  const bool missiles = move_missiles(static_cast<int>(now - timers.missiles));
   timers.missiles = now;
-  move_particles(static_cast<int>(now - timers.particles));
+  const bool particles = move_particles(static_cast<int>(now - timers.particles));
   timers.particles = now;
+  if (missiles || particles) timers.activity = now;
 }
 
 bool Client::handle_server_message() {
@@ -325,6 +337,7 @@ bool Client::handle_server_message() {
       return true;
     }
     if (r <= 0) return true;
+    timers.activity = platform::now_ms();
     if (tracing_active()) {
       TraceScope ts("cmain", false);
       ts.log("data in the hall! recvd: %s", loggable(line).c_str());

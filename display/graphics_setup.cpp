@@ -235,6 +235,7 @@ void Display::install_mouse(bool reinstall) {
   const int x = mouse_x, y = mouse_y;
   if (!reinstall) remove_mouse();
   ::install_mouse();
+  install_mouse_callback();
   show_pointer_on_screen();
   cursor_bmp = cursor_bmps[17];
   position_mouse(x, y);

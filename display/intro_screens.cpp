@@ -48,6 +48,13 @@ std::string masked(const std::string& text) { return std::string(text.size(), '*
 void text_at(BITMAP* b, FONT* f, int x, int y, int c, const std::string& text) {
   textout_ex(b, or_default(f), text.c_str(), x, y, c, -1);
 }
+// A form's value: the focused one with its cursor, or, selected, dark on the highlight.
+void value_at(BITMAP* b, FONT* f, int x, int y, int c, const std::string& text, bool focused, bool selected) {
+  if (focused && selected)
+    textout_ex(b, or_default(f), text.c_str(), x, y, colour(b, 0, 0, 0), highlight_colour(b));
+  else
+    text_at(b, f, x, y, c, text + (focused ? "_" : ""));
+}
 
 // How far a form's value sits below its label's line: the forms' two fonts are drawn to
 // share a baseline (the value font is the smaller); with the built-in font standing in for
@@ -142,18 +149,20 @@ void IntroScreens::draw_intro_menu(const IntroArt& art, int choice, bool force, 
 
 void IntroScreens::draw_login_form(const IntroArt& art, int focus, const std::string& name,
                                    const std::string& account, const std::string& password,
-                                   const std::string& server) {
+                                   const std::string& server, bool selected) {
   BITMAP* b = art.back;
   if (!b) return;
   const int ox = origin_x(art), oy = origin_y(art), lh = intro_line_height(art);
   auto colour_of = [&](int field) { return field == focus ? highlight_colour(b) : text_colour(b); };
   static const char* const labels[] = {"Character Name:", "Account Name:", "Password:", "Server:"};
   for (int i = 0; i < 4; ++i) text_at(b, art.intro_font, ox + 200, oy + 305 + i * lh, colour_of(i), labels[i]);
-  const std::string cursor = "_";
-  const std::string values[] = {name + (focus == 0 ? cursor : ""), account + (focus == 1 ? cursor : ""),
-                                masked(password) + (focus >= 2 && focus <= 4 ? cursor : "")};
+  // Keys typed on the server's and the last line go to the password: its cursor shows there.
+  const std::string values[] = {name, account, masked(password)};
+  const bool focused[] = {focus == 0, focus == 1, focus >= 2 && focus <= 4};
   const int drop = value_drop(art);
-  for (int i = 0; i < 3; ++i) text_at(b, art.intro_font2, ox + 370, oy + 305 + drop + i * lh, colour_of(i), values[i]);
+  for (int i = 0; i < 3; ++i)
+    value_at(b, art.intro_font2, ox + 370, oy + 305 + drop + i * lh, colour_of(i), values[i], focused[i],
+             selected && focus == i);
   text_at(b, art.intro_font2, ox + 370, oy + 305 + 3 * lh + drop, colour_of(3), server);
   text_at(b, art.intro_font, ox + 200, oy + 315 + 4 * lh, colour_of(4), enter_world_line());
 }
@@ -172,7 +181,7 @@ void IntroScreens::draw_creation_form(const IntroArt& art, int focus, const Crea
   const std::string values[] = {v.account, masked(v.password), v.name, v.server};
   const int drop = value_drop(art);
   for (int i = 0; i < 4; ++i)
-    text_at(b, art.intro_font2, ox + 253, oy + rows[i] + drop, colour_of(i), values[i] + (i == focus ? "_" : ""));
+    value_at(b, art.intro_font2, ox + 253, oy + rows[i] + drop, colour_of(i), values[i], i == focus, v.selected);
   text_at(b, art.intro_font2, ox + 473, oy + rows[0] + drop, colour_of(4), v.gender == 'M' ? "male" : "female");
   const auto race = static_cast<int16_t>(v.race);
   const bool has_class = v.cls >= 0 && v.cls < sc.max_classes();

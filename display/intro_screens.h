@@ -28,8 +28,9 @@ class IntroScreens : public IntroDrawing {
   // Entries from y 335 (325 with the title screen's four entries), the highlighted one in
   // the highlight colour. Without force a choice equal to the last drawn draws nothing.
   void draw_intro_menu(const IntroArt& art, int choice, bool force, bool standard_title) override;
+  // A selected field's text is drawn dark on the highlight colour, without the cursor.
   void draw_login_form(const IntroArt& art, int focus, const std::string& name, const std::string& account,
-                       const std::string& password, const std::string& server) override;
+                       const std::string& password, const std::string& server, bool selected) override;
   void draw_creation_form(const IntroArt& art, int focus, const CreationFormView& view) override;
   // The tile's picture (its frame `frame` on from its first) at 3 x 3 cells, masked, at
   // (x, y) of the area.

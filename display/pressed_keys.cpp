@@ -28,13 +28,17 @@ KeyModifiers held_now() {
 int on_key_typed(int character, int* scancode) {
   const int low = character >= 0 && character <= 0xff ? character : WIDE_CHARACTER;
   library_pressed_keys().push(make_key(*scancode, low), held_now());
+  library_input_wake().notify();
   *scancode = 0;
   return 0;
 }
 
 void on_key_event(int raw) {
   if ((raw & RELEASE_BIT) == 0) library_pressed_keys().note_press(raw & SCANCODE_BITS, held_now());
+  library_input_wake().notify();
 }
+
+void on_mouse_event(int) { library_input_wake().notify(); }
 
 }  // namespace
 
@@ -84,13 +88,22 @@ PressedKeys& library_pressed_keys() {
   return keys;
 }
 
+platform::WakePipe& library_input_wake() {
+  static platform::WakePipe wake;
+  return wake;
+}
+
 void install_key_callbacks() {
   library_pressed_keys().clear();
+  library_input_wake().open();
   keyboard_ucallback = on_key_typed;
   keyboard_lowlevel_callback = on_key_event;
 }
 
+void install_mouse_callback() { mouse_callback = on_mouse_event; }
+
 void remove_key_callbacks() {
   keyboard_ucallback = nullptr;
   keyboard_lowlevel_callback = nullptr;
+  mouse_callback = nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "client/input_devices.h"
 #include "client/keys.h"
+#include "platform/wake_pipe.h"
 
 class PressedKeys {
  public:
@@ -35,8 +36,15 @@ class PressedKeys {
 
 // The queue the keyboard driver fills once install_key_callbacks has run.
 PressedKeys& library_pressed_keys();
+// Written to at every key and mouse event the driver reports, from the driver's thread;
+// open once install_key_callbacks has run.
+platform::WakePipe& library_input_wake();
 // Sets the library's key callbacks (after its keyboard is installed): every typed key then
-// goes to library_pressed_keys() instead of the library's buffer. remove_key_callbacks
+// goes to library_pressed_keys() instead of the library's buffer, and every key and mouse
+// event wakes library_input_wake(). remove_key_callbacks
 // takes them away again (before the keyboard is removed).
 void install_key_callbacks();
 void remove_key_callbacks();
+// Sets the library's mouse callback (after its mouse is installed), which wakes
+// library_input_wake() at every movement, button and wheel step.
+void install_mouse_callback();

@@ -103,8 +103,10 @@ void ScreenDisplay::lay_out_screen() { d.compute_layout(); }
 void ScreenDisplay::load_box_colours() { d.load_box_colours(); }
 
 void LibraryKeyboard::poll() {
+  library_input_wake().drain();
   if (keyboard_driver && keyboard_needs_poll()) poll_keyboard();
 }
+int LibraryKeyboard::wake_fd() { return library_input_wake().fd(); }
 // The keys come from the driver's callbacks, each with the modifiers of its press.
 bool LibraryKeyboard::keypressed() { return keyboard_driver && !library_pressed_keys().empty(); }
 int LibraryKeyboard::readkey() {

@@ -94,6 +94,7 @@ class LibraryKeyboard : public Keyboard {
   KeyModifiers last_key_modifiers() override;
   KeyModifiers press_modifiers(int scancode) override;
   std::string scancode_name(int scancode) override;
+  int wake_fd() override;
 
  private:
   KeyModifiers last_modifiers_;

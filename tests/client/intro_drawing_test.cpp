@@ -71,13 +71,13 @@ TEST_F(IntroDrawing, TheMenuHighlightsTheChosenEntry) {
 }
 
 TEST_F(IntroDrawing, ThePasswordIsShownMasked) {
-  screens_.draw_login_form(art_, 0, "Anna", "acc", "secret", "Local Host");
+  screens_.draw_login_form(art_, 0, "Anna", "acc", "secret", "Local Host", false);
   const std::string first = snapshot();
   clear_bitmap(back_);
-  screens_.draw_login_form(art_, 0, "Anna", "acc", "zzzzzz", "Local Host");
+  screens_.draw_login_form(art_, 0, "Anna", "acc", "zzzzzz", "Local Host", false);
   EXPECT_EQ(first, snapshot()) << "only stars of the same count";
   clear_bitmap(back_);
-  screens_.draw_login_form(art_, 0, "Anna", "acc", "zzzzz", "Local Host");
+  screens_.draw_login_form(art_, 0, "Anna", "acc", "zzzzz", "Local Host", false);
   EXPECT_NE(first, snapshot());
 }
 
@@ -101,7 +101,7 @@ TEST_F(IntroDrawing, TheTitleWithoutItsPicturesDrawsNothing) {
 TEST_F(IntroDrawing, NothingIsDrawnWithoutABackBuffer) {
   IntroArt none;
   screens_.draw_intro_menu(none, 1, true, true);
-  screens_.draw_login_form(none, 0, "a", "b", "c", "d");
+  screens_.draw_login_form(none, 0, "a", "b", "c", "d", false);
   screens_.draw_creation_form(none, 0, CreationFormView());
   screens_.draw_title(none);
   EXPECT_EQ(0, lit(0, INTRO_H));

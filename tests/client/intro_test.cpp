@@ -29,6 +29,7 @@ constexpr int KEY_RIGHT = scan::RIGHT << 8;
 constexpr int KEY_LEFT = scan::LEFT << 8;
 constexpr int KEY_DOWN = scan::DOWN << 8;
 constexpr int KEY_UP = scan::UP << 8;
+constexpr int KEY_BACKSPACE = scan::BACKSPACE << 8 | 8;
 
 race_struct make_race(const std::string& name, bool selectable, std::vector<int16_t> classes) {
   race_struct r;
@@ -258,6 +259,45 @@ TEST_F(Intro, AFormLeftWithEscOpensAgain) {
   EXPECT_EQ(INTRO_CREATE_CHARACTER, run());
   EXPECT_TRUE(input_.script_done());
   EXPECT_EQ("Abc", new_name_);
+}
+
+// A second player on the machine finds the first one's account, name and saved password
+// in the forms: each is selected, so that what he types replaces it and Backspace clears
+// it, and his next keys add to what he typed.
+TEST_F(Intro, FieldsTheSettingsFilledAreReplacedByWhatIsTyped) {
+  client_config.set("name", "Anna");
+  client_config.set("savepasswd", 1);
+  client_config.set("passwd", "kingfisher7");
+  account_ = "demo";
+  intro_state = INTRO_LOGIN;
+  type("Bob");
+  keys({KEY_ENTER});
+  type("guest");
+  keys({KEY_ENTER, KEY_BACKSPACE});
+  type("heron42");
+  keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
+  EXPECT_EQ(INTRO_LOG_IN, run());
+  EXPECT_TRUE(input_.script_done());
+  EXPECT_EQ("guest", account_);
+  EXPECT_EQ("heron42", account_password);
+  EXPECT_EQ("Bob", client_config.get("name"));
+
+  reset_intro_screens();
+  account_ = "demo";
+  client_config.set("passwd", "kingfisher7");
+  intro_state = INTRO_CREATE;  // focus on the character name
+  keys({KEY_UP, KEY_UP});
+  type("guest");
+  keys({KEY_ENTER});
+  type("pw2");
+  keys({KEY_ENTER});
+  type("Cid");
+  keys({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER});
+  EXPECT_EQ(INTRO_CREATE_CHARACTER, run());
+  EXPECT_TRUE(input_.script_done());
+  EXPECT_EQ("guest", account_);
+  EXPECT_EQ("pw2", account_password);
+  EXPECT_EQ("Cid", new_name_);
 }
 
 TEST_F(Intro, TheAccountStopsAtFifteenLetters) {

@@ -159,6 +159,31 @@ TEST_F(MainLoop, TheFrameRateShownIsTheFramesOfTheLastWholeSecond) {
   EXPECT_EQ(display_.frames, client.frames.frames_last_second);
 }
 
+// Once nothing has moved for a second, a frame every 100 ms shows all there is; a line from
+// the server or the pointer's move brings the full pace back at once.
+TEST_F(MainLoop, IdlePlayDrawsTenFramesASecondUntilSomethingMoves) {
+  run_for(1100, 1);
+  display_.frames = 0;
+  run_for(1000, 1);
+  EXPECT_EQ(10, display_.frames) << "idle";
+
+  peer_.send("M hello");
+  for (int i = 0; i < 400 && !display_.said("hello"); ++i) {
+    platform::sleep_ms(1);
+    pass_after(1);
+  }
+  ASSERT_TRUE(display_.said("hello"));
+  display_.frames = 0;
+  run_for(280, 1);
+  EXPECT_EQ(10, display_.frames) << "one every 28 ms after the line";
+
+  run_for(1100, 1);
+  input_.mickey_x = 5;
+  display_.frames = 0;
+  run_for(280, 1);
+  EXPECT_EQ(10, display_.frames) << "one every 28 ms after the pointer moved";
+}
+
 TEST_F(MainLoop, WithoutTheLimitEveryPassDrawsEvenWithinOneMillisecond) {
   client_config.set("no_fps_limit", 1);
   display_.frames = 0;
