@@ -1,8 +1,9 @@
-// The client standing idle in the town: the real drel on an X server of its own (Xvfb
-// at 1024x768x24), logged in with "-s" to the real drelsv, for 30 seconds; its processor
-// time (user and system, from /proc) as a share of one core over those seconds. Its
-// baseline is the same share for the X server in the same run. Then SIGTERM, and the
-// client's exit status: 0 is a clean end.
+// The client idle: the real drel on an X server of its own (Xvfb at 1024x768x24), standing
+// in the town logged in with "-s" to the real drelsv, or on the intro's menu, for 30
+// seconds; its processor time (user and system, from /proc) as a share of one core over
+// those seconds, beside the same share for the X server. Then SIGTERM, and the client's
+// exit status: 0 is a clean end. With DREL_BASELINE_DREL naming another build's drel, the
+// "/baseline" runs measure that program in the same folder, in the same run.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -82,7 +84,13 @@ int wait_exit(pid_t pid, int timeout_ms) {
   return -1;
 }
 
-void BM_ClientIdleInTown(benchmark::State& state) {
+enum Where { IN_TOWN = 0, IN_THE_INTRO = 1 };
+
+void BM_ClientIdle(benchmark::State& state) {
+  const bool in_town = state.range(0) == IN_TOWN, baseline = state.range(1) != 0;
+  const char* other = std::getenv("DREL_BASELINE_DREL");
+  if (baseline && (other == nullptr || *other == '\0'))
+    return state.SkipWithError("DREL_BASELINE_DREL names no baseline client");
   for (auto _ : state) {
     ServerHarness server;
     server.remove_spawners();
@@ -104,18 +112,25 @@ void BM_ClientIdleInTown(benchmark::State& state) {
       set_setting(cfg, k, v);
     std::ofstream(server.path("dat/serverlist.txt")) << "Test:127.0.0.1:" << server.port() << "\n";
 
+    // The folder's files may be links to the build's own: the link goes, not what it names.
+    if (baseline) {
+      std::filesystem::remove(server.path("drel"));
+      std::filesystem::copy_file(other, server.path("drel"));
+    }
+
     const std::string display = ":" + std::to_string(90 + getpid() % 100);
     const pid_t x = spawn("", {"/usr/bin/Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "");
     platform::sleep_ms(1500);
-    const pid_t drel = spawn(server.dir(), {server.path("drel"), "-s"}, display);
-    if (!server.wait_for_log("Anna has joined the game", 30000)) {
+    const pid_t drel = in_town ? spawn(server.dir(), {server.path("drel"), "-s"}, display)
+                               : spawn(server.dir(), {server.path("drel")}, display);
+    if (in_town && !server.wait_for_log("Anna has joined the game", 30000)) {
       kill(drel, SIGKILL);
       kill(x, SIGTERM);
       waitpid(drel, nullptr, 0);
       waitpid(x, nullptr, 0);
       return state.SkipWithError("the client did not enter the game");
     }
-    platform::sleep_ms(3000);  // the level and the data settle
+    platform::sleep_ms(3000);  // the level and the data settle, or the intro opens
     const double client_before = cpu_seconds(drel), x_before = cpu_seconds(x);
     const int64_t start = platform::now_ms();
     platform::sleep_ms(kIdleSeconds * 1000);
@@ -129,10 +144,19 @@ void BM_ClientIdleInTown(benchmark::State& state) {
     state.counters["client_cpu_pct"] = client_share;
     state.counters["xvfb_cpu_pct"] = x_share;
     state.counters["exit_after_sigterm"] = code;
-    std::printf("client idle: %.2f %% of a core over %.1f s (Xvfb %.2f %%); exit after SIGTERM: %d\n", client_share,
-                wall, x_share, code);
+    std::printf("%s client idle %s: %.2f %% of a core over %.1f s (Xvfb %.2f %%); exit after SIGTERM: %d\n",
+                baseline ? "baseline" : "this", in_town ? "in town" : "in the intro", client_share, wall, x_share,
+                code);
   }
 }
-BENCHMARK(BM_ClientIdleInTown)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ClientIdle)
+    ->ArgNames({"where", "baseline"})
+    ->Args({IN_TOWN, 0})
+    ->Args({IN_TOWN, 1})
+    ->Args({IN_THE_INTRO, 0})
+    ->Args({IN_THE_INTRO, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The screen of one frame: the play window scaled into the back buffer, the overlays, the
 // side panel, the message box, the hotbar or card hand, the entry line or prompt, the side
-// map, the lower panel and the pointer, then the back buffer on the screen. Every bitmap
+// map, the lower panel and the pointer, then the back buffer's changed rows on the screen. Every bitmap
 // used was made with the layout, so a frame allocates nothing.
 #include <algorithm>
 
@@ -119,7 +119,7 @@ void Display::compose_screen() {
 
   if (screen) {
     acquire_screen();
-    blit(back_bmp, screen, 0, 0, 0, 0, back_bmp->w, back_bmp->h);
+    shown_frame.show(back_bmp, screen);
     release_screen();
   }
 }

@@ -44,6 +44,7 @@ void Display::release_graphics() {
                       &skin_bmp,     &title_bg_bmp,    &title_bmp,          &help_pic_bmp,       &book_bmp,
                       &held_bmp,     &held2_bmp,       &blank_tile_bmp,     &back_bmp,           &special_bmp};
   for (BITMAP** b : owned) replace_bitmap(*b, nullptr);
+  shown_frame.forget();
   release_map_overview();
   release_hotbar_faces();
   for (BITMAP*& b : cursor_bmps) replace_bitmap(b, nullptr);

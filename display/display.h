@@ -12,6 +12,7 @@
 
 #include "common/items/item.h"
 #include "common/strings.h"
+#include "display/shown_frame.h"
 #include "display/item_node.h"
 #include "display/widgets.h"
 #include "world/levels/cmap.h"
@@ -378,6 +379,7 @@ class Display {
   int32_t sidemap_x = 0, sidemap_y = 0;
   item_list_node* list_cursor = nullptr;
   BITMAP* back_bmp = nullptr;
+  ShownFrame shown_frame;  // what the screen shows: only changed rows of back_bmp go to it
   BITMAP* special_bmp = nullptr;
   int32_t msg_rows = 8;
   int32_t statbox_page = 0;

@@ -38,7 +38,10 @@ void check_requested_size() {
 
 }  // namespace
 
-int Display::set_mode(int driver, int w, int h) { return set_gfx_mode(library_driver(driver), w, h, 0, 0); }
+int Display::set_mode(int driver, int w, int h) {
+  shown_frame.forget();  // a new screen shows nothing of the frames before
+  return set_gfx_mode(library_driver(driver), w, h, 0, 0);
+}
 
 int Display::init(int fullscreen_wanted) {
   TraceScope ts("Display init");
@@ -191,6 +194,7 @@ int Display::toggle_fullscreen() {
   const int driver = fullscreen ? DRIVER_FULLSCREEN : DRIVER_WINDOWED;
   if (set_mode(driver, res_x, res_y) != 0) {
     show_message_box("Error setting graphics mode, trying something safer.");
+    shown_frame.forget();
     if (set_gfx_mode(GFX_AUTODETECT, res_x, res_y, 0, 0) != 0) {
       show_message_box("Unable to set a safe mode, quitting!");
       return 1;
@@ -209,6 +213,7 @@ int Display::set_resolution(int w, int h) {
   const DesktopMode desktop = desktop_mode();
   fullscreen = desktop.width > 0 && desktop.width == w && desktop.height == h;
   client_config.set("fullscreen", fullscreen ? 1 : 0);
+  shown_frame.forget();
   set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
   int result = 0;
   if (set_mode(fullscreen ? DRIVER_FULLSCREEN : DRIVER_WINDOWED, w, h) != 0) {
@@ -269,7 +274,7 @@ void Display::shutdown() {
 void Display::flip() {
   if (!screen || !back_bmp) return;
   acquire_screen();
-  blit(back_bmp, screen, 0, 0, 0, 0, back_bmp->w, back_bmp->h);
+  shown_frame.show(back_bmp, screen);
   release_screen();
 }
 
