@@ -33,7 +33,7 @@ PLAYER_COMMANDS = {
   {"quests", "/quests: your quests (the same as /q)"},
   {"q", "/q: your quests; /aq those under way, /cq those done", {"aq", "cq"}},
   {"killtargets", "/killtargets: the creatures your quests ask you to slay"},
-  {"time", "/time: the time of day"},
+  {"time", "/time: the time of day in the game, whose day passes in 48 minutes"},
   {"mail", "/mail: how letters and parcels reach you"},
   {"bind", "/bind: binds you to this level: you come back here"},
   {"res", "/res: come back to life at your bind point (Alt+F1)"},
@@ -162,6 +162,8 @@ function player_script(id, text)
     send_message(id, "Type /aq for the quests you are on, /cq for those you have done, /q for both.")
   elseif word == "time" then
     send_time(id, false)
+    -- The clock is the game's, not the player's: one game minute every two seconds.
+    send_message(id, "That is the game's own clock: its day passes in 48 of your minutes.")
   elseif word == "mail" then
     send_message(id, "Letters come by the mail service outside the game; the goods of priority mail are "
                  .. "put in your pack within a minute while you play.")

@@ -49,6 +49,19 @@ struct Maker {
   const char* items;  // player-file lines
 };
 
+// The lines of the kinds a test looks at: messages, crafting lines and inventory changes.
+Lines shown(const Lines& got) {
+  Lines out;
+  for (const std::string& l : got)
+    if (l.rfind("M ", 0) == 0 || l.rfind("c ", 0) == 0 || l.rfind("C", 0) == 0 || l.rfind("J ", 0) == 0 ||
+        l.rfind("I ", 0) == 0)
+      out.push_back(l);
+  return out;
+}
+bool holds(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 class CraftingOnTheRealServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -77,19 +90,6 @@ class CraftingOnTheRealServer : public ::testing::Test {
     c.send("^ i");
     return c.receive_until("L 1 " + std::to_string(ROAD_X) + " " + std::to_string(ROAD_Y));
   }
-  // The lines of the kinds a test looks at: messages, crafting lines and inventory changes.
-  static Lines shown(const Lines& got) {
-    Lines out;
-    for (const std::string& l : got)
-      if (l.rfind("M ", 0) == 0 || l.rfind("c ", 0) == 0 || l.rfind("C", 0) == 0 || l.rfind("J ", 0) == 0 ||
-          l.rfind("I ", 0) == 0)
-        out.push_back(l);
-    return out;
-  }
-  static bool holds(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-
   static ServerHarness* server_;
 };
 
@@ -100,9 +100,10 @@ constexpr const char* SMITH_ITEMS = "ITEM=000000fa 5\nITEM=00000118 9\nITEM=0000
 TEST_F(CraftingOnTheRealServer, TheHammersListMenuAndAMaking) {
   auto smith = enter({"Smith", 1, 25, false, SMITH_ITEMS});
   ASSERT_TRUE(smith);
-  // The longsword of any material and the short sword; no mace without its token, no
-  // greatsword without its blueprint, no mithril mace without the perk.
-  EXPECT_EQ((Lines{"c 0 0 0", "c 2 1 10 1 3200@118x3:172x1", "c 1 1 2 0 2000@118x2", "Cm 32 fa"}),
+  // The dagger, the longsword of any material and the short sword; no mace without its
+  // token, no greatsword without its blueprint, no mithril mace without the perk.
+  EXPECT_EQ((Lines{"c 0 0 0", "c 6 1 -10 0 1000@118x1", "c 2 1 10 1 3200@118x3:172x1", "c 1 1 2 0 2000@118x2",
+                   "Cm 32 fa"}),
             shown(answers(*smith, {"ci 0 32 fa"})));
   // Used on the road it opens the menu of its base ingredients; the steel ingots ask too
   // much skill for a longsword yet. On the grass beside it, it is refused.
@@ -122,8 +123,8 @@ TEST_F(CraftingOnTheRealServer, AFailureStillUsesTheIngredientsAndTheWoodsmansTo
   // Nineteen short of the longsword's level: the roll never succeeds.
   auto novice = enter({"Novice", 2, 1, true, SMITH_ITEMS});
   ASSERT_TRUE(novice);
-  EXPECT_EQ((Lines{"M You're not skilled enough to make anything with your smithing hammer yet."}),
-            shown(answers(*novice, {"ci 0 32 fa"})));
+  // Of the hammer's list only the dagger, which asks no skill.
+  EXPECT_EQ((Lines{"c 0 0 0", "c 6 1 -10 1 1000@118x1", "Cm 32 fa"}), shown(answers(*novice, {"ci 0 32 fa"})));
   const Lines failed = shown(answers(*novice, {"cm 2 32 fa"}));
   EXPECT_TRUE(holds(failed, "M You failed to make the longsword.")) << ::testing::PrintToString(failed);
   EXPECT_TRUE(holds(failed, "J 118 3 1")) << ::testing::PrintToString(failed);
@@ -192,3 +193,41 @@ TEST_F(CraftingOnTheRealServer, MalformedRecipeRequestsAreRefusedWithOneLogLine)
 }
 
 }  // namespace
+
+// A newcomer's first piece, on a server as the world ships it: a new character buys the
+// smithing hammer and an iron ingot from Marta with the gold he starts with, walks out of
+// her trading post onto the cobbled road, uses the hammer there and makes a dagger, which
+// asks no skill and so never fails. The bound it holds: his starting gold pays for both.
+TEST(FirstCrafting, ANewCharacterMakesADaggerFromTheGoldHeStartsWith) {
+  ServerHarness server;
+  server.remove_spawners();
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  constexpr int TRADING_POST = 15, ROAD_AT_ITS_DOOR = 11;
+  auto newcomer = enter_at(server, "Newcomer", 1, 6, TRADING_POST);
+  ASSERT_TRUE(newcomer);
+  int x = 6;
+  const auto ask = [&](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) newcomer->send(line);
+    newcomer->send("^ i");
+    return newcomer->receive_until("L 1 " + std::to_string(x) + " " + std::to_string(TRADING_POST));
+  };
+  const Lines list = ask({"b 0 0"});
+  std::string marta;
+  for (const std::string& l : list)
+    if (l.rfind("U g ", 0) == 0) marta = l.substr(4, l.find(' ', 4) - 4);
+  ASSERT_FALSE(marta.empty()) << ::testing::PrintToString(list);
+  ask({"j fa 1 " + marta + " 1 0 1", "j 118 1 " + marta + " 1 0 1"});
+  EXPECT_EQ(0, server.count_in_log("HACK: buying with money they dont have")) << server.log();
+  // A second hammer is more than the ten coins he has left.
+  ask({"j fa 1 " + marta + " 1 0 1"});
+  EXPECT_TRUE(server.wait_for_log("HACK: buying with money they dont have curr=100, qty=25 (actual qty=10)"))
+      << server.log();
+  for (++x; x <= ROAD_AT_ITS_DOOR; ++x)
+    ask({"m " + std::to_string(x) + " 15 1 " + std::to_string(x - 1) + " 15 1"});
+  --x;
+  EXPECT_EQ((Lines{"Ci 32 fa^118"}), shown(ask({"U fa 11 15 1 1"})));
+  const Lines made = shown(ask({"cm 6 32 fa"}));
+  EXPECT_TRUE(holds(made, "M Dagger (x1) created.")) << ::testing::PrintToString(made);
+  EXPECT_TRUE(holds(made, "J 118 1 1")) << "the one ingot used: " << ::testing::PrintToString(made);
+  EXPECT_TRUE(holds(made, "I 6 1 1")) << "the dagger in his pack: " << ::testing::PrintToString(made);
+}

@@ -242,5 +242,6 @@ TEST_F(SlashCommands, TheBundledHookAnswersHelpAndTheWordsAPlayerGuesses) {
   EXPECT_TRUE(has_text(type("Anna", "/mail"), "mail service"));
   const Lines time = type("Anna", "/time");
   EXPECT_FALSE(has_text(time, "Unknown command")) << testing::PrintToString(time);
+  EXPECT_TRUE(has_text(time, "That is the game's own clock")) << testing::PrintToString(time);
   EXPECT_GE(time.size(), 3u) << "the echo, the time and the test's hook: " << testing::PrintToString(time);
 }

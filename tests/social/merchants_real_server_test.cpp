@@ -266,7 +266,7 @@ TEST_F(MerchantsOnTheRealServer, MartasListAndOnlyTheMerchantOfferedTakesTheTran
   Visitor buyer = enter("tester1", "Bram", TOWN, 6, 15);
   const std::vector<std::string> list = buyer.trade({"b 0 0"});
   ASSERT_EQ(2u, list.size()) << ::testing::PrintToString(list);
-  EXPECT_EQ("u:f0 -1 2u:177 -1 5u:175 -1 20u:11c -1 30u:139 -1 60u:fa -1 40u:118 -1 15", list[0]);
+  EXPECT_EQ("u:f0 -1 2u:177 -1 5u:175 -1 20u:11c -1 30u:139 -1 60u:fa -1 25u:118 -1 15", list[0]);
   EXPECT_EQ("U g # 100 0 0", without_id(list[1]));
   const int marta = merchant_of(list[1]);
 
@@ -298,7 +298,7 @@ std::vector<std::string> blanked(std::vector<std::string> lines) {
 // not outlast a login are set in the game, by a script or by a staff member's own word.
 TEST_F(MerchantsOnTheRealServer, MartaRefusesByThePlayersState) {
   constexpr int LIVES_OFF_THE_LAND = 5, DISEASED = 9, CRIMINAL = 14, SICK = 24;
-  const std::vector<std::string> her_list = {"u:f0 -1 2u:177 -1 5u:175 -1 20u:11c -1 30u:139 -1 60u:fa -1 40u:118 -1 15", "U g # 100 0 0"};
+  const std::vector<std::string> her_list = {"u:f0 -1 2u:177 -1 5u:175 -1 20u:11c -1 30u:139 -1 60u:fa -1 25u:118 -1 15", "U g # 100 0 0"};
   const std::vector<std::string> her_terms = {"B g # 100 0"};
   struct Case {
     const char* account;

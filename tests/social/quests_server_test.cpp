@@ -328,13 +328,38 @@ TEST_F(QuestServer, TheTempleErrandLeadsToTheCandlesAndAChainToItselfEnds) {
   const Lines chained = say_to("Hal", agna, "errand");
   EXPECT_TRUE(has_line_with(chained, "Brother Odo needs a pair of hands"));
   EXPECT_TRUE(has_line(chained, "M \x1aQuest \"Temple Errand\" complete!"));
-  EXPECT_TRUE(has_line_with(chained, "light the candles there"));
+  EXPECT_TRUE(has_line_with(chained, "step beside it on its west side and light them"));
   EXPECT_TRUE(has_line(chained, "M \x1aQuest \"The Candles\" ordained!"));
   EXPECT_EQ(1, qty("Hal", make_start_token(6)));
   // A script completes it.
   const Lines cleaned = exchange("Hal", "T cleanup 6");
   EXPECT_TRUE(has_line(cleaned, "M \x1aQuest \"The Candles\" complete!"));
   EXPECT_EQ(1, qty("Hal", make_token(6)));
+}
+
+// A walk ends where its text says: the candles on the altar's west side, Old Tam's field
+// beside his signpost outside the walls. One step onto the square finishes it.
+TEST_F(QuestServer, AWalkEndsOnTheSquareItsTextNames) {
+  const struct {
+    const char* name;
+    int quest, level, from_x, from_y, to_x, to_y;
+    const char* title;
+  } walks[] = {
+      {"Ned", 6, 1, 5, 4, 6, 4, "The Candles"},
+      {"Ola", 3, 0, 43, 18, 44, 17, "The East Field"},
+  };
+  int account = 4;
+  for (const auto& w : walks) {
+    SCOPED_TRACE(w.title);
+    auto walker = enter_on_level(*server_, w.name, account++, w.level, w.from_x, w.from_y);
+    ASSERT_TRUE(walker);
+    clients_[w.name] = std::move(walker);
+    exchange(w.name, "T give " + item_number(make_start_token(w.quest)) + " 1");
+    const std::string step = "m " + std::to_string(w.to_x) + " " + std::to_string(w.to_y) + " " +
+                             std::to_string(w.level) + " " + std::to_string(w.from_x) + " " + std::to_string(w.from_y) + " 1";
+    const Lines done = exchange(w.name, step);
+    EXPECT_TRUE(has_line(done, std::string("M \x1aQuest \"") + w.title + "\" complete!")) << ::testing::PrintToString(done);
+  }
 }
 
 TEST_F(QuestServer, ARewardChainingToItselfEndsAndAnUntitledQuestSaysNoQuestLines) {

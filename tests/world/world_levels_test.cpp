@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -540,6 +543,116 @@ TEST_F(WorldLevels, MerchantsStandOnFreeSquaresOfTheLevels) {
   EXPECT_TRUE(kinds.count('B')) << "no banker";
   EXPECT_TRUE(kinds.count('T')) << "no trainer";
   EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](char k) { return k != 'B' && k != 'T'; })) << "no shop";
+}
+
+// What a quest file says of places: where its giver stands, its goal's square (a walk's
+// square, a kill's spawn) and where its item lies; -1 where the quest has none.
+struct QuestPlaces {
+  std::string text;  // the whole file
+  int giver_x = -1, giver_y = -1, giver_level = -1;
+  int goal_x = -1, goal_y = -1, goal_level = -1;
+  int item_x = -1, item_y = -1, item_level = -1;
+};
+
+QuestPlaces read_quest_places(const std::string& path) {
+  QuestPlaces q;
+  q.text = slurp(path);
+  std::istringstream in(q.text);
+  unsigned code = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::sscanf(line.c_str(), "loc %d %d %d", &q.giver_x, &q.giver_y, &q.giver_level);
+    std::sscanf(line.c_str(), "goal goto %d %d %d", &q.goal_x, &q.goal_y, &q.goal_level);
+    std::sscanf(line.c_str(), "goal kill %d %d %d", &q.goal_x, &q.goal_y, &q.goal_level);
+    std::sscanf(line.c_str(), "additm %x %d %d %d", &code, &q.item_x, &q.item_y, &q.item_level);
+  }
+  return q;
+}
+
+constexpr int TILE_WATER = 39, TILE_ALTAR = 56, TILE_BARE_DIRT = 32, TILE_STONE_WALL = 35;
+
+// Every bundled quest names a place a player can recognise, and what it asks of him is
+// there: the candles beside the altar, the field of bare earth by its signpost, the locket
+// on the pond's west shore, the poacher by the town's south wall, the cooper by the jail's
+// signpost and the brother by the temple's altar.
+TEST_F(WorldLevels, EveryQuestsTextNamesThePlaceWhereItsGoalIs) {
+  using Check = std::function<std::string(const QuestPlaces&)>;
+  const auto tile = [this](int lvl, int x, int y) {
+    const Level& l = level(lvl);
+    return l.map ? l.map->get_tile(x, y) : -1;
+  };
+  const auto near_tile = [tile](int lvl, int x, int y, int want, int reach) {
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx)
+        if (tile(lvl, x + dx, y + dy) == want) return true;
+    return false;
+  };
+  const auto walkable = [this](int lvl, int x, int y) {
+    const Level& l = level(lvl);
+    return l.map && l.map->notblocked(x, y, Mover::walker) && !l.map->is_wet(x, y);
+  };
+  const std::map<std::string, std::pair<const char*, Check>> rows = {
+      {"temple_candles.txt",
+       {"west side of the altar",
+        [&](const QuestPlaces& q) -> std::string {
+          if (!walkable(q.goal_level, q.goal_x, q.goal_y)) return "the goal cannot be stood on";
+          return tile(q.goal_level, q.goal_x + 1, q.goal_y) == TILE_ALTAR ? "" : "no altar east of the goal";
+        }}},
+      {"east_field.txt",
+       {"my signpost at its west side",
+        [&](const QuestPlaces& q) -> std::string {
+          if (!walkable(q.goal_level, q.goal_x, q.goal_y)) return "the goal cannot be stood on";
+          if (tile(q.goal_level, q.goal_x, q.goal_y) != TILE_BARE_DIRT) return "the goal is no bare earth";
+          const std::vector<LevelFeature> signs = level(q.goal_level).of_type(FEA_SIGN);
+          const bool signpost = std::any_of(signs.begin(), signs.end(), [&](const LevelFeature& f) {
+            return f.x == q.goal_x - 1 && f.y == q.goal_y && f.text.find("Tam") != std::string::npos;
+          });
+          return signpost ? "" : "no signpost of his west of the goal";
+        }}},
+      {"lost_locket.txt",
+       {"west of the pond",
+        [&](const QuestPlaces& q) -> std::string {
+          if (!walkable(q.item_level, q.item_x, q.item_y)) return "the locket's square cannot be stood on";
+          return tile(q.item_level, q.item_x + 1, q.item_y) == TILE_WATER ? "" : "no water east of the locket";
+        }}},
+      {"poacher.txt",
+       {"by the south wall",
+        [&](const QuestPlaces& q) -> std::string {
+          if (!walkable(q.goal_level, q.goal_x, q.goal_y)) return "the poacher's square cannot be stood on";
+          return tile(q.goal_level, q.goal_x, q.goal_y + 3) == TILE_STONE_WALL ? "" : "no wall three squares south";
+        }}},
+      {"reeves_letter.txt",
+       {"by the jail",
+        [&](const QuestPlaces&) -> std::string {
+          // The receiver is a townsperson of sdat/npcs.txt: "x y level code name ...".
+          std::istringstream npcs(slurp("sdat/npcs.txt"));
+          int x = -1, y = -1, lvl = -1;
+          for (std::string line; std::getline(npcs, line);)
+            if (line.find("Tobin_the_cooper") != std::string::npos) std::sscanf(line.c_str(), "%d %d %d", &x, &y, &lvl);
+          for (const LevelFeature& f : level(lvl).of_type(FEA_SIGN))
+            if (f.text.rfind("Town_jail", 0) == 0 && std::abs(f.x - x) <= 3 && std::abs(f.y - y) <= 3) return "";
+          return "the jail's signpost is not beside Tobin";
+        }}},
+      {"temple_errand.txt",
+       {"in the temple",
+        [&](const QuestPlaces&) -> std::string {
+          // The brother is the giver of the candles.
+          const QuestPlaces odo = read_quest_places("quests/temple_candles.txt");
+          return near_tile(odo.giver_level, odo.giver_x, odo.giver_y, TILE_ALTAR, 2) ? ""
+                                                                                         : "Brother Odo is not by the altar";
+        }}},
+  };
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("quests")) {
+    const std::string file = entry.path().filename().string();
+    SCOPED_TRACE(file);
+    ++seen;
+    const auto row = rows.find(file);
+    ASSERT_NE(rows.end(), row) << "a quest without its place checked here";
+    const QuestPlaces q = read_quest_places(entry.path().string());
+    EXPECT_NE(std::string::npos, q.text.find(row->second.first)) << "the text no longer says where";
+    EXPECT_EQ("", row->second.second(q));
+  }
+  EXPECT_EQ(rows.size(), static_cast<size_t>(seen));
 }
 
 }  // namespace
