@@ -276,9 +276,12 @@ int Client::play_cycle() {
       display().ensure_gfx_mode();
       continue;
     }
-    if (skip_intro_mode) return 1;
-    // A refused login goes back to its form, its fields kept, so that the next keys mend
-    // them; a character that could not be made starts again from the menu.
+    // A login whose words were refused goes back to its form, its fields kept, so that the
+    // next keys mend them: one started with "-s" too, which opens it on what the settings
+    // hold. Any other failure of a "-s" start ends the program. A character that could
+    // not be made starts again from the menu.
+    if (skip_intro_mode && rc != 4) return 1;
+    skip_intro_mode = false;
     intro_state = new_character ? INTRO_MENU : INTRO_LOGIN;
   }
 

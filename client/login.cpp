@@ -40,6 +40,8 @@ struct Reply {
   const char* message;
   int result;
 };
+constexpr int WORDS_NOT_SENT = 9;  // client_init: the login's words cannot be sent
+
 const Reply REPLIES[] = {
     {"C2", "New character name exists!", 3},
     {"C3", "Incorrect account login!", 4},
@@ -187,7 +189,7 @@ int client_init(const LoginRequest& request) {
   const std::optional<std::string> line = build_login_line(words);
   if (!line) {
     display().msg("Account, password and character name must be filled in, without blanks.");
-    return 1;
+    return WORDS_NOT_SENT;
   }
   net.sckSend(*line);
 
@@ -266,6 +268,7 @@ int connect(const LoginRequest& request) {
     display().msg("Press any key ...");
     keyboard().clear_buffer();
     wait_for_key();
-    return rc == 3 || rc == 6 ? 3 : 1;
+    if (rc == 3 || rc == 6) return 3;
+    return rc == 4 || rc == WORDS_NOT_SENT ? 4 : 1;
   }
 }

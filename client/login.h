@@ -43,11 +43,13 @@ std::string program_name_word(const std::string& program_path);
 
 // 0 logged in (the connection stays open); 1 back to the intro menu (or, with exit_flag
 // set, the program ends); 2 the client is too old (the server refused its version); 3
-// back to the character creation form.
+// back to the character creation form; 4 the account, password or name were refused
+// (empty, or a wrong login): back to the login form, even for a start with "-s".
 int connect(const LoginRequest& request);
 
 // The handshake on an open connection: 0, 1 (the connection or the player's state
-// failed), or 2 to 8 as the server's reply "C1" to "C8" says.
+// failed), 2 to 8 as the server's reply "C1" to "C8" says, or 9 when the account,
+// password or character name is empty or holds a blank (nothing was sent).
 int client_init(const LoginRequest& request);
 
 // Waits for a key, keeping the message box drawn and the music fed; the key read, or -1

@@ -79,6 +79,7 @@ struct Refusal {
   const char* message;
   int exit_code;
   int joins_before = 0;  // the test clients' own joins
+  int back_to = INTRO_CREATE;  // the form a refusal that goes on in the intro opens
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -103,8 +104,8 @@ TEST_P(RealServerRefusal, ShowsTheMessageAndWaitsForAKey) {
   c.prepare(*this, server_);
   if (HasFatalFailure()) return;
   input_.key('x', when_told("Press any key ..."));
-  if (c.exit_code == 0) {  // back in the intro on the creation form: Esc to the menu, Esc to quit
-    input_.key(ScriptedInput::KEY_ESC, [] { return intro_state == INTRO_CREATE; });
+  if (c.exit_code == 0) {  // back in the intro on its form: Esc to the menu, Esc to quit
+    input_.key(ScriptedInput::KEY_ESC, [&c] { return intro_state == c.back_to; });
     input_.key(ScriptedInput::KEY_ESC);
   }
   EXPECT_EQ(c.exit_code, run_client(server_.dir(), {"-s"})) << display_.transcript();
@@ -121,8 +122,11 @@ void set_client(ServerHarness& s, const std::string& key, const std::string& val
 INSTANTIATE_TEST_SUITE_P(
     Client, RealServerRefusal,
     ::testing::Values(
+        // The words of the login refused: the login form opens on them, to be mended.
         Refusal{"WrongPassword", [](RealServer&, ServerHarness& s) { set_client(s, "passwd", "wrong-pw"); }, true,
-                "Incorrect account login!", 1},
+                "Incorrect account login!", 0, 0, INTRO_LOGIN},
+        Refusal{"NoSavedPassword", [](RealServer&, ServerHarness& s) { set_client(s, "passwd", ""); }, true,
+                "Account, password and character name must be filled in, without blanks.", 0, 0, INTRO_LOGIN},
         Refusal{"AlreadyInTheGame",
                 [](RealServer& t, ServerHarness& s) {
                   auto& self = static_cast<RealServerRefusal&>(t);
@@ -144,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NotLinked", [](RealServer&, ServerHarness&) {}, true,
                 "Requested character not linked to this account!", 0},
         Refusal{"BlankInThePassword", [](RealServer&, ServerHarness& s) { set_client(s, "passwd", "two words"); },
-                true, "Account, password and character name must be filled in, without blanks.", 1}),
+                true, "Account, password and character name must be filled in, without blanks.", 0, 0, INTRO_LOGIN}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // A login the server refuses from the intro's form goes back to that form, its fields as
