@@ -184,7 +184,7 @@ TEST_F(Handshake, ADungeonMasterSendsThePasswordOnlyWithDmSet) {
 TEST_F(Handshake, APasswordWithABlankSendsNothing) {
   account_password = "two words";
   peer_.send_ack();
-  EXPECT_EQ(1, client_init(request_));
+  EXPECT_EQ(9, client_init(request_)) << "the words were not sent";
   EXPECT_TRUE(display_.said("Account, password and character name must be filled in, without blanks."));
   std::string line;
   EXPECT_FALSE(peer_.receive(line, 300)) << line;
