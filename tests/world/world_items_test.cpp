@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,25 @@ TEST_F(WorldItems, SpellReagentsCropsAndStartingInventoriesAreDefinedItems) {
       EXPECT_TRUE(wl.is_legit(Item(p[0]))) << key << " " << e;
     }
   }
+}
+
+// Every tool a recipe of sdat/crafting.txt names is offered where a newcomer looks: in the
+// list of the use key (U), which takes the items marked usable ('y') that are no food.
+TEST_F(WorldItems, EveryCraftingToolIsOfferedByTheUseKey) {
+  std::istringstream recipes(slurp("sdat/crafting.txt"));
+  int tools = 0;
+  for (std::string line; std::getline(recipes, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string id, blueprint, skill, tool;
+    fields >> id >> blueprint >> skill >> tool;
+    const Item item(static_cast<int>(std::stoul(tool, nullptr, 16)));
+    ASSERT_TRUE(wl.is_legit(item)) << line;
+    EXPECT_EQ('y', wl.get_usability(item)) << wl.get_name(item) << ": not in the use key's list";
+    EXPECT_FALSE(wl.is_food(item)) << wl.get_name(item);
+    ++tools;
+  }
+  EXPECT_GT(tools, 0);
 }
 
 }  // namespace
