@@ -34,6 +34,8 @@ constexpr int DESCRIPTION_X = 90, DESCRIPTION_Y = 378, DESCRIPTION_W = 370, DESC
 FONT* or_default(FONT* f) { return f ? f : font; }
 
 int colour(BITMAP* b, int r, int g, int bl) { return makecol_depth(bitmap_color_depth(b), r, g, bl); }
+constexpr int RIGHT_LABELS_X = 380;  // the creation form's second column
+
 int text_colour(BITMAP* b) { return colour(b, 255, 255, 255); }
 int highlight_colour(BITMAP* b) { return colour(b, 255, 222, 0); }
 int version_colour(BITMAP* b) { return colour(b, 221, 221, 221); }
@@ -177,11 +179,17 @@ void IntroScreens::draw_creation_form(const IntroArt& art, int focus, const Crea
   for (int i = 0; i < 4; ++i) text_at(b, art.intro_font, ox + 90, oy + rows[i], colour_of(i), left[i]);
   const std::string right[] = {"Gender:", common_config.get("race_label") + ":", common_config.get("class_label") + ":",
                                "Avatar:"};
-  for (int i = 0; i < 4; ++i) text_at(b, art.intro_font, ox + 380, oy + rows[i], colour_of(4 + i), right[i]);
+  for (int i = 0; i < 4; ++i) text_at(b, art.intro_font, ox + RIGHT_LABELS_X, oy + rows[i], colour_of(4 + i), right[i]);
   const std::string values[] = {v.account, masked(v.password), v.name, v.server};
   const int drop = value_drop(art);
+  // A value ends before the right column's labels: a long server name would run into
+  // "Avatar:" on the line the built-in font shares with it.
+  int cl = 0, ct = 0, cr = 0, cb = 0;
+  get_clip_rect(b, &cl, &ct, &cr, &cb);
+  set_clip_rect(b, cl, ct, std::min(cr, ox + RIGHT_LABELS_X - 6), cb);
   for (int i = 0; i < 4; ++i)
     value_at(b, art.intro_font2, ox + 253, oy + rows[i] + drop, colour_of(i), values[i], i == focus, v.selected);
+  set_clip_rect(b, cl, ct, cr, cb);
   text_at(b, art.intro_font2, ox + 473, oy + rows[0] + drop, colour_of(4), v.gender == 'M' ? "male" : "female");
   const auto race = static_cast<int16_t>(v.race);
   const bool has_class = v.cls >= 0 && v.cls < sc.max_classes();

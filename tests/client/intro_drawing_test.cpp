@@ -92,6 +92,25 @@ TEST_F(IntroDrawing, TheEnterLineWaitsForTheRequiredFields) {
   EXPECT_GT(lit(425, 12), 0);
 }
 
+// A server name longer than its column stops short of the "Avatar:" label beside it.
+TEST_F(IntroDrawing, ALongServerNameLeavesTheAvatarLabelClear) {
+  const int ox = IntroScreens::origin_x(art_), oy = IntroScreens::origin_y(art_);
+  const auto label_pixels = [&] {
+    int n = 0;
+    for (int y = oy + 352; y < oy + 362; ++y)
+      for (int x = ox + 375; x < ox + 440; ++x) n += getpixel(back_, x, y) != 0;
+    return n;
+  };
+  CreationFormView view;
+  screens_.draw_creation_form(art_, 0, view);
+  const int alone = label_pixels();
+  EXPECT_GT(alone, 0) << "the label is drawn";
+  clear_bitmap(back_);
+  view.server = "Demo world (this computer)";
+  screens_.draw_creation_form(art_, 0, view);
+  EXPECT_EQ(alone, label_pixels());
+}
+
 TEST_F(IntroDrawing, TheTitleWithoutItsPicturesDrawsNothing) {
   TempDir dir(true);
   screens_.draw_title(art_);
