@@ -1,6 +1,7 @@
 #include "social/command_rows.h"
 
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/staff_lists.h"
 #include "social/clans.h"
@@ -44,8 +45,13 @@ bool meets_needs(unsigned needs, const CommandContext& ctx) {
 }
 
 void run_row(const CommandRow& row, CommandContext& ctx) {
-  if (meets_needs(row.needs, ctx))
-    row.handler(ctx);
-  else if (row.refusal && in_game_player(ctx.id))
-    send_message(ctx.id, row.refusal);
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (!meets_needs(row.needs, ctx)) {
+    if (row.refusal) send_message(ctx.id, row.refusal);
+    return;
+  }
+  // Past his budget of emotes what the command would announce to others is not said.
+  if (row.speaks && !take_emote_line(ctx.id, ctx.args.size())) return;
+  row.handler(ctx);
 }

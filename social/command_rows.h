@@ -29,8 +29,13 @@ struct CommandRow {
   // The argument is free text that others read (talk, a whisper, an emote, a sign, a name):
   // a command of this word runs to the end of its line, and a ';' in its text is text.
   bool free_text = false;
+  // What the command announces reaches other players (a roll): each use costs a line of
+  // the sender's budget of emotes (services/player_log_budget.h), and past it the command
+  // does not run. The talk words charge their text themselves.
+  bool speaks = false;
 };
 inline constexpr bool FREE_TEXT = true;
+inline constexpr bool SPEAKS = true;
 
 // The first row of each word of a table, found by the word exactly (capitals count).
 class CommandIndex {

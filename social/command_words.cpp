@@ -89,7 +89,7 @@ constexpr CommandRow WORDS[] = {
     {"unignore", cmd_unignore_account},
     {"remort", cmd_remort},
     {"crimtime", cmd_show_criminal_time},
-    {"roll", cmd_roll_die},
+    {"roll", cmd_roll_die, need::nothing, nullptr, !FREE_TEXT, SPEAKS},
     {"res", cmd_return_to_life, need::dead | need::not_jailed, "Not now!"},
     {"buffs", cmd_list_buffs},
     {"sign", cmd_write_house_sign, need::nothing, nullptr, FREE_TEXT},

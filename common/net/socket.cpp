@@ -136,7 +136,6 @@ int Socket::getconnection(int slot, std::string& ip_out) {
     return -1;
   }
   ts.log("we have a valid connection from %s", ip.c_str());
-  writelog("Connection from %s", ip.c_str());
   ip_out = ip;
   platform::close_socket(sock[slot]);
   sock[slot] = fd;

@@ -11,6 +11,7 @@
 #include "common/strings.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "social/chat.h"
 #include "social/commands.h"
 #include "world/creatures/health.h"
@@ -56,8 +57,11 @@ Outcome handle_chat(Packet& pkt) {
   return Outcome::done;
 }
 
+// An emote others hear costs the speech budget as "/me" does: past it only the player
+// sees it.
 Outcome handle_emote(Packet& pkt) {
   pkt.p.move_timer = 0;
-  send_emote(pkt.id, said_text(pkt.line));
+  const std::string text = said_text(pkt.line);
+  send_emote(pkt.id, text, emote_has_listeners(pkt.id) && take_emote_line(pkt.id, text.size()));
   return Outcome::done;
 }

@@ -35,7 +35,6 @@ TEST_F(SocketTest, AcceptsIntoFreeSlotsWithAckAndRefusesTheSixthWithNak) {
   platform::wait_readable(server.listen_sock, 2000);
   EXPECT_EQ(accept_player_connection(server, slots, false, ip), -1);
   EXPECT_EQ(read_exactly(sixth, 100), NAK_FRAME) << "exactly the NAK frame, then the end";
-  EXPECT_NE(log_text().find("Connection from 127.0.0.1"), std::string::npos);
 
   // A released slot takes the next connection.
   server.close_connection(3);
