@@ -34,6 +34,7 @@ bool meets_needs(unsigned needs, const CommandContext& ctx) {
   if (has(needs, need::dead) && p->hp > 0) return false;
   if (has(needs, need::alive) && p->hp <= 0) return false;
   if (has(needs, need::not_jailed) && p->get_health(HN_JAILED) != 0) return false;
+  if (has(needs, need::out_of_stocks) && p->get_health(HN_IN_STOCKS) != 0) return false;
   if (has(needs, need::clan_officer) && clans.get_member_rank(p->name, "") > CLAN_OFFICER) return false;
   if (has(needs, need::clan_leader) && !clans.is_clan_leader(p->name)) return false;
   if (has(needs, need::game_master) && !p->dm && !ctx.is_gm) return false;
@@ -47,6 +48,7 @@ bool meets_needs(unsigned needs, const CommandContext& ctx) {
 void run_row(const CommandRow& row, CommandContext& ctx) {
   Player* p = in_game_player(ctx.id);
   if (!p) return;
+  if (has(row.needs, need::out_of_stocks) && p->get_health(HN_IN_STOCKS) != 0) return send_message(ctx.id, STOCKS_REFUSAL);
   if (!meets_needs(row.needs, ctx)) {
     if (row.refusal) send_message(ctx.id, row.refusal);
     return;

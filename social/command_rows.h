@@ -19,7 +19,12 @@ constexpr unsigned clan_leader = 1u << 3;
 constexpr unsigned game_master = 1u << 4;     // on the game-master list, or in dungeon-master mode
 constexpr unsigned dungeon_master = 1u << 5;  // in dungeon-master mode
 constexpr unsigned super_user = 1u << 6;      // the super-user account, on the dungeon-master list
+// Not held in the stocks: the command gives or takes goods, which one held there may not.
+// Its refusal is always STOCKS_REFUSAL.
+constexpr unsigned out_of_stocks = 1u << 8;
 }  // namespace need
+
+inline constexpr const char* STOCKS_REFUSAL = "You are held in the stocks: you can neither give nor take anything.";
 
 struct CommandRow {
   const char* word;
