@@ -300,4 +300,26 @@ TEST_F(SocketTest, HeldOutputLeavesWholeAtTheReleaseAndNeverToAClosedSlot) {
   EXPECT_EQ(std::string::npos, log_text().find("SOCKET: error"));
 }
 
+// A peer gone away fails every send to it until its slot is read as closed: the log says
+// so once for the connection, and once again for the slot's next connection that goes the
+// same way.
+TEST_F(SocketTest, AFailedSendIsLoggedOncePerConnection) {
+  for (int connection = 1; connection <= 2; ++connection) {
+    const int fd = raw_connect();
+    accept_into(0);
+    // Closed at once with a reset: every send after it fails.
+    const linger reset{1, 0};
+    ASSERT_EQ(0, setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset));
+    platform::close_socket(fd);
+    raw.pop_back();
+    int failed = 0;
+    for (int i = 0; i < 50; ++i) failed += server.sckSend(0, "M nobody hears this") < 0 ? 1 : 0;
+    EXPECT_GT(failed, 1);
+    std::string log = log_text();
+    int lines = 0;
+    for (size_t at = log.find("SOCKET: error"); at != std::string::npos; at = log.find("SOCKET: error", at + 1)) ++lines;
+    EXPECT_EQ(connection, lines) << log;
+  }
+}
+
 }  // namespace
