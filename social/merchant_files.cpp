@@ -301,7 +301,11 @@ std::string owned_merchant_line(const Monster& m) {
 }
 
 std::string owned_merchant_line(const OwnedMerchant& o) {
-  std::string line = line_head(o.word.c_str(), o.code, o.x, o.y, o.level, o.owner, o.name);
+  // The word is one the reader knows; any other reads as a player merchant's.
+  const char* word = "PMERCH";
+  for (const char* known : {"BANKER", "DONATIONS", "CHEST", "ACMERCH"})
+    if (o.word == known) word = known;
+  std::string line = line_head(word, o.code, o.x, o.y, o.level, o.owner, o.name);
   for (const StockEntry& e : o.stock) append_entry(line, e.item, e.quantity, e.price);
   line += '\n';
   return line;
