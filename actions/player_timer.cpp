@@ -19,6 +19,7 @@
 #include "services/game_clock.h"
 #include "services/mail_services.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
 #include "world/creatures/health.h"
@@ -52,6 +53,7 @@ void tenth_step() {
   timer_last_tenth = curr_tenths;
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
     if (!player_table[slot].in_use) continue;
+    const PeerLogScope peer(slot);
     ++player_table[slot].lag_count;
     count_down_bounce(slot);
     if (player_table[slot].in_use) log_lag(slot);
@@ -162,6 +164,8 @@ void living_second(int slot) {
 
 void player_second(int slot) {
   if (player_ids.is_free(slot)) return;
+  // What his second logs (his lag, his removal) counts against his budget.
+  const PeerLogScope peer(slot);
   if (drop_if_not_entered(slot)) return;
   if (remove_if_link_dead(slot)) return;
   living_second(slot);

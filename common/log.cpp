@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/log_gate.h"
 #include "common/program.h"
 #include "platform/calendar.h"
 
@@ -64,19 +65,22 @@ int append_line(const std::string& file_name, const std::string& stamp, const st
 
 // Formats, trims and writes one time-stamped line to `file_name`, and to the console
 // when asked, then as a trace line of `scope`. Text past `limit` bytes is cut, and said
-// to be when `mark_cut`.
+// to be when `mark_cut`. A line of the log (`gated`) is written only when the log's gate
+// admits it.
 void write_stamped_line(TraceScope& scope, const std::string& file_name, size_t limit, bool mark_cut,
-                        bool echo, const char* format, va_list args) {
-  // The server's database thread logs too, and so does its writer of saves: one line at a
-  // time.
-  static std::mutex writing;
-  const std::lock_guard<std::mutex> lock(writing);
+                        bool echo, bool gated, const char* format, va_list args) {
   // Formatted far enough past the limit that the trimming cannot hide a cut.
   std::string text = trim2(vformat_bounded(mark_cut ? FORMAT_LIMIT : limit, format, args));
   if (mark_cut && text.size() > limit) {
     text.resize(limit);
     text += LOG_CUT_MARK;
   }
+  // The gate may write a line of its own: it is asked before the lock is taken.
+  if (gated && !log_gate.admits(text.size())) return;
+  // The server's database thread logs too, and so does its writer of saves: one line at a
+  // time.
+  static std::mutex writing;
+  const std::lock_guard<std::mutex> lock(writing);
   std::string stamp = log_time_stamp();
   errno = 0;
   const int error = append_line(file_name, stamp, text);
@@ -106,7 +110,7 @@ void writelog(const char* format, ...) {
   TraceScope scope("writelog");
   va_list args;
   va_start(args, format);
-  write_stamped_line(scope, current_log_file_name(), LOG_TEXT_LIMIT, true, true, format, args);
+  write_stamped_line(scope, current_log_file_name(), LOG_TEXT_LIMIT, true, true, true, format, args);
   va_end(args);
 }
 
@@ -114,7 +118,7 @@ void writechat(const char* format, ...) {
   TraceScope scope("writechat");
   va_list args;
   va_start(args, format);
-  write_stamped_line(scope, chat_log_name(), 1000, false, false, format, args);
+  write_stamped_line(scope, chat_log_name(), 1000, false, false, false, format, args);
   va_end(args);
 }
 

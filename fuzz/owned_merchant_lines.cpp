@@ -1,6 +1,6 @@
-// Arbitrary etc/plyrmerchs.txt text, line by line, through the owned-merchant line reader,
-// with the bundled world's item definitions loaded; each line read is written back as the
-// save writes it and read again. Nothing may crash or trip a sanitizer, no entry is kept
+// Arbitrary etc/plyrmerchs.txt text, line by line, through the owned-merchant line reader
+// (as escaped and as written before the escaping), with the bundled world's item
+// definitions loaded; each line read is written back as the save writes it and read again. Nothing may crash or trip a sanitizer, no entry is kept
 // without a quantity, a donation box takes every entry at price 1, and the written line
 // reads back with the same owner and name, with no more entries than it was written with.
 #include <cstdint>
@@ -16,7 +16,22 @@
 
 namespace {
 
+// A line of a file written before the escaping, read as it stands, is kept for a later
+// run in the escaped form: that line reads back as the same merchant.
+void check_kept_line(std::string_view line) {
+  OwnedMerchant o;
+  if (!read_owned_merchant(line, o, false)) return;
+  OwnedMerchant again;
+  if (!read_owned_merchant(owned_merchant_line(o), again) || again.owner != o.owner || again.name != o.name ||
+      again.stock.size() != o.stock.size())
+    std::abort();
+  for (size_t i = 0; i < o.stock.size(); ++i)
+    if (again.stock[i].item.str() != o.stock[i].item.str() || again.stock[i].quantity != o.stock[i].quantity)
+      std::abort();
+}
+
 void check_line(std::string_view line) {
+  check_kept_line(line);
   OwnedMerchant o;
   if (!read_owned_merchant(line, o)) return;
   for (const StockEntry& e : o.stock)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/id_pool.h"
+#include "common/log.h"
 #include "common/net/accept.h"
 #include "common/net/socket.h"
 #include "services/server_flags.h"
@@ -16,5 +17,8 @@ void check_for_new_connections() {
   Player& p = player_table[slot];
   p.reset();
   p.ip = ip;
-  reset_player_log(slot);
+  // Said here, not by the transport, so that it counts against the address's budget: a
+  // peer that connects in a loop grows the log by that budget alone.
+  const PeerLogScope peer(slot);
+  writelog("Connection from %s", ip.c_str());
 }

@@ -142,6 +142,8 @@ void MainLoop::pass() {
 
 void MainLoop::read_from(int slot) {
   TraceScope ts("main loop read", false);
+  // Whatever his line makes the server log counts against his budget.
+  const PeerLogScope peer(slot);
   switch (net.get_message(slot, message_)) {
     case GOT_MESSAGE:
       // The login line's passwords are masked.

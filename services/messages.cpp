@@ -87,6 +87,16 @@ void send_emote(int id, const std::string& text, bool to_others) {
   }
 }
 
+bool emote_has_listeners(int id) {
+  const Player* speaker = in_game_player(id);
+  if (!speaker) return false;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    const Player* p = in_game_player(i);
+    if (p && i != id && within(*p, *speaker, EMOTE_RANGE)) return true;
+  }
+  return false;
+}
+
 void send_party_message(int id, const std::string& text) {
   send_message(id, text);
   const Player* sender = in_game_player(id);

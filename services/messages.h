@@ -30,6 +30,8 @@ void local_msg(Sentient* s, const std::string& text, bool combat, char colour);
 void tell_arena_onlookers(int id, const std::string& text);
 // The player's emote, heard by himself and by the players within 5 squares on his level.
 void send_emote(int id, const std::string& text, bool to_others = true);
+// Whether another player in the game is near enough to hear the player's emote.
+bool emote_has_listeners(int id);
 // To the sender as a message, to the rest of his party as "<name> (party): <text>".
 void send_party_message(int id, const std::string& text);
 // The colour of a chat kind: 19 for 'e', 18 for 'g', 24 otherwise.

@@ -1,77 +1,123 @@
 #include "services/player_log_budget.h"
 
-#include <array>
 #include <cstdarg>
 #include <cstdint>
+#include <iterator>
+#include <unordered_map>
 
+#include "common/id_pool.h"
 #include "common/log.h"
+#include "common/log_gate.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
-#include "world/creatures/lookups.h"
+#include "services/staff_lists.h"
 #include "world/creatures/player.h"
 
 namespace {
 
-// One minute of one kind of lines of a slot.
+// One minute of one kind of lines of a budget.
 struct Minute {
   int64_t start = 0;  // curr_s of the minute's first line
   int written = 0, left_out = 0;
   size_t bytes = 0;
-  std::string name;  // who the minute's lines were about
 
   bool open() const { return written + left_out > 0; }
   bool over() const { return open() && curr_s - start >= PLAYER_LOG_MINUTE_SECONDS; }
 };
 
 struct Budget {
-  Minute log, chat;
+  Minute log, chat, emote;
 };
 
-std::array<Budget, MAX_PLAYERS> budgets;
+// The budgets by key ("account <name>", "address <ip>"); past LOG_BUDGET_KEYS new keys
+// share the entry of SHARED_KEY.
+std::unordered_map<std::string, Budget> budgets;
+constexpr const char* SHARED_KEY = "the peers past the table's bound";
 
-Budget* budget_of(int id) { return id >= 0 && id < MAX_PLAYERS ? &budgets[static_cast<size_t>(id)] : nullptr; }
+// The slot whose lines the log's gate counts now (-1: none, the line is the server's own).
+// Only the main loop's thread handles peers.
+thread_local int current_peer = -1;
 
-void close_log_minute(int id, Minute& m) {
+bool valid_slot(int id) { return id >= 0 && id < MAX_PLAYERS; }
+
+// Whose budget the slot's lines count against: his account once his login has shown it,
+// his address before.
+std::string key_of(int id) {
+  const Player& p = player_table[id];
+  if (!p.account_name.empty()) return "account " + to_lower(p.account_name);
+  return "address " + p.ip;
+}
+
+bool is_address(const std::string& key) { return key.rfind("address ", 0) == 0; }
+
+Budget& budget_of(const std::string& key) {
+  if (auto it = budgets.find(key); it != budgets.end()) return it->second;
+  if (budgets.size() >= LOG_BUDGET_KEYS) return budgets[SHARED_KEY];
+  return budgets[key];
+}
+
+// The summaries are the server's own lines, whoever's line closed the minute.
+void close_log_minute(const std::string& key, Minute& m) {
+  const PeerLogScope none(-1);
   if (m.left_out > 0)
-    writelog("player %s id=%d: %d refused or suspect request lines left out of the log this minute", m.name.c_str(), id,
-             m.left_out);
+    writelog("%s: %d refused or suspect request lines left out of the log this minute", key.c_str(), m.left_out);
   m = Minute();
 }
 
-void close_chat_minute(int id, Minute& m) {
-  if (m.left_out > 0)
-    writelog("player %s id=%d: %d lines of speech dropped this minute", m.name.c_str(), id, m.left_out);
+void close_chat_minute(const std::string& key, Minute& m) {
+  const PeerLogScope none(-1);
+  if (m.left_out > 0) writelog("%s: %d lines of speech dropped this minute", key.c_str(), m.left_out);
+  m = Minute();
+}
+
+void close_emote_minute(const std::string& key, Minute& m) {
+  const PeerLogScope none(-1);
+  if (m.left_out > 0) writelog("%s: %d emotes kept from the others this minute", key.c_str(), m.left_out);
   m = Minute();
 }
 
 // The minute the line falls in, begun when none is open.
-Minute& current(int id, Minute& m, void (*close)(int, Minute&)) {
-  if (m.over()) close(id, m);
-  if (!m.open()) {
-    m.start = curr_s;
-    const Player* p = get_player_ptr(id, false);
-    m.name = p ? p->name : "";
-  }
+Minute& current(const std::string& key, Minute& m, void (*close)(const std::string&, Minute&)) {
+  if (m.over()) close(key, m);
+  if (!m.open()) m.start = curr_s;
   return m;
 }
 
-// Whether one more line fits in the slot's minute; counts it either way.
-bool take_line(int id) {
-  Budget* b = budget_of(id);
-  if (!b) return true;
-  Minute& m = current(id, b->log, close_log_minute);
-  if (m.written < PLAYER_LOG_LINES_PER_MINUTE) {
+// The staff's lines (their commands, their checks) are the record of what they did.
+bool is_staff(int id) {
+  const Player& p = player_table[id];
+  return p.dm || staff_lists.is_gm(id) || staff_lists.is_dm(id);
+}
+
+// Whether one more log line of the slot, of that many bytes, fits in its minute; counts it
+// either way.
+bool take_log_line(int id, size_t bytes) {
+  if (!valid_slot(id) || is_staff(id)) return true;
+  const std::string key = key_of(id);
+  Minute& m = current(key, budget_of(key).log, close_log_minute);
+  const int lines = is_address(key) ? ADDRESS_LOG_LINES_PER_MINUTE : PLAYER_LOG_LINES_PER_MINUTE;
+  if (m.written < lines && m.bytes + bytes <= LOG_BYTES_PER_MINUTE) {
     ++m.written;
+    m.bytes += bytes;
     return true;
   }
   ++m.left_out;
   return false;
 }
 
+// The log's gate: a line written for a peer counts against his budget. The summaries of
+// the budgets themselves are written outside any peer's scope.
+bool admits_line(size_t bytes) { return current_peer < 0 || take_log_line(current_peer, bytes); }
+
+const bool gate_installed = (log_gate.admits = admits_line, true);
+
 }  // namespace
 
+PeerLogScope::PeerLogScope(int id) : outer_(current_peer) { current_peer = valid_slot(id) ? id : -1; }
+PeerLogScope::~PeerLogScope() { current_peer = outer_; }
+
 void player_log(int id, const char* format, ...) {
-  if (!take_line(id)) return;
+  const PeerLogScope scope(id);
   va_list args;
   va_start(args, format);
   const std::string text = vformat_bounded(LOG_TEXT_LIMIT, format, args);
@@ -80,33 +126,57 @@ void player_log(int id, const char* format, ...) {
 }
 
 void player_log_text(int id, const std::string& text) {
-  if (take_line(id)) writelog("%s", text.c_str());
+  const PeerLogScope scope(id);
+  writelog("%s", text.c_str());
 }
 
-bool take_chat_line(int id, size_t bytes) {
-  Budget* b = budget_of(id);
-  if (!b) return false;
-  Minute& m = current(id, b->chat, close_chat_minute);
+namespace {
+
+// Whether one more line of that many bytes fits in the minute's speech; counts it either way.
+bool take_speech(Minute& m, size_t bytes) {
   if (m.written < PLAYER_CHAT_LINES_PER_MINUTE && m.bytes + bytes <= PLAYER_CHAT_BYTES_PER_MINUTE) {
     ++m.written;
     m.bytes += bytes;
     return true;
   }
-  if (m.left_out++ == 0) net.sckSend(id, "M %s", CHAT_DROPPED_NOTICE);
+  ++m.left_out;
   return false;
 }
 
+}  // namespace
+
+bool take_chat_line(int id, size_t bytes) {
+  if (!valid_slot(id)) return false;
+  const std::string key = key_of(id);
+  Minute& m = current(key, budget_of(key).chat, close_chat_minute);
+  if (take_speech(m, bytes)) return true;
+  if (m.left_out == 1) net.sckSend(id, "M %s", CHAT_DROPPED_NOTICE);
+  return false;
+}
+
+bool take_emote_line(int id, size_t bytes) {
+  if (!valid_slot(id)) return false;
+  const std::string key = key_of(id);
+  return take_speech(current(key, budget_of(key).emote, close_emote_minute), bytes);
+}
+
 void close_player_log_minutes() {
-  for (int id = 0; id < MAX_PLAYERS; ++id) {
-    Budget& b = budgets[static_cast<size_t>(id)];
-    if (b.log.left_out > 0 && b.log.over()) close_log_minute(id, b.log);
-    if (b.chat.left_out > 0 && b.chat.over()) close_chat_minute(id, b.chat);
+  for (auto it = budgets.begin(); it != budgets.end();) {
+    Budget& b = it->second;
+    if (b.log.over()) close_log_minute(it->first, b.log);
+    if (b.chat.over()) close_chat_minute(it->first, b.chat);
+    if (b.emote.over()) close_emote_minute(it->first, b.emote);
+    it = b.log.open() || b.chat.open() || b.emote.open() ? std::next(it) : budgets.erase(it);
   }
 }
 
-void reset_player_log(int id) {
-  if (Budget* b = budget_of(id)) {
-    close_log_minute(id, b->log);
-    close_chat_minute(id, b->chat);
+void forget_log_budgets() {
+  for (auto& [key, b] : budgets) {
+    close_log_minute(key, b.log);
+    close_chat_minute(key, b.chat);
+    close_emote_minute(key, b.emote);
   }
+  budgets.clear();
 }
+
+size_t log_budget_count() { return budgets.size(); }

@@ -1,34 +1,68 @@
 #pragma once
-// What one player (or one connection that has not logged in yet) may add to the files the
-// server grows, and send to others, in a minute. A client that sends bad lines or chat in
-// a loop would otherwise grow the log and the chat log without bound, and flood whoever
-// hears him. Each slot has two budgets a minute:
-// - log lines: its refused requests and suspect lines ("HACK: ..."), and what a
-//   connection sends before its login; what is left out past it is counted and told in
-//   one log line when the minute ends. Offences are counted by the callers all the same;
-// - speech: lines and bytes of what he says, whispers and "/me" emotes; a line past it is
-//   neither sent to anybody nor written to the chat log. The player is told once in the
-//   minute, and the log says how many lines were dropped when the minute ends.
+// What one peer may add to the files the server grows, and send to others, in a minute. A
+// client that sends bad lines, chat or connections in a loop would otherwise grow the log
+// and the chat log without bound, and flood whoever hears him.
+//
+// A budget belongs to the account a peer has logged in with, and before that to his
+// address, never to his connection: logging in again, or connecting again, finds the
+// minute as it was left. The table of budgets is bounded: a key holds its entry while its
+// minute is open, and once the table is full new keys share one entry.
+//
+// Each budget holds two kinds of lines a minute:
+// - log lines: every line the server writes while it handles what the peer sent or did
+//   (its lines, its connection, its login, its leaving), through the log's gate
+//   (common/log.h); what is left out past the budget is counted and told in one log line
+//   when the minute ends. Offences are counted by the callers all the same. The staff's
+//   lines are not held back;
+// - speech: lines and bytes of what he says and whispers; a line past it is sent to nobody
+//   else and not written to the chat log. The player is told once in the minute, and the
+//   log says how many lines were dropped when the minute ends;
+// - emotes, by command or packet, and what other commands announce (a roll): as much
+//   again, apart from his speech; past it he alone sees them, without being told (his
+//   talk is not held back by his gestures), and the log counts them.
 #include <cstddef>
 #include <string>
 
 #include "common/strings.h"
 
-inline constexpr int PLAYER_LOG_LINES_PER_MINUTE = 20;
+// The log lines of a budget's minute, and their bytes (a peer can make a line long).
+inline constexpr int PLAYER_LOG_LINES_PER_MINUTE = 200;
+inline constexpr int ADDRESS_LOG_LINES_PER_MINUTE = 200;
+inline constexpr size_t LOG_BYTES_PER_MINUTE = 32 * 1024;
 inline constexpr int PLAYER_LOG_MINUTE_SECONDS = 60;
 inline constexpr int PLAYER_CHAT_LINES_PER_MINUTE = 40;
 inline constexpr size_t PLAYER_CHAT_BYTES_PER_MINUTE = 8000;
+// How many accounts and addresses the table keeps apart at once.
+inline constexpr size_t LOG_BUDGET_KEYS = 1024;
 inline constexpr const char* CHAT_DROPPED_NOTICE = "You are speaking too much: what you say is not sent for now.";
 
-// The line for the player in slot `id`, when his budget of the minute allows it.
+// While it lives, the log lines the server writes count against the budget of the peer in
+// slot `id`. Scopes nest: the innermost counts.
+class PeerLogScope {
+ public:
+  explicit PeerLogScope(int id);
+  ~PeerLogScope();
+  PeerLogScope(const PeerLogScope&) = delete;
+  PeerLogScope& operator=(const PeerLogScope&) = delete;
+
+ private:
+  int outer_;
+};
+
+// The line for the peer in slot `id`, when his budget of the minute allows it.
 void player_log(int id, const char* format, ...) DREL_PRINTF(2, 3);
 // The same for a text written as it stands.
 void player_log_text(int id, const std::string& text);
-// Whether a line of speech of that many bytes from the player in slot `id` may go out; past
-// the budget false (and the player told, once a minute).
+// Whether a line of speech of that many bytes from the player in slot `id` may reach
+// others; past the budget false (and the player told, once a minute).
 bool take_chat_line(int id, size_t bytes);
-// Once a second: each minute that has ended with lines left out says how many.
+// The same for an emote (or an announcement) others would see; past the budget false,
+// and the player is not told.
+bool take_emote_line(int id, size_t bytes);
+// Once a second: each minute that has ended with lines left out says how many, and the
+// budgets whose minute has ended leave the table.
 void close_player_log_minutes();
-// A slot taken by another player starts with the whole budget (what the last one had
-// left out is told first).
-void reset_player_log(int id);
+// Every budget closed (what was left out told) and the table emptied: for a new world.
+void forget_log_budgets();
+// How many budgets the table holds now.
+size_t log_budget_count();

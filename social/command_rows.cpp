@@ -1,6 +1,7 @@
 #include "social/command_rows.h"
 
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/staff_lists.h"
 #include "social/clans.h"
@@ -33,6 +34,7 @@ bool meets_needs(unsigned needs, const CommandContext& ctx) {
   if (has(needs, need::dead) && p->hp > 0) return false;
   if (has(needs, need::alive) && p->hp <= 0) return false;
   if (has(needs, need::not_jailed) && p->get_health(HN_JAILED) != 0) return false;
+  if (has(needs, need::out_of_stocks) && p->get_health(HN_IN_STOCKS) != 0) return false;
   if (has(needs, need::clan_officer) && clans.get_member_rank(p->name, "") > CLAN_OFFICER) return false;
   if (has(needs, need::clan_leader) && !clans.is_clan_leader(p->name)) return false;
   if (has(needs, need::game_master) && !p->dm && !ctx.is_gm) return false;
@@ -44,8 +46,14 @@ bool meets_needs(unsigned needs, const CommandContext& ctx) {
 }
 
 void run_row(const CommandRow& row, CommandContext& ctx) {
-  if (meets_needs(row.needs, ctx))
-    row.handler(ctx);
-  else if (row.refusal && in_game_player(ctx.id))
-    send_message(ctx.id, row.refusal);
+  Player* p = in_game_player(ctx.id);
+  if (!p) return;
+  if (has(row.needs, need::out_of_stocks) && p->get_health(HN_IN_STOCKS) != 0) return send_message(ctx.id, STOCKS_REFUSAL);
+  if (!meets_needs(row.needs, ctx)) {
+    if (row.refusal) send_message(ctx.id, row.refusal);
+    return;
+  }
+  // Past his budget of emotes what the command would announce to others is not said.
+  if (row.speaks && !take_emote_line(ctx.id, ctx.args.size())) return;
+  row.handler(ctx);
 }

@@ -19,7 +19,12 @@ constexpr unsigned clan_leader = 1u << 3;
 constexpr unsigned game_master = 1u << 4;     // on the game-master list, or in dungeon-master mode
 constexpr unsigned dungeon_master = 1u << 5;  // in dungeon-master mode
 constexpr unsigned super_user = 1u << 6;      // the super-user account, on the dungeon-master list
+// Not held in the stocks: the command gives or takes goods, which one held there may not.
+// Its refusal is always STOCKS_REFUSAL.
+constexpr unsigned out_of_stocks = 1u << 8;
 }  // namespace need
+
+inline constexpr const char* STOCKS_REFUSAL = "You are held in the stocks: you can neither give nor take anything.";
 
 struct CommandRow {
   const char* word;
@@ -29,8 +34,13 @@ struct CommandRow {
   // The argument is free text that others read (talk, a whisper, an emote, a sign, a name):
   // a command of this word runs to the end of its line, and a ';' in its text is text.
   bool free_text = false;
+  // What the command announces reaches other players (a roll): each use costs a line of
+  // the sender's budget of emotes (services/player_log_budget.h), and past it the command
+  // does not run. The talk words charge their text themselves.
+  bool speaks = false;
 };
 inline constexpr bool FREE_TEXT = true;
+inline constexpr bool SPEAKS = true;
 
 // The first row of each word of a table, found by the word exactly (capitals count).
 class CommandIndex {

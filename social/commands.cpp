@@ -1,8 +1,10 @@
 #include "social/commands.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "common/id_pool.h"
@@ -26,24 +28,33 @@ bool is_echoed(const std::string& cmd) {
   return cmd != "me" && cmd != "g" && cmd != "p" && cmd != "c" && cmd != "t" && cmd != "sp";
 }
 
+// The word of a command as the dispatcher reads it: everything before its first blank.
+std::string_view command_word(std::string_view command) { return command.substr(0, command.find(' ')); }
+
 // Whether a command of the word runs to the end of its line: its argument is free text
-// (command_rows.h), in the player words or in the staff sets.
-bool takes_free_text(const std::string& word) {
-  for (const CommandRow* row : {find_command(word), find_gm_command(word), find_dm_command(word)})
-    if (row) return row->free_text;
+// (command_rows.h), in the player words or in the staff sets. The test is wider than the
+// words' exact match: a word in capitals, behind more slashes or cut at another blank is
+// read as its free-text word too, so that no way of typing a whisper or a chat line lets
+// its text run as further commands.
+bool takes_free_text(std::string_view word) {
+  const size_t blank = word.find_first_of(" \t\r\n\v\f");
+  const std::string plain = to_lower(std::string(word.substr(0, blank)));
+  const std::string bare = plain.substr(std::min(plain.find_first_not_of('/'), plain.size()));
+  for (const std::string& w : {plain, bare})
+    for (const CommandRow* row : {find_command(w), find_gm_command(w), find_dm_command(w)})
+      if (row && row->free_text) return true;
   return false;
 }
 
-// Where the first command of the line ends: at its first ';', unless its word takes free
-// text, which runs to the end of the line (npos).
-size_t first_command_end(const std::string& line) {
-  const size_t semicolon = line.find(';');
+// Where the command at the start of the text ends: at its first ';', unless its word takes
+// free text, which runs to the end of the line (npos).
+size_t first_command_end(std::string_view text) {
+  const size_t semicolon = text.find(';');
   if (semicolon == std::string::npos) return semicolon;
-  const std::string word = line.substr(0, line.find_first_of(" ;"));
-  return takes_free_text(word) ? std::string::npos : semicolon;
+  return takes_free_text(command_word(text.substr(0, semicolon))) ? std::string::npos : semicolon;
 }
 
-// One command of a line, without its leading '/'.
+// One command of a line, trimmed and without its one leading '/'.
 std::string command_text(std::string_view piece) {
   std::string command = trim2(piece);
   if (!command.empty() && command[0] == '/') command.erase(0, 1);
@@ -72,9 +83,8 @@ void run_command(int id, const std::string& line) {
   Player* sender = in_game_player(id);
   if (!sender) return;
   if (tracing_active()) trace.log("line=[%s]", traced(line, line));
-  const size_t blank = line.find(' ');
-  const std::string cmd = line.substr(0, blank);
-  const std::string args = blank == std::string::npos ? "" : line.substr(blank + 1);
+  const std::string cmd(command_word(line));
+  const std::string args = cmd.size() < line.size() ? line.substr(cmd.size() + 1) : "";
   std::istringstream in(args);
   if (tracing_active()) trace.log("cmd=[%s] args=[%s]", cmd.c_str(), traced(line, args));
   CommandContext ctx{id, *sender, cmd, args, in, staff_lists.is_gm(id), do_command};
@@ -91,8 +101,10 @@ std::deque<std::string> commands_of(const std::string& text) {
   std::deque<std::string> commands;
   std::string rest = command_text(text);
   while (!rest.empty()) {
+    // The command runs as the word the split was decided on: it is trimmed, never
+    // stripped of another '/'.
     const size_t end = first_command_end(rest);
-    std::string command = end == std::string::npos ? rest : command_text(std::string_view(rest).substr(0, end));
+    std::string command = end == std::string::npos ? rest : trim2(std::string_view(rest).substr(0, end));
     rest = end == std::string::npos ? std::string() : command_text(std::string_view(rest).substr(end + 1));
     if (!command.empty()) commands.push_back(std::move(command));
   }

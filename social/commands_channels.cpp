@@ -31,7 +31,7 @@ const char* switch_channel(const CommandContext& ctx, bool& flag) {
 }  // namespace
 
 void cmd_emote(CommandContext& ctx) {
-  if (says_something(ctx)) send_emote(ctx.id, ctx.args, take_chat_line(ctx.id, ctx.args.size()));
+  if (says_something(ctx)) send_emote(ctx.id, ctx.args, emote_has_listeners(ctx.id) && take_emote_line(ctx.id, ctx.args.size()));
 }
 
 void cmd_say_on_global_channel(CommandContext& ctx) { send_on_channel(ctx, CHANNEL_GLOBAL); }

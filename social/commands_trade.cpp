@@ -138,8 +138,10 @@ void cmd_confirm_trade(CommandContext& ctx) {
     return hand_over(ctx.id, ctx.id, true);
   }
   Player& q = player_table[partner];
-  // A partner who died since he was ready receives nothing until he lives again.
+  // A partner who died since he was ready receives nothing until he lives again, nor one
+  // put in the stocks since.
   if (q.hp <= 0) return send_message(ctx.id, dead_partner(q));
+  if (q.get_health(HN_IN_STOCKS) != 0) return send_message(ctx.id, q.name + " is held in the stocks and cannot trade!");
   p.trade_ready = true;
   if (!q.trade_ready) return send_message(ctx.id, "The trade will proceed when the other party is ready.");
   hand_over(ctx.id, partner, false);

@@ -90,7 +90,7 @@ void read_designer_stock(const std::string& field, std::vector<StockEntry>& out)
 }
 
 // One "item x quantity @ price" part of an owned merchant's stock; false when it does not read.
-bool read_owned_entry(const std::string& part, bool donation, StockEntry& out) {
+bool read_owned_entry(const std::string& part, bool donation, bool escaped, StockEntry& out) {
   const size_t x = part.rfind('x');
   if (x == std::string::npos) return false;
   const size_t at = part.find('@', x);
@@ -98,7 +98,8 @@ bool read_owned_entry(const std::string& part, bool donation, StockEntry& out) {
   int quantity = 0, price = 0;
   if (!whole_int(part.substr(x + 1, at - x - 1), quantity) || !whole_int(part.substr(at + 1), price)) return false;
   if (quantity < 1) return false;
-  out.item = Item(unescape_saved_text(part.substr(0, x)));
+  const std::string item = part.substr(0, x);
+  out.item = Item(escaped ? unescape_saved_text(item) : item);
   if (out.item.code == 0 || !wl.is_legit(out.item)) return false;
   out.quantity = quantity;
   out.price = donation ? 1 : price;
@@ -246,7 +247,7 @@ bool read_designer_merchant(std::string_view line, DesignerMerchant& out) {
   return true;
 }
 
-bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
+bool read_owned_merchant(std::string_view line, OwnedMerchant& out, bool escaped) {
   if (!line.empty() && line[0] == '#') return false;
   out = OwnedMerchant();
   std::string owner, name;
@@ -254,8 +255,9 @@ bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
   scan.text(out.word, LONGEST_NAME).hex(out.code).dec(out.x).dec(out.y).dec(out.level).text(owner, LONGEST_FIELD).text(
       name, LONGEST_FIELD);
   if (scan.converted() < 7 || scan.range_error() || name.compare(0, 5, "name=") != 0) return false;
-  out.owner = kept_name(unescape_saved_text(owner));
-  out.name = kept_name(unescape_saved_text(rm_us2(name.substr(5))));
+  const auto text = [escaped](const std::string& field) { return escaped ? unescape_saved_text(field) : field; };
+  out.owner = kept_name(text(owner));
+  out.name = kept_name(text(rm_us2(name.substr(5))));
   // The stock is the first word after the name that begins "inv=" (the writer puts it right
   // after the name; a hand-edited name may hold blanks): whatever an item's name holds, it
   // is never taken for the stock, because item texts hold no blank.
@@ -268,19 +270,43 @@ bool read_owned_merchant(std::string_view line, OwnedMerchant& out) {
   split(items, ":", parts);
   for (const std::string& part : parts) {
     StockEntry e;
-    if (read_owned_entry(part, out.word == "DONATIONS", e)) out.stock.push_back(e);
+    if (read_owned_entry(part, out.word == "DONATIONS", escaped, e)) out.stock.push_back(e);
   }
   return true;
 }
 
-std::string owned_merchant_line(const Monster& m) {
+namespace {
+
+// A line's leading values and names; the stock entries follow it.
+std::string line_head(const char* word, int code, int x, int y, int level, const std::string& owner,
+                      const std::string& name) {
   std::string line;
-  append_format(line, "%s %x %d %d %d %s name=%s inv=", kind_word(m), static_cast<unsigned>(m.code), m.x, m.y,
-                m.map_level, escape_saved_text(kept_name(m.owner_name), " _").c_str(),
-                add_us2(escape_saved_text(kept_name(m.name), "_")).c_str());
+  append_format(line, "%s %x %d %d %d %s name=%s inv=", word, static_cast<unsigned>(code), x, y, level,
+                escape_saved_text(kept_name(owner), " _").c_str(), add_us2(escape_saved_text(kept_name(name), "_")).c_str());
+  return line;
+}
+
+void append_entry(std::string& line, const Item& item, int quantity, int price) {
+  append_format(line, "%sx%d@%d:", escape_saved_text(item.str(), " :@").c_str(), quantity, price);
+}
+
+}  // namespace
+
+std::string owned_merchant_line(const Monster& m) {
+  std::string line = line_head(kind_word(m), m.code, m.x, m.y, m.map_level, m.owner_name, m.name);
   if (m.inventory)
-    for (const item_list_node* n = m.inventory->head; n; n = n->next)
-      append_format(line, "%sx%d@%d:", escape_saved_text(n->item.str(), " :@").c_str(), n->quantity, n->slot);
+    for (const item_list_node* n = m.inventory->head; n; n = n->next) append_entry(line, n->item, n->quantity, n->slot);
+  line += '\n';
+  return line;
+}
+
+std::string owned_merchant_line(const OwnedMerchant& o) {
+  // The word is one the reader knows; any other reads as a player merchant's.
+  const char* word = "PMERCH";
+  for (const char* known : {"BANKER", "DONATIONS", "CHEST", "ACMERCH"})
+    if (o.word == known) word = known;
+  std::string line = line_head(word, o.code, o.x, o.y, o.level, o.owner, o.name);
+  for (const StockEntry& e : o.stock) append_entry(line, e.item, e.quantity, e.price);
   line += '\n';
   return line;
 }
@@ -314,11 +340,16 @@ int load_player_merchants() {
   if (!f) return 1;
   std::string line;
   bool ids_left = true;
-  while (platform::read_text_line(f, line)) {
+  // A file written before the escaping holds its texts as they were chosen.
+  bool escaped = false;
+  for (bool first = true; platform::read_text_line(f, line); first = false) {
     trace.log("line=[%s]", line.c_str());
+    if (first && line == OWNED_MERCHANTS_ESCAPED) escaped = true;
     OwnedMerchant o;
-    if (!read_owned_merchant(line, o)) continue;
-    if (!ids_left || !place_owned_merchant(o, trace, ids_left)) kept_lines.push_back(line + "\n");
+    if (!read_owned_merchant(line, o, escaped)) continue;
+    // A kept line is written back in the form of the file it will stand in.
+    if (!ids_left || !place_owned_merchant(o, trace, ids_left))
+      kept_lines.push_back(escaped ? line + "\n" : owned_merchant_line(o));
   }
   std::fclose(f);
   return 0;
@@ -391,7 +422,9 @@ int hand_over_player_merchants(bool always) {
   if (!changed) return 0;
   made_kept_lines = kept_lines.size();
   std::vector<platform::TextPart> parts;
-  parts.reserve(made_lines.size() + 1);
+  parts.reserve(made_lines.size() + 2);
+  static const platform::TextPart mark = std::make_shared<const std::string>(std::string(OWNED_MERCHANTS_ESCAPED) + "\n");
+  parts.push_back(mark);
   for (const auto& [id, made] : made_lines) parts.push_back(made.line);
   std::string kept;
   for (const std::string& line : kept_lines) kept += line;

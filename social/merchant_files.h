@@ -45,19 +45,25 @@ struct OwnedMerchant {
 };
 // Reads one line; false for a "#" line or one without its seven leading values. The stock
 // is the "inv=" word after the name. Stock entries that do not read as item, quantity and
-// price are left out; a donation box takes every entry at price 1.
-bool read_owned_merchant(std::string_view line, OwnedMerchant& out);
+// price are left out; a donation box takes every entry at price 1. The names and item
+// texts are unescaped when `escaped` (a file that begins with OWNED_MERCHANTS_ESCAPED),
+// and read as they stand otherwise: a file written before the escaping holds them so.
+bool read_owned_merchant(std::string_view line, OwnedMerchant& out, bool escaped = true);
+// The first line of etc/plyrmerchs.txt as it is written now: its texts are escaped.
+inline constexpr const char* OWNED_MERCHANTS_ESCAPED = "#texts escaped";
 // The line (with its line end) that stands for an owned merchant in etc/plyrmerchs.txt: the
 // owner's and the merchant's names and the item texts escaped (common/saved_text.h), so that
 // no chosen name reads as a separator or as the stock.
 std::string owned_merchant_line(const Monster& m);
+// The same for a line read but not placed.
+std::string owned_merchant_line(const OwnedMerchant& o);
 
 // 0 when the file was read, 1 when it cannot be opened. Level -1: every loaded level's
 // merchants; otherwise only that level's.
 int load_merchants(int level);
 // 0 or 1 likewise. A line that cannot be placed in this run (its level out of range, no
-// free id, no creature made) is kept as it stands and written back at every save, so that
-// an owned merchant never leaves the file because of a bad run.
+// free id, no creature made) is kept and written back at every save (in the escaped form),
+// so that an owned merchant never leaves the file because of a bad run.
 int load_player_merchants();
 // Replaces etc/plyrmerchs.txt atomically, with the rest of the save (platform/
 // state_store.h): 0 when handed over, 1 when it could not be (the old file stays whole).

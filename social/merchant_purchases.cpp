@@ -23,6 +23,7 @@
 #include "social/goods_receipts.h"
 #include "social/player_merchants.h"
 #include "social/receipt_ledger.h"
+#include "world/creatures/health.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
@@ -37,12 +38,13 @@ struct Purchase {
   int quantity = 0;  // 0 for a quantity that is no number
 };
 
-// The accounts in the game; empty when nobody is.
+// The accounts in the game whose purchases may be carried out; empty when nobody's may.
+// One held in the stocks takes nothing: his requests wait until he is free.
 std::vector<std::string> accounts_in_game() {
   std::vector<std::string> accounts;
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
-    const Player* p = in_game_player(slot);
-    if (p && !p->account_name.empty()) accounts.push_back(p->account_name);
+    Player* p = in_game_player(slot);
+    if (p && !p->account_name.empty() && p->get_health(HN_IN_STOCKS) == 0) accounts.push_back(p->account_name);
   }
   return accounts;
 }

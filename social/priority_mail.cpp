@@ -19,6 +19,7 @@
 #include "services/players_online.h"
 #include "social/goods_receipts.h"
 #include "social/receipt_ledger.h"
+#include "world/creatures/health.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -132,8 +133,10 @@ std::array<bool, MAX_PLAYERS> check_running{};
 }  // namespace
 
 void check_mail(int slot) {
-  const Player* p = in_game_player(slot);
+  Player* p = in_game_player(slot);
   if (!p || check_running[static_cast<size_t>(slot)] || database_state() != DatabaseState::connected) return;
+  // One held in the stocks takes nothing: his goods wait in the database until he is free.
+  if (p->get_health(HN_IN_STOCKS) != 0) return;
   const std::string name = p->name;
   check_running[static_cast<size_t>(slot)] = ask_database<std::vector<ClaimedItem>>(
       "check mail", [name, server = server_config.get("server_id")] { return claim_waiting(name, server); },

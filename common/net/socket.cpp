@@ -77,6 +77,7 @@ void Socket::resize_slots(int count) {
   rx_phase.assign(count, 0);
   out_queue.assign(count, std::deque<std::string>());
   queued_bytes_.assign(count, 0);
+  send_error_told_.assign(count, false);
   recent_keys.assign(count, std::deque<std::string>());
   group_buffer.assign(count, std::string());
   tx_pending.assign(count, std::string());
@@ -136,12 +137,12 @@ int Socket::getconnection(int slot, std::string& ip_out) {
     return -1;
   }
   ts.log("we have a valid connection from %s", ip.c_str());
-  writelog("Connection from %s", ip.c_str());
   ip_out = ip;
   platform::close_socket(sock[slot]);
   sock[slot] = fd;
   platform::set_nonblocking(fd);
   reset_receive(slot);
+  send_error_told_[slot] = false;
   recent_keys[slot].clear();
   tx_pending[slot].clear();
   return 0;
@@ -253,7 +254,7 @@ int Socket::send_message(int id, const std::string& payload, bool urgent, bool b
     }
     ts.log("   error %d sending message!", static_cast<int>(n));
     ts.log("msgw was :%s", loggable(payload).c_str());
-    writelog("SOCKET: error %d sending message", err);
+    log_send_error(id, err);
     return static_cast<int>(n);
   }
   if (n == 0) {
@@ -262,6 +263,12 @@ int Socket::send_message(int id, const std::string& payload, bool urgent, bool b
   }
   if (static_cast<size_t>(n) < frame.size()) pending.assign(frame, static_cast<size_t>(n));
   return 0;
+}
+
+void Socket::log_send_error(int id, int err) {
+  if (send_error_told_[id]) return;
+  send_error_told_[id] = true;
+  writelog("SOCKET: error %d sending message on skt %d (its further errors are not logged)", err, id);
 }
 
 int Socket::flush_output(int id) {
@@ -278,7 +285,7 @@ int Socket::flush_output(int id) {
     int err = errno;
     if (platform::would_block(err)) n = 0;
     else {
-      writelog("SOCKET: error %d sending message", err);
+      log_send_error(id, err);
       pending.clear();
       return -1;
     }

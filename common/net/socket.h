@@ -90,6 +90,10 @@ class Socket {
 
  private:
   std::vector<size_t> queued_bytes_;  // payload bytes now in each slot's out_queue
+  // Whether the connection's failed send has been logged: a peer gone away fails every
+  // send to it until its slot is read as closed, and one line says so.
+  std::vector<bool> send_error_told_;
+  void log_send_error(int id, int err);
   bool holding_output_ = false;
   // The last large batch and its compressed form: a long list asked for again (a
   // merchant's stock of thousands) is compressed once, not at every request.

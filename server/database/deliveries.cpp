@@ -13,6 +13,7 @@
 #include "services/players_online.h"
 #include "social/goods_receipts.h"
 #include "social/receipt_ledger.h"
+#include "world/creatures/health.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -92,8 +93,10 @@ std::optional<GoodsMove> claim_delivery(int number) {
 }
 
 void deliveries_send_one(int slot) {
-  const Player* p = in_game_player(slot);
+  Player* p = in_game_player(slot);
   if (!p || database_state() != DatabaseState::connected) return;
+  // One held in the stocks takes nothing: the delivery waits until he is free.
+  if (p->get_health(HN_IN_STOCKS) != 0) return;
   const std::string name = p->name;
   // His next lines wait for it, as they waited for the delivery when it was given at once.
   ask_database_for_player<std::optional<Claimed>>(

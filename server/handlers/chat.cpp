@@ -2,6 +2,8 @@
 // and emotes ("E text"). What a player says reaches other players (and the chat log), so
 // it loses its control bytes first: a colour, line break or batch separator of his own
 // would garble their screens and the log.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "common/strings.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "social/chat.h"
 #include "social/commands.h"
 #include "world/creatures/health.h"
@@ -16,6 +19,13 @@
 #include "world/levels/line_scan.h"
 
 namespace {
+
+// A command line as the player typed it: a tab or another white-space byte is a blank
+// there (the dispatcher reads its word up to a blank), the other control bytes go.
+std::string command_line(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c != ' ' && std::isspace(static_cast<unsigned char>(c)); }, ' ');
+  return strip_control_bytes(text);
+}
 
 // The text from the third character on (after the letter and its blank).
 std::string said_text(const std::string& line) { return strip_control_bytes(line.size() > 2 ? line.substr(2) : ""); }
@@ -26,7 +36,7 @@ Outcome handle_chat(Packet& pkt) {
   pkt.p.move_timer = 0;
   const std::string& line = pkt.line;
   if (line.size() > 2 && line[2] == '/') {
-    do_command(pkt.id, strip_control_bytes(line.substr(3)));
+    do_command(pkt.id, command_line(line.substr(3)));
     return Outcome::done;
   }
   if (line.size() > 1 && line[1] == UNIT_SEPARATOR) {
@@ -47,8 +57,11 @@ Outcome handle_chat(Packet& pkt) {
   return Outcome::done;
 }
 
+// An emote others hear costs the speech budget as "/me" does: past it only the player
+// sees it.
 Outcome handle_emote(Packet& pkt) {
   pkt.p.move_timer = 0;
-  send_emote(pkt.id, said_text(pkt.line));
+  const std::string text = said_text(pkt.line);
+  send_emote(pkt.id, text, emote_has_listeners(pkt.id) && take_emote_line(pkt.id, text.size()));
   return Outcome::done;
 }

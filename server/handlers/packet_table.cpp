@@ -9,7 +9,8 @@ namespace {
 
 bool alive(Player& p) { return p.hp > 0; }
 bool alive_in_own_form(Player& p) { return alive(p) && p.get_health(HN_WEREWOLF_FORM) == 0; }
-bool alive_and_free(Player& p) { return alive(p) && p.get_health(HN_IN_STOCKS) == 0; }
+bool out_of_stocks(Player& p) { return p.get_health(HN_IN_STOCKS) == 0; }
+bool alive_and_free(Player& p) { return alive(p) && out_of_stocks(p); }
 bool may_spend_orbs(Player& p) { return server_config.is_true("fast_level_up") && alive(p); }
 bool pilots_ship(Player& p) { return p.get_health(HN_PILOT) != 0; }
 
@@ -19,6 +20,8 @@ struct Letter {
 };
 
 constexpr const char* DEAD = "dead";
+// One held in the stocks neither gives nor takes goods, by any request.
+constexpr const char* HELD = "dead or in the stocks";
 
 PacketTable make_table() {
   const Letter rows[] = {
@@ -30,29 +33,29 @@ PacketTable make_table() {
       {'C', {handle_session, nullptr, ""}},
       {'E', {handle_emote, nullptr, ""}},
       {'F', {handle_view_refresh, nullptr, ""}},
-      {'G', {handle_pick_up_around, alive, DEAD}},
+      {'G', {handle_pick_up_around, alive_and_free, HELD}},
       {'H', {handle_stat_orbs, may_spend_orbs, "dead, or stat orbs are not spent this way here"}},
       {'I', {handle_hide, nullptr, ""}},
       {'J', {handle_rearrange, nullptr, ""}},
       {'L', {handle_level_request, nullptr, ""}},
       {'M', {handle_cast, alive, DEAD}},
-      {'S', {handle_open_chest, alive, DEAD}},
+      {'S', {handle_open_chest, alive_and_free, HELD}},
       {'T', {handle_chat, nullptr, ""}},
       {'U', {handle_use, alive, DEAD}},
       {'X', {handle_dismount, nullptr, ""}},
       {'Y', {handle_data_checksums, nullptr, ""}},
       {'Z', {handle_next_data_file, nullptr, ""}},
       {'^', {handle_level_change, nullptr, ""}},
-      {'a', {handle_attack, alive_and_free, "dead or in the stocks"}},
+      {'a', {handle_attack, alive_and_free, HELD}},
       {'b', {handle_buy_list, nullptr, ""}},
       {'c', {handle_crafting, alive, DEAD}},
-      {'d', {handle_drop, alive, DEAD}},
+      {'d', {handle_drop, alive_and_free, HELD}},
       {'e', {handle_meditate, alive, DEAD}},
       {'f', {handle_cannons, pilots_ship, "not piloting a ship"}},
-      {'g', {handle_pick_up, alive, DEAD}},
-      {'h', {handle_take, nullptr, ""}},
+      {'g', {handle_pick_up, alive_and_free, HELD}},
+      {'h', {handle_take, out_of_stocks, "in the stocks"}},
       {'i', {handle_inventory_request, nullptr, ""}},
-      {'j', {handle_transaction, alive, DEAD}},
+      {'j', {handle_transaction, alive_and_free, HELD}},
       {'m', {handle_move, nullptr, ""}},
       {'n', {handle_key_binding, nullptr, ""}},
       {'q', {handle_session, nullptr, ""}},

@@ -1,18 +1,22 @@
-// What one player's refused and suspect lines add to the log: his budget of lines a minute
-// of the server's clock, then one line once the minute has ended saying how many were left
-// out; the next minute starts with the whole budget.
+// What a peer's lines add to the log: the budget of his account (or, before his login, of
+// his address) of lines a minute of the server's clock, then one line once the minute has
+// ended saying how many were left out; the next minute starts with the whole budget. The
+// budget is the account's, whichever slot he speaks from, and the table of budgets keeps
+// to its bound.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/log.h"
 #include "common/utils.h"
 #include "services/player_log_budget.h"
 #include "tests/common/log_capture.h"
 #include "tests/saved_global.h"
+#include "world/creatures/player.h"
 
 namespace {
 
-constexpr int SLOT = 3;
+constexpr int SLOT = 3, OTHER_SLOT = 1;
 constexpr int64_t START = 1000;
 
 int count_of(const std::string& text, const std::string& part) {
@@ -24,12 +28,18 @@ int count_of(const std::string& text, const std::string& part) {
 class PlayerLogBudget : public ::testing::Test {
  protected:
   PlayerLogBudget() {
-    reset_player_log(SLOT);
+    forget_log_budgets();
     curr_s = START;
+    for (int slot : {SLOT, OTHER_SLOT}) {
+      player_table[slot].account_name = "tester1";
+      player_table[slot].ip = "10.0.0.7";
+      player_table[slot].dm = false;
+    }
   }
-  ~PlayerLogBudget() override { reset_player_log(SLOT); }
+  ~PlayerLogBudget() override { forget_log_budgets(); }
 
   SavedGlobal<int64_t> clock_{curr_s};
+  SavedGlobal<Player> slot_{player_table[SLOT]}, other_slot_{player_table[OTHER_SLOT]};
   LogCapture log_;
 };
 
@@ -42,10 +52,11 @@ TEST_F(PlayerLogBudget, AMinuteKeepsItsBudgetAndTellsWhatItLeftOutOnceItHasEnded
   EXPECT_EQ(0, count_of(log_.text(), "left out")) << "the minute has not ended";
   curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
   close_player_log_minutes();
-  EXPECT_EQ(1, count_of(log_.text(), "id=3: 6 refused or suspect request lines left out of the log this minute"))
+  EXPECT_EQ(1, count_of(log_.text(), "account tester1: 6 refused or suspect request lines left out of the log this minute"))
       << log_.text();
   close_player_log_minutes();
   EXPECT_EQ(1, count_of(log_.text(), "left out")) << "told once";
+  EXPECT_EQ(0u, log_budget_count()) << "an ended minute leaves the table";
   player_log_text(SLOT, "suspect line of the next minute");
   EXPECT_EQ(1, count_of(log_.text(), "suspect line of the next minute"));
 }
@@ -58,7 +69,6 @@ TEST_F(PlayerLogBudget, AMinuteEndsWhenTheNextLineComesAfterIt) {
   close_player_log_minutes();
   EXPECT_EQ(0, count_of(log_.text(), "left out")) << "nothing was left out";
   curr_s = START;
-  reset_player_log(SLOT);
   for (int i = 0; i < PLAYER_LOG_LINES_PER_MINUTE + 2; ++i) player_log(SLOT, "suspect line %d", i);
   curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
   player_log_text(SLOT, "first of the next minute");
@@ -66,6 +76,58 @@ TEST_F(PlayerLogBudget, AMinuteEndsWhenTheNextLineComesAfterIt) {
   const size_t told = text.find("2 refused or suspect request lines left out");
   ASSERT_NE(std::string::npos, told) << text;
   EXPECT_LT(told, text.find("first of the next minute"));
+}
+
+// Every line written while the server handles a peer counts, whoever writes it; the lines
+// of one account share its budget from any slot, and a slot taken anew (a new connection,
+// a login again) finds the budget as it was left. Before his login a peer's lines count
+// against his address, whose budget is its own.
+TEST_F(PlayerLogBudget, TheBudgetIsTheAccountsOrTheAddressesNotTheSlots) {
+  for (int i = 0; i < PLAYER_LOG_LINES_PER_MINUTE; ++i) {
+    const PeerLogScope peer(i % 2 ? SLOT : OTHER_SLOT);
+    writelog("any line %d", i);
+  }
+  player_table[SLOT].reset();
+  player_table[SLOT].account_name = "TESTER1";
+  player_log_text(SLOT, "after a new login");
+  EXPECT_FALSE(log_.has("after a new login")) << "the account's minute is spent";
+  writelog("the server's own line");
+  EXPECT_TRUE(log_.has("the server's own line"));
+
+  player_table[SLOT].account_name.clear();
+  player_table[SLOT].ip = "10.0.0.7";
+  for (int i = 0; i < ADDRESS_LOG_LINES_PER_MINUTE + 3; ++i) player_log(SLOT, "before the login %d", i);
+  EXPECT_EQ(ADDRESS_LOG_LINES_PER_MINUTE, count_of(log_.text(), "before the login"));
+  curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
+  close_player_log_minutes();
+  EXPECT_TRUE(log_.has("address 10.0.0.7: 3 refused")) << log_.text();
+  EXPECT_TRUE(log_.has("account tester1: 1 refused")) << log_.text();
+}
+
+// A dungeon master's lines are the record of what he did: they are never held back.
+TEST_F(PlayerLogBudget, TheStaffsLinesAreAllWritten) {
+  player_table[SLOT].dm = true;
+  for (int i = 0; i < PLAYER_LOG_LINES_PER_MINUTE + 5; ++i) player_log(SLOT, "staff line %d", i);
+  EXPECT_EQ(PLAYER_LOG_LINES_PER_MINUTE + 5, count_of(log_.text(), "staff line"));
+}
+
+// Past the table's bound the new keys share one budget: the table stays bounded, and no
+// key finds a whole budget by crowding the others out.
+TEST_F(PlayerLogBudget, TheTableKeepsToItsBound) {
+  for (size_t i = 0; i < LOG_BUDGET_KEYS + 10; ++i) {
+    player_table[SLOT].account_name = "many" + std::to_string(i);
+    player_log_text(SLOT, "one line");
+  }
+  EXPECT_EQ(LOG_BUDGET_KEYS + 1, log_budget_count());
+  EXPECT_EQ(static_cast<int>(LOG_BUDGET_KEYS + 10), count_of(log_.text(), "one line"));
+  for (int i = 0; i < PLAYER_LOG_LINES_PER_MINUTE; ++i) {
+    player_table[SLOT].account_name = "crowd" + std::to_string(i);
+    player_log_text(SLOT, "crowded line");
+  }
+  EXPECT_EQ(PLAYER_LOG_LINES_PER_MINUTE - 10, count_of(log_.text(), "crowded line")) << "one budget for the crowd";
+  curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
+  close_player_log_minutes();
+  EXPECT_EQ(0u, log_budget_count());
 }
 
 }  // namespace

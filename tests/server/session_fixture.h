@@ -95,8 +95,8 @@ class SessionTest : public ::testing::Test {
     start_clock = platform::now_ms();
     curr_s = 0;
     last_timer_second = 0;
-    // Each slot's budgets of log lines and speech start whole, as for a new connection.
-    for (int slot = 0; slot < MAX_PLAYERS; ++slot) reset_player_log(slot);
+    // The budgets of log lines and speech start whole, as in a server just started.
+    forget_log_budgets();
     ASSERT_EQ(0, net.sckListen(0, MAX_PLAYERS));
     loop_ = std::make_unique<MainLoop>();
     load_level(TOWN);

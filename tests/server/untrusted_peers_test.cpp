@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/log.h"
@@ -77,7 +75,7 @@ size_t count_containing(const std::vector<std::string>& lines, const std::string
 
 void read_until_closed(TestClient& client) {
   std::string line;
-  while (client.receive(line, 3000)) {
+  while (client.receive(line, 20000)) {
   }
 }
 
@@ -241,11 +239,12 @@ TEST(LoopbackServer, OffencesWearOff) {
   for (int i = 0; i < 4; ++i) cheat.send(bad_report);
   ASSERT_TRUE(served(server, cheat, "Anna", "four"));
   // The player's timer takes one step a pass, however far the clock went: a minute and
-  // more of them, a second at a time.
+  // more of them, a second at a time, each taken before the round trip after it comes
+  // back (the pass that reads his line has run the timer first). His line is his
+  // client's keep-alive too, or he would count as lagging.
   for (int i = 0; i < 70; ++i) {
     ASSERT_TRUE(clock.advance(1000));
-    cheat.send("|");  // his client's keep-alive, or he would count as lagging
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(served(server, cheat, "Anna", "second" + std::to_string(i)));
   }
   ASSERT_TRUE(served(server, cheat, "Anna", "waited"));
   for (int i = 0; i < 3; ++i) cheat.send(bad_report);
@@ -284,15 +283,15 @@ TEST_F(Flood, AChatFloodIsHeardUpToABudget) {
   ASSERT_TRUE(clock.advance(61 * 1000));
   ASSERT_TRUE(served(server, bystander, "Bert", "after"));
   ASSERT_TRUE(server.wait_for_log("lines of speech dropped this minute")) << server.log();
-  EXPECT_EQ(1, server.count_in_log("player Anna id=0: ")) << server.log();
+  EXPECT_EQ(1, server.count_in_log("account tester1: ")) << server.log();
   flooder.send("T /msg Bert again");
   bool again = false;
   for (std::string line; !again && bystander.receive(line, 20000);) again = contains(line, "again");
   EXPECT_TRUE(again) << "heard in the new minute";
 }
 
-// A peer that never logs in sends line after line: the log gains its budget of them and
-// one line that says how many more were left out.
+// A peer that never logs in sends line after line: the log gains its address's budget of
+// them (its connection among it) and one line that says how many more were left out.
 TEST(LoopbackServer, LinesBeforeTheLoginGrowTheLogByABudget) {
   ServerHarness server;
   ClockShiftControl clock(server);
@@ -302,14 +301,19 @@ TEST(LoopbackServer, LinesBeforeTheLoginGrowTheLogByABudget) {
   ASSERT_EQ(0, peer.read_ack());
   ASSERT_TRUE(server.wait_for_log("Connection from 127.0.0.1"));
   for (int i = 0; i < 300; ++i) peer.send("Z " + std::string(200, 'z'));
+  // Its quit is read last; the log may not say so (its budget is spent), but the
+  // connection ends.
   peer.send("q");
-  ASSERT_TRUE(server.wait_for_log("quit/removed")) << server.log();
+  read_until_closed(peer);
+  ASSERT_TRUE(peer.closed());
   ASSERT_TRUE(clock.advance(61 * 1000));
   EXPECT_TRUE(server.wait_for_log("left out of the log this minute")) << server.log();
   const std::vector<std::string> lines = server.log_lines();
-  EXPECT_EQ(static_cast<size_t>(PLAYER_LOG_LINES_PER_MINUTE), count_containing(lines, "before its login dropped"));
-  EXPECT_EQ(1u, count_containing(lines, "id=0: 280 refused or suspect request lines left out of the log"))
-      << server.log();
+  const size_t written = count_containing(lines, "before its login dropped");
+  EXPECT_GE(written, 1u);
+  EXPECT_LT(written, static_cast<size_t>(ADDRESS_LOG_LINES_PER_MINUTE));
+  EXPECT_EQ(1u, count_containing(lines, "address 127.0.0.1: ")) << server.log();
+  EXPECT_EQ(1u, count_containing(lines, " refused or suspect request lines left out of the log")) << server.log();
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(CommandWords, EveryWordFindsItsOwnHandlerAndNothingElseMatches) {
     EXPECT_EQ(nullptr, find_command(word)) << "[" << word << "]";
 }
 
-// Nine words need more than a sender in the game; the others answer anybody in it.
+// Fifteen words need more than a sender in the game; the others answer anybody in it.
 TEST(CommandWords, TheRowsThatNeedMoreSayWhatAndTheirRefusal) {
   struct Need {
     unsigned needs;
@@ -76,9 +76,16 @@ TEST(CommandWords, TheRowsThatNeedMoreSayWhatAndTheirRefusal) {
       {"setclanname", {need::clan_leader, not_leader}},
       {"setclantag", {need::clan_leader, not_leader}},
       {"res", {need::dead | need::not_jailed, "Not now!"}},
-      {"trade", {need::alive, "The dead cannot trade!"}},
-      {"taccept", {need::alive, "The dead cannot trade!"}},
-      {"dotrade", {need::alive, "The dead cannot trade!"}},
+      {"trade", {need::alive | need::out_of_stocks, "The dead cannot trade!"}},
+      {"taccept", {need::alive | need::out_of_stocks, "The dead cannot trade!"}},
+      {"dotrade", {need::alive | need::out_of_stocks, "The dead cannot trade!"}},
+      // The words that give or take goods.
+      {"withdraw", {need::out_of_stocks, ""}},
+      {"merchremove", {need::out_of_stocks, ""}},
+      {"removecontainer", {need::out_of_stocks, ""}},
+      {"pettransfer", {need::out_of_stocks, ""}},
+      {"transferpet", {need::out_of_stocks, ""}},
+      {"sendcoins", {need::out_of_stocks, ""}},
   };
   for (const CommandRow* w = command_words_begin(); w != command_words_end(); ++w) {
     const auto it = expected.find(w->word);

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "social/merchant_files.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
 #include "tests/server/real_server_entry.h"
@@ -622,7 +623,8 @@ TEST(OwnedMerchantsFile, LinesComeBackAndAPlacedMerchantOutlastsARestart) {
   std::multiset<std::string> lines;
   std::istringstream saved(slurp(file));
   for (std::string l; std::getline(saved, l);) lines.insert(l);
-  EXPECT_EQ((std::multiset<std::string>{"PMERCH 21d 30 25 1 Vendor name=Fine_Goods inv=517x3@1:100x250@1:",
+  EXPECT_EQ((std::multiset<std::string>{OWNED_MERCHANTS_ESCAPED,
+                                        "PMERCH 21d 30 25 1 Vendor name=Fine_Goods inv=517x3@1:100x250@1:",
                                         "CHEST 5b7 23 17 4 tester5 name=Storage+ inv=",
                                         "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@1:100x2@1:",
                                         "PMERCH 21d 5 5 400 Faraway name=Far_Goods inv=177x1@3:",
@@ -697,7 +699,8 @@ TEST(OwnedMerchantsFile, AServerKilledWhileSavingLeavesTheOldOrTheNewFileWhole) 
   // Lines for a level this world does not have are kept as they stand; the alms box is
   // saved with its prices at 1, so that the new file differs from the old.
   std::string old_text = "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@7:\n";
-  std::string new_text = "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@1:\n";
+  std::string new_text =
+      std::string(OWNED_MERCHANTS_ESCAPED) + "\nDONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@1:\n";
   for (int n = 0; n < 300; ++n) {
     std::string line = "PMERCH 21d 5 5 400 Owner" + std::string(1, static_cast<char>('a' + n % 26)) +
                        " name=Goods_" + std::to_string(n) + " inv=";

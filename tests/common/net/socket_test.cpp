@@ -35,7 +35,6 @@ TEST_F(SocketTest, AcceptsIntoFreeSlotsWithAckAndRefusesTheSixthWithNak) {
   platform::wait_readable(server.listen_sock, 2000);
   EXPECT_EQ(accept_player_connection(server, slots, false, ip), -1);
   EXPECT_EQ(read_exactly(sixth, 100), NAK_FRAME) << "exactly the NAK frame, then the end";
-  EXPECT_NE(log_text().find("Connection from 127.0.0.1"), std::string::npos);
 
   // A released slot takes the next connection.
   server.close_connection(3);
@@ -299,6 +298,28 @@ TEST_F(SocketTest, HeldOutputLeavesWholeAtTheReleaseAndNeverToAClosedSlot) {
   ASSERT_GT(third.sckRecv(0, out, true), 0);
   EXPECT_EQ("M welcome", out) << "the slot's new connection hears nothing of the old";
   EXPECT_EQ(std::string::npos, log_text().find("SOCKET: error"));
+}
+
+// A peer gone away fails every send to it until its slot is read as closed: the log says
+// so once for the connection, and once again for the slot's next connection that goes the
+// same way.
+TEST_F(SocketTest, AFailedSendIsLoggedOncePerConnection) {
+  for (int connection = 1; connection <= 2; ++connection) {
+    const int fd = raw_connect();
+    accept_into(0);
+    // Closed at once with a reset: every send after it fails.
+    const linger reset{1, 0};
+    ASSERT_EQ(0, setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset));
+    platform::close_socket(fd);
+    raw.pop_back();
+    int failed = 0;
+    for (int i = 0; i < 50; ++i) failed += server.sckSend(0, "M nobody hears this") < 0 ? 1 : 0;
+    EXPECT_GT(failed, 1);
+    std::string log = log_text();
+    int lines = 0;
+    for (size_t at = log.find("SOCKET: error"); at != std::string::npos; at = log.find("SOCKET: error", at + 1)) ++lines;
+    EXPECT_EQ(connection, lines) << log;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// The budgets of what a peer may add to the log and say to others, on the real server:
+// they belong to his account (before his login, to his address), so that logging in or
+// connecting again finds them as they were left; emotes by packet pay as "/me" does; and
+// every line the server logs for a peer, an inventory resync's among them, counts.
+//
+// A budget is a minute of the server's clock: a test that runs long meets a new minute.
+// The bounds allow a budget for each minute the time stamps of the lines counted span,
+// and one more.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "common/strings.h"
+#include "services/player_log_budget.h"
+#include "tests/common/temp_dir.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+size_t count_containing(const std::vector<std::string>& lines, const std::string& part) {
+  size_t n = 0;
+  for (const std::string& l : lines) n += contains(l, part) ? 1 : 0;
+  return n;
+}
+
+LoginWords warrior(const std::string& account, const std::string& name, bool create) {
+  return create ? LoginWords::creating(account, account + "-pw", name, 0, 0, 0x200, 'M')
+                : LoginWords::existing(account, account + "-pw", name);
+}
+
+// The player's own emote comes back to him (past his budget too): the server has read
+// every line he sent before it.
+bool served(TestClient& client, const std::string& name, const std::string& mark) {
+  client.send("E " + mark);
+  for (std::string line; client.receive(line, 20000);)
+    if (line == "M \x17" + name + " " + mark) return true;
+  ADD_FAILURE() << name << " was not served";
+  return false;
+}
+
+// The player in the game, ready: a new character the first time, his own after.
+void enter(TestClient& client, const ServerHarness& server, const std::string& account, const std::string& name,
+           bool create) {
+  ASSERT_EQ("C0", client.log_in(server.port(), warrior(account, name, create))) << server.log();
+  StartOfGame start;
+  ASSERT_TRUE(client.read_start_of_game(start));
+  client.send("+");
+}
+
+// The lines received up to the client's own mark; how many hold `part`.
+size_t heard_until_mark(TestClient& client, const std::string& name, const std::string& mark, const std::string& part) {
+  client.send("E " + mark);
+  size_t n = 0;
+  for (std::string line; client.receive(line, 20000) && line != "M \x17" + name + " " + mark;)
+    n += contains(line, part) ? 1 : 0;
+  return n;
+}
+
+// The peer leaves: the server has let it go once its connection ends (the log may not
+// say so: the line is the peer's, and his budget may be spent).
+void leave(TestClient& client) {
+  client.send("q");
+  std::string line;
+  while (client.receive(line, 20000)) {
+  }
+  EXPECT_TRUE(client.closed());
+}
+
+// The seconds since the epoch of a log line's time stamp ("16-12-2026 21:54:39: ...");
+// -1 when the line has none.
+long long stamp_seconds(const std::string& line) {
+  std::tm t{};
+  if (std::sscanf(line.c_str(), "%d-%d-%d %d:%d:%d:", &t.tm_mday, &t.tm_mon, &t.tm_year, &t.tm_hour, &t.tm_min,
+                  &t.tm_sec) != 6)
+    return -1;
+  t.tm_mon -= 1;
+  t.tm_year -= 1900;
+  return static_cast<long long>(timegm(&t));
+}
+
+// How many minutes of a budget the log's lines that hold `part` can fall in: a budget's
+// minute begins at its first line, so lines that span less than a minute may still fall
+// in two.
+size_t minutes_of(const ServerHarness& server, const std::string& part) {
+  long long first = -1, last = -1;
+  std::vector<std::string> lines;
+  split(server.log(), "\n", lines);
+  for (const std::string& line : lines) {
+    if (!contains(line, part)) continue;
+    const long long at = stamp_seconds(line);
+    if (at < 0) continue;
+    if (first < 0) first = at;
+    last = at;
+  }
+  return static_cast<size_t>(first < 0 ? 0 : (last - first) / 60) + 2;
+}
+
+class PeerBudgets : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.start_listening()) << server.log(); }
+  ServerHarness server;
+};
+
+// Emotes by packet, of 900 bytes each: a bystander hears them up to the speech budget, as
+// he would "/me"; the speaker sees his own all the same.
+TEST_F(PeerBudgets, EmotesByPacketPayTheSpeechBudget) {
+  TestClient speaker, bystander;
+  enter(speaker, server, "tester1", "Anna", true);
+  enter(bystander, server, "tester2", "Bert", true);
+  ASSERT_TRUE(served(bystander, "Bert", "ready"));
+  const std::string words(900, 'e');
+  for (int i = 0; i < 60; ++i) speaker.send("E " + words);
+  EXPECT_EQ(60u, heard_until_mark(speaker, "Anna", "spoken", words)) << "his own, all of them";
+  const size_t heard = heard_until_mark(bystander, "Bert", "listened", words);
+  EXPECT_GE(heard, 1u);
+  EXPECT_LE(heard, (PLAYER_CHAT_BYTES_PER_MINUTE / words.size()) * minutes_of(server, "Anna"));
+}
+
+// A player who logs out and in again between his lines finds his budgets as he left them:
+// the refused lines he sends grow the log by one budget a minute, and his speech reaches
+// the bystander by one budget a minute, however often he comes back.
+TEST_F(PeerBudgets, LoggingInAgainKeepsTheBudgets) {
+  TestClient bystander;
+  enter(bystander, server, "tester2", "Bert", true);
+  const std::string words(700, 's');
+  for (int round = 0; round < 25; ++round) {
+    TestClient flooder;
+    enter(flooder, server, "tester1", "Anna", round == 0);
+    for (int i = 0; i < 40; ++i) flooder.send("a n 1 2");
+    for (int i = 0; i < 15; ++i) flooder.send("T /g " + words);
+    ASSERT_TRUE(served(flooder, "Anna", "round" + std::to_string(round)));
+    leave(flooder);
+  }
+  const size_t minutes = minutes_of(server, "Anna");
+  const std::vector<std::string> lines = server.log_lines();
+  EXPECT_LE(count_containing(lines, "refused 'a' from Anna"), PLAYER_LOG_LINES_PER_MINUTE * minutes)
+      << server.log();
+  const size_t heard = heard_until_mark(bystander, "Bert", "listened", words);
+  EXPECT_LE(heard, (PLAYER_CHAT_BYTES_PER_MINUTE / words.size()) * minutes);
+}
+
+// Peers that never log in, each connecting anew and sending junk: the log grows by the
+// address's budget a minute, connections included, however many connections there were.
+TEST_F(PeerBudgets, ConnectingAgainBeforeTheLoginKeepsTheAddressesBudget) {
+  const size_t before = server.log_lines().size();
+  for (int round = 0; round < 25; ++round) {
+    TestClient peer;
+    ASSERT_TRUE(peer.connect(server.port()));
+    ASSERT_EQ(0, peer.read_ack());
+    for (int i = 0; i < 30; ++i) peer.send("Z " + std::string(200, 'z'));
+    // Its lines are read in order, the quit last.
+    leave(peer);
+  }
+  // A player's round trip: every peer's line has been read by then.
+  TestClient player;
+  enter(player, server, "tester1", "Anna", true);
+  ASSERT_TRUE(served(player, "Anna", "after"));
+  std::vector<std::string> lines = server.log_lines();
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
+  const size_t caused = count_containing(lines, "before its login dropped") + count_containing(lines, "Connection from") +
+                        count_containing(lines, "quit/removed");
+  // Anna's own connection is the address's too.
+  EXPECT_LE(caused, ADDRESS_LOG_LINES_PER_MINUTE * minutes_of(server, "Connection from") + 2) << server.log();
+  EXPECT_GE(count_containing(lines, "before its login dropped"), 1u);
+}
+
+// Drops of an item he does not hold and sell lists with checksums that do not match each
+// resync his inventory, which the log tells: those lines count against his budget too.
+TEST_F(PeerBudgets, InventoryResyncsCountAgainstTheBudget) {
+  TestClient player;
+  enter(player, server, "tester1", "Anna", true);
+  for (int i = 0; i < 300; ++i) {
+    player.send("d 7 7 2 1");
+    player.send("B 1 1");
+  }
+  ASSERT_TRUE(served(player, "Anna", "resynced"));
+  const std::vector<std::string> lines = server.log_lines();
+  EXPECT_GE(count_containing(lines, "Synched player Anna inventory."), 1u);
+  EXPECT_LE(count_containing(lines, "Synched player Anna inventory."),
+            PLAYER_LOG_LINES_PER_MINUTE * minutes_of(server, "Anna"))
+      << server.log();
+}
+
+}  // namespace
