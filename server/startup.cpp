@@ -138,8 +138,15 @@ void load_merchants_of_all_levels() {
 
 // Levels are loaded whole at start so that their merchants and quests find them; only
 // those marked to stay remain loaded, the others load again when somebody enters them.
+// The levels where new and returning players appear are loaded now and stay: the first
+// login would otherwise load one inside a pass.
 void unload_levels_not_kept() {
   ServerLevels& table = server_levels();
+  for (const char* key : {"start_level", "reset_level"}) {
+    const int n = server_config.get_int(key);
+    if (n < 0 || n >= NUM_STATIC_LEVELS || !get_map_ptr(n)) continue;
+    if (LevelLife* life = table.life(n)) life->never_unload = true;
+  }
   int unloaded = 0;
   for (int n = 0; n < table.count(); ++n) {
     if (!table.map(n)) continue;
