@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "world/creatures/creature_scripts.h"
 #include "world/creatures/lookups.h"
@@ -36,6 +37,34 @@ bool walk_ring(int x, int y, int j, Visit visit) {
     if (visit(cx, y - j)) return true;
   return false;
 }
+
+// A centre this far off holds no cell of a level within any radius; the bound keeps the
+// cell arithmetic in range.
+bool far_off(int x, int y) { return std::abs(int64_t{x}) > 2 * MAX_RING || std::abs(int64_t{y}) > 2 * MAX_RING; }
+
+// Where the cell (dx, dy) from the centre comes in the walk: ring by ring, each clockwise
+// from straight north (walk_ring's order); 0 for the centre, which is never visited.
+int64_t ring_order(int dx, int dy) {
+  const int j = std::max(std::abs(dx), std::abs(dy));
+  if (j == 0) return 0;
+  int place;
+  if (dy == -j && dx >= 0)
+    place = dx;  // the top row, from the north cell east
+  else if (dx == j)
+    place = 2 * j + dy;  // down the east side
+  else if (dy == j)
+    place = 4 * j - dx;  // west along the bottom row
+  else if (dx == -j)
+    place = 6 * j - dy;  // up the west side
+  else
+    place = 8 * j + dx;  // the top row, back to the north cell
+  return int64_t{j} * 8 * (MAX_RING + 1) + place;
+}
+
+struct RingCell {
+  int64_t place;
+  int x, y;
+};
 
 }  // namespace
 
@@ -75,32 +104,51 @@ bool SentSearch::matches(Sentient* c) {
   return false;
 }
 
-int SentSearch::find_in_rings(int x, int y, int level, int radius) {
+bool SentSearch::visit(int x, int y, int cx, int cy, int level, int radius, int& found) {
+  if (mode == SEARCH_HOUSE_CELL) {
+    if (!view_services.can_use_house_item(player_slot, cx, cy)) return false;
+    found = 1;
+    return true;
+  }
+  // Looked up at each cell: the scripts a match asks may unload the level.
+  const SMap* map = get_loaded_map(level);
+  if (!map) return true;
+  const int id = map->get_sent_id_at(cx, cy);
+  if (!matches(get_sent_ptr(id))) return false;
+  map = get_loaded_map(level);
+  if (!map || !map->can_see_with_LOS(x, y, cx, cy, radius + SIGHT_MARGIN, false)) return false;
+  found = id;
+  return true;
+}
+
+int SentSearch::find_in_rings_cell_by_cell(int x, int y, int level, int radius) {
   if (!get_loaded_map(level)) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
-  // A centre this far off holds no cell of a level within any radius; the bound keeps the
-  // cell arithmetic in range.
-  if (std::abs(int64_t{x}) > 2 * MAX_RING || std::abs(int64_t{y}) > 2 * MAX_RING) return -1;
+  if (far_off(x, y)) return -1;
   int found = -1;
   for (int j = 1; j <= radius && found < 0; ++j) {
-    walk_ring(x, y, j, [&](int cx, int cy) {
-      if (mode == SEARCH_HOUSE_CELL) {
-        if (!view_services.can_use_house_item(player_slot, cx, cy)) return false;
-        found = 1;
-        return true;
-      }
-      // Looked up at each cell: the scripts a match asks may unload the level.
-      const SMap* map = get_loaded_map(level);
-      if (!map) return true;
-      const int id = map->get_sent_id_at(cx, cy);
-      if (!matches(get_sent_ptr(id))) return false;
-      map = get_loaded_map(level);
-      if (!map || !map->can_see_with_LOS(x, y, cx, cy, radius + SIGHT_MARGIN, false)) return false;
-      found = id;
-      return true;
-    });
+    walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
     if (!get_loaded_map(level)) break;
   }
+  return found;
+}
+
+int SentSearch::find_in_rings(int x, int y, int level, int radius) {
+  if (mode == SEARCH_HOUSE_CELL || walk_every_cell) return find_in_rings_cell_by_cell(x, y, level, radius);
+  const SMap* map = get_loaded_map(level);
+  if (!map) return -1;
+  radius = std::clamp(radius, 0, MAX_RING);
+  if (far_off(x, y) || radius == 0) return -1;
+  // Only an occupied cell can hold a match: those of the box, in the order of the walk.
+  std::vector<RingCell> cells;
+  map->for_each_occupied_cell(x - radius, y - radius, x + radius, y + radius, [&](int cx, int cy) {
+    const int64_t place = ring_order(cx - x, cy - y);
+    if (place > 0) cells.push_back({place, cx, cy});
+  });
+  std::sort(cells.begin(), cells.end(), [](const RingCell& a, const RingCell& b) { return a.place < b.place; });
+  int found = -1;
+  for (const RingCell& c : cells)
+    if (visit(x, y, c.x, c.y, level, radius, found)) break;
   return found;
 }
 
