@@ -142,6 +142,17 @@ TEST_F(LevelFiles, WhatTheItemReaderKeeps) {
   map->pile_item(1, 1, 1, Item(I_TABLE), false, -1, "");
   map->read_items("ITEM 101 1 1 1\nITEM 1f3 2 1 1\n# no\n\nITEM 101 3 1 1 Ann\n");
   EXPECT_EQ("1,1: 1x150 []\n1,1: 1x101 []\n1,1: 2x1f3 []\n1,1: 3x101 [Ann]\n", ground(*map)) << "no joining";
+
+  // Cells whose lines take turns keep their own orders, and the next level read starts
+  // its piles afresh, leaving the last one's as they were.
+  auto first = open_level(10, 10);
+  first->read_items("ITEM 101 1 1 1\nITEM 1f3 1 2 2\nITEM 101 2 1 1\nITEM 1f3 2 2 2\n");
+  const std::string first_ground = "1,1: 1x101 []\n1,1: 2x101 []\n2,2: 1x1f3 []\n2,2: 2x1f3 []\n";
+  EXPECT_EQ(first_ground, ground(*first));
+  auto second = open_level(10, 10);
+  second->read_items("ITEM 101 5 1 1\n");
+  EXPECT_EQ("1,1: 5x101 []\n", ground(*second));
+  EXPECT_EQ(first_ground, ground(*first));
 }
 
 TEST_F(LevelFiles, WhatTheItemWriterLeavesOut) {
