@@ -3,6 +3,7 @@
 // 100 ms (longer passes share the last step, their longest kept apart), so that a run of
 // any length can report its median, its 99th percentile and its longest pass in a fixed
 // amount of memory.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,7 @@ class PassTimes {
   static constexpr int64_t STEP_US = 10;
   static constexpr int64_t TOP_US = 100000;
 
-  PassTimes() : steps_(static_cast<size_t>(TOP_US / STEP_US) + 1, 0) {}
+  PassTimes() : steps_(static_cast<std::size_t>(TOP_US / STEP_US) + 1, 0) {}
   void record(int64_t us);
   int64_t count() const { return count_; }
   int64_t longest_us() const { return longest_; }
