@@ -1,6 +1,7 @@
 // The level's item file: the items lying on its ground, one "ITEM" line each, written by
 // the world save and the unloading of a level and read back when it loads.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ void SMap::read_items(std::string_view text) {
   thread_local std::vector<int> cells_touched;
   Item item;
   std::string owner;
+  size_t last_cell = SIZE_MAX;
+  MapItem* last = nullptr;
   for (size_t pos = 0; pos < text.size();) {
     const size_t lf = text.find('\n', pos);
     const size_t end = lf == std::string_view::npos ? text.size() : lf;
@@ -93,13 +96,21 @@ void SMap::read_items(std::string_view text) {
     rec->qty = qty;
     rec->owner = owner;
     const size_t cell = static_cast<size_t>(y) * MAX_MAP_SIZE + static_cast<size_t>(x);
+    // The lines of a pile come one after another in the files the server writes: the
+    // record before is then the bottom, without a look into the table.
+    if (cell == last_cell) {
+      last->next = rec;
+      last = bottom_of_cell[cell] = rec;
+      continue;
+    }
     MapItem*& bottom = bottom_of_cell[cell];
     if (!bottom) {
       bottom = bottom_of(x, y);
       cells_touched.push_back(static_cast<int>(cell));
     }
     (bottom ? bottom->next : piles.at(x, y)) = rec;
-    bottom = rec;
+    last = bottom = rec;
+    last_cell = cell;
   }
   for (int cell : cells_touched) bottom_of_cell[static_cast<size_t>(cell)] = nullptr;
   cells_touched.clear();
