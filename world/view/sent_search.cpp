@@ -139,11 +139,15 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   if (!map) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
   if (far_off(x, y) || radius == 0) return -1;
-  // Only an occupied cell can hold a match: those of the box, in the order of the walk.
+  // Only an occupied cell can hold a match: those of the box, in the order of the walk. A
+  // search by alignment asks no script, so the creatures it cannot find are passed over
+  // at once: in a crowd of others only the few it may find are put in order.
+  const bool pure_test = mode == SEARCH_BY_ALIGNMENT;
   std::vector<RingCell> cells;
   map->for_each_occupied_cell(x - radius, y - radius, x + radius, y + radius, [&](int cx, int cy) {
     const int64_t place = ring_order(cx - x, cy - y);
-    if (place > 0) cells.push_back({place, cx, cy});
+    if (place <= 0 || (pure_test && !matches(get_sent_ptr(map->get_sent_id_at(cx, cy))))) return;
+    cells.push_back({place, cx, cy});
   });
   std::sort(cells.begin(), cells.end(), [](const RingCell& a, const RingCell& b) { return a.place < b.place; });
   int found = -1;
