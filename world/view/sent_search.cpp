@@ -42,6 +42,9 @@ bool walk_ring(int x, int y, int j, Visit visit) {
 // cell arithmetic in range.
 bool far_off(int x, int y) { return std::abs(int64_t{x}) > 2 * MAX_RING || std::abs(int64_t{y}) > 2 * MAX_RING; }
 
+// The places of one ring's cells, and room for the largest ring.
+constexpr int64_t RING_SPAN = 8 * (int64_t{MAX_RING} + 1);
+
 // Where the cell (dx, dy) from the centre comes in the walk: ring by ring, each clockwise
 // from straight north (walk_ring's order); 0 for the centre, which is never visited.
 int64_t ring_order(int dx, int dy) {
@@ -58,8 +61,11 @@ int64_t ring_order(int dx, int dy) {
     place = 6 * j - dy;  // up the west side
   else
     place = 8 * j + dx;  // the top row, back to the north cell
-  return int64_t{j} * 8 * (MAX_RING + 1) + place;
+  return int64_t{j} * RING_SPAN + place;
 }
+
+// The ring a place of ring_order lies on.
+int ring_of(int64_t place) { return static_cast<int>(place / RING_SPAN); }
 
 struct RingCell {
   int64_t place;
@@ -139,20 +145,38 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   if (!map) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
   if (far_off(x, y) || radius == 0) return -1;
-  // Only an occupied cell can hold a match: those of the box, in the order of the walk. A
-  // search by alignment asks no script, so the creatures it cannot find are passed over
-  // at once: in a crowd of others only the few it may find are put in order.
-  const bool pure_test = mode == SEARCH_BY_ALIGNMENT;
-  std::vector<RingCell> cells;
+  // Only an occupied cell can hold a match: those of the box, sorted by ring (a count of
+  // each ring's cells), each ring put in the walk's order only when the search reaches it.
+  // The scripts a match asks may start another search: each depth has its own lists.
+  thread_local std::vector<std::vector<RingCell>> scratch;
+  thread_local size_t depth = 0;
+  if (scratch.size() <= depth) scratch.resize(depth + 1);
+  std::vector<RingCell> found_cells = std::move(scratch[depth]);
+  found_cells.clear();
   map->for_each_occupied_cell(x - radius, y - radius, x + radius, y + radius, [&](int cx, int cy) {
     const int64_t place = ring_order(cx - x, cy - y);
-    if (place <= 0 || (pure_test && !matches(get_sent_ptr(map->get_sent_id_at(cx, cy))))) return;
-    cells.push_back({place, cx, cy});
+    if (place > 0) found_cells.push_back({place, cx, cy});
   });
-  std::sort(cells.begin(), cells.end(), [](const RingCell& a, const RingCell& b) { return a.place < b.place; });
+  std::vector<int> ring_start(static_cast<size_t>(radius) + 2, 0);
+  for (const RingCell& c : found_cells) ++ring_start[static_cast<size_t>(ring_of(c.place)) + 1];
+  for (size_t j = 1; j < ring_start.size(); ++j) ring_start[j] += ring_start[j - 1];
+  std::vector<RingCell> by_ring(found_cells.size());
+  {
+    std::vector<int> next(ring_start.begin(), ring_start.end() - 1);
+    for (const RingCell& c : found_cells) by_ring[static_cast<size_t>(next[static_cast<size_t>(ring_of(c.place))]++)] = c;
+  }
+  ++depth;
   int found = -1;
-  for (const RingCell& c : cells)
-    if (visit(x, y, c.x, c.y, level, radius, found)) break;
+  for (int j = 1; j <= radius && found < 0; ++j) {
+    const auto begin = by_ring.begin() + ring_start[static_cast<size_t>(j)];
+    const auto end = by_ring.begin() + ring_start[static_cast<size_t>(j) + 1];
+    std::sort(begin, end, [](const RingCell& a, const RingCell& b) { return a.place < b.place; });
+    bool ended = false;
+    for (auto c = begin; c != end && !ended; ++c) ended = visit(x, y, c->x, c->y, level, radius, found);
+    if (ended) break;
+  }
+  --depth;
+  scratch[depth] = std::move(found_cells);
   return found;
 }
 
