@@ -72,6 +72,30 @@ struct RingCell {
   int x, y;
 };
 
+// Rings walked cell by cell before the lists of occupied cells are read.
+constexpr int WALKED_RINGS = 2;
+
+// The occupied cells of the rings beyond `walked` around a centre, by ring: ring j's
+// cells are by_ring[ring_start[j] .. ring_start[j + 1]).
+struct RingLists {
+  std::vector<RingCell> cells, by_ring;
+  std::vector<int> ring_start, next;
+
+  void gather(const SMap& map, int x, int y, int radius, int walked) {
+    cells.clear();
+    map.for_each_occupied_cell(x - radius, y - radius, x + radius, y + radius, [&](int cx, int cy) {
+      const int64_t place = ring_order(cx - x, cy - y);
+      if (ring_of(place) > walked) cells.push_back({place, cx, cy});
+    });
+    ring_start.assign(static_cast<size_t>(radius) + 2, 0);
+    for (const RingCell& c : cells) ++ring_start[static_cast<size_t>(ring_of(c.place)) + 1];
+    for (size_t j = 1; j < ring_start.size(); ++j) ring_start[j] += ring_start[j - 1];
+    next.assign(ring_start.begin(), ring_start.end() - 1);
+    by_ring.resize(cells.size());
+    for (const RingCell& c : cells) by_ring[static_cast<size_t>(next[static_cast<size_t>(ring_of(c.place))]++)] = c;
+  }
+};
+
 }  // namespace
 
 bool SentSearch::matches(Sentient* c) {
@@ -141,42 +165,37 @@ int SentSearch::find_in_rings_cell_by_cell(int x, int y, int level, int radius) 
 
 int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   if (mode == SEARCH_HOUSE_CELL || walk_every_cell) return find_in_rings_cell_by_cell(x, y, level, radius);
-  const SMap* map = get_loaded_map(level);
-  if (!map) return -1;
+  if (!get_loaded_map(level)) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
-  if (far_off(x, y) || radius == 0) return -1;
-  // Only an occupied cell can hold a match: those of the box, sorted by ring (a count of
-  // each ring's cells), each ring put in the walk's order only when the search reaches it.
+  if (far_off(x, y)) return -1;
+  // The nearest rings are walked cell by cell: a find beside the centre ends the search
+  // before the lists of the blocks around are read.
+  int found = -1;
+  const int walked = std::min(radius, WALKED_RINGS);
+  for (int j = 1; j <= walked && found < 0; ++j) {
+    walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+    if (!get_loaded_map(level)) return found;
+  }
+  if (found >= 0 || walked == radius) return found;
+  // Beyond them only an occupied cell can hold a match: those of the box, sorted into
+  // rings by a count, each ring put in the walk's order only when the search reaches it.
   // The scripts a match asks may start another search: each depth has its own lists.
-  thread_local std::vector<std::vector<RingCell>> scratch;
+  thread_local std::vector<RingLists> scratch;
   thread_local size_t depth = 0;
   if (scratch.size() <= depth) scratch.resize(depth + 1);
-  std::vector<RingCell> found_cells = std::move(scratch[depth]);
-  found_cells.clear();
-  map->for_each_occupied_cell(x - radius, y - radius, x + radius, y + radius, [&](int cx, int cy) {
-    const int64_t place = ring_order(cx - x, cy - y);
-    if (place > 0) found_cells.push_back({place, cx, cy});
-  });
-  std::vector<int> ring_start(static_cast<size_t>(radius) + 2, 0);
-  for (const RingCell& c : found_cells) ++ring_start[static_cast<size_t>(ring_of(c.place)) + 1];
-  for (size_t j = 1; j < ring_start.size(); ++j) ring_start[j] += ring_start[j - 1];
-  std::vector<RingCell> by_ring(found_cells.size());
-  {
-    std::vector<int> next(ring_start.begin(), ring_start.end() - 1);
-    for (const RingCell& c : found_cells) by_ring[static_cast<size_t>(next[static_cast<size_t>(ring_of(c.place))]++)] = c;
-  }
+  RingLists lists = std::move(scratch[depth]);
+  lists.gather(*get_loaded_map(level), x, y, radius, walked);
   ++depth;
-  int found = -1;
-  for (int j = 1; j <= radius && found < 0; ++j) {
-    const auto begin = by_ring.begin() + ring_start[static_cast<size_t>(j)];
-    const auto end = by_ring.begin() + ring_start[static_cast<size_t>(j) + 1];
+  for (int j = walked + 1; j <= radius; ++j) {
+    const auto begin = lists.by_ring.begin() + lists.ring_start[static_cast<size_t>(j)];
+    const auto end = lists.by_ring.begin() + lists.ring_start[static_cast<size_t>(j) + 1];
     std::sort(begin, end, [](const RingCell& a, const RingCell& b) { return a.place < b.place; });
     bool ended = false;
     for (auto c = begin; c != end && !ended; ++c) ended = visit(x, y, c->x, c->y, level, radius, found);
     if (ended) break;
   }
   --depth;
-  scratch[depth] = std::move(found_cells);
+  scratch[depth] = std::move(lists);
   return found;
 }
 
