@@ -75,19 +75,19 @@ struct RingCell {
 // Rings walked cell by cell before the lists of occupied cells are read.
 constexpr int WALKED_RINGS = 2;
 
-// The occupied cells of the rings beyond `walked` around a centre, by ring: ring j's
+// The occupied cells of the rings inner + 1 .. outer around a centre, by ring: ring j's
 // cells are by_ring[ring_start[j] .. ring_start[j + 1]).
 struct RingLists {
   std::vector<RingCell> cells, by_ring;
   std::vector<int> ring_start, next;
 
-  void gather(const SMap& map, int x, int y, int radius, int walked) {
+  void gather(const SMap& map, int x, int y, int outer, int inner) {
     cells.clear();
-    map.for_each_occupied_cell(x - radius, y - radius, x + radius, y + radius, [&](int cx, int cy) {
+    map.for_each_occupied_cell(x - outer, y - outer, x + outer, y + outer, [&](int cx, int cy) {
       const int64_t place = ring_order(cx - x, cy - y);
-      if (ring_of(place) > walked) cells.push_back({place, cx, cy});
+      if (ring_of(place) > inner) cells.push_back({place, cx, cy});
     });
-    ring_start.assign(static_cast<size_t>(radius) + 2, 0);
+    ring_start.assign(static_cast<size_t>(outer) + 2, 0);
     for (const RingCell& c : cells) ++ring_start[static_cast<size_t>(ring_of(c.place)) + 1];
     for (size_t j = 1; j < ring_start.size(); ++j) ring_start[j] += ring_start[j - 1];
     next.assign(ring_start.begin(), ring_start.end() - 1);
@@ -177,22 +177,30 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
     if (!get_loaded_map(level)) return found;
   }
   if (found >= 0 || walked == radius) return found;
-  // Beyond them only an occupied cell can hold a match: those of the box, sorted into
-  // rings by a count, each ring put in the walk's order only when the search reaches it.
-  // The scripts a match asks may start another search: each depth has its own lists.
+  // Beyond them only an occupied cell can hold a match: those of a box, sorted into rings
+  // by a count, each ring put in the walk's order only when the search reaches it. The box
+  // doubles from stage to stage, so that a find a few rings out costs what stands within
+  // about twice its distance. The scripts a match asks may start another search: each
+  // depth has its own lists.
   thread_local std::vector<RingLists> scratch;
   thread_local size_t depth = 0;
   if (scratch.size() <= depth) scratch.resize(depth + 1);
   RingLists lists = std::move(scratch[depth]);
-  lists.gather(*get_loaded_map(level), x, y, radius, walked);
   ++depth;
-  for (int j = walked + 1; j <= radius; ++j) {
-    const auto begin = lists.by_ring.begin() + lists.ring_start[static_cast<size_t>(j)];
-    const auto end = lists.by_ring.begin() + lists.ring_start[static_cast<size_t>(j) + 1];
-    std::sort(begin, end, [](const RingCell& a, const RingCell& b) { return a.place < b.place; });
+  for (int inner = walked; inner < radius && found < 0;) {
+    const SMap* map = get_loaded_map(level);
+    if (!map) break;
+    const int outer = std::min(radius, 2 * inner);
+    lists.gather(*map, x, y, outer, inner);
     bool ended = false;
-    for (auto c = begin; c != end && !ended; ++c) ended = visit(x, y, c->x, c->y, level, radius, found);
+    for (int j = inner + 1; j <= outer && !ended; ++j) {
+      const auto begin = lists.by_ring.begin() + lists.ring_start[static_cast<size_t>(j)];
+      const auto end = lists.by_ring.begin() + lists.ring_start[static_cast<size_t>(j) + 1];
+      std::sort(begin, end, [](const RingCell& a, const RingCell& b) { return a.place < b.place; });
+      for (auto c = begin; c != end && !ended; ++c) ended = visit(x, y, c->x, c->y, level, radius, found);
+    }
     if (ended) break;
+    inner = outer;
   }
   --depth;
   scratch[depth] = std::move(lists);
