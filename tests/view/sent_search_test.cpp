@@ -185,21 +185,29 @@ TEST_F(RingSearch, FindsWhatTheWalkOverEveryCellFinds) {
   }
   map.clear_sent_at(placed[1]->x, placed[1]->y);
 
-  int found = 0;
-  for (int q = 0; q < 3000; ++q) {
-    const int x = static_cast<int>(rng() % (W + 20)) - 10, y = static_cast<int>(rng() % (H + 20)) - 10;
-    const int radius = static_cast<int>(rng() % 14);
-    SentSearch search;
-    search.type = MON_MONSTER;
-    search.alignment = rng() % 2 ? ALIGN_EVIL : ALIGN_GOOD;
-    search.any_kind = rng() % 4 == 0;
-    search.exclude_id = rng() % 3 == 0 ? placed[rng() % placed.size()]->id : -1;
-    const int expected = search.find_in_rings_cell_by_cell(x, y, LEVEL, radius);
-    EXPECT_EQ(expected, search.find_in_rings(x, y, LEVEL, radius))
-        << "centre " << x << "," << y << " radius " << radius;
-    found += expected >= 0;
-  }
-  EXPECT_GT(found, 1000);  // the searches mostly find someone: the order matters
+  // Searches from everywhere; how many found someone.
+  const auto compare = [&] {
+    int found = 0;
+    for (int q = 0; q < 3000; ++q) {
+      const int x = static_cast<int>(rng() % (W + 20)) - 10, y = static_cast<int>(rng() % (H + 20)) - 10;
+      const int radius = static_cast<int>(rng() % 14);
+      SentSearch search;
+      search.type = MON_MONSTER;
+      search.alignment = rng() % 2 ? ALIGN_EVIL : ALIGN_GOOD;
+      search.any_kind = rng() % 4 == 0;
+      search.exclude_id = rng() % 3 == 0 ? placed[rng() % placed.size()]->id : -1;
+      const int expected = search.find_in_rings_cell_by_cell(x, y, LEVEL, radius);
+      EXPECT_EQ(expected, search.find_in_rings(x, y, LEVEL, radius))
+          << "centre " << x << "," << y << " radius " << radius;
+      found += expected >= 0;
+    }
+    return found;
+  };
+  // Crowded, the search mostly walks the cells; thinned out, it reads the blocks' lists.
+  EXPECT_GT(compare(), 1000);
+  for (size_t i = 1; i < placed.size(); ++i)
+    if (i % 12 != 1) map.remove_sent_data(placed[i]);
+  EXPECT_GT(compare(), 300);
 }
 
 }  // namespace

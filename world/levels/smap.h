@@ -74,6 +74,20 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // Visits, in no particular order, the cells of the box [x0, x1] x [y0, y1] (clipped to
   // the grid) on which the creature layer names a creature: visit(x, y). It costs what
   // stands in the blocks the box touches, not the cells of the box.
+  // How many occupied cells the blocks the box touches list (a bound on what
+  // for_each_occupied_cell visits, read without visiting them).
+  int occupied_in_blocks(int x0, int y0, int x1, int y1) const {
+    if (occupied_.empty()) return 0;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, MAX_MAP_SIZE - 1);
+    y1 = std::min(y1, MAX_MAP_SIZE - 1);
+    int held = 0;
+    for (int by = y0 / OCCUPANCY_BLOCK; by <= y1 / OCCUPANCY_BLOCK && y0 <= y1; ++by)
+      for (int bx = x0 / OCCUPANCY_BLOCK; bx <= x1 / OCCUPANCY_BLOCK && x0 <= x1; ++bx)
+        held += static_cast<int>(occupied_[static_cast<size_t>(by * OCCUPANCY_BLOCKS + bx)].size());
+    return held;
+  }
   template <class F>
   void for_each_occupied_cell(int x0, int y0, int x1, int y1, F visit) const {
     if (occupied_.empty()) return;

@@ -74,6 +74,9 @@ struct RingCell {
 
 // Rings walked cell by cell before the lists of occupied cells are read.
 constexpr int WALKED_RINGS = 2;
+// What taking a cell from the blocks' lists costs, in cells walked (measured on crowded
+// levels: the list's cell is read, placed in its ring and put in order).
+constexpr int64_t LISTED_CELL_COST = 12;
 
 // The occupied cells of the rings inner + 1 .. outer around a centre, by ring: ring j's
 // cells are by_ring[ring_start[j] .. ring_start[j + 1]).
@@ -177,6 +180,18 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
     if (!get_loaded_map(level)) return found;
   }
   if (found >= 0 || walked == radius) return found;
+  // Where the blocks around hold many creatures, reading their lists costs more than
+  // walking the cells: the walk goes on, ring by ring, as before.
+  const SMap* around = get_loaded_map(level);
+  const int64_t side = 2 * int64_t{radius} + 1, walked_side = 2 * int64_t{walked} + 1;
+  if (int64_t{around->occupied_in_blocks(x - radius, y - radius, x + radius, y + radius)} * LISTED_CELL_COST >=
+      side * side - walked_side * walked_side) {
+    for (int j = walked + 1; j <= radius && found < 0; ++j) {
+      walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+      if (!get_loaded_map(level)) break;
+    }
+    return found;
+  }
   // Beyond them only an occupied cell can hold a match: those of a box, sorted into rings
   // by a count, each ring put in the walk's order only when the search reaches it. The box
   // doubles from stage to stage, so that a find a few rings out costs what stands within
