@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_rat.h"
 #include "common/id_pool.h"
 #include "common/log.h"
 #include "common/program.h"
@@ -30,11 +31,7 @@ struct CrowdedLevel {
   CrowdedLevel() {
     program_kind = PROGRAM_SERVER;
     log_file_name = "/dev/null";
-    MonsterBase& rat = monsters.bases[kRat - FIRST_MONSTER_CODE];
-    rat.code = kRat;
-    rat.name = "rat";
-    rat.align = 'e';
-    rat.hp = 10;
+    install_bench_rat(kRat);
     auto map = std::make_unique<SMap>();
     map->level = kLevel;
     map->set_size(kSize, kSize, false);
