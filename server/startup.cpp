@@ -245,6 +245,9 @@ int start_up_world() {
   monsters.refresh_list();
   unload_levels_not_kept();
   kickstart_spawners();
+  // The first save point then writes only the rows whose piles change in play.
+  for (int n = 0; n < server_levels().count(); ++n)
+    if (LevelLife* life = server_levels().map(n) ? server_levels().life(n) : nullptr) life->prepare_item_rows();
   if (!open_listening_socket()) return 1;
   clans.load();
   connect_database();

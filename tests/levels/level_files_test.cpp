@@ -155,6 +155,23 @@ TEST_F(LevelFiles, WhatTheItemReaderKeeps) {
   EXPECT_EQ(first_ground, ground(*first));
 }
 
+// Rows made ahead (as start-up makes them for the levels it keeps) are remade where the
+// piles change after, and the file is what the piles hold.
+TEST_F(LevelFiles, RowsMadeAheadFollowTheChangesAfter) {
+  auto map = open_level(20, 20);
+  map->read_items("ITEM 101 1 1 1\nITEM 1f3 2 5 5\nITEM 101 3 9 9 Ann\nITEM 101 1 12 12\n");
+  map->prepare_item_rows();
+  map->pile_item(5, 5, 4, Item(I_BREAD), false, -1, "");
+  map->remove_item(9, 9);
+  map->remove_item(12, 12);
+  map->pile_item(3, 17, 1, Item(I_SWORD), false, -1, "Bo");
+  ASSERT_EQ(0, map->save_items());
+  const std::string text = slurp("smaps/lvl007.itm");
+  EXPECT_EQ(map->items_text(), text);
+  EXPECT_NE(std::string::npos, text.find(" 4 5 5 \n")) << text;
+  EXPECT_EQ(std::string::npos, text.find(" 12 12 ")) << text;
+}
+
 TEST_F(LevelFiles, WhatTheItemWriterLeavesOut) {
   struct Case {
     const char* label;

@@ -211,6 +211,7 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   int save_items() override;
   // Whether a pile changed since the item file's content was last read or handed over.
   bool items_changed_since_save() override;
+  void prepare_item_rows() override { refresh_item_rows(); }
   // Every change of a pile goes through the functions above, which call this; whoever
   // changes a pile's records in place (a staff command, a script holding a record) calls
   // it too, so that the pile's row of the item file is written again.
