@@ -1,6 +1,6 @@
 // The merchant's list: "b" at a merchant of 2,000 entries through process_packet (the
 // refusal checks, the list built, packed into messages, group-sent and deflated to the
-// client) against one walk of that stock in the same run, with the bytes sent per list. And
+// client; one entry's quantity changes between two asks, so each list is compressed anew) against one walk of that stock in the same run, with the bytes sent per list. And
 // the world save's rewrite of the owned merchants: 200 merchants of 50 entries each
 // against one atomic replacement of a file of the same size.
 #include <benchmark/benchmark.h>
@@ -81,10 +81,17 @@ void BM_BuyListOf2000(benchmark::State& state) {
   process_packet(0, w.line);  // the bank is sent once
   w.players.drain();
   const int64_t before = net.bytes_sent;
+  const uint64_t compressed_before = batches_compressed;
   for (auto _ : state) {
+    // A sale between two asks: each list differs from the last one sent, so that it is
+    // built and compressed anew as in play, not taken from the kept compression.
+    item_list_node* first = w.shop->inventory->head;
+    first->item = Item(0x177, first->item.get_ext() == 1 ? kStock + 1 : 1);
     process_packet(0, w.line);
     w.players.drain();
   }
+  if (batches_compressed - compressed_before < static_cast<uint64_t>(state.iterations()))
+    state.SkipWithError("a list was not compressed anew");
   state.counters["bytes_per_list"] =
       static_cast<double>(net.bytes_sent - before) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }

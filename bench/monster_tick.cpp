@@ -3,7 +3,8 @@
 //   and 5 players (on three of the levels, which are the active ones), inside a group send
 //   as the main loop runs it, one tick every 300 ms of a driven clock: the time per tick,
 //   p50 and p99 as a share of the main loop's 10 ms pass, against one walk of the registry
-//   (of the last count) reading every monster's fields in the same run;
+//   (of the last count) reading every monster's fields in the same run, and against the
+//   same ticks searching for targets cell by cell as before (with growth orders);
 // - checkspawners on a 250 x 250 level with 300 full spawners and 3,000 of their creatures
 //   (each spawner counting its creatures, making none), against one scan of that level's
 //   creature layer reading each creature.
@@ -25,6 +26,7 @@
 #include "tests/server/in_process_world.h"
 #include "world/creatures/monsters.h"
 #include "world/creatures/spawning.h"
+#include "world/view/sent_search.h"
 
 namespace {
 
@@ -120,8 +122,11 @@ MonsterWorld& shared_world() {
   return w;
 }
 
-void BM_DoMonsters(benchmark::State& state) {
+// The ticks at the population of the argument; with `every_cell` the targets are searched
+// for as before, cell by cell through the rings around each monster.
+void do_monsters_ticks(benchmark::State& state, bool every_cell) {
   MonsterWorld& w = shared_world();
+  SentSearch::walk_every_cell = every_cell;
   if (!w.ready || !w.set_population(static_cast<size_t>(state.range(0)))) {
     state.SkipWithError("the bundled world, its monsters or the players did not load");
     return;
@@ -147,9 +152,15 @@ void BM_DoMonsters(benchmark::State& state) {
   state.counters["flush_p99_us"] = percentile(w.flush_ns, 0.99) / 1000;
   state.counters["tick_p50_us"] = percentile(w.tick_ns, 0.5) / 1000;
   state.counters["flush_p50_us"] = percentile(w.flush_ns, 0.5) / 1000;
+  state.SetComplexityN(state.range(0));
+  SentSearch::walk_every_cell = false;
 }
+void BM_DoMonsters(benchmark::State& state) { do_monsters_ticks(state, false); }
+void BM_DoMonstersAsBefore(benchmark::State& state) { do_monsters_ticks(state, true); }
 BENCHMARK(BM_DoMonsters)->ArgName("monsters")->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Iterations(
-    unless_brief(1000, 3));
+    unless_brief(1000, 3))->Complexity();
+BENCHMARK(BM_DoMonstersAsBefore)->ArgName("monsters")->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Iterations(
+    unless_brief(1000, 3))->Complexity();
 
 // The baseline: one walk of the registry's enumeration, reading what the tick reads first
 // of every monster.

@@ -4,7 +4,8 @@
 // loop's does.
 //
 // The loop's aim is a pass whose CPU time is under 1% of the 10 ms pass; the baseline is
-// that 10 ms sleep measured in the same run. The world save blocks the loop, so it is
+// that 10 ms sleep measured in the same run. The sockets' part of an idle pass is also
+// measured against asking each socket in turn, as the loop did before. The world save blocks the loop, so it is
 // measured against one second (a 1 s sleep, same run).
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -61,7 +62,9 @@ class BenchServer {
  public:
   BenchServer() {
     program_kind = PROGRAM_SERVER;
-    if (!folder.ok) return;
+    // The server's start-up opens the store of waiting files: a save then hands the files
+    // to the save's thread instead of writing them on the loop.
+    if (!folder.ok || !start_saving()) return;
     std::ofstream("sdat/monsters.txt")
         << "205 0 rat e 2 12 3 8 1d4 6 900 1 4 10 5 0 1 n n n n n n n n n n n y 1 3 0 0 0 0 10 c 0\n";
     if (monsters.load_bases() != 0) return;
@@ -133,6 +136,38 @@ void BM_MainLoopPass(benchmark::State& state) {
   state.counters["p99_share_pct"] = percentile(cpu_ns, 0.99) / pass_ns * 100;
 }
 BENCHMARK(BM_MainLoopPass)->MinTime(unless_brief(2.0, 0.01));
+
+// What a pass asks of the sockets with five idle players connected: one question to the
+// kernel for all of them, then a read or an accept only where it found something (none)...
+void BM_IdleSocketsPolled(benchmark::State& state) {
+  if (!bench_server().has_everything())
+    return state.SkipWithError("setup did not load what this measures (players, monsters or levels)");
+  std::string message;
+  int reads = 0;
+  for (auto _ : state) {
+    net.poll_ready();
+    if (net.listener_ready()) reads += net.getconnection(kPlayers, message) == 0;
+    for (int slot = 0; slot < kPlayers; ++slot)
+      if (net.slot_ready(slot)) reads += net.get_message(slot, message) == 1;
+  }
+  if (reads != 0) state.SkipWithError("an idle player said something");
+}
+BENCHMARK(BM_IdleSocketsPolled);
+
+// ... against the same asked as before, of every socket in turn: one accept and one
+// receive per player, each finding nothing.
+void BM_IdleSocketsAsBefore(benchmark::State& state) {
+  if (!bench_server().has_everything())
+    return state.SkipWithError("setup did not load what this measures (players, monsters or levels)");
+  std::string message;
+  int reads = 0;
+  for (auto _ : state) {
+    reads += net.getconnection(kPlayers, message) == 0;
+    for (int slot = 0; slot < kPlayers; ++slot) reads += net.get_message(slot, message) == 1;
+  }
+  if (reads != 0) state.SkipWithError("an idle player said something");
+}
+BENCHMARK(BM_IdleSocketsAsBefore);
 
 // Baseline: the pass's own sleep.
 void BM_PassSleepBaseline(benchmark::State& state) {

@@ -1,16 +1,18 @@
 // The real server's passes under the heaviest load its pass budget is held to: 40,000 items
-// on the ground spread over the bundled levels (all loaded), 860 monsters on the players'
-// level, and five players walking to and fro, talking and typing slash commands for 70
-// seconds; one of them, a dungeon master, also fills a 250 x 250 terraform and sweeps
-// "peakdps" in the run. Then all five leave in the same second, just before the minute's
-// world save. The server runs with DREL_PASS_TIMES set; the bench prints its count of
-// passes over 10 ms and each long pass with what took it, those of the setup (levels
-// loaded, monsters spawned) apart from those of the run, and as its baseline the count of
-// all passes. Its figures mean something on a Release build only:
-// build/release/bench/bench_server_load.
+// on the ground, 20,000 of them on the start level and the rest spread over the other
+// bundled levels (all loaded), 860 monsters on the players' level, and five players
+// walking to and fro, talking and typing slash commands for 70 seconds; one of them, a
+// dungeon master, also fills a 250 x 250 terraform and sweeps "peakdps" in the run. Then
+// all five leave in the same second, two seconds before the minute's world save by the
+// server's own clock. The server runs with DREL_PASS_TIMES set; the bench prints its count
+// of passes over 10 ms and each long pass with what took it, those of the logins, of the
+// setup (levels loaded, monsters spawned), of the run and of the leave apart; the median,
+// 99th percentile and longest processor time of all passes, and the five longest passes.
+// Its figures mean something on a Release build only: build/release/bench/bench_server_load.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -35,6 +37,9 @@ constexpr int kGrid = 5;            // the points: a grid of 5 x 5 over the leve
 constexpr int kGridRounds = 4;      // rounds of the grid at most
 constexpr int kGridShift = 3;       // squares each round moves the grid on, both ways
 constexpr int kBundledLevels = 10;
+constexpr int kStartLevel = 1;  // the bundled start_level
+constexpr int kOnStartLevel = 20000;
+constexpr int kSaveSecond = 5;  // of the server's minute: the world save
 constexpr int kActionMs = 150;
 constexpr int kFloorTile = 95;
 // Items of the world that neither stack nor vanish as a level loads.
@@ -74,24 +79,27 @@ bool read_sizes(ServerHarness& server, LevelSizes& sizes) {
   return true;
 }
 
-// The items spread over the bundled levels by their area, piles of a few on every square;
-// false when a level file could not be written.
+// The items: those of the start level, the rest spread over the other bundled levels by
+// their area, piles of a few on every square; false when a level file could not be written.
 bool lay_items(ServerHarness& server, const LevelSizes& sizes) {
   long long area = 0;
   for (int level = 0; level < kBundledLevels; ++level)
-    area += static_cast<long long>(sizes.width[level]) * sizes.height[level];
+    if (level != kStartLevel) area += static_cast<long long>(sizes.width[level]) * sizes.height[level];
+  const int last = kBundledLevels - 1 == kStartLevel ? kBundledLevels - 2 : kBundledLevels - 1;
   int laid = 0;
   for (int level = 0; level < kBundledLevels; ++level) {
     const int width = sizes.width[level], height = sizes.height[level];
     const long long squares = static_cast<long long>(width) * height;
-    const int count = level + 1 == kBundledLevels ? kItems - laid : static_cast<int>(kItems * squares / area);
+    const int count = level == kStartLevel ? kOnStartLevel
+                      : level == last      ? kItems - kOnStartLevel - laid
+                                           : static_cast<int>((kItems - kOnStartLevel) * squares / area);
     std::string lines;
     for (int i = 0; i < count; ++i) {
       char line[64];
       std::snprintf(line, sizeof line, "ITEM %08x 1 %d %d\n", kItemCodes[i % 10], i % width, i / width % height);
       lines += line;
     }
-    laid += count;
+    if (level != kStartLevel) laid += count;
     char name[32];
     std::snprintf(name, sizeof name, "smaps/lvl%03d.itm", level);
     if (!append_file(server.path(name), lines)) return false;
@@ -123,24 +131,38 @@ std::string clock_text() {
   return text;
 }
 
-int utc_second_of_minute() { return static_cast<int>(std::time(nullptr) % 60); }
-
 struct LongPasses {
   int count = 0, on_processor = 0;
   std::string lines;
 };
 
-// The long passes logged at or after `from` (a log time) and before `to` ("" for the end).
+const std::regex& long_pass_line() {
+  static const std::regex line(R"((\d\d:\d\d:\d\d): pass \d+ took [\d.]+ ms, ([\d.]+) ms of it on the processor[^\n]*)");
+  return line;
+}
+
+// The long passes logged at or after `from` (a log time, "" for the start) and before `to`
+// ("" for the end).
 LongPasses long_passes(const std::string& log, const std::string& from, const std::string& to) {
   LongPasses out;
-  const std::regex long_pass(R"((\d\d:\d\d:\d\d): pass \d+ took [\d.]+ ms, ([\d.]+) ms of it on the processor[^\n]*)");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), long_pass); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), long_pass_line()); it != std::sregex_iterator(); ++it) {
     const std::string when = (*it)[1];
     if (when < from || (!to.empty() && when >= to)) continue;
     ++out.count;
     if (std::stod((*it)[2]) > 10.0) ++out.on_processor;
     out.lines += "  " + it->str() + "\n";
   }
+  return out;
+}
+
+// The five passes of the log that took the most processor time, longest first.
+std::string longest_five(const std::string& log) {
+  std::vector<std::pair<double, std::string>> passes;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), long_pass_line()); it != std::sregex_iterator(); ++it)
+    passes.emplace_back(std::stod((*it)[2]), it->str());
+  std::sort(passes.begin(), passes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string out;
+  for (size_t i = 0; i < passes.size() && i < 5; ++i) out += "  " + passes[i].second + "\n";
   return out;
 }
 
@@ -151,6 +173,8 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
     LevelSizes sizes;
     if (!append_file(server.path("sdat/dms.txt"), "testdm\n") || !read_sizes(server, sizes) || !lay_items(server, sizes))
       return state.SkipWithError("the run folder's copy could not be prepared");
+    // The server's clock counts from its start, a few milliseconds after this.
+    const int64_t started_ms = platform::now_ms();
     if (!server.start_listening()) return state.SkipWithError("the server did not start");
 
     std::vector<Walker> walkers(kPlayers);
@@ -218,9 +242,11 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
       platform::sleep_ms(kActionMs);
     }
 
-    // All five leave in the same second, the one before the minute's world save.
+    // All five leave in the same second, two before the minute's world save by the
+    // server's clock.
+    const auto server_second = [&] { return static_cast<int>((platform::now_ms() - started_ms) / 1000 % 60); };
     if (!bench_brief())
-      while (utc_second_of_minute() != 3) platform::sleep_ms(50);
+      while (server_second() != kSaveSecond - 2) platform::sleep_ms(20);
     const std::string left_at = clock_text();
     for (Walker& w : walkers) w.client->send("q");
     for (Walker& w : walkers) w.client->close();
@@ -230,17 +256,29 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
     const std::string log = server.log();
     if (!report_pass_count(log, state)) return state.SkipWithError("the server logged no pass count");
     state.counters["monsters_spawned"] = spawned;
+    const LongPasses logins = long_passes(log, "", setup_began);
     const LongPasses setup = long_passes(log, setup_began, run_began);
     const LongPasses run = long_passes(log, run_began, left_at);
     const LongPasses leaving = long_passes(log, left_at, "");
     state.counters["run_over_10ms_on_processor"] = run.on_processor;
     state.counters["leaving_over_10ms_on_processor"] = leaving.on_processor;
+    std::printf("logins (the first loads nothing the server kept): %d long passes, %d over 10 ms on the processor\n%s",
+                logins.count, logins.on_processor, logins.lines.c_str());
     std::printf("setup from %s (levels loaded, %d monsters spawned): %d long passes, %d over 10 ms on the processor\n%s",
                 setup_began.c_str(), spawned, setup.count, setup.on_processor, setup.lines.c_str());
     std::printf("run from %s, %d s: %d long passes, %d over 10 ms on the processor\n%s", run_began.c_str(), seconds,
                 run.count, run.on_processor, run.lines.c_str());
     std::printf("leaving at %s and the world save: %d long passes, %d over 10 ms on the processor\n%s",
                 left_at.c_str(), leaving.count, leaving.on_processor, leaving.lines.c_str());
+    std::smatch figures;
+    const std::regex per_pass(R"(processor time per pass: p50 ([\d.]+) ms, p99 ([\d.]+) ms, max ([\d.]+) ms)");
+    if (std::regex_search(log, figures, per_pass)) {
+      state.counters["pass_p50_ms"] = std::stod(figures[1]);
+      state.counters["pass_p99_ms"] = std::stod(figures[2]);
+      state.counters["pass_max_ms"] = std::stod(figures[3]);
+      std::printf("%s\n", figures[0].str().c_str());
+    }
+    std::printf("the five longest passes on the processor:\n%s", longest_five(log).c_str());
   }
 }
 BENCHMARK(BM_PassesUnderFullLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -110,6 +110,18 @@ float str_to_float(const std::string& text) { return std::strtof(text.c_str(), n
 
 uint32_t parse_hex(const std::string& text) {
   if (text.empty()) return 0;
+  // Up to eight plain digits, as the files write codes, are read here at once (the item
+  // files hold thousands); anything else goes to sscanf, whose reading stays the rule.
+  if (text.size() <= 8) {
+    uint32_t digits = 0;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const int d = hex_digit_value(text[i]);
+      if (d < 0) break;
+      digits = digits * 16 + static_cast<uint32_t>(d);
+    }
+    if (i == text.size()) return digits;
+  }
   unsigned int v = 0;
   if (std::sscanf(text.c_str(), "%x", &v) != 1) return 0;
   return static_cast<uint32_t>(v);

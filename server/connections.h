@@ -1,5 +1,6 @@
 #pragma once
-// Accepting new connections: at most one per pass of the main loop.
+// Accepting new connections: at most one per pass of the main loop, in a pass that found
+// the listening socket ready.
 
 // Takes one waiting connection into the first free player slot (only slot 0 in a
 // single-player game), acknowledges it, resets the slot's player record and keeps the

@@ -16,6 +16,7 @@
 #include "server/console_signals.h"
 #include "server/dispatcher.h"
 #include "server/pass_causes.h"
+#include "server/pass_times.h"
 #include "server/sessions/bans.h"
 #include "server/sessions/leaving.h"
 #include "server/sessions/login.h"
@@ -77,7 +78,10 @@ void MainLoop::pass() {
     const PassSection section("connections");
     // What the database's thread found since the last pass.
     take_database_answers();
-    check_for_new_connections();
+    // One question to the kernel for every socket: only those with something to say are
+    // accepted from and read below.
+    net.poll_ready();
+    if (net.listener_ready()) check_for_new_connections();
   }
   if (++pass_counter_ >= PASSES_PER_MONSTER_TICK) {
     const PassSection section("monster tick");
@@ -116,7 +120,7 @@ void MainLoop::pass() {
       continue;
     }
     // A player whose request waits for the database is heard once it has answered.
-    if (!player_waiting_for_database(slot)) read_from(slot);
+    if (!player_waiting_for_database(slot) && net.slot_ready(slot)) read_from(slot);
   }
   {
     const PassSection section("level files");
@@ -198,8 +202,11 @@ void run_main_loop() {
   // environment asks for it (DREL_PASS_TIMES set): a game whose passes overrun answers
   // its players late. Each such pass is logged too, with its processor time and how often
   // it waited in the system or was put aside: one that worked little was kept waiting.
+  // The end also gives the median, the 99th percentile and the longest of every pass's
+  // processor time.
   const bool report_passes = std::getenv("DREL_PASS_TIMES") != nullptr;
   record_pass_causes(report_passes);
+  PassTimes processor;
   int64_t passes = 0, long_passes = 0, longest_us = 0, busy_passes = 0;
   while (quit_flag == 0) {
     platform::sleep_ms(PASS_SLEEP_MS);
@@ -211,19 +218,27 @@ void run_main_loop() {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     ++passes;
     longest_us = std::max(longest_us, us);
-    if (us <= PASS_SLEEP_MS * 1000) continue;
-    ++long_passes;
-    if (!report_passes) continue;
+    if (!report_passes) {
+      if (us > PASS_SLEEP_MS * 1000) ++long_passes;
+      continue;
+    }
     platform::ThreadUsage used = platform::thread_usage();
     used.cpu_us -= before.cpu_us;
     used.waits -= before.waits;
     used.preemptions -= before.preemptions;
+    processor.record(used.cpu_us);
+    if (us <= PASS_SLEEP_MS * 1000) continue;
+    ++long_passes;
     if (used.cpu_us > PASS_SLEEP_MS * 1000) ++busy_passes;
     log_long_pass(passes, us, used);
   }
-  if (report_passes)
+  if (report_passes) {
     writelog("%lld passes, %lld of them over %d ms (%lld over it on the processor); the longest %lld.%03lld ms",
              static_cast<long long>(passes), static_cast<long long>(long_passes), PASS_SLEEP_MS,
              static_cast<long long>(busy_passes), static_cast<long long>(longest_us / 1000),
              static_cast<long long>(longest_us % 1000));
+    const auto ms = [](int64_t v) { return static_cast<double>(v) / 1000.0; };
+    writelog("processor time per pass: p50 %.3f ms, p99 %.3f ms, max %.3f ms", ms(processor.percentile_us(0.5)),
+             ms(processor.percentile_us(0.99)), ms(processor.longest_us()));
+  }
 }

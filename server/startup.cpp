@@ -138,8 +138,15 @@ void load_merchants_of_all_levels() {
 
 // Levels are loaded whole at start so that their merchants and quests find them; only
 // those marked to stay remain loaded, the others load again when somebody enters them.
+// The levels where new and returning players appear are loaded now and stay: the first
+// login would otherwise load one inside a pass.
 void unload_levels_not_kept() {
   ServerLevels& table = server_levels();
+  for (const char* key : {"start_level", "reset_level"}) {
+    const int n = server_config.get_int(key);
+    if (n < 0 || n >= NUM_STATIC_LEVELS || !get_map_ptr(n)) continue;
+    if (LevelLife* life = table.life(n)) life->never_unload = true;
+  }
   int unloaded = 0;
   for (int n = 0; n < table.count(); ++n) {
     if (!table.map(n)) continue;
@@ -238,6 +245,9 @@ int start_up_world() {
   monsters.refresh_list();
   unload_levels_not_kept();
   kickstart_spawners();
+  // The first save point then writes only the rows whose piles change in play.
+  for (int n = 0; n < server_levels().count(); ++n)
+    if (LevelLife* life = server_levels().map(n) ? server_levels().life(n) : nullptr) life->prepare_item_rows();
   if (!open_listening_socket()) return 1;
   clans.load();
   connect_database();

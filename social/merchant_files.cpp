@@ -403,10 +403,11 @@ int hand_over_player_merchants(bool always) {
   }
   made_lines.clear();
   bool changed = always || made_kept_lines != kept_lines.size();
-  // Merchants placed without a place in the enumeration are listed too.
-  monsters.refresh_list();
-  for (const Monster* m : monsters.get_list()) {
-    if (!m || m->typ != MON_MERCHANT || m->owner_name.empty()) continue;
+  // Every registered merchant, those placed without a place in the enumeration too, in
+  // the order a rebuilt enumeration would list them; the enumeration itself is left as
+  // it is (the monster tick rebuilds it).
+  monsters.table.for_each([&](int, const Monster* m) {
+    if (!m || m->typ != MON_MERCHANT || m->owner_name.empty()) return;
     if (made_lines.size() >= ids_before.size() || ids_before[made_lines.size()] != m->id) changed = true;
     auto found = before.find(m->id);
     MadeLine made;
@@ -417,7 +418,7 @@ int hand_over_player_merchants(bool always) {
       changed = true;
     }
     made_lines.emplace_back(m->id, std::move(made));
-  }
+  });
   if (made_lines.size() != ids_before.size()) changed = true;
   if (!changed) return 0;
   made_kept_lines = kept_lines.size();

@@ -70,8 +70,9 @@ Socket::~Socket() {
 }
 
 void Socket::resize_slots(int count) {
-  for (int fd : sock) platform::close_socket(fd);
+  for (size_t slot = 0; slot < sock.size(); ++slot) close_slot_socket(static_cast<int>(slot));
   sock.assign(count, -1);
+  slot_ready_.assign(count, 1);
   rx_buffer.assign(count, std::string());
   rx_expected.assign(count, 0);
   rx_phase.assign(count, 0);
@@ -89,6 +90,31 @@ void Socket::reset_receive(int slot) {
   rx_phase[slot] = 0;
 }
 
+void Socket::close_slot_socket(int slot) {
+  ready_set_.remove(sock[slot]);
+  platform::close_socket(sock[slot]);
+  sock[slot] = -1;
+  slot_ready_[slot] = 1;
+}
+
+void Socket::poll_ready() {
+  if (!ready_set_.usable()) {
+    listener_ready_ = true;
+    std::fill(slot_ready_.begin(), slot_ready_.end(), 1);
+    return;
+  }
+  listener_ready_ = false;
+  // A slot without a connection is "ready": its read reports the error, as it always has.
+  for (size_t slot = 0; slot < sock.size(); ++slot) slot_ready_[slot] = sock[slot] < 0;
+  const int listener_tag = static_cast<int>(sock.size());
+  for (int tag : ready_set_.poll()) {
+    if (tag == listener_tag)
+      listener_ready_ = true;
+    else if (!is_bad_slot(tag))
+      slot_ready_[static_cast<size_t>(tag)] = 1;
+  }
+}
+
 bool Socket::is_bad_slot(int id) const { return id < 0 || id >= static_cast<int>(sock.size()); }
 
 int Socket::listening_port() const { return listen_sock < 0 ? -1 : platform::local_port(listen_sock); }
@@ -98,6 +124,7 @@ int Socket::sckListen(int port, int max_connections) {
   TraceScope ts("Socket::sckListen");
   if (max_connections < 1) return 1;
   if (max_connections > 1) resize_slots(max_connections);
+  ready_set_.remove(listen_sock);
   platform::close_socket(listen_sock);
   listen_sock = -1;
   int fd = platform::open_tcp_socket();
@@ -119,6 +146,8 @@ int Socket::sckListen(int port, int max_connections) {
   }
   ts.log("listening on %d", port);
   listen_sock = fd;
+  ready_set_.add(fd, static_cast<int>(sock.size()));
+  listener_ready_ = true;
   return 0;
 }
 
@@ -138,9 +167,12 @@ int Socket::getconnection(int slot, std::string& ip_out) {
   }
   ts.log("we have a valid connection from %s", ip.c_str());
   ip_out = ip;
-  platform::close_socket(sock[slot]);
+  close_slot_socket(slot);
   sock[slot] = fd;
   platform::set_nonblocking(fd);
+  // Bytes that came with the connection are read in the pass that accepted it.
+  ready_set_.add(fd, slot);
+  slot_ready_[static_cast<size_t>(slot)] = 1;
   reset_receive(slot);
   send_error_told_[slot] = false;
   recent_keys[slot].clear();
@@ -153,8 +185,7 @@ void Socket::close_connection(int id) {
   // What was said to the peer before it was let go (a ban's reason, a farewell) still
   // goes, as far as the socket takes it now, though output is being held.
   if (!tx_pending[id].empty()) flush_output(id);
-  platform::close_socket(sock[id]);
-  sock[id] = -1;
+  close_slot_socket(id);
   out_queue[id].clear();
   queued_bytes_[id] = 0;
   tx_pending[id].clear();

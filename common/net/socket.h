@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ready_set.h"
+
 class Socket {
  public:
   explicit Socket(int is_server);
@@ -59,6 +61,13 @@ class Socket {
   void release_output();
   bool holding_output() const { return holding_output_; }
 
+  // Which connections have something to read, asked once for the listening socket and
+  // every slot (server): a pass accepts and reads only where this found something. Until
+  // the first poll, and where the kernel gave no set, everything counts as ready.
+  void poll_ready();
+  bool listener_ready() const { return listener_ready_; }
+  bool slot_ready(int id) const { return !is_bad_slot(id) && slot_ready_[static_cast<size_t>(id)] != 0; }
+
   // Receiving: one step of the non-blocking frame reader, and the blocking whole-frame
   // receive of the client's login and file transfer.
   int get_message(int id, std::string& out);
@@ -94,6 +103,10 @@ class Socket {
   // send to it until its slot is read as closed, and one line says so.
   std::vector<bool> send_error_told_;
   void log_send_error(int id, int err);
+  // The listening socket (tag: the slot count) and each slot's connection (tag: the slot).
+  platform::ReadySet ready_set_;
+  std::vector<uint8_t> slot_ready_;
+  bool listener_ready_ = true;
   bool holding_output_ = false;
   // The last large batch and its compressed form: a long list asked for again (a
   // merchant's stock of thousands) is compressed once, not at every request.
@@ -105,6 +118,8 @@ class Socket {
   // any reading peer lets pile up. True when it did.
   bool drop_if_stalled(int id);
   void reset_receive(int slot);
+  // Closes the slot's connection, if any, and forgets it as ready.
+  void close_slot_socket(int slot);
   int slot_of(int id) const { return is_server ? id : 0; }
   // The one send path; `batchable` false keeps a message out of any open group.
   int send_message(int id, const std::string& payload, bool urgent, bool batchable);

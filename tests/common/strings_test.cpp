@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "temp_dir.h"
 
@@ -131,6 +132,17 @@ TEST(Numbers, ConversionsAndHex) {
   EXPECT_EQ(0x1a2bu, parse_hex("1a2b:ff"));
   EXPECT_EQ('a', first_char("abc"));
   EXPECT_EQ(0, first_char(""));
+}
+
+// The short plain codes read without sscanf read as sscanf reads them, and every other
+// text still goes to sscanf.
+TEST(Conversions, HexReadsAsScanfReads) {
+  for (const char* text : {"0", "7", "101", "00000101", "1f3", "FfFf", "80000000", "ffffffff", "123456789",
+                           "0x1f", " 1f", "-1", "+a", "1g", "g1", "1 2", "fffffffff"}) {
+    unsigned int v = 0;
+    const uint32_t expected = std::sscanf(text, "%x", &v) == 1 ? v : 0;
+    EXPECT_EQ(expected, parse_hex(text)) << text;
+  }
 }
 
 TEST(Format, SprintfToStringCutsLongOutput) {

@@ -142,6 +142,34 @@ TEST_F(LevelFiles, WhatTheItemReaderKeeps) {
   map->pile_item(1, 1, 1, Item(I_TABLE), false, -1, "");
   map->read_items("ITEM 101 1 1 1\nITEM 1f3 2 1 1\n# no\n\nITEM 101 3 1 1 Ann\n");
   EXPECT_EQ("1,1: 1x150 []\n1,1: 1x101 []\n1,1: 2x1f3 []\n1,1: 3x101 [Ann]\n", ground(*map)) << "no joining";
+
+  // Cells whose lines take turns keep their own orders, and the next level read starts
+  // its piles afresh, leaving the last one's as they were.
+  auto first = open_level(10, 10);
+  first->read_items("ITEM 101 1 1 1\nITEM 1f3 1 2 2\nITEM 101 2 1 1\nITEM 1f3 2 2 2\n");
+  const std::string first_ground = "1,1: 1x101 []\n1,1: 2x101 []\n2,2: 1x1f3 []\n2,2: 2x1f3 []\n";
+  EXPECT_EQ(first_ground, ground(*first));
+  auto second = open_level(10, 10);
+  second->read_items("ITEM 101 5 1 1\n");
+  EXPECT_EQ("1,1: 5x101 []\n", ground(*second));
+  EXPECT_EQ(first_ground, ground(*first));
+}
+
+// Rows made ahead (as start-up makes them for the levels it keeps) are remade where the
+// piles change after, and the file is what the piles hold.
+TEST_F(LevelFiles, RowsMadeAheadFollowTheChangesAfter) {
+  auto map = open_level(20, 20);
+  map->read_items("ITEM 101 1 1 1\nITEM 1f3 2 5 5\nITEM 101 3 9 9 Ann\nITEM 101 1 12 12\n");
+  map->prepare_item_rows();
+  map->pile_item(5, 5, 4, Item(I_BREAD), false, -1, "");
+  map->remove_item(9, 9);
+  map->remove_item(12, 12);
+  map->pile_item(3, 17, 1, Item(I_SWORD), false, -1, "Bo");
+  ASSERT_EQ(0, map->save_items());
+  const std::string text = slurp("smaps/lvl007.itm");
+  EXPECT_EQ(map->items_text(), text);
+  EXPECT_NE(std::string::npos, text.find(" 4 5 5 \n")) << text;
+  EXPECT_EQ(std::string::npos, text.find(" 12 12 ")) << text;
 }
 
 TEST_F(LevelFiles, WhatTheItemWriterLeavesOut) {

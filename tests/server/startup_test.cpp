@@ -144,6 +144,19 @@ TEST(Server, LocalRunEndsWhenNobodyComes) {
   EXPECT_EQ("Exiting.", server.log_lines().back());
 }
 
+// The levels where new and returning players appear stay loaded from the start: a first
+// login must not load one inside a pass.
+TEST(Server, KeepsTheStartAndResetLevelsLoaded) {
+  ServerHarness server;
+  server.set_setting("start_level", "2");
+  server.set_setting("reset_level", "3");
+  ASSERT_TRUE(started(server));
+  const std::string log = server.log();
+  EXPECT_TRUE(contains(log, "level 2 not unloaded")) << log;
+  EXPECT_TRUE(contains(log, "level 3 not unloaded")) << log;
+  EXPECT_FALSE(contains(log, "level 4 not unloaded")) << log;
+}
+
 // Ctrl-C, a closed terminal or a supervisor's TERM: the loop logs the stop, shuts down in
 // order and exits normally.
 class StopSignal : public ::testing::TestWithParam<int> {};

@@ -1,6 +1,7 @@
 // The world save, the who-is-online file and the count of players online.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "common/data/crops.h"
@@ -10,6 +11,8 @@
 #include "server/world_save.h"
 #include "services/players_online.h"
 #include "tests/server/server_clock_fixture.h"
+#include "world/creatures/monster.h"
+#include "world/creatures/monsters.h"
 #include "world/creatures/player.h"
 #include "world/creatures/player_file.h"
 
@@ -53,6 +56,24 @@ TEST_F(WorldSave, SavesPlayersVarsCropsAndTheItemsOfChangedLevelsThatAreNotRando
   save_world();
   EXPECT_EQ(1, levels.levels.at(3).item_saves) << "a single player keeps his random levels";
   EXPECT_EQ(1, levels.levels.at(2).item_saves) << "unchanged since";
+}
+
+// A save point lists the owned merchants, one the enumeration does not hold yet too, and
+// leaves the enumeration as it is: rebuilding it at every leave cost the loop the whole
+// creature list.
+TEST_F(WorldSave, OwnedMerchantsAreListedWithoutRebuildingTheEnumeration) {
+  auto stall = std::make_unique<Monster>();
+  stall->id = 20000;
+  stall->code = 0x205;
+  stall->typ = MON_MERCHANT;
+  stall->owner_name = "Alice";
+  stall->name = "Corner Stall";
+  monsters.table.push_front(stall->id, stall.get());
+  const MonsterList listed = monsters.enum_array;
+  EXPECT_EQ(0, save_world());
+  monsters.table.erase(stall->id);
+  EXPECT_NE(std::string::npos, slurp("etc/plyrmerchs.txt").find("name=Corner_Stall")) << slurp("etc/plyrmerchs.txt");
+  EXPECT_EQ(listed, monsters.enum_array);
 }
 
 // The store of waiting files is open, as in the server.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -149,6 +151,63 @@ TEST_F(RingSearch, WhatTheModesMatch) {
   EXPECT_FALSE(hostile.matches(&pet));
   hostile.set_mode(7);
   EXPECT_FALSE(hostile.matches(&pet));
+}
+
+// The search visits only the cells the level lists as occupied. On a seeded level with
+// walls, crowded with creatures (some large, some invisible) of which many then moved or
+// left, it finds for every centre, radius and kind what the walk over every cell finds.
+TEST_F(RingSearch, FindsWhatTheWalkOverEveryCellFinds) {
+  constexpr int W = 60, H = 50;
+  std::mt19937 rng(106);
+  std::vector<std::string> rows(H, std::string(W, '.'));
+  for (int i = 0; i < 250; ++i) rows[rng() % H][rng() % W] = '#';
+  levels[LEVEL] = drawn(rows, LEVEL);
+  SMap& map = *levels[LEVEL];
+  const int codes[] = {M_RAT, M_WOLF, M_WATCH};
+  std::vector<Monster*> placed;
+  for (int i = 0; i < 400; ++i) {
+    const int x = static_cast<int>(rng() % W), y = static_cast<int>(rng() % H);
+    if (map.get_sent_id_at(x, y) >= 0 || rows[y][x] == '#') continue;
+    Monster* m = make(codes[rng() % 3], x, y, LEVEL);
+    ASSERT_NE(nullptr, m);
+    m->large = rng() % 10 == 0;
+    if (rng() % 8 == 0) m->set_health(HN_INVISIBLE, 3);
+    ASSERT_EQ(0, map.set_sent_data(x, y, m->id, m->code, m));
+    placed.push_back(m);
+  }
+  for (size_t i = 0; i < placed.size(); i += 2) {
+    Monster* m = placed[i];
+    map.remove_sent_data(m);
+    if (i % 6 == 0) continue;  // gone from the level
+    const int x = static_cast<int>(rng() % W), y = static_cast<int>(rng() % H);
+    m->mov_to(x, y);
+    map.set_sent_data(x, y, m->id, m->code, m);
+  }
+  map.clear_sent_at(placed[1]->x, placed[1]->y);
+
+  // Searches from everywhere; how many found someone.
+  const auto compare = [&] {
+    int found = 0;
+    for (int q = 0; q < 3000; ++q) {
+      const int x = static_cast<int>(rng() % (W + 20)) - 10, y = static_cast<int>(rng() % (H + 20)) - 10;
+      const int radius = static_cast<int>(rng() % 14);
+      SentSearch search;
+      search.type = MON_MONSTER;
+      search.alignment = rng() % 2 ? ALIGN_EVIL : ALIGN_GOOD;
+      search.any_kind = rng() % 4 == 0;
+      search.exclude_id = rng() % 3 == 0 ? placed[rng() % placed.size()]->id : -1;
+      const int expected = search.find_in_rings_cell_by_cell(x, y, LEVEL, radius);
+      EXPECT_EQ(expected, search.find_in_rings(x, y, LEVEL, radius))
+          << "centre " << x << "," << y << " radius " << radius;
+      found += expected >= 0;
+    }
+    return found;
+  };
+  // Crowded, the search mostly walks the cells; thinned out, it reads the blocks' lists.
+  EXPECT_GT(compare(), 1000);
+  for (size_t i = 1; i < placed.size(); ++i)
+    if (i % 12 != 1) map.remove_sent_data(placed[i]);
+  EXPECT_GT(compare(), 300);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The level's item file: the items lying on its ground, one "ITEM" line each, written by
 // the world save and the unloading of a level and read back when it loads.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/config.h"
@@ -72,12 +72,22 @@ void SMap::read_items(std::string_view text) {
   // The piles change behind the kept rows' back: they are all made again.
   rows_built_ = false;
   items_unsaved_ = true;
-  // The bottom of each pile the file adds to, so that a long pile loads in one pass.
-  std::unordered_map<int, MapItem*> bottoms;
-  for (std::string_view line : split_text_lines(text)) {
-    Item item;
+  // The bottom of each pile the file adds to, so that a long pile loads in one pass. A
+  // thread's table is kept from load to load, and only the cells a load touched are
+  // cleared after it: reading a line allocates nothing but its record.
+  thread_local std::vector<MapItem*> bottom_of_cell(static_cast<size_t>(MAX_MAP_SIZE) * MAX_MAP_SIZE, nullptr);
+  thread_local std::vector<int> cells_touched;
+  Item item;
+  std::string owner;
+  size_t last_cell = SIZE_MAX;
+  MapItem* last = nullptr;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t lf = text.find('\n', pos);
+    const size_t end = lf == std::string_view::npos ? text.size() : lf;
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     int qty = 0, x = 0, y = 0;
-    std::string owner;
     if (!read_item_line(line, item, qty, x, y, owner) || !on_map(x, y)) continue;
     if (!keep_loaded_item(item, instance)) continue;
     note_used(x, y);
@@ -85,12 +95,25 @@ void SMap::read_items(std::string_view text) {
     rec->code = item;
     rec->qty = qty;
     rec->owner = owner;
-    const int cell = y * MAX_MAP_SIZE + x;
-    auto found = bottoms.find(cell);
-    MapItem* bottom = found != bottoms.end() ? found->second : bottom_of(x, y);
+    const size_t cell = static_cast<size_t>(y) * MAX_MAP_SIZE + static_cast<size_t>(x);
+    // The lines of a pile come one after another in the files the server writes: the
+    // record before is then the bottom, without a look into the table.
+    if (cell == last_cell) {
+      last->next = rec;
+      last = bottom_of_cell[cell] = rec;
+      continue;
+    }
+    MapItem*& bottom = bottom_of_cell[cell];
+    if (!bottom) {
+      bottom = bottom_of(x, y);
+      cells_touched.push_back(static_cast<int>(cell));
+    }
     (bottom ? bottom->next : piles.at(x, y)) = rec;
-    bottoms[cell] = rec;
+    last = bottom = rec;
+    last_cell = cell;
   }
+  for (int cell : cells_touched) bottom_of_cell[static_cast<size_t>(cell)] = nullptr;
+  cells_touched.clear();
 }
 
 void SMap::append_row_items(std::string& out, int y, bool decaying, bool single_player) const {

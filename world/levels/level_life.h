@@ -16,6 +16,10 @@ class LevelLife {
   virtual int save_items() = 0;
   // Whether a pile changed since the item file was last read or written.
   virtual bool items_changed_since_save() { return false; }
+  // Makes the item file's text of every row of piles now, so that the next save remakes
+  // only the rows whose piles change after: start-up does it for the levels it keeps,
+  // outside any pass of the loop.
+  virtual void prepare_item_rows() {}
 
   bool never_unload = false;
   bool instance = false;

@@ -2,6 +2,7 @@
 // One item lying on a level cell. The items of a cell form a pile: a singly linked list
 // whose head, the top item, is what the level's pile grid holds and what players see.
 // The level creates every record and frees it when it leaves the pile.
+#include <cstddef>
 #include <string>
 
 #include "common/items/item.h"
@@ -18,4 +19,9 @@ struct MapItem {
   bool furniture = false;  // part of the level's furnishing, kept in the level file instead
   std::string owner;       // player who owns it; "" nobody
   MapItem* next = nullptr;  // the item underneath; null at the bottom
+
+  // Records are carved from blocks of many, and a freed one is the next one taken: a level
+  // of 20,000 items loads with a few dozen calls into the allocator instead of 20,000.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size) noexcept;
 };

@@ -12,6 +12,7 @@
 // The level owns its features and pile records. The creature layer only names creatures
 // (by id) that the player table and the monster registry own, so a creature freed without
 // leaving the grid leaves an id that finds nothing rather than a dangling pointer.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -70,6 +71,37 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   void clear_sent_at(int x, int y);
   // The monster registered on the cell; null for a player, an empty cell or outside.
   Monster* get_mon_ptr(int x, int y) const;
+  // Visits, in no particular order, the cells of the box [x0, x1] x [y0, y1] (clipped to
+  // the grid) on which the creature layer names a creature: visit(x, y). It costs what
+  // stands in the blocks the box touches, not the cells of the box.
+  // How many occupied cells the blocks the box touches list (a bound on what
+  // for_each_occupied_cell visits, read without visiting them).
+  int occupied_in_blocks(int x0, int y0, int x1, int y1) const {
+    if (occupied_.empty()) return 0;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, MAX_MAP_SIZE - 1);
+    y1 = std::min(y1, MAX_MAP_SIZE - 1);
+    int held = 0;
+    for (int by = y0 / OCCUPANCY_BLOCK; by <= y1 / OCCUPANCY_BLOCK && y0 <= y1; ++by)
+      for (int bx = x0 / OCCUPANCY_BLOCK; bx <= x1 / OCCUPANCY_BLOCK && x0 <= x1; ++bx)
+        held += static_cast<int>(occupied_[static_cast<size_t>(by * OCCUPANCY_BLOCKS + bx)].size());
+    return held;
+  }
+  template <class F>
+  void for_each_occupied_cell(int x0, int y0, int x1, int y1, F visit) const {
+    if (occupied_.empty()) return;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, MAX_MAP_SIZE - 1);
+    y1 = std::min(y1, MAX_MAP_SIZE - 1);
+    for (int by = y0 / OCCUPANCY_BLOCK; by <= y1 / OCCUPANCY_BLOCK && y0 <= y1; ++by)
+      for (int bx = x0 / OCCUPANCY_BLOCK; bx <= x1 / OCCUPANCY_BLOCK && x0 <= x1; ++bx)
+        for (const uint16_t cell : occupied_[static_cast<size_t>(by * OCCUPANCY_BLOCKS + bx)]) {
+          const int cx = cell % MAX_MAP_SIZE, cy = cell / MAX_MAP_SIZE;
+          if (cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1) visit(cx, cy);
+        }
+  }
   // Monsters of the code (or, by family, of the family) in the box of radius r around the
   // cell: radius 2 when r < 0, the whole level when r is 0. Counted per cell, so a large
   // monster counts once for each of its cells in the box.
@@ -179,6 +211,7 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   int save_items() override;
   // Whether a pile changed since the item file's content was last read or handed over.
   bool items_changed_since_save() override;
+  void prepare_item_rows() override { refresh_item_rows(); }
   // Every change of a pile goes through the functions above, which call this; whoever
   // changes a pile's records in place (a staff command, a script holding a record) calls
   // it too, so that the pile's row of the item file is written again.
@@ -302,7 +335,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
     if (x >= used_width_) used_width_ = x + 1;
     if (y >= used_height_) used_height_ = y + 1;
   }
-  void put_sent(int x, int y, int id) { sentients.at(x, y) = static_cast<int32_t>(static_cast<uint32_t>(id) + 1u); }
+  // Every change of the creature layer goes through here, which keeps the blocks' lists.
+  void put_sent(int x, int y, int id);
   int sent_id(int x, int y) const { return static_cast<int32_t>(static_cast<uint32_t>(sentients.at(x, y)) - 1u); }
   void read_spawner_line(std::string_view line);
   // Visits the cells of the box around (x, y) that lie inside the level.
@@ -310,6 +344,12 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   int count_in_box(int x, int y, int r, F matches) const;
 
   int used_width_ = 0, used_height_ = 0;
+
+  // The occupied cells of the creature layer (y * 250 + x), listed by blocks of 8 x 8
+  // cells (empty until a creature is first placed), for the searches near a point.
+  static constexpr int OCCUPANCY_BLOCK = 8;
+  static constexpr int OCCUPANCY_BLOCKS = (MAX_MAP_SIZE + OCCUPANCY_BLOCK - 1) / OCCUPANCY_BLOCK;
+  std::vector<std::vector<uint16_t>> occupied_;
 
   // The item file's text as last handed over, one piece per row (null for a row without
   // items), and the rows whose piles changed since.

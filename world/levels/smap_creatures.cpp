@@ -41,6 +41,28 @@ Sentient* creature_of(int id) {
 
 }  // namespace
 
+static_assert(MAX_MAP_SIZE * MAX_MAP_SIZE <= 65536, "a cell number fits the blocks' lists");
+
+void SMap::put_sent(int x, int y, int id) {
+  int32_t& entry = sentients.at(x, y);
+  const bool was_occupied = entry != 0;
+  entry = static_cast<int32_t>(static_cast<uint32_t>(id) + 1u);
+  const bool occupied = entry != 0;
+  if (was_occupied == occupied) return;
+  if (occupied_.empty()) occupied_.resize(static_cast<size_t>(OCCUPANCY_BLOCKS) * OCCUPANCY_BLOCKS);
+  std::vector<uint16_t>& block =
+      occupied_[static_cast<size_t>((y / OCCUPANCY_BLOCK) * OCCUPANCY_BLOCKS + x / OCCUPANCY_BLOCK)];
+  const auto cell = static_cast<uint16_t>(y * MAX_MAP_SIZE + x);
+  if (occupied) {
+    block.push_back(cell);
+    return;
+  }
+  const auto at = std::find(block.begin(), block.end(), cell);
+  if (at == block.end()) return;
+  *at = block.back();
+  block.pop_back();
+}
+
 int SMap::get_sent_id_at(int x, int y) const { return on_map(x, y) ? sent_id(x, y) : -1; }
 
 Sentient* SMap::get_sent_at(int x, int y) const { return creature_of(get_sent_id_at(x, y)); }

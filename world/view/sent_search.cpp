@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "world/creatures/creature_scripts.h"
 #include "world/creatures/lookups.h"
@@ -36,6 +37,67 @@ bool walk_ring(int x, int y, int j, Visit visit) {
     if (visit(cx, y - j)) return true;
   return false;
 }
+
+// A centre this far off holds no cell of a level within any radius; the bound keeps the
+// cell arithmetic in range.
+bool far_off(int x, int y) { return std::abs(int64_t{x}) > 2 * MAX_RING || std::abs(int64_t{y}) > 2 * MAX_RING; }
+
+// The places of one ring's cells, and room for the largest ring.
+constexpr int64_t RING_SPAN = 8 * (int64_t{MAX_RING} + 1);
+
+// Where the cell (dx, dy) from the centre comes in the walk: ring by ring, each clockwise
+// from straight north (walk_ring's order); 0 for the centre, which is never visited.
+int64_t ring_order(int dx, int dy) {
+  const int j = std::max(std::abs(dx), std::abs(dy));
+  if (j == 0) return 0;
+  int place;
+  if (dy == -j && dx >= 0)
+    place = dx;  // the top row, from the north cell east
+  else if (dx == j)
+    place = 2 * j + dy;  // down the east side
+  else if (dy == j)
+    place = 4 * j - dx;  // west along the bottom row
+  else if (dx == -j)
+    place = 6 * j - dy;  // up the west side
+  else
+    place = 8 * j + dx;  // the top row, back to the north cell
+  return int64_t{j} * RING_SPAN + place;
+}
+
+// The ring a place of ring_order lies on.
+int ring_of(int64_t place) { return static_cast<int>(place / RING_SPAN); }
+
+struct RingCell {
+  int64_t place;
+  int x, y;
+};
+
+// Rings walked cell by cell before the lists of occupied cells are read.
+constexpr int WALKED_RINGS = 2;
+// What taking a cell from the blocks' lists costs, in cells walked (measured on crowded
+// levels: the list's cell is read, placed in its ring and put in order).
+constexpr int64_t LISTED_CELL_COST = 12;
+
+// The occupied cells of the rings inner + 1 .. outer around a centre, by ring: ring j's
+// cells are by_ring[ring_start[j] .. ring_start[j + 1]).
+struct RingLists {
+  std::vector<RingCell> cells, by_ring;
+  std::vector<int> ring_start, next;
+
+  void gather(const SMap& map, int x, int y, int outer, int inner) {
+    cells.clear();
+    map.for_each_occupied_cell(x - outer, y - outer, x + outer, y + outer, [&](int cx, int cy) {
+      const int64_t place = ring_order(cx - x, cy - y);
+      if (ring_of(place) > inner) cells.push_back({place, cx, cy});
+    });
+    ring_start.assign(static_cast<size_t>(outer) + 2, 0);
+    for (const RingCell& c : cells) ++ring_start[static_cast<size_t>(ring_of(c.place)) + 1];
+    for (size_t j = 1; j < ring_start.size(); ++j) ring_start[j] += ring_start[j - 1];
+    next.assign(ring_start.begin(), ring_start.end() - 1);
+    by_ring.resize(cells.size());
+    for (const RingCell& c : cells) by_ring[static_cast<size_t>(next[static_cast<size_t>(ring_of(c.place))]++)] = c;
+  }
+};
 
 }  // namespace
 
@@ -75,32 +137,88 @@ bool SentSearch::matches(Sentient* c) {
   return false;
 }
 
-int SentSearch::find_in_rings(int x, int y, int level, int radius) {
+bool SentSearch::visit(int x, int y, int cx, int cy, int level, int radius, int& found) {
+  if (mode == SEARCH_HOUSE_CELL) {
+    if (!view_services.can_use_house_item(player_slot, cx, cy)) return false;
+    found = 1;
+    return true;
+  }
+  // Looked up at each cell: the scripts a match asks may unload the level.
+  const SMap* map = get_loaded_map(level);
+  if (!map) return true;
+  const int id = map->get_sent_id_at(cx, cy);
+  if (!matches(get_sent_ptr(id))) return false;
+  map = get_loaded_map(level);
+  if (!map || !map->can_see_with_LOS(x, y, cx, cy, radius + SIGHT_MARGIN, false)) return false;
+  found = id;
+  return true;
+}
+
+int SentSearch::find_in_rings_cell_by_cell(int x, int y, int level, int radius) {
   if (!get_loaded_map(level)) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
-  // A centre this far off holds no cell of a level within any radius; the bound keeps the
-  // cell arithmetic in range.
-  if (std::abs(int64_t{x}) > 2 * MAX_RING || std::abs(int64_t{y}) > 2 * MAX_RING) return -1;
+  if (far_off(x, y)) return -1;
   int found = -1;
   for (int j = 1; j <= radius && found < 0; ++j) {
-    walk_ring(x, y, j, [&](int cx, int cy) {
-      if (mode == SEARCH_HOUSE_CELL) {
-        if (!view_services.can_use_house_item(player_slot, cx, cy)) return false;
-        found = 1;
-        return true;
-      }
-      // Looked up at each cell: the scripts a match asks may unload the level.
-      const SMap* map = get_loaded_map(level);
-      if (!map) return true;
-      const int id = map->get_sent_id_at(cx, cy);
-      if (!matches(get_sent_ptr(id))) return false;
-      map = get_loaded_map(level);
-      if (!map || !map->can_see_with_LOS(x, y, cx, cy, radius + SIGHT_MARGIN, false)) return false;
-      found = id;
-      return true;
-    });
+    walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
     if (!get_loaded_map(level)) break;
   }
+  return found;
+}
+
+int SentSearch::find_in_rings(int x, int y, int level, int radius) {
+  if (mode == SEARCH_HOUSE_CELL || walk_every_cell) return find_in_rings_cell_by_cell(x, y, level, radius);
+  if (!get_loaded_map(level)) return -1;
+  radius = std::clamp(radius, 0, MAX_RING);
+  if (far_off(x, y)) return -1;
+  // The nearest rings are walked cell by cell: a find beside the centre ends the search
+  // before the lists of the blocks around are read.
+  int found = -1;
+  const int walked = std::min(radius, WALKED_RINGS);
+  for (int j = 1; j <= walked && found < 0; ++j) {
+    walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+    if (!get_loaded_map(level)) return found;
+  }
+  if (found >= 0 || walked == radius) return found;
+  // Where the blocks around hold many creatures, reading their lists costs more than
+  // walking the cells: the walk goes on, ring by ring, as before.
+  const SMap* around = get_loaded_map(level);
+  const int64_t side = 2 * int64_t{radius} + 1, walked_side = 2 * int64_t{walked} + 1;
+  if (int64_t{around->occupied_in_blocks(x - radius, y - radius, x + radius, y + radius)} * LISTED_CELL_COST >=
+      side * side - walked_side * walked_side) {
+    for (int j = walked + 1; j <= radius && found < 0; ++j) {
+      walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+      if (!get_loaded_map(level)) break;
+    }
+    return found;
+  }
+  // Beyond them only an occupied cell can hold a match: those of a box, sorted into rings
+  // by a count, each ring put in the walk's order only when the search reaches it. The box
+  // doubles from stage to stage, so that a find a few rings out costs what stands within
+  // about twice its distance. The scripts a match asks may start another search: each
+  // depth has its own lists.
+  thread_local std::vector<RingLists> scratch;
+  thread_local size_t depth = 0;
+  if (scratch.size() <= depth) scratch.resize(depth + 1);
+  RingLists lists = std::move(scratch[depth]);
+  ++depth;
+  for (int inner = walked; inner < radius && found < 0;) {
+    const SMap* map = get_loaded_map(level);
+    if (!map) break;
+    const int outer = std::min(radius, 2 * inner);
+    lists.gather(*map, x, y, outer, inner);
+    bool ended = false;
+    for (int j = inner + 1; j <= outer && !ended; ++j) {
+      const auto begin = lists.by_ring.begin() + lists.ring_start[static_cast<size_t>(j)];
+      const auto end = lists.by_ring.begin() + lists.ring_start[static_cast<size_t>(j) + 1];
+      std::sort(begin, end, [](const RingCell& a, const RingCell& b) { return a.place < b.place; });
+      for (auto c = begin; c != end && !ended; ++c) ended = visit(x, y, c->x, c->y, level, radius, found);
+    }
+    if (ended) break;
+    inner = outer;
+  }
+  --depth;
+  scratch[depth] = std::move(lists);
   return found;
 }
 

@@ -17,8 +17,13 @@ class SentSearch {
 
   // The id of the first creature in line of sight that matches, or (house cells) 1 for the
   // first usable cell; -1 when none. The cells at Chebyshev distance 1, 2 .. radius are
-  // visited, each ring clockwise from the cell straight north of the centre.
+  // visited, each ring clockwise from the cell straight north of the centre. A creature
+  // search visits only the cells the level lists as occupied, in that order.
   int find_in_rings(int x, int y, int level, int radius);
+  // The same search visiting every cell of the rings (what a house-cell search does).
+  int find_in_rings_cell_by_cell(int x, int y, int level, int radius);
+  // Every search walks cell by cell while set: the benches time the old way beside the new.
+  static inline bool walk_every_cell = false;
   // The mode's test of one creature.
   bool matches(Sentient* c);
 
@@ -37,4 +42,9 @@ class SentSearch {
   int hostility = 0;
   // House cells: the player whose cells count.
   int player_slot = -1;
+
+ private:
+  // The search's visit of one cell: true when it ends the search (`found` set, or the
+  // level is gone).
+  bool visit(int x, int y, int cx, int cy, int level, int radius, int& found);
 };

@@ -1,0 +1,1 @@
+drel_bench(level_load DEPS drel_world)

@@ -1,0 +1,1 @@
+drel_bench(target_search DEPS drel_world)
