@@ -24,16 +24,20 @@ function(drel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# drel_test(NAME DIR [NO_UNITY] DEPS ...): one GoogleTest program from every .cpp of a
-# tests/ folder. CTest runs it as DREL_SHARDS_<NAME> processes (1 when unset), each running
-# its share of the tests (GoogleTest's sharding), so that the program's start-up is paid a
+# drel_test(NAME DIR [NO_UNITY] DEPS ... [EXCLUDE file ...]): one GoogleTest program from
+# every .cpp of a tests/ folder but those EXCLUDE names (a library's sources). CTest runs
+# it as DREL_SHARDS_<NAME> processes (1 when unset), each running its share of the tests
+# (GoogleTest's sharding), so that the program's start-up is paid a
 # few times instead of once per test while the cores still share the work; the shards
 # start longest first (DREL_SHARD_SECONDS_<NAME>, the seconds one shard takes). tools/test.sh
 # has each share run its tests in a shuffled order. The sources are compiled in batches
 # (unity build) unless NO_UNITY is given.
 function(drel_test name dir)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${dir}/${ex})
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -47,9 +51,17 @@ function(drel_test name dir)
   # instantiate (the framework's assertions, the containers, the fixtures' inline code);
   # compiled in batches of DREL_TEST_UNITY_BATCH, all that is parsed and compiled once per
   # batch instead of once per source. A name local to one source (anonymous namespace,
-  # static) must then differ from those of the program's other sources.
+  # static) must then differ from those of the program's other sources; the sources named
+  # in DREL_ALONE_<NAME> (file names in DIR) share such names with others and are compiled
+  # by themselves.
   if(NOT ARG_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DREL_TEST_UNITY_BATCH})
+    foreach(alone IN LISTS DREL_ALONE_${name})
+      if(NOT EXISTS ${dir}/${alone})
+        message(FATAL_ERROR "DREL_ALONE_${name} names ${alone}, which ${dir} does not hold")
+      endif()
+      set_source_files_properties(${dir}/${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
   endif()
   target_compile_definitions(${name} PRIVATE DREL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   drel_add_test_shards(${name})

@@ -56,7 +56,7 @@ TEST(ClosedSlots, ANewConnectionInTheSlotOfOneWhoLeftMidBurstHearsNoneOfIt) {
   // Her second removal (the first came when her character was made): the server saw her
   // socket close, or reset when lines were still coming to her.
   int anna_slot = -1;
-  for (int waited = 0; waited < 10000 && anna_slot < 0; waited += 20) {
+  for (int waited = 0; waited < ServerHarness::DEFAULT_TIMEOUT_MS && anna_slot < 0; waited += 20) {
     anna_slot = removed_slot(server.log(), "Anna", 2);
     if (anna_slot < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -38,18 +38,26 @@ void with_trace(ServerHarness& server) {
   std::filesystem::create_directories(server.path("trace"));
 }
 
-// Player files written outside the world save (the save of every player at second 5 of
-// each server minute).
+// Player files written for one player alone: a save point (the minute's, or one a file
+// handed to the store brings, whenever the loop gets to it) writes every player in the
+// game and is not counted.
 int player_saves(const ServerHarness& server) {
   std::istringstream trace(slurp(server.path("trace/drelsv.txt")));
   int saves = 0;
-  bool in_timers = false;
+  bool in_save_point = false;
   for (std::string line; std::getline(trace, line);) {
-    if (contains(line, "* misc_timers function enter")) in_timers = true;
-    if (contains(line, "* misc_timers function exit")) in_timers = false;
-    if (!in_timers && contains(line, "* plr::save function enter")) ++saves;
+    if (contains(line, "* save point function enter")) in_save_point = true;
+    if (contains(line, "* save point function exit")) in_save_point = false;
+    if (!in_save_point && contains(line, "* plr::save function enter")) ++saves;
   }
   return saves;
+}
+
+// Waits until the trace shows `saves` player files written for one player alone.
+bool wait_for_player_saves(const ServerHarness& server, int saves) {
+  const int64_t deadline = platform::now_ms() + ServerHarness::DEFAULT_TIMEOUT_MS;
+  while (player_saves(server) < saves && platform::now_ms() < deadline) platform::sleep_ms(10);
+  return player_saves(server) >= saves;
 }
 
 // The "x y level" of the statistics line "H x y level ...".
@@ -140,13 +148,11 @@ TEST_P(GameExit, SavesOnceAndTheCharacterComesBackAfterARestart) {
   const bool entered = client->read_start_of_game(start);
   ASSERT_TRUE(entered) << server.log();
   ASSERT_TRUE(server.wait_for_log("Anna has joined the game"));
-  // A new character is saved when he is made, once more when he is placed, which comes
-  // just after the line above, and with the save point that follows (it gathers every
-  // player in the game): count from there.
-  const int64_t deadline = platform::now_ms() + 5000;
-  while (player_saves(server) < 3 && platform::now_ms() < deadline) platform::sleep_ms(10);
+  // A new character is saved when he is made and once more when he is placed, which comes
+  // just after the line above: count from there.
+  ASSERT_TRUE(wait_for_player_saves(server, 2));
   const int before = player_saves(server);
-  ASSERT_EQ(3, before);
+  ASSERT_EQ(2, before);
   switch (GetParam()) {
     case Exit::QuitLine:
       client->send("q");

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
@@ -61,7 +62,9 @@ TEST(HousePiles, AfterAKillTheGoodsAreInOnePlace) {
     keeper->receive_until("L 4 24 18");
     keeper->send("q");
     // The character's maker left once already.
-    for (int i = 0; i < 1000 && removals(server) < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const int64_t until = platform::now_ms() + ServerHarness::DEFAULT_TIMEOUT_MS;
+         removals(server) < 2 && platform::now_ms() < until;)
+      platform::sleep_ms(10);
     ASSERT_EQ(2, removals(server)) << server.log();
     server.stop(SIGKILL);
 

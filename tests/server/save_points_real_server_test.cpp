@@ -381,9 +381,16 @@ class StandingJournal : public ::testing::Test {
   }
 
   void give_gold() {
-    ASSERT_TRUE(clock.advance(3000));  // the pause between a player's drops
-    const std::deque<std::string> dropped =
-        ask(*dora, {"d " + std::to_string(DORA_X) + " " + std::to_string(ROW) + " " + GOLD + " 5"}, TOWN, DORA_X, ROW);
+    // The pause between a player's drops: his timer counts it down a step a pass, however
+    // far the clock went, so the drop is asked again while he is told to wait.
+    std::deque<std::string> dropped;
+    for (const int64_t until = platform::now_ms() + ServerHarness::DEFAULT_TIMEOUT_MS;;) {
+      ASSERT_TRUE(clock.advance(3000));
+      dropped = ask(*dora, {"d " + std::to_string(DORA_X) + " " + std::to_string(ROW) + " " + GOLD + " 5"}, TOWN,
+                    DORA_X, ROW);
+      if (!holds(dropped, "M You must wait 2 seconds between item drops!") || platform::now_ms() >= until) break;
+      platform::sleep_ms(50);
+    }
     const std::deque<std::string> got =
         ask(*tam, {"g " + std::to_string(DORA_X) + " " + std::to_string(ROW) + " 1 0"}, TOWN, TAM_X, ROW);
     ASSERT_TRUE(holds(got, "I 100 ")) << ::testing::PrintToString(got) << ::testing::PrintToString(dropped);

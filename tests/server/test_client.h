@@ -60,7 +60,9 @@ std::unique_ptr<TestClient> connect_to_slot(Socket& server, int slot);
 
 class TestClient {
  public:
-  static constexpr int DEFAULT_TIMEOUT_MS = 5000;
+  // How long a receive waits for a line it expects: a loaded machine answers late, and a
+  // line that comes ends the wait at once.
+  static constexpr int DEFAULT_TIMEOUT_MS = 20000;
 
   TestClient() = default;
   TestClient(const TestClient&) = delete;

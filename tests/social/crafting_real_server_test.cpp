@@ -151,6 +151,18 @@ TEST_F(CraftingOnTheRealServer, RequestsTheListNeverOffersAreRefused) {
   for (const auto& c : cases) EXPECT_EQ((Lines{c.refusal}), shown(answers(*apprentice, {c.request}))) << c.request;
 }
 
+// A hammer kept in the bank is not held: with the ingots and the skill at hand, no request
+// makes anything with it, whether it names the hammer as carried or as banked, and nothing
+// is used up.
+TEST_F(CraftingOnTheRealServer, AToolKeptInTheBankIsNotHeld) {
+  auto saver = enter({"Saver", 3, 25, false, "ITEM=400000fa 1\nITEM=00000118 9\nITEM=00000172 2\n"});
+  ASSERT_TRUE(saver);
+  for (const char* request : {"cm 1 32 fa", "cm 1 32 400000fa"}) {
+    SCOPED_TRACE(request);
+    EXPECT_EQ((Lines{"CxYou do not have the required tool to make that!"}), shown(answers(*saver, {request})));
+  }
+}
+
 // The product is the recipe's: a request naming it blessed, cursed or unidentified still
 // hands over the plain short sword of the recipe (one kept from dropping names no recipe).
 TEST_F(CraftingOnTheRealServer, TheProductIsTheRecipesWhateverTheRequestAsks) {

@@ -1,10 +1,14 @@
 #pragma once
 // The dungeon master's commands through the real drelsv: one server per test program
-// suite, with the dungeon masters Dora (testdm, slot 0) and Mila (testdm2, slot 3) and the
-// players Anna (tester1, slot 1) and Bert (tester2, slot 2), all on the Proving Yard
-// (level 4). Each test speaks its lines and reads the replies they brought.
+// suite, with the dungeon masters Dora (testdm) and Mila (testdm2) and the players Anna
+// (tester1) and Bert (tester2), all on the Proving Yard (level 4). Each test speaks its
+// lines and reads the replies they brought. A command names a player by his slot: a test
+// writes "{Anna}" for hers, whichever it is, and "{free}" for a slot nobody holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,29 +94,45 @@ class DmCommands : public ::testing::Test {
   static std::string server_path(const std::string& relative) { return server_->path(relative); }
   static TestClient& client(const std::string& name) { return *clients_->at(name); }
   // Everything the line brought the player, state and view lines included.
-  static Lines say(const std::string& name, const std::string& text, int timeout_ms = 5000) {
+  static Lines say(const std::string& name, const std::string& text, int timeout_ms = TestClient::DEFAULT_TIMEOUT_MS) {
     return send_raw(name, "T " + text, timeout_ms);
   }
   // A protocol line of the client itself (none when empty), and everything it brought: the
   // lines before the echo of an emote mark, whoever's name the echo carries (a possessed
   // creature speaks for the dungeon master).
-  static Lines send_raw(const std::string& name, const std::string& line, int timeout_ms = 5000) {
+  static Lines send_raw(const std::string& name, const std::string& line, int timeout_ms = TestClient::DEFAULT_TIMEOUT_MS) {
     static int marks = 0;
     TestClient& c = client(name);
-    if (!line.empty()) c.send(line);
+    if (!line.empty()) c.send(with_slots(line));
     const std::string mark = " mark-s" + std::to_string(++marks);
     c.send("E" + mark);
     Lines lines;
     std::string l;
-    while (c.receive(l, timeout_ms)) {
+    // The server removes a player it has heard nothing from for a while: the others send
+    // the real client's keep-alive ("+", which changes nothing) with each line and each
+    // second it waits.
+    keep_others_alive(name);
+    for (int waited = 0; waited < timeout_ms;) {
+      if (!c.receive(l, KEEP_ALIVE_MS)) {
+        if (c.closed()) break;
+        waited += KEEP_ALIVE_MS;
+        keep_others_alive(name);
+        continue;
+      }
+      waited = 0;
       if (starts_with(l, "M \x17") && l.size() >= mark.size() && l.compare(l.size() - mark.size(), mark.size(), mark) == 0)
         break;
       lines.push_back(l);
     }
     return lines;
   }
+  static constexpr int KEEP_ALIVE_MS = 1000;
+  static void keep_others_alive(const std::string& name) {
+    for (auto& [other, c] : *clients_)
+      if (other != name) c->send("+");
+  }
   // Only the replies ("M", "W", "d" lines) the line brought.
-  static Lines type(const std::string& name, const std::string& text, int timeout_ms = 5000) {
+  static Lines type(const std::string& name, const std::string& text, int timeout_ms = TestClient::DEFAULT_TIMEOUT_MS) {
     return talk::replies(say(name, text, timeout_ms));
   }
   static Lines heard(const std::string& name) { return send_raw(name, ""); }
@@ -121,7 +141,34 @@ class DmCommands : public ::testing::Test {
   }
   // The echo of a typed command line.
   static std::string echo(const std::string& text) {
-    return "M " + text + (text.find(' ') == std::string::npos ? " " : "");
+    return "M " + with_slots(text) + (text.find(' ') == std::string::npos ? " " : "");
+  }
+  // The slot the player last joined the game in, as the server's log says; -1 when none.
+  static int slot_of(const std::string& name) {
+    const std::string joined = ": " + name + " has joined the game (id=";
+    const std::string log = server_->log();
+    int slot = -1;
+    for (size_t at = log.find(joined); at != std::string::npos; at = log.find(joined, at + 1))
+      slot = std::atoi(log.c_str() + at + joined.size());
+    return slot;
+  }
+  // The text with each "{Name}" of a player replaced by his slot and "{free}" by a slot no
+  // player of the suite holds.
+  static std::string with_slots(std::string text) {
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open)) {
+      const size_t close = text.find('}', open);
+      if (close == std::string::npos) break;
+      const std::string name = text.substr(open + 1, close - open - 1);
+      const std::string slot = std::to_string(name == "free" ? free_slot() : slot_of(name));
+      text.replace(open, close - open + 1, slot);
+      open += slot.size();
+    }
+    return text;
+  }
+  static int free_slot() {
+    for (int slot = 0;; ++slot)
+      if (std::none_of(std::begin(PLACES), std::end(PLACES), [&](const Placement& p) { return slot_of(p.name) == slot; }))
+        return slot;
   }
   // The id of the creature a "spawned" reply names; -1 when the lines hold none.
   static int spawned_id(const Lines& lines) {
@@ -158,8 +205,8 @@ class DmCommands : public ::testing::Test {
     ADD_FAILURE() << "creature " << last << " is still there";
   }
   // The player sent to the square of his own level, as the server moves players.
-  static void place(const std::string& name, int slot, int x, int y) {
-    type("Dora", "/send " + std::to_string(slot) + " " + std::to_string(x) + " " + std::to_string(y));
+  static void place(const std::string& name, int x, int y) {
+    type("Dora", "/send {" + name + "} " + std::to_string(x) + " " + std::to_string(y));
     heard(name);
   }
 

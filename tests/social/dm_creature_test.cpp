@@ -17,7 +17,7 @@ TEST_F(DmCommands, APossessedCreatureGoesWhereTheDungeonMasterGoes) {
                           {"/poss", {echo("/poss"), "M No NPC there!"}},
                           {"/setname Hopper", {echo("/setname Hopper"), "M You must be possessing a creature to set its name!"}},
                           {"/sc 211", {echo("/sc 211"), "M You must be possessing a creature to chg its code!"}},
-                          {"/setpet 1", {echo("/setpet 1"), "M You must be possessing a creature to set it as a pet!"}},
+                          {"/setpet {Anna}", {echo("/setpet {Anna}"), "M You must be possessing a creature to set it as a pet!"}},
                       });
   const Lines spawned = type("Dora", "/spawn 221 1 n");
   const int horse = spawned_id(spawned);
@@ -38,7 +38,7 @@ TEST_F(DmCommands, APossessedCreatureGoesWhereTheDungeonMasterGoes) {
                           {"/setcode -5", {echo("/setcode -5"), "M usage: setcode [code]"}},
                           {"/setcode 21b", {echo("/setcode 21b"), "M set to 21b - now move to update map."}},
                           {"/setpet", {echo("/setpet"), "M usage: setpet <owner id>"}},
-                          {"/setpet 4", {echo("/setpet 4"), "M ID out of range or not used."}},
+                          {"/setpet {free}", {echo("/setpet {free}"), "M ID out of range or not used."}},
                           {"/setacmerch", {echo("/setacmerch"), "M done"}},
                       });
   // Across the yard; the creature goes with him and stays when he lets it go.

@@ -14,19 +14,24 @@ namespace {
 TEST_F(DmCommands, SendMovesPlayersAndCreaturesOnlyWhereTheyMayGo) {
   type("Dora", "/tele 10 6");
   // A player moved within his level is told his new square.
-  EXPECT_EQ(Lines{echo("/send 1 5 5")}, type("Dora", "/send 1 5 5"));
+  EXPECT_EQ(Lines{echo("/send {Anna} 5 5")}, type("Dora", "/send {Anna} 5 5"));
   EXPECT_EQ(0u, first_starting(heard("Anna"), "m -1 5 5 4 ").find("m -1"));
   // Across levels he is only told where to go: the level-change exchange takes him there.
-  type("Dora", "/send 1 5 5 3");
+  // Then back to the yard for the other tests (a player between levels is on none).
+  type("Dora", "/send {Anna} 5 5 3");
   EXPECT_EQ("L 3 5 5", first_starting(heard("Anna"), "L "));
+  send_raw("Anna", "^ f 3 5 5");
+  type("Dora", "/send {Anna} 3 9 4");
+  EXPECT_EQ("L 4 3 9", first_starting(heard("Anna"), "L "));
+  send_raw("Anna", "^ f 4 3 9");
   const Lines spawned = type("Dora", "/spawn 221 1 n");
   const int horse = spawned_id(spawned);
   ASSERT_GE(horse, 100) << testing::PrintToString(spawned);
   const std::string t = std::to_string(horse);
   const std::string usage = "M usage: send id x y [z] - z only works for players";
   expect_each("Dora", {
-                          {"/send 4 5 5", {echo("/send 4 5 5")}},  // an empty slot: nothing at all
-                          {"/send 1 5", {echo("/send 1 5"), usage}},
+                          {"/send {free} 5 5", {echo("/send {free} 5 5")}},  // an empty slot: nothing at all
+                          {"/send {Anna} 5", {echo("/send {Anna} 5"), usage}},
                           {"/send -1 5 5", {echo("/send -1 5 5"), usage}},
                           {"/send", {echo("/send"), usage}},
                           {("/send " + t + " 1 1 1").c_str(),
@@ -61,40 +66,40 @@ TEST_F(DmCommands, TeleTakesTheDungeonMasterToASquareOrToALevelsArrival) {
 }
 
 TEST_F(DmCommands, TpTakesExactlyOnePlayerIdAndLandsBesideHim) {
-  place("Anna", 1, 3, 9);
-  const Lines lines = say("Dora", "/tp 1");
+  place("Anna", 3, 9);
+  const Lines lines = say("Dora", "/tp {Anna}");
   const std::string l = first_starting(lines, "L 4 ");
   int x = -1, y = -1;
   ASSERT_EQ(2, std::sscanf(l.c_str(), "L 4 %d %d", &x, &y)) << l;
   EXPECT_TRUE(std::abs(x - 3) <= 3 && std::abs(y - 9) <= 3 && !(x == 3 && y == 9)) << l;
   const std::string usage = "M usage : tp <id>";
   expect_each("Dora", {
-                          {"/tp 1 2", {echo("/tp 1 2"), usage}},
-                          {"/tp 1 2 3", {echo("/tp 1 2 3"), usage}},
-                          {"/tp 4", {echo("/tp 4"), usage}},
+                          {"/tp {Anna} {Bert}", {echo("/tp {Anna} {Bert}"), usage}},
+                          {"/tp {Anna} {Bert} {Mila}", {echo("/tp {Anna} {Bert} {Mila}"), usage}},
+                          {"/tp {free}", {echo("/tp {free}"), usage}},
                           {"/tp", {echo("/tp"), usage}},
                       });
 }
 
 TEST_F(DmCommands, OneDungeonMasterAtATimeFollowsAPlayerAcrossLevels) {
-  place("Anna", 1, 3, 9);
-  expect_each("Mila", {{"/follow 1", {echo("/follow 1"), "M Following Anna"}}});
-  expect_each("Dora", {{"/follow 2", {echo("/follow 2"), "M Another dm is using this feature right now!"}}});
+  place("Anna", 3, 9);
+  expect_each("Mila", {{"/follow {Anna}", {echo("/follow {Anna}"), "M Following Anna"}}});
+  expect_each("Dora", {{"/follow {Bert}", {echo("/follow {Bert}"), "M Another dm is using this feature right now!"}}});
   // Anna changes level: her follower is sent to the square north of where she arrives.
-  type("Dora", "/send 1 4 6 2");
+  type("Dora", "/send {Anna} 4 6 2");
   ASSERT_EQ("L 2 4 6", first_starting(heard("Anna"), "L "));
   send_raw("Anna", "^ f 2 4 6");
   EXPECT_EQ("L 2 4 5", first_starting(heard("Mila"), "L "));
   expect_each("Mila", {{"/follow", {echo("/follow"), "M Follow off!"}}});
   const Lines usage = {"M Usage: /follow id",
                        "M use /follow to cancel following. Only 1 DM at a time may use this due to lazy programming!"};
-  for (const char* text : {"/follow 3", "/follow 4", "/follow -9"}) {
+  for (const char* text : {"/follow {Mila}", "/follow {free}", "/follow -9"}) {
     Lines expected = usage;
     expected.push_front(echo(text));
     EXPECT_EQ(expected, type("Mila", text)) << text;
   }
   // Back to the yard for the other tests.
-  type("Dora", "/send 1 3 9 4");
+  type("Dora", "/send {Anna} 3 9 4");
   heard("Anna");
   send_raw("Anna", "^ f 4 3 9");
 }

@@ -42,7 +42,7 @@ TEST_F(DmCommands, HisOwnStatePerksBuffsAndStats) {
   // The wolf form comes and goes (in one line: a werewolf's emotes are growls).
   const Lines wolf = type("Dora", "/wolf;showhealth;wolf");
   EXPECT_NE(std::find(wolf.begin(), wolf.end(), "M werewolf(20)=-1"), wolf.end()) << testing::PrintToString(wolf);
-  type("Dora", "/h 0 e 0");
+  type("Dora", "/h {Dora} e 0");
   EXPECT_EQ(Lines{echo("/showhealth")}, type("Dora", "/showhealth"));
 }
 
@@ -79,8 +79,8 @@ TEST_F(DmCommands, ItemsAreMadeListedAndDeletedAndQuestTokensRemoved) {
   EXPECT_EQ((Lines{echo("/dq 2a"), "M Done - plyr=Dora qid=2a."}), type("Dora", "/dq 2a"));
   expect_each("Dora", {
                           {"/dq", {echo("/dq"), "M Usage: /dq <quest id in hex> <plyr id (leave blank for self)>"}},
-                          {"/dq 2a 4", {echo("/dq 2a 4"), "M id not found"}},
-                          {"/dq zz 1", {echo("/dq zz 1"), "M Done - plyr=Anna qid=0."}},
+                          {"/dq 2a {free}", {echo("/dq 2a {free}"), "M id not found"}},
+                          {"/dq zz {Anna}", {echo("/dq zz {Anna}"), "M Done - plyr=Anna qid=0."}},
                       });
   // One each of the 62 plain items from 700.
   const Lines ra = say("Dora", "/ra");
@@ -98,17 +98,18 @@ class DmStrictServer : public DmCommands {
 
 TEST_F(DmStrictServer, APermanentDeathLeavesHisSlotFreeAndUnflagged) {
   // Told to quit, he is no dungeon master any more: his words are not staff words.
+  const std::string slot = std::to_string(slot_of("Dora"));
   const Lines died = say("Dora", "/die");
   EXPECT_NE(std::find(died.begin(), died.end(), "Q"), died.end());
   EXPECT_EQ((Lines{echo("/slots"), "M Unknown command /slots. /help lists the commands (in lower case)."}),
             type("Dora", "/slots"));
   EXPECT_EQ(std::string::npos, server().log().find("DM command (Dora) [slots]"));
   clients_->erase("Dora");
-  ASSERT_TRUE(server().wait_for_log("(id=0) quit/removed")) << server().log();
+  ASSERT_TRUE(server().wait_for_log("(id=" + slot + ") quit/removed")) << server().log();
   // The next player takes the slot, as an ordinary player.
   auto zed = enter_account_on_level(server(), "Zed", "tester3", YARD, 14, 14);
   ASSERT_TRUE(zed);
-  EXPECT_TRUE(server().wait_for_log("Zed has joined the game (id=0")) << server().log();
+  EXPECT_TRUE(server().wait_for_log("Zed has joined the game (id=" + slot)) << server().log();
   zed->send("+");
   talk::say(*zed, "Zed", "T /spawn");
   EXPECT_EQ(std::string::npos, server().log().find("DM command (Zed)"));
@@ -117,8 +118,8 @@ TEST_F(DmStrictServer, APermanentDeathLeavesHisSlotFreeAndUnflagged) {
 // Without a criminal time there is nothing to bar a player with.
 TEST_F(DmStrictServer, PvpbarWithoutACriminalTimeOnlyPointsAtTheSetting) {
   expect_each("Mila", {
-                          {"/pvpbar 1", {echo("/pvpbar 1"), "M Check server_config.griefer_crim_time; should be >0"}},
-                          {"/pvpbar 4", {echo("/pvpbar 4"), "M ID out of range or not used."}},
+                          {"/pvpbar {Anna}", {echo("/pvpbar {Anna}"), "M Check server_config.griefer_crim_time; should be >0"}},
+                          {"/pvpbar {free}", {echo("/pvpbar {free}"), "M ID out of range or not used."}},
                       });
 }
 

@@ -39,7 +39,7 @@ TEST(FlagField, ACarrierWhoLogsOutDropsBothFlagsRedFirst) {
   };
   const int before = removals();
   anna->send("q");
-  for (int i = 0; i < 500 && removals() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  server.wait_for_log_count(") quit/removed.", before + 1);
   ASSERT_GT(removals(), before) << server.log();
 
   talk::Lines dropped;

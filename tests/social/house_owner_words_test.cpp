@@ -321,12 +321,15 @@ TEST_F(HouseOwnerWords, APetIsRenamedAndTransferredWithTheDeed) {
   for (const auto& s : steps) EXPECT_EQ(s.expected, answer("Keeper", s.text)) << s.text;
   EXPECT_TRUE(has(talk::replies(talk::heard(*clients_.at("Anna"), "Anna")),
                   "M Keeper's pet \"Fang\" has been transferred to you. Be sure to look after it!"));
-  // Only the new owner's pet file is left, the loyalty lowered to 10.
+  // Only the new owner's pet file is left, the loyalty lowered to 10. The files are
+  // written behind the loop: the test waits for them, and a save point writing Anna's
+  // again meanwhile (its temporary beside it) is no file of the folder's.
+  EXPECT_TRUE(server_->wait_for_file_gone("pets/Keeper.txt"));
+  const std::string anna = server_->file_once_holding("pets/Anna.txt", "\nFang\n");
   std::vector<std::string> files;
   for (const auto& f : std::filesystem::directory_iterator(server_->path("pets")))
-    files.push_back(f.path().filename().string());
+    if (f.path().filename().string().find(".tmp") == std::string::npos) files.push_back(f.path().filename().string());
   EXPECT_EQ(std::vector<std::string>{"Anna.txt"}, files);
-  const std::string anna = slurp(server_->path("pets/Anna.txt"));
   std::vector<std::string> lines;
   std::istringstream in(anna);
   for (std::string l; std::getline(in, l);) lines.push_back(l);

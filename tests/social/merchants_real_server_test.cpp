@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "social/merchant_files.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
@@ -696,6 +697,8 @@ TEST(OwnedMerchantsFile, AServerKilledWhileSavingLeavesTheOldOrTheNewFileWhole) 
   ServerHarness server;
   ClockShiftControl clock(server);
   server.remove_spawners(TOWN);
+  // The log names each file a save point put in place: a minute whose save is done is seen.
+  server.set_environment("DREL_REPORT_WRITES", "1");
   // Lines for a level this world does not have are kept as they stand; the alms box is
   // saved with its prices at 1, so that the new file differs from the old.
   std::string old_text = "DONATIONS 108 23 18 4 tester5 name=Alms_box inv=177x4@7:\n";
@@ -713,13 +716,21 @@ TEST(OwnedMerchantsFile, AServerKilledWhileSavingLeavesTheOldOrTheNewFileWhole) 
   ASSERT_TRUE(server.start_listening()) << server.log();
 
   // A minute of server time at a step brings the minute's save; the server is killed as
-  // soon as its temporary file is made.
+  // soon as its temporary file is made. A minute whose save went by without the file (on
+  // disk already, as the log tells) is followed by the next.
   SaveWatch watch(server.path("etc"));
   ASSERT_TRUE(watch.watching());
+  const std::string put_in_place = "written behind the loop: ";
   bool caught = false;
   for (int minute = 0; minute < 8 && !caught; ++minute) {
+    const int written = server.count_in_log(put_in_place);
     ASSERT_TRUE(clock.advance(60000));
-    for (int wait = 0; wait < 20 && !caught; ++wait) caught = watch.saw_save(100);
+    const int64_t deadline = platform::now_ms() + ServerHarness::DEFAULT_TIMEOUT_MS;
+    while (!caught && platform::now_ms() < deadline) {
+      const bool saved_without_it = server.count_in_log(put_in_place) > written;
+      caught = watch.saw_save(100);
+      if (saved_without_it) break;
+    }
   }
   server.stop(SIGKILL);
   EXPECT_TRUE(caught) << "no save was seen under way";

@@ -142,7 +142,7 @@ class QuestServer : public ::testing::Test {
     };
     const int expected = removals() + static_cast<int>(clients_.size());
     for (auto& [name, client] : clients_) client->send("q");
-    for (int i = 0; i < 500 && removals() < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    server_->wait_for_log_count(") quit/removed.", expected);
     EXPECT_GE(removals(), expected);
     clients_.clear();
   }

@@ -84,6 +84,48 @@ TEST_F(OwnedMerchantLine, EveryChosenNameReadsBackAsChosen) {
   }
 }
 
+// The owner's and the merchant's names are kept to 2,048 bytes: a name of that length is
+// written and read back whole, a longer one as its first 2,048 bytes, also when every byte
+// of it is written escaped; a line holding a longer name reads it cut the same way. The
+// stock after the name is kept whole in every case.
+TEST_F(OwnedMerchantLine, NamesAreKeptToTwoThousandAndFortyEightBytes) {
+  constexpr size_t KEPT = 2048;
+  const struct {
+    std::string chosen;
+    std::string kept;
+  } cases[] = {
+      {std::string(KEPT, 'n'), std::string(KEPT, 'n')},
+      {std::string(KEPT + 1, 'n'), std::string(KEPT, 'n')},
+      {std::string(KEPT + 1, '%'), std::string(KEPT, '%')},
+      {std::string(3 * KEPT, '_'), std::string(KEPT, '_')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.chosen.size() << " x " << printable(c.chosen.substr(0, 1)));
+    Monster m;
+    m.owner_name = c.chosen;
+    m.name = c.chosen;
+    m.code = 0x21d;
+    m.inventory = std::make_unique<ItemList>();
+    m.inventory->add(Item(0x177), 10, 6, true);
+    const std::string line = owned_merchant_line(m);
+    OwnedMerchant read;
+    ASSERT_TRUE(read_owned_merchant(line.substr(0, line.size() - 1), read));
+    EXPECT_EQ(c.kept, read.owner);
+    EXPECT_EQ(c.kept, read.name);
+    ASSERT_EQ(1u, read.stock.size());
+    EXPECT_EQ(10, read.stock[0].quantity);
+  }
+  // Written by hand, longer than the writer would write it.
+  OwnedMerchant read;
+  ASSERT_TRUE(read_owned_merchant("PMERCH 21d 27 17 4 " + std::string(KEPT + 1, 'o') + " name=" +
+                                      std::string(KEPT + 1, 'n') + " inv=177x2@3:",
+                                  read));
+  EXPECT_EQ(std::string(KEPT, 'o'), read.owner);
+  EXPECT_EQ(std::string(KEPT, 'n'), read.name);
+  ASSERT_EQ(1u, read.stock.size());
+  EXPECT_EQ(2, read.stock[0].quantity);
+}
+
 // Lines written before the names were escaped read as they always did; one whose item was
 // named like the stock's own key keeps all its stock, and the named item is what was sold.
 TEST_F(OwnedMerchantLine, LinesOfOlderFilesReadAsBefore) {

@@ -136,7 +136,7 @@ class SocialPlayers {
   void leave_all() {
     for (auto& entry : clients_) entry.second->close();
     clients_.clear();
-    for (int tries = 0; tries < 500 && removed() < removed_before_ + entered_; ++tries) platform::sleep_ms(10);
+    harness_.wait_for_log_count("quit/removed", removed_before_ + entered_);
   }
 
  private:
