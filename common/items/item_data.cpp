@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/config.h"
+#include "common/kept_setting.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
 #include "common/items/base_codes.h"
@@ -40,6 +41,35 @@ bool letter_in(char c, const char* set) {
     if (*set == c) return true;
   return false;
 }
+
+KeptIntSetting unarmed_skill(common_config, "skill_SK_UNARMED");
+
+// The share of the strength in a weapon skill's blows ("si_" and the skill's name), asked for
+// every blow: kept per skill, read again after the settings or the skill's name changed.
+class SkillInfluences {
+ public:
+  float get(int skill) {
+    if (common_config.change_stamp() != seen_stamp_) {
+      kept_.clear();
+      seen_stamp_ = common_config.change_stamp();
+    }
+    if (kept_.size() <= static_cast<size_t>(skill)) kept_.resize(static_cast<size_t>(skill) + 1);
+    Kept& k = kept_[static_cast<size_t>(skill)];
+    const std::string& name = sc.skills[static_cast<size_t>(skill)].name;
+    if (!k.read || k.name != name) k = {true, name, common_config.get_float("si_" + name)};
+    return k.value;
+  }
+
+ private:
+  struct Kept {
+    bool read = false;
+    std::string name;
+    float value = 0;
+  };
+  std::vector<Kept> kept_;
+  uint64_t seen_stamp_ = 0;
+};
+SkillInfluences skill_influences;
 
 }  // namespace
 
@@ -386,7 +416,7 @@ Item ItemData::get_ammo_type(const Item& item) const {
 }
 
 int ItemData::get_weapon_skill(const Item& item) const {
-  if (item == 0 || get_type(item) == ITEM_GLOVES) return common_config.get_int("skill_SK_UNARMED");
+  if (item == 0 || get_type(item) == ITEM_GLOVES) return unarmed_skill.get();
   const item_def_struct* def = get_def(item);
   if (!def || get_weapon_type(item) == W_NOTAWEAPON) return -1;
   if (is_blessed(item) && def->skill == 2) return '$';
@@ -402,13 +432,8 @@ std::string ItemData::get_wep_skill_name(const Item& item) const {
 float ItemData::get_weapon_skill_factor(const Item& item) const {
   int skill = get_weapon_skill(item);
   if (skill == -1) return 0.7f;
-  // Called for every blow: the key is put together without allocating.
   if (skill < 0 || skill >= sc.max_skills()) return common_config.get_float("si_");
-  char key[128];
-  int n = std::snprintf(key, sizeof key, "si_%s", sc.skills[static_cast<size_t>(skill)].name.c_str());
-  if (n < 0 || static_cast<size_t>(n) >= sizeof key)
-    return common_config.get_float("si_" + sc.get_skillname(skill));
-  return common_config.get_float(std::string_view(key, static_cast<size_t>(n)));
+  return skill_influences.get(skill);
 }
 
 // ---- magic properties ----

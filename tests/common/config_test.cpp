@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/kept_setting.h"
 #include "common/log.h"
 #include "saved_globals.h"
 #include "temp_dir.h"
@@ -117,6 +118,28 @@ TEST_F(ConfigFile, TheChangeStampMovesWithEveryChange) {
   EXPECT_NE(copy.change_stamp(), cfg.change_stamp()) << "a copy";
   copy = cfg;
   EXPECT_NE(copy.change_stamp(), cfg.change_stamp()) << "an assignment";
+}
+
+// A kept setting answers from memory until the settings change: a reload of a rewritten
+// file, a set and an erase are all seen at the next ask.
+TEST_F(ConfigFile, AKeptSettingFollowsEveryChangeOfItsSettings) {
+  KeptIntSetting level(cfg, "level");
+  KeptFloatSetting share(cfg, "share");
+  KeptHexSetting shape(cfg, "shape");
+  write("level=3\nshare=0.5\nshape=1a\n");
+  ASSERT_EQ(0, cfg.load());
+  EXPECT_EQ(3, level.get());
+  EXPECT_FLOAT_EQ(0.5f, share.get());
+  EXPECT_EQ(0x1a, shape.get());
+  write("level=4\nshare=0.25\nshape=ff\n");
+  ASSERT_EQ(0, cfg.load());
+  EXPECT_EQ(4, level.get()) << "reloaded";
+  EXPECT_FLOAT_EQ(0.25f, share.get()) << "reloaded";
+  EXPECT_EQ(0xff, shape.get()) << "reloaded";
+  cfg.set("level", 5);
+  EXPECT_EQ(5, level.get()) << "set";
+  cfg.erase("level");
+  EXPECT_EQ(0, level.get()) << "erased";
 }
 
 TEST_F(ConfigFile, SetIncDecErase) {

@@ -56,7 +56,8 @@ TEST(MonsterRecord, UncursedJewelleryProtectsAgainstItsStatus) {
   } cases[] = {
       {"ring", &Sentient::ring1, false, -1},   {"second ring", &Sentient::ring2, false, -1},
       {"amulet", &Sentient::amulet, false, -1}, {"belt", &Sentient::belt, false, -1},
-      {"sigil", &Sentient::sigil3, false, -1},  {"cursed ring", &Sentient::ring1, true, 7},
+      {"first sigil", &Sentient::sigil1, false, -1}, {"second sigil", &Sentient::sigil2, false, -1},
+      {"third sigil", &Sentient::sigil3, false, -1},  {"cursed ring", &Sentient::ring1, true, 7},
       {"weapon", &Sentient::weapon, false, 7},  {"shield", &Sentient::shield, false, 7},
   };
   for (const Case& c : cases) {

@@ -48,6 +48,9 @@ Item* Monster::jewellery_slot(int i) {
 }
 
 int Monster::get_health(int hn) {
+  // Asked many times per creature and tick; most creatures wear nothing.
+  if ((ring1.code | ring2.code | amulet.code | belt.code | sigil1.code | sigil2.code | sigil3.code) == 0)
+    return stored_health(hn);
   for (int i = 0; i < NUM_JEWELLERY_SLOTS; ++i) {
     const Item& item = *jewellery_slot(i);
     if (item.code != 0 && wl.has_effect(item, MP_HEALTH_STATUS, hn) && !is_cursed(item)) return -1;

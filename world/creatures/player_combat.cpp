@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/kept_setting.h"
 #include "common/data/buffs.h"
 #include "common/data/skills_classes.h"
 #include "common/items/item_data.h"
@@ -19,7 +20,21 @@ namespace {
 
 bool in_client() { return program_kind == PROGRAM_CLIENT; }
 
-int skill_key(const char* key) { return common_config.get_int(key); }
+
+// What the armour class and the to-hit of every blow read: kept, not looked up per blow.
+struct CombatSettings {
+  KeptIntSetting old_style_classes{common_config, "old_style_classes"};
+  KeptIntSetting unarmed_skill{common_config, "skill_SK_UNARMED"};
+  KeptIntSetting tactics_skill{common_config, "skill_SK_TACTICS"};
+  KeptIntSetting thaco_per_level{common_config, "thaco_increase_per_level"};
+  KeptIntSetting str_min{common_config, "thaco_bonus_str_min_stat"};
+  KeptIntSetting str_rate{common_config, "thaco_bonus_str_rate"};
+  KeptIntSetting dex_min{common_config, "thaco_bonus_dex_min_stat"};
+  KeptIntSetting dex_rate{common_config, "thaco_bonus_dex_rate"};
+  KeptIntSetting int_min{common_config, "thaco_bonus_int_min_stat"};
+  KeptIntSetting int_rate{common_config, "thaco_bonus_int_rate"};
+};
+CombatSettings combat_settings;
 
 int weapon_bonus_of(const Item& item) {
   int value = 0;
@@ -104,7 +119,7 @@ float Player::get_ac() {
   if (get_health(HN_WEREWOLF_FORM) != 0) return PLAYER_LEVELS ? static_cast<float>(lvl / 3 + 15) : 20.0f;
 
   double a = base_ac;
-  const bool class_scaled = common_config.get_int("old_style_classes") != 0;
+  const bool class_scaled = combat_settings.old_style_classes.get() != 0;
   for (const Item* item : {&armour, &hat, &gloves, &boots, &trousers}) {
     if (*item == 0) continue;
     double v = wl.get_ac(*item);
@@ -117,14 +132,14 @@ float Player::get_ac() {
     a += v;
   }
   if (is_unarmoured() && fists_or_fist_weapons()) {
-    double u = base_ac + get_skill(skill_key("skill_SK_UNARMED")) * 10.0 / 100;
+    double u = base_ac + get_skill(combat_settings.unarmed_skill.get()) * 10.0 / 100;
     for (const Item* item : {&hat, &gloves, &boots, &armour, &trousers, &shield}) u += wl.get_ac(*item);
     a = std::max(a, u);
   }
   for (const Item* item : {&weapon, &ring1, &ring2, &amulet, &belt, &sigil1, &sigil2, &sigil3}) a += wl.get_ac(*item);
   // A shield of a base with armour class protects by blocking, not by its armour class.
   if (wl.get_ac(Item(get_base_code(shield))) == 0) a += wl.get_ac(shield);
-  a += buffs.get(my_buffs, BUFF_AC, a) + get_skill(skill_key("skill_SK_TACTICS")) * 2.0 / 100;
+  a += buffs.get(my_buffs, BUFF_AC, a) + get_skill(combat_settings.tactics_skill.get()) * 2.0 / 100;
   if (const race_struct* r = race_ptr()) a += (r->ac_percent - 100) * a / 100;
   if (get_health(HN_POLYMORPHED) != 0) a = std::max(a, static_cast<double>(poly_ac));
   a += ac_bonus;
@@ -140,7 +155,7 @@ int Player::get_thaco() {
 
   const int skill = wl.get_weapon_skill(weapon);
   double t = skill == -1 ? 0 : get_skill(skill) * 20.0 / 100;
-  t += get_skill(skill_key("skill_SK_TACTICS")) * 7.0 / 100;
+  t += get_skill(combat_settings.tactics_skill.get()) * 7.0 / 100;
 
   long long bonus = weapon_bonus_of(weapon == 0 ? gloves : weapon);
   if (wl.get_type(shield) == ITEM_SHIELD) bonus += weapon_bonus_of(shield);
@@ -148,7 +163,7 @@ int Player::get_thaco() {
     bonus += weapon_bonus_of(*item);
   t += static_cast<double>(bonus);
 
-  const long long per_level = common_config.get_int("thaco_increase_per_level");
+  const long long per_level = combat_settings.thaco_per_level.get();
   if (per_level != 0) t += static_cast<double>(lvl / per_level);
   if (const race_struct* r = race_ptr()) t += (r->to_hit_percent - 100) * t / 100;
   const int hitting_material = get_material(weapon == 0 ? gloves : weapon);
@@ -160,23 +175,23 @@ int Player::get_thaco() {
   const double d = weapon_stat_value();
   const double s = get_str();
   const bool by_intel = governing == STAT_INTEL;
-  const long long stat_min = common_config.get_int(by_intel ? "thaco_bonus_int_min_stat" : "thaco_bonus_dex_min_stat");
-  const long long stat_rate = common_config.get_int(by_intel ? "thaco_bonus_int_rate" : "thaco_bonus_dex_rate");
+  const long long stat_min = (by_intel ? combat_settings.int_min : combat_settings.dex_min).get();
+  const long long stat_rate = (by_intel ? combat_settings.int_rate : combat_settings.dex_rate).get();
   if (stat_rate != 0) {
     const double v = static_cast<double>(stat_min) * (1 - si);
     if (d > v) t += (d - v) * (1 - imbalance(d, s, 1 - si)) / static_cast<double>(stat_rate);
   }
-  const long long str_min = common_config.get_int("thaco_bonus_str_min_stat");
-  const long long str_rate = common_config.get_int("thaco_bonus_str_rate");
+  const long long str_min = combat_settings.str_min.get();
+  const long long str_rate = combat_settings.str_rate.get();
   if (str_rate != 0) {
     const double v = static_cast<double>(str_min) * si;
     if (s > v) t += (s - v) * (1 - imbalance(s, d, si)) / static_cast<double>(str_rate);
   }
 
-  const long long dex_min = common_config.get_int("thaco_bonus_dex_min_stat");
-  const long long dex_rate = common_config.get_int("thaco_bonus_dex_rate");
-  const long long int_min = common_config.get_int("thaco_bonus_int_min_stat");
-  const long long int_rate = common_config.get_int("thaco_bonus_int_rate");
+  const long long dex_min = combat_settings.dex_min.get();
+  const long long dex_rate = combat_settings.dex_rate.get();
+  const long long int_min = combat_settings.int_min.get();
+  const long long int_rate = combat_settings.int_rate.get();
   const bool armed = weapon != 0;
   if (armed && governing == STAT_DEX) t += static_cast<double>(whole_steps_above(get_dex(), dex_min, dex_rate));
   if (governing == STAT_STR) t += static_cast<double>(whole_steps_above(get_str(), str_min, str_rate));
@@ -200,7 +215,7 @@ int Player::get_dmg_sides() {
   if (get_health(HN_HEXED) != 0) return 2;
   if (get_health(HN_POLYMORPHED) != 0) return poly_sides;
   if (get_health(HN_WEREWOLF_FORM) != 0 && weapon == 0) return 6;
-  if (wl.get_weapon_type(weapon) == W_UNARMED) return 1 + trunc_to_int(get_skill(skill_key("skill_SK_UNARMED")) / 16);
+  if (wl.get_weapon_type(weapon) == W_UNARMED) return 1 + trunc_to_int(get_skill(combat_settings.unarmed_skill.get()) / 16);
   return wl.get_no_sides(weapon);
 }
 
@@ -244,7 +259,7 @@ int Player::get_critical_bonus(bool flag) {
   const double level = get_skill(skill) * 90.0 / 100;
   auto rolls_critical = [&](double v) { return (flag && int_rand(100) < 50) || int_rand(trunc_to_int(v)) == 1; };
 
-  if (skill == skill_key("skill_SK_UNARMED")) {
+  if (skill == combat_settings.unarmed_skill.get()) {
     if (!fists_or_fist_weapons() || !is_unarmoured()) return 0;
     double v = 90 - level + 15;
     if (weapon != 0 && wl.get_type(weapon) == ITEM_WEAPON && wl.get_weapon_type(weapon) == W_UNARMED) v += 20;

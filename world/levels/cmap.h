@@ -136,7 +136,7 @@ class CMap {
   bool is_wet(int x, int y) const;
   bool will_drown(int x, int y) const;
 
-  // Whether (x2, y2) can be seen from (x1, y1): rings walked outward, at most 12.
+  // Whether (x2, y2) can be seen from (x1, y1), at most 12 squares away.
   bool can_see_with_LOS(int x1, int y1, int x2, int y2, int range, bool see_through_forest) const;
 
   // Sizes outside 1..250 answer 1 and change nothing. Every grid is made anew (tiles 32);

@@ -1,6 +1,10 @@
-// Line of sight: rings of cells are walked outward from the looker; a cell is hidden when
-// both cells that lead back towards the looker (the straight one and the diagonal one) are
-// blocked, and blocks the cells behind it when its tile is opaque (or forest).
+// Line of sight: a cell is hidden when both cells that lead back towards the looker (the
+// straight one and the diagonal one) are blocked, and blocks the cells behind it when it is
+// hidden or its tile is opaque (or forest). Both of those cells lie one ring nearer the
+// looker, so on a level that does not wrap only the cells on the target's ways back are
+// looked at, each once; on a continent, where a cell across the seam can be the target too,
+// the rings are walked outward cell by cell.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,6 +22,41 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 bool sane(int v) { return v > -kCoordLimit && v < kCoordLimit; }
 
+// The cells on the ways back from a target, each read at most once.
+class WaysBack {
+ public:
+  WaysBack(const CMap& map, int x, int y, bool see_through_forest)
+      : map_(map), x_(x), y_(y), see_through_forest_(see_through_forest) {}
+
+  bool hidden(int dx, int dy) {
+    const int sx = sign(dx), sy = sign(dy);
+    if (!blocks(dx - sx, dy - sy)) return false;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    if (adx > ady) return blocks(dx - sx, dy);
+    if (ady > adx) return blocks(dx, dy - sy);
+    return true;  // the diagonal is the straight way too
+  }
+
+ private:
+  enum : uint8_t { UNKNOWN, CLEAR, BLOCKED };
+
+  bool blocks(int dx, int dy) {
+    if (dx == 0 && dy == 0) return false;
+    uint8_t& known = state_[dx + kMaxRing][dy + kMaxRing];
+    if (known == UNKNOWN) {
+      const int tile = map_.get_tile(x_ + dx, y_ + dy);
+      const bool opaque = (tile == TILE_FOREST && !see_through_forest_) || map_.tile_is_opaque(tile);
+      known = opaque || hidden(dx, dy) ? BLOCKED : CLEAR;
+    }
+    return known == BLOCKED;
+  }
+
+  const CMap& map_;
+  const int x_, y_;
+  const bool see_through_forest_;
+  uint8_t state_[kSide][kSide] = {};
+};
+
 }  // namespace
 
 bool CMap::can_see_with_LOS(int x1, int y1, int x2, int y2, int range, bool see_through_forest) const {
@@ -28,6 +67,11 @@ bool CMap::can_see_with_LOS(int x1, int y1, int x2, int y2, int range, bool see_
     return true;
   if (!in_range(x1, y1, x2, y2, range)) return false;
   if (range > kMaxRing) range = kMaxRing;
+  if (type != CONTINENT) {
+    const int dx = x2 - x1, dy = y2 - y1;
+    if (std::max(std::abs(dx), std::abs(dy)) > range) return false;
+    return !WaysBack(*this, x1, y1, see_through_forest).hidden(dx, dy);
+  }
 
   // Blocked flags of the cells examined so far, centred on the looker. A local grid keeps
   // the test re-entrant.

@@ -16,7 +16,7 @@
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
-#include "world/view/kept_setting.h"
+#include "common/kept_setting.h"
 #include "world/view/view_services.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "common/config.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
-#include "world/view/kept_setting.h"
+#include "common/kept_setting.h"
 
 int configured_hallucination_code() {
   // Asked for every creature a hallucinating player sees.

@@ -6,7 +6,9 @@
 
 #include "common/config.h"
 #include "common/items/item_queries.h"
+#include "common/data/skills_classes.h"
 #include "item_fixture.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -411,6 +413,35 @@ TEST_F(ItemDataTest, ClassesAndSkills) {
   EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(sword), 0.25f);
   EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(Item(0x11)), 0.0f);  // key absent
   EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(Item(0x30)), 0.7f);  // no skill
+}
+
+// What a blow reads from the settings is kept between blows; a rewritten and reloaded file,
+// and a skill that took another name, are used at the next blow.
+TEST_F(ItemDataTest, ABlowUsesTheReloadedSettings) {
+  TempDir dir;
+  common_config.set_file_name(dir.file("common.cfg"));
+  const Item sword(0x10);
+  struct Case {
+    const char* file;
+    int unarmed;
+    float sword_share;
+  };
+  for (const Case& c : {Case{"skill_SK_UNARMED=7\nsi_long blades=0.25\n", 7, 0.25f},
+                        Case{"skill_SK_UNARMED=9\nsi_long blades=0.5\n", 9, 0.5f},
+                        Case{"si_long blades=0.75\n", 0, 0.75f}}) {
+    spit(common_config.get_file_name(), c.file);
+    ASSERT_EQ(0, common_config.load());
+    for (int blow = 0; blow < 2; ++blow) {
+      EXPECT_EQ(wl.get_weapon_skill(Item()), c.unarmed) << c.file;
+      EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(sword), c.sword_share) << c.file;
+    }
+  }
+  common_config.set("si_edges", "0.125");
+  const std::string name = sc.skills[0].name;
+  sc.skills[0].name = "edges";
+  EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(sword), 0.125f) << "renamed skill";
+  sc.skills[0].name = name;
+  EXPECT_FLOAT_EQ(wl.get_weapon_skill_factor(sword), 0.75f) << "old name back";
 }
 
 TEST_F(ItemDataTest, StatBonusTexts) {
