@@ -149,12 +149,23 @@ void BM_ClientIdle(benchmark::State& state) {
                 code);
   }
 }
+bool baseline_named() {
+  const char* other = std::getenv("DREL_BASELINE_DREL");
+  return other != nullptr && *other != '\0';
+}
+
+// The baseline's runs are there only when a baseline client is named: a run without one
+// (the test command's brief run of every bench) measures this client alone.
+void where_and_baseline(benchmark::internal::Benchmark* b) {
+  for (const int where : {IN_TOWN, IN_THE_INTRO}) {
+    b->Args({where, 0});
+    if (baseline_named()) b->Args({where, 1});
+  }
+}
+
 BENCHMARK(BM_ClientIdle)
     ->ArgNames({"where", "baseline"})
-    ->Args({IN_TOWN, 0})
-    ->Args({IN_TOWN, 1})
-    ->Args({IN_THE_INTRO, 0})
-    ->Args({IN_THE_INTRO, 1})
+    ->Apply(where_and_baseline)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
