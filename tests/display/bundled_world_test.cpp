@@ -60,7 +60,7 @@ void draw_town(Display& d, const CMap& town, int cx, int cy) {
 }
 
 TEST_F(BundledWorld, StartsOnItsOwnPicturesAndShowsTheTown) {
-  ASSERT_EQ(display_->init(0), 0) << (message_boxes_.empty() ? "" : message_boxes_.back());
+  ASSERT_EQ(display_->init(0), 0) << (message_boxes_.empty() ? "" : message_boxes_.back()) << " / " << allegro_error;
   Display& d = *display_;
   for (const std::string& box : message_boxes_)
     EXPECT_EQ(box.find("missing"), std::string::npos) << box;

@@ -44,7 +44,10 @@ Xvfb::Xvfb() {
         std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
       continue;
     const std::string name = ":" + std::to_string(n);
-    const pid_t pid = platform::spawn_detached(DREL_XVFB, {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    // Without -noreset the server starts itself anew when its last client leaves (the
+    // check below is its first client), and a connection made during that reset fails.
+    const pid_t pid =
+        platform::spawn_detached(DREL_XVFB, {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
     if (pid < 0) continue;
     // Up within ten seconds, or that number was taken meanwhile: try the next.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
