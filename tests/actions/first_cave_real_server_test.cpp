@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/combat_codes.h"
+#include "common/id_pool.h"
 #include "rules/combat.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int OLD_WELL = 2, STAIRS_X = 4, STAIRS_Y = 3;
 constexpr int KILLS_TO_HOLD = 2;
-constexpr int FIRST_CREATURE_ID = 100;
 constexpr int SEAM_CHAMBER_WEST_X = 16;
 // The client says it is there every 3 s; a player silent for 3.5 s counts as lagged and no
 // creature takes him as a target. The test speaks as often while it waits.
@@ -72,7 +72,7 @@ class FirstCave : public ::testing::TestWithParam<Walker> {
   // is the one he strikes back at. True for a creature's blow.
   bool note(const std::string& line) {
     Blow b;
-    const bool struck = read_blow(line, b) && b.attacker >= FIRST_CREATURE_ID;
+    const bool struck = read_blow(line, b) && b.attacker >= FIRST_SENTIENT_ID;
     if (struck) {
       ++blows_;
       foe_ = b.attacker;
