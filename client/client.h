@@ -62,6 +62,8 @@ class Client {
   void advance_effects(int64_t now);
   // False when the program must end.
   bool handle_server_message();
+  // A line from the server: full pace when it may start something moving, else one frame.
+  void note_line(const std::string& line);
   void wait_after_connection_lost();
 };
 

@@ -13,6 +13,7 @@ struct FrameState {
   short shake_x = 0, shake_y = 0;
   int anim_phase = 1, anim_step = 1;  // 1..7 and back
   bool blink_phase = false;           // the side panel's blinking, every 300 ms
+  bool redraw = false;                // a line changed what is shown: a frame at the next pass
   bool show_time_line = false;        // a clock is carried
   bool show_location_line = false;    // a compass (or a map of an open level) is carried
   // Bytes received and sent in the running second and in the last whole one.

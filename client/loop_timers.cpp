@@ -5,7 +5,7 @@
 
 void LoopTimers::restart(int64_t now) {
   for (int64_t* stamp : {&ten_seconds, &three_seconds, &keep_alive, &one_second, &two_seconds, &blink, &auxbox, &frame,
-                         &second_mark, &animation, &missiles, &particles, &last_pass, &activity})
+                         &second_mark, &animation, &tile_step, &missiles, &particles, &last_pass, &activity})
     *stamp = now;
 }
 

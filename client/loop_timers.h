@@ -7,6 +7,7 @@ struct LoopTimers {
   int64_t keep_alive = 0;  // the last keep-alive (client/keep_alive.h)
   int64_t blink = 0, auxbox = 0;  // 300 ms and 100 ms
   int64_t frame = 0, second_mark = 0, animation = 0;
+  int64_t tile_step = 0;  // the tiles' last animation step
   int64_t missiles = 0, particles = 0;  // the last advance of each list
   int64_t last_pass = 0;                // for the pointer's idle time
   int64_t activity = 0;  // the last key, pointer move, server line or moving effect

@@ -41,10 +41,13 @@ namespace {
 
 constexpr int REST_MS = 1;
 // Once nothing has moved for a second (no key, no pointer, no server line, no missile,
-// particle, scroll or shake), a frame every 100 ms still shows every change: the tiles'
-// animation, the blink and the script box step no faster.
+// particle, scroll or shake), a frame comes with each turn of the side panel's blink: every
+// blink is shown, and the tiles, which step three times a second at any pace, step on each
+// of these frames. A frame a second at the least, should the blink ever stop.
 constexpr int64_t IDLE_AFTER_MS = 1000;
-constexpr int IDLE_FRAME_MS = 100;
+constexpr int IDLE_FRAME_MS = 1000;
+constexpr int BLINK_MS = 300;
+constexpr int TILE_STEP_MS = 300;
 constexpr int CONNECTION_LOST_WAIT_MS = 10;
 constexpr int64_t CURSOR_HIDE_MS = 2000;
 constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
@@ -62,6 +65,11 @@ bool list_mode(int mode) {
 }
 
 bool one_in(int n) { return int_rand(n) == 0; }
+
+// A batch only wraps lines, each judged as it is handled; the player's figures (sent every few
+// seconds as his hunger counts down) change numbers on the panel and move nothing: one frame
+// shows them. Any other line may start something moving.
+bool moves_things(const std::string& line) { return !line.empty() && line[0] != '*' && line[0] != 'H'; }
 
 // The drip of a wounded being in view, seen from the player's cell.
 void drip_from_being(const BeingView& being, void*) {
@@ -92,7 +100,7 @@ bool Client::main_loop_pass() {
 void Client::rest_until_due() {
   const int64_t now = platform::now_ms();
   int64_t due = std::min(timers.next_due(current_frame_interval(now)), gates.next_reopening);
-  if (!dispatch.grouped_messages.empty()) due = now;
+  if (!dispatch.grouped_messages.empty() || frames.redraw) due = now;
   const int rest = static_cast<int>(std::clamp<int64_t>(due - now, REST_MS, std::max(REST_MS, max_rest_ms)));
   const int input = keyboard().wake_fd();
   if (rest > REST_MS && (net.sock[0] >= 0 || input >= 0))
@@ -248,7 +256,7 @@ void Client::run_timers(int64_t now) {
     }
     if (dispatch.level_sync_errors > 0 && world_time % 10 == 0) --dispatch.level_sync_errors;
   }
-  if (LoopTimers::due(timers.blink, now, 300)) {
+  if (LoopTimers::due(timers.blink, now, BLINK_MS)) {
     frames.blink_phase = !frames.blink_phase;
     display().playerstats(false);
   }
@@ -258,9 +266,12 @@ void Client::run_timers(int64_t now) {
 void Client::draw_frame(int64_t now) {
   if (frames.scroll_offset != 0 || frames.shake_timer > 0) timers.activity = now;
   const int interval = current_frame_interval(now);
-  if (now - timers.frame >= interval) {
+  const bool idle = interval != 0 && now - timers.activity > IDLE_AFTER_MS;
+  // The blink turned in this very pass when its stamp is now.
+  if (now - timers.frame >= interval || frames.redraw || (idle && timers.blink == now && timers.frame != now)) {
     timers.frame = now;
-    display().draw_window(target_list, frames.frame_count % (frames.frames_last_second / 3 + 1) == 1);
+    frames.redraw = false;
+    display().draw_window(target_list, LoopTimers::due(timers.tile_step, now, TILE_STEP_MS));
     ++frames.frame_count;
     if (frames.scroll_offset != 0) {
       const int delay = me.get_delay();
@@ -326,6 +337,7 @@ bool Client::handle_server_message() {
   if (!dispatch.grouped_messages.empty()) {
     line = std::move(dispatch.grouped_messages.back());
     dispatch.grouped_messages.pop_back();
+    note_line(line);
     if (dump) {
       display().msg("*%s", line.c_str());
       if (dispatch.grouped_messages.empty()) display().msg("END GROUPED");
@@ -337,7 +349,7 @@ bool Client::handle_server_message() {
       return true;
     }
     if (r <= 0) return true;
-    timers.activity = platform::now_ms();
+    note_line(line);
     if (tracing_active()) {
       TraceScope ts("cmain", false);
       ts.log("data in the hall! recvd: %s", loggable(line).c_str());
@@ -350,6 +362,13 @@ bool Client::handle_server_message() {
     }
   }
   return !process_pkt(line);
+}
+
+void Client::note_line(const std::string& line) {
+  if (moves_things(line))
+    timers.activity = platform::now_ms();
+  else
+    frames.redraw = true;
 }
 
 void Client::wait_after_connection_lost() {

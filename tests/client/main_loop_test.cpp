@@ -159,13 +159,29 @@ TEST_F(MainLoop, TheFrameRateShownIsTheFramesOfTheLastWholeSecond) {
   EXPECT_EQ(display_.frames, client.frames.frames_last_second);
 }
 
-// Once nothing has moved for a second, a frame every 100 ms shows all there is; a line from
-// the server or the pointer's move brings the full pace back at once.
-TEST_F(MainLoop, IdlePlayDrawsTenFramesASecondUntilSomethingMoves) {
-  run_for(1100, 1);
+// Once nothing has moved for a second, a frame comes with each turn of the blink and the
+// tiles step on each; the player's figures bring one frame at once and leave the pace idle;
+// another line from the server or the pointer's move brings the full pace back at once.
+TEST_F(MainLoop, IdlePlayDrawsAFrameOnEachBlinkUntilSomethingMoves) {
+  run_for(1500, 1);
+  display_.frames = display_.tile_steps = 0;
+  run_for(903, 1);
+  EXPECT_EQ(3, display_.frames) << "idle: one on each turn of the blink";
+  EXPECT_EQ(3, display_.tile_steps) << "the tiles step on each idle frame";
+
+  me.hp = 10;
+  peer_.send("H 7 7 1 0 0 200 9 3 0 0 21 25 12.1 4 32 25.0 25.0 25.0 500");
   display_.frames = 0;
-  run_for(1000, 1);
-  EXPECT_EQ(10, display_.frames) << "idle";
+  for (int i = 0; i < 400 && me.hp != 9; ++i) {
+    platform::sleep_ms(1);
+    pass_after(1);
+  }
+  ASSERT_EQ(9, me.hp) << "the figures arrived";
+  pass_after(1);
+  EXPECT_EQ(1, display_.frames) << "they are shown at the next pass";
+  display_.frames = 0;
+  run_for(280, 1);
+  EXPECT_GE(1, display_.frames) << "and the pace stays idle";
 
   peer_.send("M hello");
   for (int i = 0; i < 400 && !display_.said("hello"); ++i) {

@@ -65,8 +65,9 @@ void RecordingDisplay::rebuild_minimap() {
   record("rebuild_minimap");
 }
 
-void RecordingDisplay::draw_window(ItemList&, bool) {
+void RecordingDisplay::draw_window(ItemList&, bool anim) {
   ++frames;
+  if (anim) ++tile_steps;
   record("draw_window");
 }
 

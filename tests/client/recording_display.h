@@ -43,6 +43,7 @@ class RecordingDisplay : public DisplayOps {
   std::vector<std::string> messages;
   std::vector<std::string> message_boxes;
   int frames = 0;
+  int tile_steps = 0;  // frames on which the tiles stepped
   // Called with each recorded call, after it is recorded (tests look at the client then).
   std::function<void(const std::string& call)> observer;
 
