@@ -4,6 +4,7 @@
 // the intro's Quit is chosen. One global object, `client`, holds the state the main loop
 // keeps from pass to pass; the rest lives in the small headers beside this one.
 #include <cstdint>
+#include <string>
 
 #include "client/frame_state.h"
 #include "client/gates.h"
