@@ -12,6 +12,7 @@
 #include "display/magnifiers.h"
 #include "display/pressed_keys.h"
 #include "display/resolutions.h"
+#include "platform/timer_slack.h"
 
 namespace {
 
@@ -36,6 +37,17 @@ void check_requested_size() {
   res_y = 600;
 }
 
+// The library starts a thread of its own that reads the X connection's input every 10 ms,
+// sleeping 1 ms at a time in between: a thousand wakes a second, the greater part of what the
+// idle client costs. Started with a timer slack of that 10 ms, its sleeps end when its reads
+// fall due, and keys and the mouse are read as often as before.
+constexpr int64_t LIBRARY_THREAD_SLACK_NS = 10 * 1000 * 1000;
+
+int start_library() {
+  platform::TimerSlackForNewThreads slack(LIBRARY_THREAD_SLACK_NS);
+  return install_allegro(SYSTEM_AUTODETECT, &errno, nullptr);
+}
+
 }  // namespace
 
 int Display::set_mode(int driver, int w, int h) {
@@ -46,7 +58,7 @@ int Display::set_mode(int driver, int w, int h) {
 int Display::init(int fullscreen_wanted) {
   TraceScope ts("Display init");
   ts.log("allegro init");
-  if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0) {
+  if (start_library() != 0) {
     ts.log("allegro failed to init! %s", allegro_error);
     return 1;
   }
