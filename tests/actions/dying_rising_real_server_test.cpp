@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/actions/old_well_walk.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
@@ -22,7 +23,9 @@ namespace {
 // Its own names: the sources of the program are compiled in batches.
 namespace dying_rising {
 
-constexpr int RIVERFORD = 1, OLD_WELL = 2, STAIRS_X = 4, STAIRS_Y = 3;
+constexpr int RIVERFORD = 1, OLD_WELL = old_well::LEVEL;
+using old_well::STAIRS_X;
+using old_well::STAIRS_Y;
 constexpr int BIND_X = 7, BIND_Y = 7;  // the temple's bind point
 constexpr int KEEP_ALIVE_MS = 1000;
 constexpr int QUIET_WAITS = 120;
@@ -47,11 +50,7 @@ std::string value_of(const std::string& player_file, const std::string& key) {
 class DyingAndRising : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The cave as a server that has run a while finds it (its spawners filled).
-    spit(server_.path("scripts/zz_dying_test.lua"),
-         "function local_chat(id, text)\n"
-         "  if text == \"fill the cave\" then kickstart_spawners(2) send_message(id, \"cave filled\") end\n"
-         "end\n");
+    old_well::add_filling_word(server_);
     ASSERT_TRUE(server_.start_listening()) << server_.log();
   }
 
@@ -62,16 +61,7 @@ class DyingAndRising : public ::testing::Test {
     if (line == "r") rose_ = true;
   }
   bool read_to_position(TestClient& c) {
-    c.send("^ i");
-    for (std::string line; c.receive(line);) {
-      note(line);
-      if (line.rfind("L ", 0) == 0) {
-        std::istringstream in(line.substr(2));
-        in >> level_ >> x_ >> y_;
-        return true;
-      }
-    }
-    return false;
+    return old_well::read_to_position(c, [this](const std::string& line) { note(line); }, level_, x_, y_);
   }
   bool said(const std::string& part) const {
     return std::any_of(messages_.begin(), messages_.end(),
@@ -95,11 +85,7 @@ TEST_F(DyingAndRising, ANewcomerKilledInTheOldWellRisesInTheTempleWithAllHeCarri
   const std::vector<std::string> carried = items_of(text);
   ASSERT_FALSE(carried.empty()) << text;
   // Down the stairs of the well house, and already wounded (two hit points left).
-  const std::string in_town = "\nX=7\nY=7\nZ=1\n";
-  const size_t at = text.find(in_town);
-  ASSERT_NE(std::string::npos, at) << text;
-  text.replace(at, in_town.size(),
-               "\nX=" + std::to_string(STAIRS_X) + "\nY=" + std::to_string(STAIRS_Y) + "\nZ=" + std::to_string(OLD_WELL) + "\n");
+  ASSERT_TRUE(old_well::put_at_the_stairs(text));
   const std::string hp = "\nHPCUR=" + value_of(text, "HPCUR") + "\n";
   ASSERT_NE(std::string::npos, text.find(hp)) << text;
   text.replace(text.find(hp), hp.size(), "\nHPCUR=2\n");
@@ -107,10 +93,7 @@ TEST_F(DyingAndRising, ANewcomerKilledInTheOldWellRisesInTheTempleWithAllHeCarri
 
   auto player = enter_again(server_, "Wren", "tester1");
   ASSERT_TRUE(player);
-  player->send("T fill the cave");
-  bool filled = false;
-  for (std::string line; !filled && player->receive(line);) filled = line.find("cave filled") != std::string::npos;
-  ASSERT_TRUE(filled) << server_.log();
+  ASSERT_TRUE(old_well::fill(*player)) << server_.log();
 
   // East along the tunnel (its trap at 12,5) towards the seam chamber; he does not fight.
   const std::vector<std::pair<int, int>> way = {{5, 4},  {6, 5},  {7, 5},  {8, 5},  {9, 5},  {10, 5}, {11, 5},

@@ -15,6 +15,7 @@
 #include "common/combat_codes.h"
 #include "common/id_pool.h"
 #include "rules/combat.h"
+#include "tests/actions/old_well_walk.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
@@ -22,7 +23,9 @@
 
 namespace {
 
-constexpr int OLD_WELL = 2, STAIRS_X = 4, STAIRS_Y = 3;
+using old_well::STAIRS_X;
+using old_well::STAIRS_Y;
+constexpr int OLD_WELL = old_well::LEVEL;
 constexpr int KILLS_TO_HOLD = 2;
 constexpr int SEAM_CHAMBER_WEST_X = 16;
 // The client says it is there every 3 s; a player silent for 3.5 s counts as lagged and no
@@ -58,13 +61,7 @@ class FirstCave : public ::testing::TestWithParam<Walker> {
  protected:
   // A server of his own: the creatures another newcomer killed or wounded are not his.
   void SetUp() override {
-    // The cave as a server that has run a while finds it: a level loaded when its first
-    // player comes starts empty and its spawners fill it over minutes, so a word of the
-    // test's own fills them at once.
-    spit(server_.path("scripts/zz_first_cave_test.lua"),
-         "function local_chat(id, text)\n"
-         "  if text == \"fill the cave\" then kickstart_spawners(2) send_message(id, \"cave filled\") end\n"
-         "end\n");
+    old_well::add_filling_word(server_);
     ASSERT_TRUE(server_.start_listening()) << server_.log();
   }
 
@@ -95,18 +92,8 @@ class FirstCave : public ::testing::TestWithParam<Walker> {
     in >> result;
     return result;
   }
-  // Reads until the answer to a position question.
   bool read_to_position(TestClient& c) {
-    c.send("^ i");
-    for (std::string line; c.receive(line);) {
-      note(line);
-      if (line.rfind("L ", 0) == 0) {
-        std::istringstream in(line.substr(2));
-        in >> level_ >> x_ >> y_;
-        return true;
-      }
-    }
-    return false;
+    return old_well::read_to_position(c, [this](const std::string& line) { note(line); }, level_, x_, y_);
   }
   // He strikes back at whoever struck him last, as a player at the keys does, until he has
   // killed the room's creatures or died; while nothing strikes him he says he is there.
@@ -153,20 +140,13 @@ TEST_P(FirstCave, ANewcomerOfEachClassHoldsTheFirstRoom) {
   maker.reset();
   const std::string file = server_.path("splayers/" + std::string(w.name) + ".plr");
   std::string text = slurp(file);
-  const std::string in_town = "\nX=7\nY=7\nZ=1\n";
-  const size_t at = text.find(in_town);
-  ASSERT_NE(std::string::npos, at) << text;
-  text.replace(at, in_town.size(),
-               "\nX=" + std::to_string(STAIRS_X) + "\nY=" + std::to_string(STAIRS_Y) + "\nZ=" + std::to_string(OLD_WELL) + "\n");
+  ASSERT_TRUE(old_well::put_at_the_stairs(text));
   spit(file, text);
   StartOfGame start;
   auto player = enter_with(server_, LoginWords::existing(account, account + "-pw", w.name), &start);
   ASSERT_TRUE(player);
   note(start.arms);
-  player->send("T fill the cave");
-  bool filled = false;
-  for (std::string line; !filled && player->receive(line);) filled = line.find("cave filled") != std::string::npos;
-  ASSERT_TRUE(filled) << server_.log();
+  ASSERT_TRUE(old_well::fill(*player)) << server_.log();
 
   // East along the tunnel (its trap at 12,5) into the seam chamber.
   const std::vector<std::pair<int, int>> way = {{5, 4},  {6, 5},  {7, 5},  {8, 5},  {9, 5},  {10, 5}, {11, 5},
