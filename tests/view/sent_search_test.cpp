@@ -95,6 +95,27 @@ TEST_F(RingSearch, FindNpcFindsTheNearestOfItsKindInSight) {
   EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, 0, 0, 5, NpcSearch::any_kind, -1));
 }
 
+// One search asked about one level and then another looks at each in turn, the first
+// gone meanwhile too: a search by alignment keeps no level from an earlier call.
+TEST_F(RingSearch, ASearchLooksAtTheLevelItIsAskedAbout) {
+  SMap& first = add_level(20, 20, LEVEL);
+  SMap& second = add_level(20, 20, LEVEL + 1);
+  const int on_first = monster_at(first, M_RAT, 5, 6).id;
+  const int on_second = monster_at(second, M_RAT, 6, 5).id;
+  SentSearch search;
+  search.alignment = ALIGN_EVIL;
+  search.type = MON_MONSTER;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(on_first, search.find_in_rings(5, 5, LEVEL, 4));
+    EXPECT_EQ(on_second, search.find_in_rings(5, 5, LEVEL + 1, 4));
+    EXPECT_EQ(on_first, search.find_in_rings_cell_by_cell(5, 5, LEVEL, 4));
+    EXPECT_EQ(on_second, search.find_in_rings_cell_by_cell(5, 5, LEVEL + 1, 4));
+  }
+  levels[LEVEL].reset();
+  EXPECT_EQ(-1, search.find_in_rings(5, 5, LEVEL, 4));
+  EXPECT_EQ(on_second, search.find_in_rings(5, 5, LEVEL + 1, 4));
+}
+
 TEST_F(RingSearch, WhatTheModesMatch) {
   SMap& map = add_level();
   Monster& rat = monster_at(map, M_RAT, 5, 5);

@@ -106,8 +106,9 @@ bool SentSearch::matches(Sentient* c) {
   auto* m = c->id >= MAX_PLAYERS ? static_cast<Monster*>(c) : nullptr;
   if (mode == SEARCH_BY_ALIGNMENT) {
     if (!any_kind) {
-      if (c->get_align() != alignment) return false;
+      // The kind first: a field, where the alignment asks the creature's statuses.
       if (!m || m->typ != type) return false;
+      if (c->get_align() != alignment) return false;
       if (m->quest_target && c->get_align() != ALIGN_EVIL) return false;
       if (m->quest_npc) return false;
     }
@@ -143,18 +144,20 @@ bool SentSearch::visit(int x, int y, int cx, int cy, int level, int radius, int&
     found = 1;
     return true;
   }
-  // Looked up at each cell: the scripts a match asks may unload the level.
-  const SMap* map = get_loaded_map(level);
+  // Looked up at each cell: the scripts a match asks may unload the level. A search by
+  // alignment asks none, and keeps the level it found first.
+  const SMap* map = mode == SEARCH_BY_ALIGNMENT && kept_map_ ? kept_map_ : get_loaded_map(level);
   if (!map) return true;
   const int id = map->get_sent_id_at(cx, cy);
-  if (!matches(get_sent_ptr(id))) return false;
-  map = get_loaded_map(level);
+  if (id < 0 || !matches(get_sent_ptr(id))) return false;
+  if (mode != SEARCH_BY_ALIGNMENT) map = get_loaded_map(level);
   if (!map || !map->can_see_with_LOS(x, y, cx, cy, radius + SIGHT_MARGIN, false)) return false;
   found = id;
   return true;
 }
 
 int SentSearch::find_in_rings_cell_by_cell(int x, int y, int level, int radius) {
+  kept_map_ = mode == SEARCH_BY_ALIGNMENT ? get_loaded_map(level) : nullptr;
   if (!get_loaded_map(level)) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
   if (far_off(x, y)) return -1;
@@ -167,6 +170,7 @@ int SentSearch::find_in_rings_cell_by_cell(int x, int y, int level, int radius) 
 }
 
 int SentSearch::find_in_rings(int x, int y, int level, int radius) {
+  kept_map_ = mode == SEARCH_BY_ALIGNMENT ? get_loaded_map(level) : nullptr;
   if (mode == SEARCH_HOUSE_CELL || walk_every_cell) return find_in_rings_cell_by_cell(x, y, level, radius);
   if (!get_loaded_map(level)) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
