@@ -134,6 +134,19 @@ TEST_F(RingSearch, WhatTheModesMatch) {
   search.type = MON_MERCHANT;
   EXPECT_TRUE(search.matches(&rat));
   EXPECT_FALSE(search.matches(nullptr));
+  // By alignment a charmed creature is of its charmer's side, and of its own once free.
+  Monster& charmed = monster_at(map, M_RAT, 8, 8);
+  SentSearch by_side;
+  by_side.type = MON_MONSTER;
+  by_side.alignment = ALIGN_GOOD;
+  charmed.charmer_align = ALIGN_GOOD;
+  EXPECT_FALSE(by_side.matches(&charmed)) << "not charmed";
+  charmed.set_health(HN_CHARMED, 5);
+  EXPECT_TRUE(by_side.matches(&charmed));
+  by_side.alignment = ALIGN_EVIL;
+  EXPECT_FALSE(by_side.matches(&charmed));
+  charmed.set_health(HN_CHARMED, 0);
+  EXPECT_TRUE(by_side.matches(&charmed));
 
   // Hostile targets for a pet of player 0.
   Player& alice = place_player(map, 0, 1, 1);

@@ -60,7 +60,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   bool is_continent() const override { return type == CONTINENT; }
   void wrap_x(int& x) const override { CMap::wrap_x(x); }
   bool is_lava(int x, int y) const override { return CMap::is_lava(x, y); }
-  int get_sent_id_at(int x, int y) const override;
+  // Inline and final: the searches around a point read it for every cell they walk.
+  int get_sent_id_at(int x, int y) const final { return on_map(x, y) ? sent_id(x, y) : -1; }
   // The creature registered on the cell; null when none (or when its id finds nobody).
   Sentient* get_sent_at(int x, int y) const;
   // Registers the creature on the cell (a large one on the three cells beside and below

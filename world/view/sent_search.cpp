@@ -106,9 +106,11 @@ bool SentSearch::matches(Sentient* c) {
   auto* m = c->id >= MAX_PLAYERS ? static_cast<Monster*>(c) : nullptr;
   if (mode == SEARCH_BY_ALIGNMENT) {
     if (!any_kind) {
-      // The kind first: a field, where the alignment asks the creature's statuses.
+      // Fields first, where the alignment asks the creature's statuses: a creature is of
+      // its own alignment or, charmed, of its charmer's, and of neither when both differ.
       if (!m || m->typ != type) return false;
-      if (c->get_align() != alignment) return false;
+      if (m->align != alignment && m->charmer_align != alignment) return false;
+      if (m->get_align() != alignment) return false;
       if (m->quest_target && c->get_align() != ALIGN_EVIL) return false;
       if (m->quest_npc) return false;
     }
