@@ -93,6 +93,9 @@ TEST_F(RingSearch, FindNpcFindsTheNearestOfItsKindInSight) {
   EXPECT_EQ(far.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 6, NpcSearch::matching, -1));
   // Any kind: the first creature in sight, whatever it is.
   EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, 0, 0, 5, NpcSearch::any_kind, -1));
+  // A player counts too, the first slot's as well, and comes before the watch in the ring.
+  place_player(map, 0, 3, 2).in_use = true;
+  EXPECT_EQ(0, find_npc(3, 1, LEVEL, 0, 0, 5, NpcSearch::any_kind, -1));
 }
 
 // One search asked about one level and then another looks at each in turn, the first

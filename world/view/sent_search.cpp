@@ -140,6 +140,10 @@ bool SentSearch::matches(Sentient* c) {
   return false;
 }
 
+inline bool SentSearch::empty_in_kept_map(int x, int y) const {
+  return kept_map_ && kept_map_->get_sent_id_at(x, y) < 0;
+}
+
 bool SentSearch::visit(int x, int y, int cx, int cy, int level, int radius, int& found) {
   if (mode == SEARCH_HOUSE_CELL) {
     if (!view_services.can_use_house_item(player_slot, cx, cy)) return false;
@@ -165,7 +169,9 @@ int SentSearch::find_in_rings_cell_by_cell(int x, int y, int level, int radius) 
   if (far_off(x, y)) return -1;
   int found = -1;
   for (int j = 1; j <= radius && found < 0; ++j) {
-    walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+    walk_ring(x, y, j, [&](int cx, int cy) {
+      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
+    });
     if (!get_loaded_map(level)) break;
   }
   return found;
@@ -182,7 +188,9 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   int found = -1;
   const int walked = std::min(radius, WALKED_RINGS);
   for (int j = 1; j <= walked && found < 0; ++j) {
-    walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+    walk_ring(x, y, j, [&](int cx, int cy) {
+      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
+    });
     if (!get_loaded_map(level)) return found;
   }
   if (found >= 0 || walked == radius) return found;
@@ -193,7 +201,9 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   if (int64_t{around->occupied_in_blocks(x - radius, y - radius, x + radius, y + radius)} * LISTED_CELL_COST >=
       side * side - walked_side * walked_side) {
     for (int j = walked + 1; j <= radius && found < 0; ++j) {
-      walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+      walk_ring(x, y, j, [&](int cx, int cy) {
+      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
+    });
       if (!get_loaded_map(level)) break;
     }
     return found;
