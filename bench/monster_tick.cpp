@@ -5,7 +5,8 @@
 //   p50 and p99 as a share of the main loop's 10 ms pass, against one walk of the registry
 //   (of the last count) reading every monster's fields in the same run, and against the
 //   same ticks searching for targets cell by cell as before (with growth orders); and 860
-//   of them crowded around the players on their three levels, fighting them;
+//   of them crowded around the players on their three levels, fighting them, or (good
+//   spiders, as the load run's staff spawn them) looking for evil ones and finding none;
 // - checkspawners on a 250 x 250 level with 300 full spawners and 3,000 of their creatures
 //   (each spawner counting its creatures, making none), against one scan of that level's
 //   creature layer reading each creature.
@@ -39,6 +40,7 @@ constexpr int TICK_TENTHS = 3;
 constexpr double PASS_US = 10000.0;
 // Rats, wolves, skeletons and spiders hunt; horses keep to themselves.
 constexpr int KINDS[] = {0x210, 0x211, 0x212, 0x221, 0x215};
+constexpr int SPIDER = 0x215;
 
 // The crowd: a box of 40 x 20 squares around the players' places.
 constexpr int CROWD_X = 30, CROWD_Y = 40, CROWD_W = 40, CROWD_H = 20, CROWD = 860;
@@ -78,10 +80,12 @@ struct MonsterWorld {
 
   // Makes or removes creatures until `count` live on the levels; false when one could not be made.
   // With `crowded` they stand around the players, on the players' three levels, and fight
-  // them (the players cannot die).
-  bool set_population(size_t count, bool crowded = false) {
-    if (crowded != crowded_now) set_population(0);
+  // them (the players cannot die); with `good` too they are spiders of the good side, as the
+  // staff spawn them in the load run: they leave the players alone and look for evil ones.
+  bool set_population(size_t count, bool crowded = false, bool good = false) {
+    if (crowded != crowded_now || good != good_now) set_population(0);
     crowded_now = crowded;
+    good_now = good;
     while (ids.size() > count) {
       monsters.remove(ids.back());
       ids.pop_back();
@@ -90,12 +94,13 @@ struct MonsterWorld {
       const int level = FIRST_LEVEL + static_cast<int>(ids.size() % (crowded ? 3 : LEVEL_COUNT));
       Monster* m = nullptr;
       for (int tries = 0; !m && tries < 20; ++tries)
-        m = crowded ? spawn_monster(KINDS[ids.size() % 4], CROWD_X + int_rand(CROWD_W), CROWD_Y + int_rand(CROWD_H),
+        m = crowded ? spawn_monster(good ? SPIDER : KINDS[ids.size() % 4], CROWD_X + int_rand(CROWD_W), CROWD_Y + int_rand(CROWD_H),
                                     level, false)
                     : spawn_monster(KINDS[ids.size() % 5], 5 + int_rand(LEVEL_SIDE - 10),
                                     5 + int_rand(LEVEL_SIDE - 10), level, false);
       if (!m) return false;
       m->hp = m->hp_max = HUGE_HP;
+      if (good) m->set_align(ALIGN_GOOD, true);
       // Creatures of a running server were made at different moments: their once-a-second
       // upkeeps fall on different ticks.
       m->upkeep_stamp = static_cast<int>(tenths - int_rand(10));
@@ -105,7 +110,7 @@ struct MonsterWorld {
     return true;
   }
   std::vector<int> ids;  // the creatures on the levels, oldest first
-  bool crowded_now = false;
+  bool crowded_now = false, good_now = false;
 
   // One tick, TICK_TENTHS later than the last, inside a group send.
   void tick() {
@@ -137,10 +142,10 @@ MonsterWorld& shared_world() {
 
 // The ticks at the population of the argument; with `every_cell` the targets are searched
 // for as before, cell by cell through the rings around each monster.
-void do_monsters_ticks(benchmark::State& state, bool every_cell, bool crowded = false) {
+void do_monsters_ticks(benchmark::State& state, bool every_cell, bool crowded = false, bool good = false) {
   MonsterWorld& w = shared_world();
   SentSearch::walk_every_cell = every_cell;
-  if (!w.ready || !w.set_population(static_cast<size_t>(state.range(0)), crowded)) {
+  if (!w.ready || !w.set_population(static_cast<size_t>(state.range(0)), crowded, good)) {
     state.SkipWithError("the bundled world, its monsters or the players did not load");
     return;
   }
@@ -178,6 +183,10 @@ BENCHMARK(BM_DoMonstersAsBefore)->ArgName("monsters")->Arg(100)->Arg(1000)->Arg(
 // 860 hunters in a crowd around the five players, fighting them.
 void BM_DoMonstersInACrowd(benchmark::State& state) { do_monsters_ticks(state, false, true); }
 BENCHMARK(BM_DoMonstersInACrowd)->ArgName("monsters")->Arg(CROWD)->UseManualTime()->Iterations(unless_brief(1000, 3));
+// 860 good spiders in the crowd, with no evil creature in sight: each looks through the
+// rings around it and finds none.
+void BM_DoMonstersInAGoodCrowd(benchmark::State& state) { do_monsters_ticks(state, false, true, true); }
+BENCHMARK(BM_DoMonstersInAGoodCrowd)->ArgName("monsters")->Arg(CROWD)->UseManualTime()->Iterations(unless_brief(300, 3));
 
 // The baseline: one walk of the registry's enumeration, reading what the tick reads first
 // of every monster.

@@ -83,7 +83,8 @@ void MainLoop::pass() {
     net.poll_ready();
     if (net.listener_ready()) check_for_new_connections();
   }
-  if (++pass_counter_ >= PASSES_PER_MONSTER_TICK) {
+  const bool monster_tick = ++pass_counter_ >= PASSES_PER_MONSTER_TICK;
+  if (monster_tick) {
     const PassSection section("monster tick");
     // Everything the monsters make the server say leaves as one packet per player.
     net.set_group_send();
@@ -99,7 +100,9 @@ void MainLoop::pass() {
     const PassSection section("player timer");
     plyr_timer();
   }
-  {
+  // The monsters' tick is the pass's largest work: a staff job's step (some milliseconds)
+  // waits for the next pass rather than lengthen this one.
+  if (!monster_tick) {
     const PassSection section("staff jobs");
     // Long staff work goes on by one step; the commands typed after a finished job run now.
     for (int slot : run_staff_jobs()) run_waiting_commands(slot);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,62 @@ TEST_F(LevelFiles, RowsMadeAheadFollowTheChangesAfter) {
   EXPECT_EQ(map->items_text(), text);
   EXPECT_NE(std::string::npos, text.find(" 4 5 5 \n")) << text;
   EXPECT_EQ(std::string::npos, text.find(" 12 12 ")) << text;
+}
+
+// A save after a change makes again the lines of the changed piles only, whatever else
+// lies in their rows, and the file is still what the piles hold: a pile grown, emptied,
+// made where none was, changed in place, under a hook that came and went, at a row's ends.
+TEST_F(LevelFiles, ASaveMakesTheLinesOfTheChangedPilesOnly) {
+  server_config.set("decay_time", 10);
+  auto map = open_level(12, 6);
+  for (int y = 1; y < 5; ++y)
+    for (int x = 0; x < 12; ++x)
+      if ((x + y) % 4 != 0) map->pile_item(x, y, 1 + x, Item(I_BREAD), false, -1, "Ann");
+  map->pile_item(6, 2, 1, Item(I_SWORD), false, 60, "");  // dropped: left out while items decay
+  map->prepare_item_rows();
+  ASSERT_EQ(map->items_text(), [&] {
+    EXPECT_EQ(0, map->save_items());
+    return slurp("smaps/lvl007.itm");
+  }());
+  struct Step {
+    const char* label;
+    std::function<void(SMap&)> change;
+    uint64_t piles_made;  // the piles whose lines the save makes again
+  } steps[] = {
+      {"nothing changed", [](SMap&) {}, 0},
+      {"a pile grown", [](SMap& m) { m.pile_item(5, 2, 2, Item(I_SWORD), false, -1, "Bo"); }, 1},
+      {"a pile emptied", [](SMap& m) { while (m.get_item_ptr(2, 1)) m.remove_item(2, 1); }, 1},
+      {"a new pile", [](SMap& m) { m.pile_item(3, 1, 1, Item(I_SWORD), false, -1, ""); }, 1},
+      {"a row's first and last cells, one twice",
+       [](SMap& m) {
+         m.remove_item(1, 3);
+         m.pile_item(11, 3, 1, Item(I_SWORD), false, -1, "");
+         m.pile_item(1, 3, 3, Item(I_SWORD), false, -1, "");
+       },
+       2},
+      {"a record changed in place", [](SMap& m) {
+         m.get_item_ptr(7, 4)->qty = 99;
+         m.pile_changed(7, 4);
+       }, 1},
+      {"a hook under the dropped sword", [](SMap& m) { m.add_feat(6, 2, FEATURE_HOOK, 0, 0, 0, Item(0), ""); }, 1},
+      {"the hook gone", [](SMap& m) { m.del_feat(6, 2); }, 1},
+      {"piles in three rows",
+       [](SMap& m) {
+         m.remove_item(5, 2);
+         m.remove_item(9, 4);
+         m.pile_item(0, 0, 1, Item(I_BREAD), false, -1, "");
+       },
+       3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.change(*map);
+    const uint64_t before = map->item_cells_made();
+    ASSERT_EQ(0, map->save_items());
+    EXPECT_EQ(step.piles_made, map->item_cells_made() - before);
+    EXPECT_EQ(map->items_text(), slurp("smaps/lvl007.itm"));
+  }
+  EXPECT_NE(std::string::npos, slurp("smaps/lvl007.itm").find(" 99 7 4 Ann\n"));
 }
 
 TEST_F(LevelFiles, WhatTheItemWriterLeavesOut) {

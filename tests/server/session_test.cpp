@@ -12,6 +12,7 @@
 #include "common/strings.h"
 #include "server/shutdown.h"
 #include "server/sessions/account_stocks.h"
+#include "social/staff_jobs.h"
 #include "tests/server/session_fixture.h"
 
 namespace {
@@ -403,3 +404,25 @@ TEST_F(Session, UndefinedItemsAndWornItemsNotCarriedAreDropped) {
 }
 
 }  // namespace
+
+// A staff job goes on by a step on every pass but the monsters' tick, the pass's largest
+// work (one tick in eight passes): the two never lengthen one pass together.
+TEST_F(Session, AStaffJobStepsOnThePassesWithoutTheMonsterTick) {
+  struct CountedJob : StaffJob {
+    explicit CountedJob(int& steps) : steps_(steps) {}
+    bool step() override { return ++steps_ >= 100; }
+    int& steps_;
+  };
+  TestClient client;
+  const int slot = enter(client, new_warrior("Anna"));
+  ASSERT_GE(slot, 0);
+  int steps = 0;
+  start_staff_job(slot, std::make_unique<CountedJob>(steps));
+  EXPECT_EQ(1, steps) << "the first step at once";
+  for (int round = 1; round <= 3; ++round) {
+    for (int i = 0; i < 8; ++i) loop_->pass();
+    EXPECT_EQ(1 + 7 * round, steps) << "eight passes, one of them the monsters' tick";
+  }
+  EXPECT_TRUE(staff_job_running(slot));
+  drop_staff_jobs();
+}

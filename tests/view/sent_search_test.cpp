@@ -93,6 +93,30 @@ TEST_F(RingSearch, FindNpcFindsTheNearestOfItsKindInSight) {
   EXPECT_EQ(far.id, find_npc(3, 1, LEVEL, MON_MONSTER, ALIGN_EVIL, 6, NpcSearch::matching, -1));
   // Any kind: the first creature in sight, whatever it is.
   EXPECT_EQ(watch.id, find_npc(3, 1, LEVEL, 0, 0, 5, NpcSearch::any_kind, -1));
+  // A player counts too, the first slot's as well, and comes before the watch in the ring.
+  place_player(map, 0, 3, 2).in_use = true;
+  EXPECT_EQ(0, find_npc(3, 1, LEVEL, 0, 0, 5, NpcSearch::any_kind, -1));
+}
+
+// One search asked about one level and then another looks at each in turn, the first
+// gone meanwhile too: a search by alignment keeps no level from an earlier call.
+TEST_F(RingSearch, ASearchLooksAtTheLevelItIsAskedAbout) {
+  SMap& first = add_level(20, 20, LEVEL);
+  SMap& second = add_level(20, 20, LEVEL + 1);
+  const int on_first = monster_at(first, M_RAT, 5, 6).id;
+  const int on_second = monster_at(second, M_RAT, 6, 5).id;
+  SentSearch search;
+  search.alignment = ALIGN_EVIL;
+  search.type = MON_MONSTER;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(on_first, search.find_in_rings(5, 5, LEVEL, 4));
+    EXPECT_EQ(on_second, search.find_in_rings(5, 5, LEVEL + 1, 4));
+    EXPECT_EQ(on_first, search.find_in_rings_cell_by_cell(5, 5, LEVEL, 4));
+    EXPECT_EQ(on_second, search.find_in_rings_cell_by_cell(5, 5, LEVEL + 1, 4));
+  }
+  levels[LEVEL].reset();
+  EXPECT_EQ(-1, search.find_in_rings(5, 5, LEVEL, 4));
+  EXPECT_EQ(on_second, search.find_in_rings(5, 5, LEVEL + 1, 4));
 }
 
 TEST_F(RingSearch, WhatTheModesMatch) {
@@ -113,6 +137,19 @@ TEST_F(RingSearch, WhatTheModesMatch) {
   search.type = MON_MERCHANT;
   EXPECT_TRUE(search.matches(&rat));
   EXPECT_FALSE(search.matches(nullptr));
+  // By alignment a charmed creature is of its charmer's side, and of its own once free.
+  Monster& charmed = monster_at(map, M_RAT, 8, 8);
+  SentSearch by_side;
+  by_side.type = MON_MONSTER;
+  by_side.alignment = ALIGN_GOOD;
+  charmed.charmer_align = ALIGN_GOOD;
+  EXPECT_FALSE(by_side.matches(&charmed)) << "not charmed";
+  charmed.set_health(HN_CHARMED, 5);
+  EXPECT_TRUE(by_side.matches(&charmed));
+  by_side.alignment = ALIGN_EVIL;
+  EXPECT_FALSE(by_side.matches(&charmed));
+  charmed.set_health(HN_CHARMED, 0);
+  EXPECT_TRUE(by_side.matches(&charmed));
 
   // Hostile targets for a pet of player 0.
   Player& alice = place_player(map, 0, 1, 1);

@@ -116,30 +116,32 @@ void SMap::read_items(std::string_view text) {
   cells_touched.clear();
 }
 
-void SMap::append_row_items(std::string& out, int y, bool decaying, bool single_player) const {
-  for (int x = 0; x < width; ++x) {
-    const MapItem* top = piles.at(x, y);
-    // A furnished pile belongs to the level file.
-    if (!top || top->furniture) continue;
-    const bool hook = feature_is_hook(x, y);
-    for (const MapItem* p = top; p; p = p->next) {
-      const int base = get_base_code(p->code);
-      // A pet figurine is written only in single-player mode, a corpse never while items decay.
-      if (base == BASE_PET_FIGURINE && !single_player) continue;
-      if (!hook && decaying && (p->nosave || p->time_added != -1 || base == BASE_CORPSE)) continue;
-      out += "ITEM ";
-      append_one_line(out, p->code.str(true));
-      out += ' ';
-      append_int(out, p->qty);
-      out += ' ';
-      append_int(out, x);
-      out += ' ';
-      append_int(out, y);
-      out += ' ';
-      append_one_line(out, p->owner);
-      out += '\n';
-    }
+void SMap::append_cell_items(std::string& out, int x, int y, bool decaying, bool single_player) const {
+  const MapItem* top = piles.at(x, y);
+  // A furnished pile belongs to the level file.
+  if (!top || top->furniture) return;
+  const bool hook = feature_is_hook(x, y);
+  for (const MapItem* p = top; p; p = p->next) {
+    const int base = get_base_code(p->code);
+    // A pet figurine is written only in single-player mode, a corpse never while items decay.
+    if (base == BASE_PET_FIGURINE && !single_player) continue;
+    if (!hook && decaying && (p->nosave || p->time_added != -1 || base == BASE_CORPSE)) continue;
+    out += "ITEM ";
+    append_one_line(out, p->code.str(true));
+    out += ' ';
+    append_int(out, p->qty);
+    out += ' ';
+    append_int(out, x);
+    out += ' ';
+    append_int(out, y);
+    out += ' ';
+    append_one_line(out, p->owner);
+    out += '\n';
   }
+}
+
+void SMap::append_row_items(std::string& out, int y, bool decaying, bool single_player) const {
+  for (int x = 0; x < width; ++x) append_cell_items(out, x, y, decaying, single_player);
 }
 
 std::string SMap::items_text() const {
@@ -162,26 +164,78 @@ void SMap::refresh_item_rows() {
     rows_height_ = height;
     rows_decaying_ = server_config.get_int("decay_time") != 0;
     rows_single_player_ = is_single_player();
-    item_rows_.assign(static_cast<size_t>(std::max(height, 0)), nullptr);
-    stale_rows_.assign(item_rows_.size(), 1);
+    const size_t rows = static_cast<size_t>(std::max(height, 0));
+    item_rows_.assign(rows, nullptr);
+    row_spans_.assign(rows, {});
+    stale_cells_.assign(rows, {});
+    stale_rows_.assign(rows, ROW_WHOLE);
     stale_row_list_.clear();
     for (int y = 0; y < height; ++y) stale_row_list_.push_back(y);
   }
-  for (int y : stale_row_list_) {
-    if (y < 0 || y >= static_cast<int>(item_rows_.size()) || !stale_rows_[static_cast<size_t>(y)]) continue;
-    stale_rows_[static_cast<size_t>(y)] = 0;
-    std::string row;
-    append_row_items(row, y, rows_decaying_, rows_single_player_);
-    item_rows_[static_cast<size_t>(y)] = row.empty() ? nullptr : std::make_shared<const std::string>(std::move(row));
-  }
+  for (int y : stale_row_list_) remake_item_row(y);
   stale_row_list_.clear();
 }
 
-void SMap::pile_changed(int /*x*/, int y) {
+void SMap::remake_item_row(int y) {
+  const size_t row = static_cast<size_t>(y);
+  if (y < 0 || row >= item_rows_.size() || stale_rows_[row] == ROW_KEPT) return;
+  // Every pile of the row is made anew when the whole row is stale: as if none had lines.
+  const bool whole = stale_rows_[row] == ROW_WHOLE;
+  std::vector<uint16_t>& changed = stale_cells_[row];
+  if (whole) {
+    changed.clear();
+    for (int x = 0; x < width; ++x)
+      if (piles.at(x, y)) changed.push_back(static_cast<uint16_t>(x));
+  }
+  std::sort(changed.begin(), changed.end());
+  static const std::vector<PileSpan> no_spans;
+  const std::vector<PileSpan>& spans = whole ? no_spans : row_spans_[row];
+  const std::string* old = item_rows_[row].get();
+  std::string text;
+  text.reserve(old ? old->size() : 0);
+  std::vector<PileSpan> made;
+  made.reserve(spans.size() + changed.size());
+  size_t s = 0, c = 0;
+  uint32_t begin = 0;  // where the next kept pile's lines begin in the old piece
+  while (s < spans.size() || c < changed.size()) {
+    const int kept_x = s < spans.size() ? spans[s].x : INT32_MAX;
+    const int changed_x = c < changed.size() ? changed[c] : INT32_MAX;
+    const size_t start = text.size();
+    const int x = std::min(kept_x, changed_x);
+    if (changed_x <= kept_x) {
+      append_cell_items(text, x, y, rows_decaying_, rows_single_player_);
+      ++item_cells_made_;
+      ++c;
+    } else {
+      text.append(*old, begin, spans[s].end - begin);
+    }
+    if (kept_x == x) begin = spans[s++].end;
+    if (text.size() > start) made.push_back({static_cast<uint16_t>(x), static_cast<uint32_t>(text.size())});
+  }
+  changed.clear();
+  stale_rows_[row] = ROW_KEPT;
+  row_spans_[row] = std::move(made);
+  item_rows_[row] = text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text));
+}
+
+void SMap::pile_changed(int x, int y) {
   items_unsaved_ = true;
-  if (y < 0 || y >= static_cast<int>(stale_rows_.size()) || stale_rows_[static_cast<size_t>(y)]) return;
-  stale_rows_[static_cast<size_t>(y)] = 1;
-  stale_row_list_.push_back(y);
+  if (y < 0 || y >= static_cast<int>(stale_rows_.size())) return;
+  const size_t row = static_cast<size_t>(y);
+  uint8_t& state = stale_rows_[row];
+  if (state == ROW_WHOLE) return;
+  if (x < 0 || x >= width) {
+    if (state == ROW_KEPT) stale_row_list_.push_back(y);
+    state = ROW_WHOLE;
+    return;
+  }
+  if (state == ROW_KEPT) {
+    state = ROW_CELLS;
+    stale_row_list_.push_back(y);
+  }
+  // At most one entry per cell of the row: a pile changed often between saves is made once.
+  std::vector<uint16_t>& cells = stale_cells_[row];
+  if (std::find(cells.begin(), cells.end(), x) == cells.end()) cells.push_back(static_cast<uint16_t>(x));
 }
 
 int SMap::save_items() {

@@ -60,7 +60,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   bool is_continent() const override { return type == CONTINENT; }
   void wrap_x(int& x) const override { CMap::wrap_x(x); }
   bool is_lava(int x, int y) const override { return CMap::is_lava(x, y); }
-  int get_sent_id_at(int x, int y) const override;
+  // Inline and final: the searches around a point read it for every cell they walk.
+  int get_sent_id_at(int x, int y) const final { return on_map(x, y) ? sent_id(x, y) : -1; }
   // The creature registered on the cell; null when none (or when its id finds nobody).
   Sentient* get_sent_at(int x, int y) const;
   // Registers the creature on the cell (a large one on the three cells beside and below
@@ -207,15 +208,18 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   void relock_and_decay() override;
   // Hands the item file's content to be written (platform/state_store.h): 0, or 1 when
   // the folder cannot be made (logged). Only the rows of piles changed since the last
-  // save are written out again.
+  // save are made again, and of them only the changed piles' lines.
   int save_items() override;
   // Whether a pile changed since the item file's content was last read or handed over.
   bool items_changed_since_save() override;
   void prepare_item_rows() override { refresh_item_rows(); }
   // Every change of a pile goes through the functions above, which call this; whoever
   // changes a pile's records in place (a staff command, a script holding a record) calls
-  // it too, so that the pile's row of the item file is written again.
+  // it too, so that the pile's lines in the item file are made again.
   void pile_changed(int x, int y);
+  // How many piles' lines the item file's rows were made of, counted over the level's
+  // life (each pile once per making).
+  uint64_t item_cells_made() const { return item_cells_made_; }
   int load_features();   // 0 read, 1 no file
   int save_features();   // 0 written, 1 not (logged; the old file stays)
   // The furniture piles become the level file's static items, then the level file is written.
@@ -317,8 +321,11 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // when the cell is outside or empty.
   MapItem* top_to_remove(int x, int y, TraceScope& trace, const char* what);
   void pop_top(int x, int y);  // the cell has a pile
-  // The item file's lines of the piles of row y.
+  // The item file's lines of the pile on (x, y), and of the piles of row y.
+  void append_cell_items(std::string& out, int x, int y, bool decaying, bool single_player) const;
   void append_row_items(std::string& out, int y, bool decaying, bool single_player) const;
+  // Makes row y's piece again: the changed cells' lines anew, the others' copied.
+  void remake_item_row(int y);
   // The rows kept were made for this level's size and the settings now in force.
   bool item_rows_fit() const;
   // Makes again the rows of the item file whose piles changed (all when they do not fit).
@@ -352,10 +359,19 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   std::vector<std::vector<uint16_t>> occupied_;
 
   // The item file's text as last handed over, one piece per row (null for a row without
-  // items), and the rows whose piles changed since.
+  // items), where each pile's lines end in it, and the rows whose piles changed since with
+  // their changed cells (a row marked ROW_WHOLE is made again whole).
+  struct PileSpan {
+    uint16_t x;
+    uint32_t end;
+  };
+  static constexpr uint8_t ROW_KEPT = 0, ROW_CELLS = 1, ROW_WHOLE = 2;
   std::vector<std::shared_ptr<const std::string>> item_rows_;
+  std::vector<std::vector<PileSpan>> row_spans_;
+  std::vector<std::vector<uint16_t>> stale_cells_;
   std::vector<uint8_t> stale_rows_;
   std::vector<int> stale_row_list_;
+  uint64_t item_cells_made_ = 0;
   bool rows_built_ = false;
   int rows_width_ = 0, rows_height_ = 0;
   bool rows_decaying_ = false, rows_single_player_ = false;

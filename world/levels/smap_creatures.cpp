@@ -63,8 +63,6 @@ void SMap::put_sent(int x, int y, int id) {
   block.pop_back();
 }
 
-int SMap::get_sent_id_at(int x, int y) const { return on_map(x, y) ? sent_id(x, y) : -1; }
-
 Sentient* SMap::get_sent_at(int x, int y) const { return creature_of(get_sent_id_at(x, y)); }
 
 Monster* SMap::get_mon_ptr(int x, int y) const {

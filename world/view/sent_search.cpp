@@ -106,8 +106,11 @@ bool SentSearch::matches(Sentient* c) {
   auto* m = c->id >= MAX_PLAYERS ? static_cast<Monster*>(c) : nullptr;
   if (mode == SEARCH_BY_ALIGNMENT) {
     if (!any_kind) {
-      if (c->get_align() != alignment) return false;
+      // Fields first, where the alignment asks the creature's statuses: a creature is of
+      // its own alignment or, charmed, of its charmer's, and of neither when both differ.
       if (!m || m->typ != type) return false;
+      if (m->align != alignment && m->charmer_align != alignment) return false;
+      if (m->get_align() != alignment) return false;
       if (m->quest_target && c->get_align() != ALIGN_EVIL) return false;
       if (m->quest_npc) return false;
     }
@@ -137,36 +140,45 @@ bool SentSearch::matches(Sentient* c) {
   return false;
 }
 
+inline bool SentSearch::empty_in_kept_map(int x, int y) const {
+  return kept_map_ && kept_map_->get_sent_id_at(x, y) < 0;
+}
+
 bool SentSearch::visit(int x, int y, int cx, int cy, int level, int radius, int& found) {
   if (mode == SEARCH_HOUSE_CELL) {
     if (!view_services.can_use_house_item(player_slot, cx, cy)) return false;
     found = 1;
     return true;
   }
-  // Looked up at each cell: the scripts a match asks may unload the level.
-  const SMap* map = get_loaded_map(level);
+  // Looked up at each cell: the scripts a match asks may unload the level. A search by
+  // alignment asks none, and keeps the level it found first.
+  const SMap* map = mode == SEARCH_BY_ALIGNMENT && kept_map_ ? kept_map_ : get_loaded_map(level);
   if (!map) return true;
   const int id = map->get_sent_id_at(cx, cy);
-  if (!matches(get_sent_ptr(id))) return false;
-  map = get_loaded_map(level);
+  if (id < 0 || !matches(get_sent_ptr(id))) return false;
+  if (mode != SEARCH_BY_ALIGNMENT) map = get_loaded_map(level);
   if (!map || !map->can_see_with_LOS(x, y, cx, cy, radius + SIGHT_MARGIN, false)) return false;
   found = id;
   return true;
 }
 
 int SentSearch::find_in_rings_cell_by_cell(int x, int y, int level, int radius) {
+  kept_map_ = mode == SEARCH_BY_ALIGNMENT ? get_loaded_map(level) : nullptr;
   if (!get_loaded_map(level)) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
   if (far_off(x, y)) return -1;
   int found = -1;
   for (int j = 1; j <= radius && found < 0; ++j) {
-    walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+    walk_ring(x, y, j, [&](int cx, int cy) {
+      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
+    });
     if (!get_loaded_map(level)) break;
   }
   return found;
 }
 
 int SentSearch::find_in_rings(int x, int y, int level, int radius) {
+  kept_map_ = mode == SEARCH_BY_ALIGNMENT ? get_loaded_map(level) : nullptr;
   if (mode == SEARCH_HOUSE_CELL || walk_every_cell) return find_in_rings_cell_by_cell(x, y, level, radius);
   if (!get_loaded_map(level)) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
@@ -176,7 +188,9 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   int found = -1;
   const int walked = std::min(radius, WALKED_RINGS);
   for (int j = 1; j <= walked && found < 0; ++j) {
-    walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+    walk_ring(x, y, j, [&](int cx, int cy) {
+      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
+    });
     if (!get_loaded_map(level)) return found;
   }
   if (found >= 0 || walked == radius) return found;
@@ -187,7 +201,9 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   if (int64_t{around->occupied_in_blocks(x - radius, y - radius, x + radius, y + radius)} * LISTED_CELL_COST >=
       side * side - walked_side * walked_side) {
     for (int j = walked + 1; j <= radius && found < 0; ++j) {
-      walk_ring(x, y, j, [&](int cx, int cy) { return visit(x, y, cx, cy, level, radius, found); });
+      walk_ring(x, y, j, [&](int cx, int cy) {
+      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
+    });
       if (!get_loaded_map(level)) break;
     }
     return found;

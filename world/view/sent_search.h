@@ -4,6 +4,7 @@
 // Unlike the view, the search needs line of sight to what it finds.
 
 class Sentient;
+class SMap;
 
 enum SentSearchMode {
   SEARCH_BY_ALIGNMENT = 0,  // a creature of an alignment and type
@@ -47,4 +48,8 @@ class SentSearch {
   // The search's visit of one cell: true when it ends the search (`found` set, or the
   // level is gone).
   bool visit(int x, int y, int cx, int cy, int level, int radius, int& found);
+  // A search by alignment runs no script: the level it searches, looked up once. An empty
+  // cell of it is passed over where it is walked, without a visit.
+  bool empty_in_kept_map(int x, int y) const;
+  const SMap* kept_map_ = nullptr;
 };
