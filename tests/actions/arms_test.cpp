@@ -11,8 +11,6 @@
 
 namespace {
 
-using namespace world_items;
-
 constexpr int STILETTO = 0x7;
 
 bool said(const std::vector<std::string>& got, const std::string& line) {

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "tests/actions/world_names.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
 namespace {
 
-constexpr int YARD = 4;
 
 std::deque<std::string> messages_until_where(TestClient& client, int x, int y) {
   client.send("^ i");

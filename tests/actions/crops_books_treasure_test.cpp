@@ -10,11 +10,11 @@
 #include "platform/random.h"
 #include "services/crops_books_treasure.h"
 #include "tests/actions/squares_fixture.h"
+#include "tests/actions/world_names.h"
 
 namespace {
 
-constexpr int BOOK = 0xf8, SPELLBOOK = 0x50f, CHEST = 0x108;
-constexpr int WHEAT = 1, GRAIN = 0xc6;
+constexpr int WHEAT_CROP = 1, GRAIN = 0xc6;
 
 class CropsBooksTreasure : public SquaresTest {
  protected:
@@ -36,10 +36,10 @@ TEST_F(CropsBooksTreasure, HarvestResults) {
     std::vector<std::string> lines;  // the messages, then the items given ("I" lines)
   } cases[] = {
       {"no plant", nullptr, 0, 0, 0, 0, {"M Nothing to harvest!"}},
-      {"somebody else's", "account1", WHEAT, 5, 40, 0, {"M Not your plant!"}},
+      {"somebody else's", "account1", WHEAT_CROP, 5, 40, 0, {"M Not your plant!"}},
       {"a crop nobody knows", "account0", 99, 5, 40, 0, {"M Some other error! Not a valid crop maybe?"}},
-      {"growing", "account0", WHEAT, 3, 20, 0, {"M Nothing harvested!"}},
-      {"never watered", "account0", WHEAT, 0, 0, 1, {"M Harvest successful!", "I 100581 1 0"}},
+      {"growing", "account0", WHEAT_CROP, 3, 20, 0, {"M Nothing harvested!"}},
+      {"never watered", "account0", WHEAT_CROP, 0, 0, 1, {"M Harvest successful!", "I 100581 1 0"}},
   };
   // Each case on a square of its own along the yard's south wall.
   int x = 1;
@@ -47,7 +47,7 @@ TEST_F(CropsBooksTreasure, HarvestResults) {
     SCOPED_TRACE(c.name);
     ++x;
     if (c.owner) {
-      ASSERT_EQ(0, crops.plant(c.owner, WHEAT, x, 18, YARD, false));
+      ASSERT_EQ(0, crops.plant(c.owner, WHEAT_CROP, x, 18, YARD, false));
       // The plant's state, as the planted-crops file would give it.
       Plant& p = const_cast<Plant&>(*crops.find_plant(x, 18, YARD));
       p.crop_id = c.crop;
@@ -63,7 +63,7 @@ TEST_F(CropsBooksTreasure, HarvestResults) {
 }
 
 TEST_F(CropsBooksTreasure, ARipePlantGivesItsGrain) {
-  ASSERT_EQ(0, crops.plant("account0", WHEAT, 26, 15, YARD, false));
+  ASSERT_EQ(0, crops.plant("account0", WHEAT_CROP, 26, 15, YARD, false));
   Plant& p = const_cast<Plant&>(*crops.find_plant(26, 15, YARD));
   p.stage = PLANT_RIPE_STAGE;
   p.age = 40;

@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace world_items;
-
 class Eating : public ItemUseTest {
  protected:
   void SetUp() override {

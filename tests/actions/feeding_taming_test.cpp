@@ -16,9 +16,7 @@
 
 namespace {
 
-using namespace world_items;
-
-constexpr int WOLF = 0x211, SKELETON = 0x212, HORSE = 0x221, MIRELA_KIND = 0x203;
+constexpr int HORSE = 0x221, MIRELA_KIND = 0x203;
 constexpr int RANGER = 3;
 constexpr int TAMING = 26, NECROMANCY = 18;  // dat/common.cfg
 

@@ -15,10 +15,7 @@
 
 namespace {
 
-using namespace world_items;
-
 constexpr int HEALING = 21;  // dat/common.cfg
-constexpr int WOLF = 0x211;
 constexpr int RESURRECTION_SCROLL = 0x120, PET_RAISING_ITEM = 0x16d;
 
 class Bandages : public ItemUseTest {

@@ -19,11 +19,8 @@
 
 namespace {
 
-using namespace world_items;
-
 constexpr int STEALTH = 23;  // dat/common.cfg
 constexpr int ROGUE = 2, WARRIOR = 0;
-constexpr int SKELETON = 0x212;  // evil
 constexpr int IRON_GREAVES = 0x49, CHAIN_MAIL = 0x42;
 constexpr int UNCURSE_SCROLL = 0x13b, RED_FLAG = 0x17a;
 const std::string FAILED = "M Hide in the shadows failed.";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/strings.h"
+#include "tests/actions/world_names.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int YARD = 4, COTTAGE_ACCOUNT = 5;
+constexpr int COTTAGE_ACCOUNT = 5;
 
 class HousesOnTheRealServer : public ::testing::Test {
  protected:

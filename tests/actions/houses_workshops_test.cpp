@@ -27,15 +27,13 @@
 
 namespace {
 
-using namespace world_items;
-
 constexpr int TILE_ITEM = 0x16e, PRY_BAR = 0x16f, SEED = 0x581, WATERING_CAN = 0x55a, SICKLE = 0x15a,
               BEER_KEG = 0x5bb, YEAST = 0x5bc, MUG = 0x426;
 constexpr int MERCHANT_DEED = 0x150, CONTAINER_DEED = 0x508, BANKER_DEED = 0x531, DYE = 0x5b5;
 constexpr int ENCHANTING_WAND = 0x541, UNMAKING_WAND = 0x516, BREAKING_WAND = 0x53b;
-constexpr int CHEST = 0x108, SHARD = 0x655, SUNFIRE_BLADE = 0x600;
+constexpr int SHARD = 0x655, SUNFIRE_BLADE = 0x600;
 constexpr int DIRT = 32, GRASS = 33, FLOOR = 95;
-constexpr int WHEAT = 1;
+constexpr int WHEAT_CROP = 1;
 constexpr int MAT_BLACKROCK = 12;
 constexpr const char* HOUSING_DISABLED = "M Housing disabled on this server!";
 constexpr const char* NOT_YOURS = "M There are items here that are either not yours or are soulbound!";
@@ -134,7 +132,7 @@ TEST_F(HousesWorkshops, TakingUpAndLayingFloorTiles) {
 
   // Nothing is laid where a plant grows.
   server_config.set("disable_housing", "0");
-  ASSERT_EQ(0, crops.plant("account0", WHEAT, 9, 19, TOWN, false));
+  ASSERT_EQ(0, crops.plant("account0", WHEAT_CROP, 9, 19, TOWN, false));
   use(tile(FLOOR), 9, 19, 1);
   EXPECT_EQ(says("Not where a plant is growing!"), messages());
 }
@@ -143,7 +141,7 @@ TEST_F(HousesWorkshops, SeedsWateringAndTheSickle) {
   own_house();
   ASSERT_EQ(0, set_and_send_new_tile(11, 20, TOWN, DIRT));
   ASSERT_EQ(0, crops.load_defs());
-  const Item seed = make_code(SEED, 0, 0, WHEAT);
+  const Item seed = make_code(SEED, 0, 0, WHEAT_CROP);
   hold(seed, 3);
   hold(Item(WATERING_CAN), 3);
   hold(Item(SICKLE));
@@ -171,7 +169,7 @@ TEST_F(HousesWorkshops, SeedsWateringAndTheSickle) {
   const Plant* plant = crops.find_plant(11, 20, TOWN);
   ASSERT_NE(nullptr, plant);
   EXPECT_EQ("account0", plant->owner);
-  EXPECT_EQ(WHEAT, plant->crop_id);
+  EXPECT_EQ(WHEAT_CROP, plant->crop_id);
 
   // Watering: the plant, bare ground, and with housing switched off the plant is watered
   // all the same, and the water is gone.
@@ -215,7 +213,7 @@ TEST_F(HousesWorkshops, NothingIsPlantedOnAnInstance) {
   anna().y = 5;
   map.set_sent_data(5, 5, 0, anna().code, &anna());
   ASSERT_EQ(0, map.add_feat(5, 6, FEATURE_HOOK, 0, 0, 0, Item(), "account0"));
-  const Item seed = make_code(SEED, 0, 0, WHEAT);
+  const Item seed = make_code(SEED, 0, 0, WHEAT_CROP);
   hold(seed);
   lines(0);
   EXPECT_EQ(0, usedir(0, "U " + seed.str() + " 5 6 300 1"));

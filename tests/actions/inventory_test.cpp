@@ -10,12 +10,12 @@
 #include "common/items/item_queries.h"
 #include "services/inventory.h"
 #include "tests/actions/actions_fixture.h"
+#include "tests/actions/world_names.h"
 #include "world/creatures/inventory_queries.h"
 
 namespace {
 
 constexpr int RING = 0x53;  // a plain ring
-constexpr int CARD = 0x811;
 
 class Inventory : public ActionsTest {
  protected:

@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "server/script_host.h"
 #include "tests/actions/actions_fixture.h"
+#include "tests/actions/world_names.h"
 #include "tests/saved_global.h"
 #include "tests/server/script_host_fixture.h"
 
@@ -114,12 +115,3 @@ class ItemUseTest : public ActionsTest {
   ScriptStateGuard state_;
 };
 
-// Items of the bundled world the tests use.
-namespace world_items {
-constexpr int BREAD = 0xc0, APPLE = 0xc1, CHEESE = 0xc2, RAW_MEAT = 0xc3, IRON_FILINGS = 0xc4, CARROT = 0xc5,
-              WHEAT = 0xc6, MEAT = 0x536, CORPSE = 0x10a;
-constexpr int SHORT_SWORD = 0x1, GREATSWORD = 0x3, DAGGER = 0x6, BUCKLER = 0x50, PLAIN_RING = 0x53, SIGNET_RING = 0x54,
-              PENDANT = 0x55, LEATHER_BELT = 0x4f, LEATHER_ARMOUR = 0x41, OWL_PENDANT = 0x701;
-constexpr int FOUNTAIN = 0x111, DRY_FOUNTAIN = 0x133, POCKET_WATCH = 0x13e, SEXTANT = 0x107, SCROLL = 0x11e,
-              SPELLBOOK = 0x50f, BANDAGE = 0x177, TORCH = 0xf0, CARD = 0x811, DECK = 0x101, IRON_INGOT = 0x118;
-}  // namespace world_items

@@ -16,8 +16,6 @@
 
 namespace {
 
-using namespace world_items;
-
 constexpr const char* CANNOT_USE = "M You can't use that here.";
 
 // A pendant that carries the spell of enchantment value 2 (dat/common.cfg: zap).

@@ -13,13 +13,14 @@
 #include "common/items/item_queries.h"
 #include "server/dispatcher.h"
 #include "tests/actions/squares_fixture.h"
+#include "tests/actions/world_names.h"
 #include "world/creatures/health.h"
 #include "world/creatures/monster.h"
 #include "world/levels/map_feature.h"
 
 namespace {
 
-constexpr int COINS = 0x100, SWAMP_BOOTS = 0x132, CHEST = 0x108, AMBIENT = 0x50d, BOOK = 0xf8;
+constexpr int COINS = 0x100, SWAMP_BOOTS = 0x132, AMBIENT = 0x50d;
 constexpr int LOOK_X = 6, LOOK_Y = 5;  // a plain square next to the looker
 
 class Looking : public SquaresTest {

@@ -12,6 +12,7 @@
 #include "server/dispatcher.h"
 #include "server/view_seams.h"
 #include "tests/actions/actions_fixture.h"
+#include "tests/actions/world_names.h"
 #include "tests/saved_global.h"
 #include "world/creatures/health.h"
 #include "world/levels/map_feature.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr const char* NO_RIGHT = "M You do not have the right to take that!";
 constexpr int STATUE = 1349;    // what the statue rule holds immovable
 constexpr int IMMOVABLE = 0x51c;
-constexpr int CHEST = 0x108;
 
 class PickUp : public ActionsTest {
  protected:

@@ -28,6 +28,7 @@
 #include "server/sessions/leaving.h"
 #include "services/game_clock.h"
 #include "tests/actions/squares_fixture.h"
+#include "tests/actions/world_names.h"
 #include "tests/server/script_host_fixture.h"
 #include "world/creatures/health.h"
 
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int LAVA_X = 2, WATER_X = 4, HIGH_SEAS_X = 6, VOID_X = 8, ALTAR_X = 12, SOUTH_Y = 17;
 constexpr int SCRIPTED_SHRINE_X = 16, PLAIN_SHRINE_X = 10;
-constexpr int LAVA_BOOTS = 0x533, OAK_STAFF = 0xe, LEATHER_ARMOUR = 0x41, PLAIN_RING = 0x53, PENDANT = 0x55;
+constexpr int LAVA_BOOTS = 0x533, OAK_STAFF = 0xe;
 constexpr int STATUS_ASCENDANCE = 62;
 
 // What the yard's script hooks were called with, and a way for a script to take its

@@ -13,10 +13,8 @@
 
 namespace {
 
-using namespace world_items;
-
 constexpr int SPELL_SCROLL = 0x11e, IDENTIFY_SCROLL = 0x13c, REMOVE_CURSE_SCROLL = 0x514, IDENTIFY_ALL_SCROLL = 0x513,
-              SKILL_TRANSFER_SCROLL = 0x80a, BOOK = 0xf8;
+              SKILL_TRANSFER_SCROLL = 0x80a;
 constexpr int MINOR_HEAL = 2;
 constexpr int STEALTH = 23;  // dat/common.cfg
 

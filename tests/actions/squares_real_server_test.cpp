@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/net/transfer.h"
+#include "tests/actions/world_names.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
@@ -17,12 +18,11 @@
 
 namespace {
 
-constexpr int YARD = 4;
 constexpr const char* DM_PASSWORD = "yard-keeper-7";
 
 // Porter opens a pair of his own portals when he arrives: one on the yard beside him,
 // one on the town's market square.
-constexpr const char* TEST_SCRIPT = R"(
+constexpr const char* SQUARES_SCRIPT = R"(
 function post_login(id)
   local p = get_player_ptr(id)
   if p.name == "Porter" then
@@ -43,7 +43,7 @@ int count(const std::deque<std::string>& lines, const std::string& line) {
 class SquaresOnTheRealServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    spit(server.path("scripts/zz_squares_test.lua"), TEST_SCRIPT);
+    spit(server.path("scripts/zz_squares_test.lua"), SQUARES_SCRIPT);
     server.set_setting("dm_passwd", DM_PASSWORD);
     ASSERT_TRUE(server.start_listening()) << server.log();
   }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "tests/actions/world_names.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
 namespace {
 
-constexpr int YARD = 4;
 
 // The "D" lines naming lava that the client gets, read until `wanted` of them have come or
 // the wait is over.

@@ -21,7 +21,12 @@
 
 namespace {
 
-using namespace scripted;
+using scripted::find_line;
+using scripted::Lines;
+using scripted::words;
+using scripted::last_view;
+using scripted::b222;
+using scripted::ScriptedPlayers;
 
 constexpr int TOWN = 1, ROW = 8;
 constexpr int WARRIOR = 0, RANGER = 3;

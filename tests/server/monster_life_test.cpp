@@ -26,7 +26,10 @@
 
 namespace {
 
-using namespace scripted;
+using scripted::find_line;
+using scripted::Lines;
+using scripted::starts_with;
+using scripted::b222;
 
 const char* const SCRIPT = R"(
 -- Where the monster tests' characters wake, and what waits for them.

@@ -10,7 +10,9 @@
 
 namespace {
 
-using namespace scripted;
+using scripted::find_line;
+using scripted::contains;
+using scripted::ScriptedPlayers;
 
 constexpr const char* GOLD_AT_START = "\nITEM=00000100 50\n";
 

@@ -16,7 +16,10 @@
 
 namespace {
 
-using namespace scripted;
+using scripted::Lines;
+using scripted::starts_with;
+using scripted::words;
+using scripted::ScriptedPlayers;
 
 const char* const SCRIPT = R"(
 local function note(key, value) vars:set_key_in_file(key, tostring(value)) end

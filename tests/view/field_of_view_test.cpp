@@ -15,7 +15,15 @@
 
 namespace {
 
-using namespace viewtest;
+using viewtest::Lines;
+using viewtest::RS;
+using viewtest::b222;
+using viewtest::view_state;
+using viewtest::compact;
+using viewtest::object_entry;
+using viewtest::creature_entry;
+using viewtest::position;
+using viewtest::ViewTest;
 
 class FieldOfView : public ViewTest {};
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace viewtest;
+using viewtest::ViewTest;
 using Cells = std::vector<std::pair<int, int>>;
 
 class RingSearch : public ViewTest {

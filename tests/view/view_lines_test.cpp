@@ -17,7 +17,8 @@
 
 namespace {
 
-using namespace viewtest;
+using viewtest::b222;
+using viewtest::ViewTest;
 
 // Alice (slot 0) looks at Bob (slot 1) or at a monster standing at (12, 10) of level 7.
 class ViewValues : public ViewTest {

@@ -12,7 +12,10 @@
 
 namespace {
 
-using namespace viewtest;
+using viewtest::Lines;
+using viewtest::RS;
+using viewtest::b222;
+using viewtest::ViewTest;
 
 class ViewUpdates : public ViewTest {
  protected:
