@@ -507,9 +507,11 @@ TEST_F(MerchantsOnTheRealServer, TheChestRule) {
 TEST_F(MerchantsOnTheRealServer, MartaKeepsShopHours) {
   Visitor v = enter("tester4", "Owl", TOWN, 6, 15);
   const std::string closed = "M Merchant: Come and see me when my shop is open!";
+  // Each step moves the clock a minute on, so the town crier and the character's hunger
+  // may speak in the same answer: the merchant's own line decides.
   auto shut = [&] {
     const std::vector<std::string> got = v.trade({"b 0 0"});
-    return got.size() == 1 && got[0] == closed;
+    return std::find(got.begin(), got.end(), closed) != got.end();
   };
   // Half an hour of game time a step, until the night closes her shop (5 o'clock at the
   // latest) and the morning opens it again.
