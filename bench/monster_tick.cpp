@@ -83,10 +83,11 @@ struct MonsterWorld {
   // them (the players cannot die); with `good` too they are spiders of the good side, as the
   // staff spawn them in the load run: they leave the players alone and look for evil ones.
   bool set_population(size_t count, bool crowded = false, bool good = false) {
-    if (crowded != crowded_now || good != good_now) set_population(0);
+    // Another kind of population starts from an empty world.
+    const size_t keep = crowded != crowded_now || good != good_now ? 0 : count;
     crowded_now = crowded;
     good_now = good;
-    while (ids.size() > count) {
+    while (ids.size() > keep) {
       monsters.remove(ids.back());
       ids.pop_back();
     }
