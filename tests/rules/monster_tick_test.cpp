@@ -324,7 +324,9 @@ TEST_F(MonsterRounds, EveryCreatureIsTickedOncePerRoundWhateverTheSlices) {
 TEST_F(MonsterRounds, CreaturesMadeOrRemovedMidRoundAndAListRefreshed) {
   std::vector<int> ids;
   for (int i = 0; i < 10; ++i) ids.push_back(counted(10 + i, 10 + i % 3));
-  MonsterRound round(5);
+  // Slices of four: the last one reaches past the round's end, where the newcomer stands.
+  ASSERT_EQ(10u, monsters.enum_array.size());
+  MonsterRound round(3);
   open_gate();
   all_due();
   ASSERT_TRUE(round.step());
