@@ -7,11 +7,14 @@
 //   same ticks searching for targets cell by cell as before (with growth orders); and 860
 //   of them crowded around the players on their three levels, fighting them, or (good
 //   spiders, as the load run's staff spawn them) looking for evil ones and finding none;
+//   and those crowds' rounds spread over eight passes as the main loop runs them, timed per
+//   pass;
 // - checkspawners on a 250 x 250 level with 300 full spawners and 3,000 of their creatures
 //   (each spawner counting its creatures, making none), against one scan of that level's
 //   creature layer reading each creature.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "common/net/socket.h"
 #include "platform/random.h"
 #include "rules/monster_ai.h"
+#include "rules/monster_round.h"
 #include "rules/spawners.h"
 #include "services/game_clock.h"
 #include "tests/server/in_process_world.h"
@@ -38,6 +42,7 @@ constexpr int FLOOR = 95;
 constexpr int HUGE_HP = 1000000;
 constexpr int TICK_TENTHS = 3;
 constexpr double PASS_US = 10000.0;
+constexpr int PASSES_PER_ROUND = 8;  // as the main loop spreads a round
 // Rats, wolves, skeletons and spiders hunt; horses keep to themselves.
 constexpr int KINDS[] = {0x210, 0x211, 0x212, 0x221, 0x215};
 constexpr int SPIDER = 0x215;
@@ -83,11 +88,11 @@ struct MonsterWorld {
   // them (the players cannot die); with `good` too they are spiders of the good side, as the
   // staff spawn them in the load run: they leave the players alone and look for evil ones.
   bool set_population(size_t count, bool crowded = false, bool good = false) {
-    // Another kind of population starts from an empty world.
+    // Another kind of population: the creatures of the last go first.
     const size_t keep = crowded != crowded_now || good != good_now ? 0 : count;
     crowded_now = crowded;
     good_now = good;
-    while (ids.size() > keep) {
+    while (ids.size() > std::min(keep, count)) {
       monsters.remove(ids.back());
       ids.pop_back();
     }
@@ -129,6 +134,23 @@ struct MonsterWorld {
     flush_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(c - b).count());
   }
   std::vector<int64_t> tick_ns, flush_ns;
+
+  // One round of the tick, TICK_TENTHS later than the last, spread over the main loop's
+  // passes as the server runs it: each pass's slice timed with its group send.
+  void sliced_round(std::vector<int64_t>& pass_ns) {
+    tenths += TICK_TENTHS;
+    curr_tenths = tenths;
+    curr_s = tenths / 10;
+    curr_ms = static_cast<int>(tenths % 10) * 100;
+    do {
+      const auto a = std::chrono::steady_clock::now();
+      net.set_group_send();
+      round.step();
+      net.group_send_flush();
+      pass_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - a).count());
+    } while (round.running());
+  }
+  MonsterRound round{PASSES_PER_ROUND};
 
   InProcessWorld world;
   BenchPlayers players;
@@ -188,6 +210,37 @@ BENCHMARK(BM_DoMonstersInACrowd)->ArgName("monsters")->Arg(CROWD)->UseManualTime
 // rings around it and finds none.
 void BM_DoMonstersInAGoodCrowd(benchmark::State& state) { do_monsters_ticks(state, false, true, true); }
 BENCHMARK(BM_DoMonstersInAGoodCrowd)->ArgName("monsters")->Arg(CROWD)->UseManualTime()->Iterations(unless_brief(300, 3));
+
+// The crowds' rounds spread over eight passes as the main loop runs them: the processor
+// time of each pass's slice (p50, p99, the longest), to set against the whole tick above
+// (BM_DoMonstersInACrowd, BM_DoMonstersInAGoodCrowd) in the same run.
+void sliced_rounds(benchmark::State& state, bool good) {
+  MonsterWorld& w = shared_world();
+  if (!w.ready || !w.set_population(static_cast<size_t>(state.range(0)), true, good)) {
+    state.SkipWithError("the bundled world, its monsters or the players did not load");
+    return;
+  }
+  std::vector<int64_t> rounds, passes;
+  int64_t n = 0;
+  for (auto _ : state) {
+    const size_t first = passes.size();
+    w.sliced_round(passes);
+    int64_t sum = 0;
+    for (size_t i = first; i < passes.size(); ++i) sum += passes[i];
+    state.SetIterationTime(static_cast<double>(sum) / 1e9);
+    rounds.push_back(sum);
+    if (++n % 16 == 0) w.players.drain();
+  }
+  state.counters["round_p50_us"] = percentile(rounds, 0.5) / 1000;
+  state.counters["pass_p50_us"] = percentile(passes, 0.5) / 1000;
+  state.counters["pass_p99_us"] = percentile(passes, 0.99) / 1000;
+  state.counters["pass_max_us"] = percentile(passes, 1.0) / 1000;
+  state.counters["passes_per_round"] = static_cast<double>(passes.size()) / static_cast<double>(rounds.size());
+}
+void BM_DoMonstersInACrowdSliced(benchmark::State& state) { sliced_rounds(state, false); }
+BENCHMARK(BM_DoMonstersInACrowdSliced)->ArgName("monsters")->Arg(CROWD)->UseManualTime()->Iterations(unless_brief(1000, 3));
+void BM_DoMonstersInAGoodCrowdSliced(benchmark::State& state) { sliced_rounds(state, true); }
+BENCHMARK(BM_DoMonstersInAGoodCrowdSliced)->ArgName("monsters")->Arg(CROWD)->UseManualTime()->Iterations(unless_brief(300, 3));
 
 // The baseline: one walk of the registry's enumeration, reading what the tick reads first
 // of every monster.

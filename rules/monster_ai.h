@@ -1,7 +1,7 @@
 #pragma once
 // The monsters' life: the tick that runs their upkeep and actions (inside the group send
-// the main loop opens on every eighth pass), the targets they pick, their decisions and
-// the actions that carry them out.
+// the main loop opens for each slice of a round, monster_round.h), the targets they pick,
+// their decisions and the actions that carry them out.
 #include <cstdint>
 #include <string>
 
@@ -25,7 +25,8 @@ extern MonsterTickGate monster_tick_gate;
 
 // At most four runs a second (once a turn in turn-based play): expired creatures leave,
 // each creature's once-a-second upkeep, then those whose delay has passed decide and act,
-// and the players are told what changed around them.
+// and the players are told what changed around them. A whole round in one call, as
+// MonsterRound(1) walks it.
 void do_monsters();
 
 // Target finding: a threat-map key resolved to a live, visible creature in range (id -1

@@ -1,12 +1,15 @@
-// The monster tick: one walk of the registry at most four times a second, inside the
-// group send the main loop opens, so that everything it tells a player leaves as one
-// packet. Expired creatures leave, the upkeep runs once a second per creature, creatures
+// The monster tick: one walk of the registry at most four times a second, spread over
+// the main loop's passes in slices (monster_round.h), each inside the group send the main
+// loop opens, so that everything it tells a player leaves as one packet. Expired creatures leave, the upkeep runs once a second per creature, creatures
 // whose delay has passed decide and act, and at the end the players are shown what
 // changed around them.
 #include "rules/monster_ai.h"
 
+#include <algorithm>
+
 #include "common/log.h"
 #include "common/program.h"
+#include "rules/monster_round.h"
 #include "rules/monster_tick_work.h"
 #include "rules/pets.h"
 #include "services/game_clock.h"
@@ -144,20 +147,48 @@ void tell_players(TickWork& work) {
 
 }  // namespace
 
-void do_monsters() {
-  if (!gate_opens()) return;
-  TraceScope ts("do_monsters");
-  TickWork work;
-  find_active_levels(work);
-  // Creatures made during the walk wait for the next tick; removed ones leave a null.
-  {
-    const Monsters::Walk walk(monsters);
-    const size_t count = monsters.enum_array.size();
-    for (size_t i = 0; i < count; ++i) {
-      Monster* m = monsters.enum_array[i];
-      if (m) tick_one(m, work);
-    }
+MonsterRound::MonsterRound(int slices_per_round) : slices_(static_cast<size_t>(slices_per_round > 0 ? slices_per_round : 1)) {}
+
+bool MonsterRound::step() {
+  last_slice_ = 0;
+  if (!running()) {
+    if (!gate_opens()) return false;
+    begin();
   }
+  TraceScope ts("do_monsters");
+  walk_slice();
+  if (next_ >= end_) end();
+  tell_players(work_);
+  work_.updates.clear();
+  work_.levels_to_refresh.clear();
+  work_.players_to_refresh.clear();
+  return true;
+}
+
+void MonsterRound::begin() {
+  walk_ = std::make_unique<Monsters::Walk>(monsters);
+  find_active_levels(work_);
+  next_ = 0;
+  end_ = monsters.enum_array.size();
+  per_slice_ = (end_ + slices_ - 1) / slices_;
+}
+
+// The registry may have been emptied between two passes: the slice stops at its end.
+void MonsterRound::walk_slice() {
+  const size_t stop = std::min({next_ + per_slice_, end_, monsters.enum_array.size()});
+  for (; next_ < stop; ++next_, ++last_slice_) {
+    Monster* m = monsters.enum_array[next_];
+    if (m) tick_one(m, work_);
+  }
+  if (next_ >= monsters.enum_array.size()) next_ = end_;
+}
+
+void MonsterRound::end() {
+  walk_.reset();
   monsters.refresh_list();
-  tell_players(work);
+}
+
+void do_monsters() {
+  MonsterRound whole(1);
+  whole.step();
 }

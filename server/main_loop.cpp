@@ -37,7 +37,6 @@
 namespace {
 
 constexpr int PASS_SLEEP_MS = 10;
-constexpr int PASSES_PER_MONSTER_TICK = 8;
 constexpr int AUTOBAN_OFFENCES = 5;
 
 // What Socket::get_message answers.
@@ -83,14 +82,13 @@ void MainLoop::pass() {
     net.poll_ready();
     if (net.listener_ready()) check_for_new_connections();
   }
-  const bool monster_tick = ++pass_counter_ >= PASSES_PER_MONSTER_TICK;
-  if (monster_tick) {
+  bool monster_slice = false;
+  {
     const PassSection section("monster tick");
     // Everything the monsters make the server say leaves as one packet per player.
     net.set_group_send();
-    do_monsters();
+    monster_slice = monster_round_.step();
     net.group_send_flush();
-    pass_counter_ = 0;
   }
   {
     const PassSection section("timers");
@@ -100,9 +98,9 @@ void MainLoop::pass() {
     const PassSection section("player timer");
     plyr_timer();
   }
-  // The monsters' tick is the pass's largest work: a staff job's step (some milliseconds)
-  // waits for the next pass rather than lengthen this one.
-  if (!monster_tick) {
+  // A slice of the monsters' tick is the pass's largest work: a staff job's step (some
+  // milliseconds) waits for a pass without one rather than lengthen this one.
+  if (!monster_slice) {
     const PassSection section("staff jobs");
     // Long staff work goes on by one step; the commands typed after a finished job run now.
     for (int slot : run_staff_jobs()) run_waiting_commands(slot);

@@ -1,9 +1,16 @@
 #pragma once
 // The server's one loop: every 10 ms it updates the clock, accepts a waiting connection,
-// lets the monsters act on every eighth pass, runs the timers and reads at most one
-// message from each connected player.
+// lets the next slice of the monsters act, runs the timers and reads at most one message
+// from each connected player.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "rules/monster_round.h"
+
+// A round of the monsters' tick is spread over this many passes: at 10 ms or more a pass,
+// it ends well within the tick's 250 ms.
+constexpr int PASSES_PER_MONSTER_ROUND = 8;
 
 // How long a local server (started with "local") waits for its first connection.
 constexpr int LOCAL_SERVER_WAIT_SECONDS = 120;
@@ -15,12 +22,14 @@ class MainLoop {
 
   // One pass, without its sleep.
   void pass();
+  // Registry entries the monsters' tick walked on the last pass.
+  size_t monsters_walked_last_pass() const { return monster_round_.last_slice(); }
 
  private:
   void read_from(int slot);
 
   int64_t loop_start_second_;
-  int pass_counter_ = 0;
+  MonsterRound monster_round_{PASSES_PER_MONSTER_ROUND};
   bool anybody_connected_ = false;
   std::string message_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config.h"
+#include "rules/monster_round.h"
 #include "rules/monster_tick_work.h"
 #include "rules/pets.h"
 #include "tests/rules/monster_fixture.h"
@@ -260,6 +261,93 @@ TEST_F(MonsterTick, AHexedMonsterActsAtMostEveryEightTenths) {
     }
   }
   EXPECT_EQ(4, acted);
+}
+
+// A round in slices: each creature's heartbeat counts its ticks in a global of its own.
+class MonsterRounds : public MonsterTick {
+ protected:
+  void SetUp() override {
+    MonsterTick::SetUp();
+    scripts(R"(
+      function beat(m, n) local k = "t" .. m.id; _G[k] = (_G[k] or 0) + 1 end
+    )");
+  }
+  int counted(int x, int y) {
+    Monster* m = monster(RAT, x, y);
+    m->heartbeat_func = "beat";
+    return m->id;
+  }
+  // -999 when the creature was never ticked.
+  static double ticks(int id) { return script_number(("t" + std::to_string(id)).c_str()); }
+  // Every creature's upkeep due again, so that a second tick within the round would show;
+  // none of them acts.
+  static void all_due() {
+    for (Monster* m : monsters.enum_array) {
+      if (!m) continue;
+      m->upkeep_stamp = 0;
+      m->action_stamp = static_cast<int>(curr_tenths);
+    }
+  }
+  static void open_gate() { monster_tick_gate.last_ms = (curr_ms + 500) % 1000; }
+};
+
+TEST_F(MonsterRounds, EveryCreatureIsTickedOncePerRoundWhateverTheSlices) {
+  std::vector<int> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(counted(10 + i, 10 + i % 3));
+  for (int slices : {1, 3, 7, 10, 50}) {
+    SCOPED_TRACE(slices);
+    for (int id : ids) lua_pushnil(lua_state), lua_setglobal(lua_state, ("t" + std::to_string(id)).c_str());
+    const size_t size = monsters.enum_array.size();
+    const size_t share = (size + static_cast<size_t>(slices) - 1) / static_cast<size_t>(slices);
+    MonsterRound round(slices);
+    open_gate();
+    size_t walked = 0;
+    int steps = 0;
+    do {
+      all_due();
+      ASSERT_TRUE(round.step());
+      EXPECT_GE(share, round.last_slice());
+      walked += round.last_slice();
+      ++steps;
+    } while (round.running() && steps <= slices);
+    EXPECT_FALSE(round.running());
+    EXPECT_EQ(size, walked);
+    EXPECT_EQ(static_cast<int>((size + share - 1) / share), steps);
+    for (int id : ids) EXPECT_EQ(1, ticks(id)) << id;
+    EXPECT_FALSE(round.step()) << "the gate stays shut until 250 ms have passed";
+  }
+}
+
+// Between two slices a creature is made, one not yet reached is removed and the list is
+// refreshed (as a leave does): the removed one is never touched, the walk keeps its order,
+// and the new one waits for the next round.
+TEST_F(MonsterRounds, CreaturesMadeOrRemovedMidRoundAndAListRefreshed) {
+  std::vector<int> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(counted(10 + i, 10 + i % 3));
+  // Slices of four: the last one reaches past the round's end, where the newcomer stands.
+  ASSERT_EQ(10u, monsters.enum_array.size());
+  MonsterRound round(3);
+  open_gate();
+  all_due();
+  ASSERT_TRUE(round.step());
+  ASSERT_TRUE(round.running());
+  const int removed = ids.back(), newcomer = counted(30, 30);
+  ids.pop_back();
+  monsters.remove(removed);
+  monsters.refresh_list();
+  while (round.running()) {
+    all_due();
+    round.step();
+  }
+  for (int id : ids) EXPECT_EQ(1, ticks(id)) << id;
+  EXPECT_EQ(-999, ticks(removed));
+  EXPECT_EQ(-999, ticks(newcomer)) << "made during the round";
+  set_clock(START_TENTHS + 10);
+  open_gate();
+  all_due();
+  do_monsters();
+  EXPECT_EQ(1, ticks(newcomer)) << "the next round";
+  for (int id : ids) EXPECT_EQ(2, ticks(id)) << id;
 }
 
 }  // namespace

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "common/strings.h"
+#include "rules/monster_ai.h"
 #include "server/shutdown.h"
 #include "server/sessions/account_stocks.h"
 #include "social/staff_jobs.h"
+#include "tests/saved_global.h"
 #include "tests/server/session_fixture.h"
+#include "world/creatures/monsters.h"
+#include "world/creatures/spawning.h"
 
 namespace {
 
@@ -405,24 +409,51 @@ TEST_F(Session, UndefinedItemsAndWornItemsNotCarriedAreDropped) {
 
 }  // namespace
 
-// A staff job goes on by a step on every pass but the monsters' tick, the pass's largest
-// work (one tick in eight passes): the two never lengthen one pass together.
-TEST_F(Session, AStaffJobStepsOnThePassesWithoutTheMonsterTick) {
+// A round of the monsters' tick is spread over eight passes, each walking at most its
+// share of the registry; a staff job goes on by a step on the passes without a slice, so
+// the two never lengthen one pass together. Turn-based play opens the tick's gate once.
+TEST_F(Session, TheMonstersTickInSlicesAndAStaffJobStepsBetweenThem) {
   struct CountedJob : StaffJob {
     explicit CountedJob(int& steps) : steps_(steps) {}
     bool step() override { return ++steps_ >= 100; }
     int& steps_;
   };
+  SavedGlobal<MonsterTickGate> gate(monster_tick_gate);
+  SavedGlobal<int64_t> seconds(curr_s);
   TestClient client;
   const int slot = enter(client, new_warrior("Anna"));
   ASSERT_GE(slot, 0);
+  const Player& anna = player_table[slot];
+  ASSERT_EQ(0, monsters.load_bases());
+  std::vector<int> rats;
+  for (int i = 0; i < 20; ++i)
+    if (Monster* m = spawn_at(0x210, anna.x + 3 + i % 5, anna.y + 3 + i / 5, anna.map_level, true)) rats.push_back(m->id);
+  const size_t round_size = monsters.enum_array.size();
+  ASSERT_EQ(20u, rats.size());
+  const size_t share = (round_size + 7) / 8;
+  common_config.set("turn_based", 1);
+  monster_tick_gate.last_turn = curr_s - 1;
   int steps = 0;
   start_staff_job(slot, std::make_unique<CountedJob>(steps));
-  EXPECT_EQ(1, steps) << "the first step at once";
-  for (int round = 1; round <= 3; ++round) {
-    for (int i = 0; i < 8; ++i) loop_->pass();
-    EXPECT_EQ(1 + 7 * round, steps) << "eight passes, one of them the monsters' tick";
+  ASSERT_EQ(1, steps) << "the first step at once";
+  size_t walked = 0;
+  int slice_passes = 0;
+  for (int pass = 1; pass <= 8; ++pass) {
+    const int before = steps;
+    loop_->pass();
+    const size_t slice = loop_->monsters_walked_last_pass();
+    EXPECT_GE(share, slice) << "pass " << pass;
+    EXPECT_EQ(slice == 0 ? 1 : 0, steps - before) << "pass " << pass << ": a staff step only without a slice";
+    walked += slice;
+    if (slice > 0) ++slice_passes;
   }
+  EXPECT_EQ(round_size, walked) << "the whole registry within the round's eight passes";
+  EXPECT_EQ(static_cast<int>((round_size + share - 1) / share), slice_passes);
+  const int after_round = steps;
+  for (int pass = 1; pass <= 8; ++pass) loop_->pass();
+  EXPECT_EQ(0u, loop_->monsters_walked_last_pass()) << "the same turn: no new round";
+  EXPECT_EQ(after_round + 8, steps) << "a step on each pass without a slice";
   EXPECT_TRUE(staff_job_running(slot));
   drop_staff_jobs();
+  for (int id : rats) monsters.remove(id);
 }

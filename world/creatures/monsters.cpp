@@ -128,6 +128,10 @@ void Monsters::free_all(bool release_ids) {
 }
 
 void Monsters::refresh_list() {
+  if (walks_ > 0) {
+    refresh_list_in_place();
+    return;
+  }
   enum_array.resize(static_cast<size_t>(table.node_count));
   int slot = 0;
   table.for_each([this, &slot](int, Monster* m) {
@@ -135,6 +139,31 @@ void Monsters::refresh_list() {
     enum_array[static_cast<size_t>(slot++)] = m;
   });
   gaps_ = 0;
+}
+
+// A walk by position may span several passes of the main loop: the entries keep their
+// places, those of freed monsters become nulls (their pointers are never followed) and
+// monsters missing from the array go after its end, where the walk under way stops short.
+void Monsters::refresh_list_in_place() {
+  std::vector<bool> in_place(enum_array.size(), false);
+  std::vector<Monster*> missing;
+  table.for_each([this, &in_place, &missing](int, Monster* m) {
+    const int slot = m->enum_slot;
+    if (slot >= 0 && static_cast<size_t>(slot) < enum_array.size() && enum_array[static_cast<size_t>(slot)] == m)
+      in_place[static_cast<size_t>(slot)] = true;
+    else
+      missing.push_back(m);
+  });
+  gaps_ = 0;
+  for (size_t i = 0; i < enum_array.size(); ++i) {
+    if (in_place[i]) continue;
+    enum_array[i] = nullptr;
+    ++gaps_;
+  }
+  for (Monster* m : missing) {
+    m->enum_slot = static_cast<int>(enum_array.size());
+    enum_array.push_back(m);
+  }
 }
 
 void Monsters::drop_entry(const Monster* m) {

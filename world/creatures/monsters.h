@@ -102,10 +102,11 @@ class Monsters {
   int remove(int id);
   void delete_all();
   // Rebuilds the enumeration array from the hash table, dropping the entries of removed
-  // monsters.
+  // monsters; while a walk is under way, keeping every entry's place instead.
   void refresh_list();
   // While one lives, a walk by position through the enumeration array is under way (the
-  // monster tick): a removal leaves a null in its place instead of closing the gaps.
+  // monster tick's round, over several passes): a removal leaves a null in its place
+  // instead of closing the gaps, and the list is refreshed without moving an entry.
   class Walk {
    public:
     explicit Walk(Monsters& registry) : registry_(registry) { ++registry_.walks_; }
@@ -185,6 +186,7 @@ class Monsters {
   // and no walk is under way, so the array never outgrows twice the live monsters.
   void drop_entry(const Monster* m);
   void close_gaps();
+  void refresh_list_in_place();
   int walks_ = 0;
   size_t gaps_ = 0;
 
