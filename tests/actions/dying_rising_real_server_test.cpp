@@ -84,11 +84,13 @@ TEST_F(DyingAndRising, ANewcomerKilledInTheOldWellRisesInTheTempleWithAllHeCarri
   std::string text = slurp(file);
   const std::vector<std::string> carried = items_of(text);
   ASSERT_FALSE(carried.empty()) << text;
-  // Down the stairs of the well house, and already wounded (two hit points left).
+  // Down the stairs of the well house, and already wounded: one hit point left, so that the
+  // trap's least blow (1 of 1d6) kills him; with more a low roll left him standing in the
+  // tunnel, where no creature of the chamber comes.
   ASSERT_TRUE(old_well::put_at_the_stairs(text));
   const std::string hp = "\nHPCUR=" + value_of(text, "HPCUR") + "\n";
   ASSERT_NE(std::string::npos, text.find(hp)) << text;
-  text.replace(text.find(hp), hp.size(), "\nHPCUR=2\n");
+  text.replace(text.find(hp), hp.size(), "\nHPCUR=1\n");
   spit(file, text);
 
   auto player = enter_again(server_, "Wren", "tester1");
