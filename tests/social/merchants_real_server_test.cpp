@@ -504,7 +504,12 @@ TEST_F(MerchantsOnTheRealServer, TheChestRule) {
   });
 }
 
-TEST_F(MerchantsOnTheRealServer, MartaKeepsShopHours) {
+// Marta's hours move the server's clock on by many game hours and end as the shops open,
+// while the other shopkeepers may still be waking: in a suite of its own the test has a
+// server of its own, and the others keep the hour the game has.
+class MerchantsShopHours : public MerchantsOnTheRealServer {};
+
+TEST_F(MerchantsShopHours, MartaKeepsShopHours) {
   Visitor v = enter("tester4", "Owl", TOWN, 6, 15);
   const std::string closed = "M Merchant: Come and see me when my shop is open!";
   // Each step moves the clock a minute on, so the town crier and the character's hunger
