@@ -4,6 +4,7 @@
 // with "-s", and script steps that wait for what the server logged or the client said.
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/clock.h"
@@ -74,6 +75,15 @@ class RealServer : public ClientTest {
   }
   ScriptedInput::Condition when_told(const std::string& text) {
     return [this, text] { return display_.said(text); };
+  }
+  // Anna is in play as the client sees it: the server's word that she joined can come
+  // before the client has read its answer, and a close or a stop while it logs in ends it
+  // there instead.
+  ScriptedInput::Condition when_anna_plays() {
+    return [this, joined = when_server_logged("Anna has joined the game")]() mutable {
+      const auto& said = display_.messages;
+      return joined() && std::any_of(said.begin(), said.end(), [](const std::string& m) { return m.rfind("Entering ", 0) == 0; });
+    };
   }
 
   ServerHarness server_;

@@ -49,13 +49,7 @@ TEST_F(RealServer, LogsInAtOnceWithTheSavedSettings) {
   ASSERT_TRUE(server_.start_listening()) << server_.log();
   create_anna();
   if (HasFatalFailure()) return;
-  // Closed once the client itself is in the game: the server's word that Anna joined can
-  // come before the client has read its answer, and a close while it logs in ends it there.
-  const ScriptedInput::Condition joined = when_server_logged("Anna has joined the game");
-  close_when([this, joined] {
-    const auto& said = display_.messages;
-    return joined() && std::any_of(said.begin(), said.end(), [](const std::string& m) { return m.rfind("Entering ", 0) == 0; });
-  });
+  close_when(when_anna_plays());
 
   EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
 
@@ -186,7 +180,7 @@ TEST_F(RealServer, SigtermInPlayEndsTheProgramCleanly) {
   ASSERT_TRUE(server_.start_listening()) << server_.log();
   create_anna();
   if (HasFatalFailure()) return;
-  input_.action([] { raise(SIGTERM); }, when_server_logged("Anna has joined the game"));
+  input_.action([] { raise(SIGTERM); }, when_anna_plays());
 
   EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
   EXPECT_TRUE(input_.script_done());
