@@ -13,6 +13,9 @@
 class MonsterRound {
  public:
   explicit MonsterRound(int slices_per_round);
+  // Whether this pass carries a slice: a round is under way, or the tick's gate opens and
+  // one begins; last_slice() is 0 until step() walks the slice.
+  bool due();
   // One pass's share of the tick; true when the pass carried a slice of a round.
   bool step();
   bool running() const { return walk_ != nullptr; }

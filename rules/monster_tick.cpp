@@ -149,12 +149,14 @@ void tell_players(TickWork& work) {
 
 MonsterRound::MonsterRound(int slices_per_round) : slices_(static_cast<size_t>(slices_per_round > 0 ? slices_per_round : 1)) {}
 
-bool MonsterRound::step() {
+bool MonsterRound::due() {
   last_slice_ = 0;
-  if (!running()) {
-    if (!gate_opens()) return false;
-    begin();
-  }
+  if (!running() && gate_opens()) begin();
+  return running();
+}
+
+bool MonsterRound::step() {
+  if (!due()) return false;
   TraceScope ts("do_monsters");
   walk_slice();
   if (next_ >= end_) end();

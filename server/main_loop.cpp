@@ -82,12 +82,13 @@ void MainLoop::pass() {
     net.poll_ready();
     if (net.listener_ready()) check_for_new_connections();
   }
-  bool monster_slice = false;
-  {
+  // The passes between two rounds open no group send.
+  const bool monster_slice = monster_round_.due();
+  if (monster_slice) {
     const PassSection section("monster tick");
     // Everything the monsters make the server say leaves as one packet per player.
     net.set_group_send();
-    monster_slice = monster_round_.step();
+    monster_round_.step();
     net.group_send_flush();
   }
   {

@@ -152,13 +152,23 @@ bool SentSearch::visit(int x, int y, int cx, int cy, int level, int radius, int&
   }
   // Looked up at each cell: the scripts a match asks may unload the level. A search by
   // alignment asks none, and keeps the level it found first.
-  const SMap* map = mode == SEARCH_BY_ALIGNMENT && kept_map_ ? kept_map_ : get_loaded_map(level);
+  const SMap* map = kept_map_ ? kept_map_ : get_loaded_map(level);
   if (!map) return true;
   const int id = map->get_sent_id_at(cx, cy);
   if (id < 0 || !matches(get_sent_ptr(id))) return false;
-  if (mode != SEARCH_BY_ALIGNMENT) map = get_loaded_map(level);
+  if (!kept_map_) map = get_loaded_map(level);
   if (!map || !map->can_see_with_LOS(x, y, cx, cy, radius + SIGHT_MARGIN, false)) return false;
   found = id;
+  return true;
+}
+
+bool SentSearch::walk_rings(int x, int y, int first, int last, int level, int radius, int& found) {
+  for (int j = first; j <= last && found < 0; ++j) {
+    walk_ring(x, y, j, [&](int cx, int cy) {
+      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
+    });
+    if (!get_loaded_map(level)) return false;
+  }
   return true;
 }
 
@@ -168,18 +178,13 @@ int SentSearch::find_in_rings_cell_by_cell(int x, int y, int level, int radius) 
   radius = std::clamp(radius, 0, MAX_RING);
   if (far_off(x, y)) return -1;
   int found = -1;
-  for (int j = 1; j <= radius && found < 0; ++j) {
-    walk_ring(x, y, j, [&](int cx, int cy) {
-      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
-    });
-    if (!get_loaded_map(level)) break;
-  }
+  walk_rings(x, y, 1, radius, level, radius, found);
   return found;
 }
 
 int SentSearch::find_in_rings(int x, int y, int level, int radius) {
-  kept_map_ = mode == SEARCH_BY_ALIGNMENT ? get_loaded_map(level) : nullptr;
   if (mode == SEARCH_HOUSE_CELL || walk_every_cell) return find_in_rings_cell_by_cell(x, y, level, radius);
+  kept_map_ = mode == SEARCH_BY_ALIGNMENT ? get_loaded_map(level) : nullptr;
   if (!get_loaded_map(level)) return -1;
   radius = std::clamp(radius, 0, MAX_RING);
   if (far_off(x, y)) return -1;
@@ -200,12 +205,7 @@ int SentSearch::find_in_rings(int x, int y, int level, int radius) {
   const int64_t side = 2 * int64_t{radius} + 1, walked_side = 2 * int64_t{walked} + 1;
   if (int64_t{around->occupied_in_blocks(x - radius, y - radius, x + radius, y + radius)} * LISTED_CELL_COST >=
       side * side - walked_side * walked_side) {
-    for (int j = walked + 1; j <= radius && found < 0; ++j) {
-      walk_ring(x, y, j, [&](int cx, int cy) {
-      return !empty_in_kept_map(cx, cy) && visit(x, y, cx, cy, level, radius, found);
-    });
-      if (!get_loaded_map(level)) break;
-    }
+    walk_rings(x, y, walked + 1, radius, level, radius, found);
     return found;
   }
   // Beyond them only an occupied cell can hold a match: those of a box, sorted into rings

@@ -48,6 +48,9 @@ class SentSearch {
   // The search's visit of one cell: true when it ends the search (`found` set, or the
   // level is gone).
   bool visit(int x, int y, int cx, int cy, int level, int radius, int& found);
+  // Visits rings `first` to `last` cell by cell until a find: false when the level went
+  // meanwhile.
+  bool walk_rings(int x, int y, int first, int last, int level, int radius, int& found);
   // A search by alignment runs no script: the level it searches, looked up once. An empty
   // cell of it is passed over where it is walked, without a visit.
   bool empty_in_kept_map(int x, int y) const;
