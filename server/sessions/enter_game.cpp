@@ -151,7 +151,7 @@ void finish_entering(int slot) {
   script_post_login(slot);
   // The script may have taken him out of the game.
   Player* p = in_game_player(slot);
-  if (p && p->get_health(HN_IN_STOCKS) == ACCOUNT_STOCKS) send_message(slot, ACCOUNT_STOCKS_REASON);
+  if (p && p->held_for_account()) send_message(slot, ACCOUNT_STOCKS_REASON);
   if (happy_hour_multiplier != 1.0f)
     net.sckSend(slot, "M %cIt's XP Happy hour (%.1fx xp) ... brought to you by %s!", COLOUR_HAPPY_HOUR,
                 static_cast<double>(happy_hour_multiplier), happy_hour_sponsor.c_str());
