@@ -24,6 +24,7 @@
 #include "services/game_clock.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/server_flags.h"
@@ -195,7 +196,7 @@ void check_bind_level(Player& p) {
 }
 
 void announce(int slot, Player& p, const std::string& program, bool aboard) {
-  writelog("%s has joined the game (id=%d ip=%s ac=%s bin=%s hdd=%s lvl=%d).  %d player(s) online.\n",
+  log_record("%s has joined the game (id=%d ip=%s ac=%s bin=%s hdd=%s lvl=%d).  %d player(s) online.\n",
            p.name.c_str(), slot, p.get_ip_subnet().c_str(), p.account_name.c_str(), program.c_str(), p.hdd.c_str(),
            p.lvl, count_players_online(true));
   send_world_time(slot);
