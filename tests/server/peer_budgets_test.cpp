@@ -241,14 +241,13 @@ TEST_F(PeerBudgets, EmotesNobodyHearsCostNothing) {
   EXPECT_EQ(1u, heard_until_mark(comer, "Bert", "looked", "Anna waves at Bert"));
 }
 
-// Long refused lines reach the log by the budget's bytes a minute, fewer than its lines.
+// Long refused lines reach the log by the budget's bytes a minute, fewer than its lines:
+// each logs over 500 bytes of what he sent, and there are nearly as many as its lines.
 TEST_F(PeerBudgets, LongRefusedLinesAreHeldToTheBudgetsBytes) {
   TestClient player;
   enter(player, server, "tester1", "Anna", true);
   const std::string junk = "Q " + std::string(900, 'q');
-  const int lines_sent = PLAYER_LOG_LINES_PER_MINUTE * 3 / 4;
-  static_assert(PLAYER_LOG_LINES_PER_MINUTE * 3 / 4 * 900 > 4 * LOG_BYTES_PER_MINUTE, "the bytes bind first");
-  for (int i = 0; i < lines_sent; ++i) player.send(junk);
+  for (int i = 0; i < PLAYER_LOG_LINES_PER_MINUTE - 10; ++i) player.send(junk);
   ASSERT_TRUE(served(player, "Anna", "junked"));
   size_t bytes = 0, lines = 0;
   for (const std::string& l : server.log_lines())
