@@ -164,6 +164,7 @@ void count_down_statuses(PlayerSecond& ps) {
     }
     if (n == 0) status_ran_out(ps, *p, s);
   }
+  if (Player* p = ps.player(); p && p->hp > 0) p->count_down_staff_stocks_aside();
 }
 
 void decay_rage(PlayerSecond& ps) {

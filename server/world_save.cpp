@@ -20,6 +20,7 @@
 #include "platform/state_store.h"
 #include "rules/pets.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/server_levels.h"
 #include "social/brewing.h"
@@ -160,7 +161,7 @@ void saved(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     auto waiting = lines_when_saved.find(path);
     if (waiting == lines_when_saved.end()) continue;
-    for (const std::string& line : waiting->second) writelog("%s", line.c_str());
+    for (const std::string& line : waiting->second) log_record("%s", line.c_str());
     lines_when_saved.erase(waiting);
   }
   if (failing) writelog("the game saves again, after %d failed attempts", failed_attempts);
@@ -298,7 +299,7 @@ void log_when_saved(const std::string& path, const std::string& line) {
   if (platform::state_store_open() && platform::state_file_in_store(path))
     lines_when_saved[path].push_back(line);
   else
-    writelog("%s", line.c_str());
+    log_record("%s", line.c_str());
 }
 
 void write_behind(void (*write)()) {

@@ -44,7 +44,7 @@ std::vector<std::string> save_before_exit(int seconds);
 
 // The log line of a player's leaving, written once the file he left with (waiting in the
 // store) is on disk: until then the server holds him, and the line says he is gone for
-// good. At once when the store is closed.
+// good. At once when the store is closed. It is a record the staff keep (log_record).
 void log_when_saved(const std::string& path, const std::string& line);
 
 // Runs `write` with the files it writes captured, and hands them to the save's thread

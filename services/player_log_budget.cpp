@@ -116,13 +116,29 @@ const bool gate_installed = (log_gate.admits = admits_line, true);
 PeerLogScope::PeerLogScope(int id) : outer_(current_peer) { current_peer = valid_slot(id) ? id : -1; }
 PeerLogScope::~PeerLogScope() { current_peer = outer_; }
 
-void player_log(int id, const char* format, ...) {
+namespace {
+
+// The line as the gate sees it for the slot (-1: the server's own).
+void write_for(int id, const char* format, va_list args) {
   const PeerLogScope scope(id);
+  const std::string text = vformat_bounded(LOG_TEXT_LIMIT, format, args);
+  writelog("%s", text.c_str());
+}
+
+}  // namespace
+
+void player_log(int id, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string text = vformat_bounded(LOG_TEXT_LIMIT, format, args);
+  write_for(id, format, args);
   va_end(args);
-  writelog("%s", text.c_str());
+}
+
+void log_record(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  write_for(-1, format, args);
+  va_end(args);
 }
 
 void player_log_text(int id, const std::string& text) {

@@ -13,12 +13,14 @@
 //   (its lines, its connection, its login, its leaving), through the log's gate
 //   (common/log.h); what is left out past the budget is counted and told in one log line
 //   when the minute ends. Offences are counted by the callers all the same. The staff's
-//   lines are not held back;
+//   lines are not held back, nor are the records the staff need to ban by account,
+//   address or machine (log_record);
 // - speech: lines and bytes of what he says and whispers; a line past it is sent to nobody
 //   else and not written to the chat log. The player is told once in the minute, and the
 //   log says how many lines were dropped when the minute ends;
-// - emotes, by command or packet, and what other commands announce (a roll): as much
-//   again, apart from his speech; past it he alone sees them, without being told (his
+// - emotes, by command or packet, and what other commands announce (a roll), his joining
+//   and his leaving the game among them: as much again, apart from his speech; past it
+//   he alone sees them (the others are not told he came or went), without being told (his
 //   talk is not held back by his gestures), and the log counts them.
 #include <cstddef>
 #include <string>
@@ -53,6 +55,10 @@ class PeerLogScope {
 void player_log(int id, const char* format, ...) DREL_PRINTF(2, 3);
 // The same for a text written as it stands.
 void player_log_text(int id, const std::string& text);
+// A record the staff need to ban by account, address or machine: a login with its address
+// and machine, a character leaving the game, a ban. Written whatever the budget of the peer
+// being handled: a budget spent on lines he can repeat at will must not hide who he is.
+void log_record(const char* format, ...) DREL_PRINTF(1, 2);
 // Whether a line of speech of that many bytes from the player in slot `id` may reach
 // others; past the budget false (and the player told, once a minute).
 bool take_chat_line(int id, size_t bytes);

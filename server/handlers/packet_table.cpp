@@ -20,7 +20,8 @@ struct Letter {
 };
 
 constexpr const char* DEAD = "dead";
-// One held in the stocks neither gives nor takes goods, by any request.
+// One held in the stocks neither gives nor takes goods, by any request: using an item is
+// one (a mug filled at a keg, a shovel, a seed, a deed, or whatever the item's script does).
 constexpr const char* HELD = "dead or in the stocks";
 
 PacketTable make_table() {
@@ -41,7 +42,7 @@ PacketTable make_table() {
       {'M', {handle_cast, alive, DEAD}},
       {'S', {handle_open_chest, alive_and_free, HELD}},
       {'T', {handle_chat, nullptr, ""}},
-      {'U', {handle_use, alive, DEAD}},
+      {'U', {handle_use, alive_and_free, HELD}},
       {'X', {handle_dismount, nullptr, ""}},
       {'Y', {handle_data_checksums, nullptr, ""}},
       {'Z', {handle_next_data_file, nullptr, ""}},

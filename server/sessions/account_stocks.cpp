@@ -4,17 +4,19 @@
 #include "common/log.h"
 #include "services/messages.h"
 #include "services/players_online.h"
-#include "world/creatures/player.h"
 
-void put_account_in_stocks(int slot) {
+void put_account_in_stocks(int slot, bool dm) {
   Player& p = player_table[slot];
+  p.release_account_hold();
+  if (dm || p.staff_stocks() < 0) p.set_health(HN_IN_STOCKS, 0);
+  if (dm) return;
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* other = in_game_player(i);
     if (i == slot || !other || other->dm || other->account_name != p.account_name) continue;
     writelog("Player (or account) already in use (putting in stocks): (a=%s loggingin=%s ingame=%s",
              p.account_name.c_str(), p.name.c_str(), other->name.c_str());
-    p.set_health(HN_IN_STOCKS, ACCOUNT_STOCKS);
-    other->set_health(HN_IN_STOCKS, ACCOUNT_STOCKS);
+    p.hold_for_account();
+    other->hold_for_account();
     sync_health(i);
     send_message(i, ACCOUNT_STOCKS_REASON);
   }
@@ -28,13 +30,12 @@ void release_account_from_stocks(int leaving_slot) {
     Player* other = in_game_player(i);
     if (i == leaving_slot || !other || other->dm || other->account_name != leaver.account_name) continue;
     ++others;
-    if (other->get_health(HN_IN_STOCKS) == ACCOUNT_STOCKS) held = i;
+    if (other->held_for_account()) held = i;
   }
-  // Only the last character of the account left in the game is free again; the staff's
-  // stocks (a count of seconds) are theirs to end.
+  // Only the last character of the account left in the game is let go; the staff's stocks
+  // hold him still until their count runs out or they end them.
   if (others != 1 || held < 0) return;
-  player_table[held].set_health(HN_IN_STOCKS, 0);
+  const bool free = player_table[held].release_account_hold();
   sync_health(held);
-  send_message(held, "The other character of your account has left: you are free to move again.");
+  if (free) send_message(held, "The other character of your account has left: you are free to move again.");
 }
-

@@ -13,6 +13,7 @@
 #include "platform/textfile.h"
 #include "server/sessions/leaving.h"
 #include "services/append_line.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "world/creatures/player.h"
 
@@ -173,7 +174,7 @@ void ban_player(int slot, const std::string& banned_by, const std::string& reaso
   const std::string machine = banned_by == AUTOBANNER ? automatic_machine_id(address, p->hdd) : p->hdd;
   remove_player(slot, Removal::announced | Removal::saved);
   add_ban_entry(account, address, machine, reason);
-  writelog("%s has been banned by %s!", name.c_str(), banned_by.c_str());
+  log_record("%s has been banned by %s!", name.c_str(), banned_by.c_str());
   if (banned_by == AUTOBANNER) return;
   for (int i = 0; i < MAX_PLAYERS; ++i)
     if (i != slot && in_game_player(i))

@@ -24,6 +24,7 @@
 #include "services/game_clock.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/server_flags.h"
@@ -151,7 +152,7 @@ void finish_entering(int slot) {
   script_post_login(slot);
   // The script may have taken him out of the game.
   Player* p = in_game_player(slot);
-  if (p && p->get_health(HN_IN_STOCKS) == ACCOUNT_STOCKS) send_message(slot, ACCOUNT_STOCKS_REASON);
+  if (p && p->held_for_account()) send_message(slot, ACCOUNT_STOCKS_REASON);
   if (happy_hour_multiplier != 1.0f)
     net.sckSend(slot, "M %cIt's XP Happy hour (%.1fx xp) ... brought to you by %s!", COLOUR_HAPPY_HOUR,
                 static_cast<double>(happy_hour_multiplier), happy_hour_sponsor.c_str());
@@ -195,9 +196,9 @@ void check_bind_level(Player& p) {
 }
 
 void announce(int slot, Player& p, const std::string& program, bool aboard) {
-  writelog("%s has joined the game (id=%d ip=%s ac=%s bin=%s hdd=%s lvl=%d).  %d player(s) online.\n",
-           p.name.c_str(), slot, p.get_ip_subnet().c_str(), p.account_name.c_str(), program.c_str(), p.hdd.c_str(),
-           p.lvl, count_players_online(true));
+  log_record("%s has joined the game (id=%d ip=%s ac=%s bin=%s hdd=%s lvl=%d).  %d player(s) online.\n",
+             p.name.c_str(), slot, p.get_ip_subnet().c_str(), p.account_name.c_str(), program.c_str(), p.hdd.c_str(),
+             p.lvl, count_players_online(true));
   send_world_time(slot);
   send_title(slot);
   if (!is_hidden_dm(p) && load_pet(slot, -1) > 0) writelog("Pet load failed for %s", p.name.c_str());

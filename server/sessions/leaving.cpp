@@ -6,6 +6,7 @@
 #include "common/id_pool.h"
 #include "common/log.h"
 #include "common/net/socket.h"
+#include "common/strings.h"
 #include "common/utils.h"
 #include "rules/experience.h"
 #include "rules/pets.h"
@@ -13,6 +14,7 @@
 #include "server/world_save.h"
 #include "services/database/kills.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/server_flags.h"
 #include "services/server_levels.h"
@@ -101,10 +103,13 @@ void release_creatures(int slot, Player& p) {
 
 void tell_the_others(int slot, const Player& p, bool announce) {
   const bool silent = p.dm && p.dm_invisible;
+  const std::string notice = sprintf_to_string("M %c%s has left the game.", COLOUR_DEFAULT, p.name.c_str());
+  // Said within his budget of emotes, as his coming was (he is out of the game already).
+  const bool told = announce && !silent && count_players_online(true) > 0 && take_emote_line(slot, notice.size());
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* other = in_game_player(i);
     if (!other) continue;
-    if (announce && !silent) net.sckSend(i, "M %c%s has left the game.", COLOUR_DEFAULT, p.name.c_str());
+    if (told) net.sckSend(i, notice);
     if (other->map_level == p.map_level) compute_and_send_fov(other, 0, 0, 0);
     // An invitation from this slot must not pass to whoever takes the slot next.
     if (other->party_invite_from == slot) other->party_invite_from = -1;
@@ -142,8 +147,12 @@ void log_removal(int slot, const Player& p, bool in_full, int online, const std:
       in_full ? sprintf_to_string("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.", p.name.c_str(),
                                   slot, p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online)
               : sprintf_to_string("%s (id=%d) quit/removed. %d player(s) online.", "UNKNOWN", slot, online);
-  if (saved_file.empty())
+  // A connection that never entered the game is his to repeat at will: its line counts
+  // against his budget. A character's leaving is a record the staff keep.
+  if (!in_full)
     writelog("%s", line.c_str());
+  else if (saved_file.empty())
+    log_record("%s", line.c_str());
   else
     log_when_saved(saved_file, line);
 }

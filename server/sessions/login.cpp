@@ -180,8 +180,7 @@ int get_player_connection(int slot, const std::string& line) {
     p.set_health(HN_INVISIBLE, p.dm_invisible ? -1 : 0);
   }
   p.dm = dm;
-  p.set_health(HN_IN_STOCKS, 0);
-  if (!dm) put_account_in_stocks(slot);
+  put_account_in_stocks(slot, dm);
   if (l.new_character) {
     if (add_account_character(l.character, p.account_name) != 0) writelog("Problem saving new player to passwd file!");
     // The link and the player file go together: a server that stops before the first save

@@ -117,6 +117,32 @@ TEST_F(PlayerRecord, ResetHealthKeep) {
   for (short v : p.health) EXPECT_EQ(0, v);
 }
 
+// The staff's count waits aside beneath the account's hold: a death keeps both, a reset of
+// every status ends the count but not the hold, and the hold let go shows what is left.
+TEST_F(PlayerRecord, TheStocksTwoHoldsThroughTheResets) {
+  Player p = fresh_player();
+  p.set_health(HN_IN_STOCKS, 180);
+  p.hold_for_account();
+  EXPECT_EQ(ACCOUNT_STOCKS, p.get_health(HN_IN_STOCKS));
+  p.set_health(HN_IN_STOCKS, 120);
+  EXPECT_EQ(ACCOUNT_STOCKS, p.get_health(HN_IN_STOCKS));
+  EXPECT_EQ(120, p.staff_stocks());
+  p.count_down_staff_stocks_aside();
+  p.reset_health_keep(true);
+  EXPECT_EQ(ACCOUNT_STOCKS, p.get_health(HN_IN_STOCKS));
+  EXPECT_EQ(119, p.staff_stocks());
+  p.reset_health();
+  EXPECT_EQ(ACCOUNT_STOCKS, p.get_health(HN_IN_STOCKS));
+  EXPECT_EQ(0, p.staff_stocks());
+  p.set_health(HN_IN_STOCKS, 60);
+  EXPECT_FALSE(p.release_account_hold());
+  EXPECT_EQ(60, p.get_health(HN_IN_STOCKS));
+  p.set_health(HN_IN_STOCKS, 0);
+  p.hold_for_account();
+  EXPECT_TRUE(p.release_account_hold());
+  EXPECT_EQ(0, p.get_health(HN_IN_STOCKS));
+}
+
 TEST_F(PlayerRecord, DrawCode) {
   common_config.set("bcode_hexed", "abc");
   common_config.set("bcode_lycan", "3a0");

@@ -187,4 +187,76 @@ TEST_F(PeerBudgets, InventoryResyncsCountAgainstTheBudget) {
       << server.log();
 }
 
+// The records the staff need to ban by account, address or machine are written past a
+// spent budget: a player who spends his on refused lines still leaves the login of his
+// account's next character, with its address and machine, and its leaving in the log.
+TEST_F(PeerBudgets, TheRecordsOfComingAndGoingOutlastASpentBudget) {
+  TestClient spender;
+  enter(spender, server, "tester1", "Anna", true);
+  for (int i = 0; i < 2 * PLAYER_LOG_LINES_PER_MINUTE; ++i) spender.send("t x");
+  ASSERT_TRUE(served(spender, "Anna", "spent"));
+  ASSERT_LT(count_containing(server.log_lines(), "refused 't' from Anna"), 2u * PLAYER_LOG_LINES_PER_MINUTE)
+      << "the budget is spent";
+  TestClient second;
+  enter(second, server, "tester1", "Amy", true);
+  leave(second);
+  EXPECT_TRUE(server.wait_for_log("Amy (id=")) << server.log();
+  std::string login;
+  for (const std::string& l : server.log_lines())
+    if (contains(l, "Amy has joined the game (id=")) login = l;
+  EXPECT_TRUE(contains(login, " ip=127.0.0.0 ac=tester1 bin=")) << server.log();
+  EXPECT_TRUE(contains(login, " hdd=")) << login;
+}
+
+// A player logging in and out in a loop: the others hear of his coming and going within
+// his budget of emotes a minute, while the log records every login.
+TEST_F(PeerBudgets, ComingAndGoingInALoopReachTheOthersWithinTheBudget) {
+  TestClient bystander;
+  enter(bystander, server, "tester2", "Bert", true);
+  constexpr int ROUNDS = 60;
+  size_t heard = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    TestClient looper;
+    enter(looper, server, "tester1", "Anna", round == 0);
+    leave(looper);
+    heard += heard_until_mark(bystander, "Bert", "round" + std::to_string(round), "Anna has ");
+  }
+  EXPECT_GE(heard, 1u);
+  EXPECT_LE(heard, PLAYER_CHAT_LINES_PER_MINUTE * minutes_of(server, "Anna has joined the game")) << server.log();
+  EXPECT_EQ(static_cast<size_t>(ROUNDS), count_containing(server.log_lines(), "Anna has joined the game (id="));
+}
+
+// Emotes nobody near hears cost nothing: a player who gestures alone past his budget is
+// heard by the first who comes.
+TEST_F(PeerBudgets, EmotesNobodyHearsCostNothing) {
+  TestClient loner;
+  enter(loner, server, "tester1", "Anna", true);
+  for (int i = 0; i < 2 * PLAYER_CHAT_LINES_PER_MINUTE; ++i) loner.send("E waves at nobody");
+  ASSERT_TRUE(served(loner, "Anna", "alone"));
+  TestClient comer;
+  enter(comer, server, "tester2", "Bert", true);
+  ASSERT_TRUE(served(comer, "Bert", "ready"));
+  loner.send("E waves at Bert");
+  ASSERT_TRUE(served(loner, "Anna", "waved"));
+  EXPECT_EQ(1u, heard_until_mark(comer, "Bert", "looked", "Anna waves at Bert"));
+}
+
+// Long refused lines reach the log by the budget's bytes a minute, fewer than its lines:
+// each logs over 500 bytes of what he sent, and there are nearly as many as its lines.
+TEST_F(PeerBudgets, LongRefusedLinesAreHeldToTheBudgetsBytes) {
+  TestClient player;
+  enter(player, server, "tester1", "Anna", true);
+  const std::string junk = "Q " + std::string(900, 'q');
+  for (int i = 0; i < PLAYER_LOG_LINES_PER_MINUTE - 10; ++i) player.send(junk);
+  ASSERT_TRUE(served(player, "Anna", "junked"));
+  size_t bytes = 0, lines = 0;
+  for (const std::string& l : server.log_lines())
+    if (contains(l, "Unexpected msg from player Anna")) {
+      bytes += l.size();
+      ++lines;
+    }
+  EXPECT_GE(lines, 1u);
+  EXPECT_LE(bytes, LOG_BYTES_PER_MINUTE * minutes_of(server, "Unexpected msg from player Anna")) << lines << " lines";
+}
+
 }  // namespace

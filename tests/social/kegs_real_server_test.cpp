@@ -97,4 +97,30 @@ TEST_F(KegsOnTheRealServer, BrewedKegSurvivesARestartAndServesAfterSevenDawns) {
   EXPECT_EQ("M You see a mug of beer keg. Beers left=49", look());
 }
 
+// One held in the stocks (two characters of his account in the game) takes no serving
+// from a keg: the mug stays empty and the keg full until he is free.
+TEST_F(KegsOnTheRealServer, OneHeldInTheStocksIsNotServed) {
+  spit(server.path("etc/kegs.txt"), "tester5\t1\t25\t18\t4\t7\t20\n");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  keeper = enter_on_level(server, "Keeper", COTTAGE_ACCOUNT, YARD, 26, 18,
+                          [](std::string& text) { text += KEEPER_ITEMS; });
+  ASSERT_TRUE(keeper);
+  answers({});
+  const std::string full = "M You see a mug of beer keg. Beers left=20";
+  ASSERT_EQ(full, look());
+
+  std::unique_ptr<TestClient> other = enter_new(server, "Kit", "tester5");
+  ASSERT_TRUE(other);
+  std::deque<std::string> got = answers({"U 426 25 18 4 1"});
+  EXPECT_FALSE(holds(got, "I 5b4 1")) << ::testing::PrintToString(got);
+  EXPECT_EQ(full, look());
+  EXPECT_TRUE(contains(server.log(), "refused 'U' from Keeper")) << server.log();
+
+  other->send("q");
+  ASSERT_TRUE(server.wait_for_log("Kit (id=")) << server.log();
+  got = answers({"U 426 25 18 4 1"});
+  EXPECT_TRUE(holds(got, "I 5b4 1")) << ::testing::PrintToString(got);
+  EXPECT_EQ("M You see a mug of beer keg. Beers left=19", look());
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ Player::~Player() = default;
 const race_struct* Player::race_ptr() const { return sc.get_race(race); }
 
 void Player::reset() {
+  account_hold_ = false;
   std::fill(std::begin(skills), std::end(skills), 0.0f);
   std::fill(std::begin(skill_bonus), std::end(skill_bonus), 0.0f);
   std::fill(std::begin(skill_limit), std::end(skill_limit), 100.0f);
@@ -165,9 +166,11 @@ void Player::clear_bonuses() {
 void Player::reset_health_keep(bool keep) {
   short kept[std::size(kKeptStatuses)];
   for (size_t i = 0; i < std::size(kKeptStatuses); ++i) kept[i] = health[kKeptStatuses[i]];
+  const short aside = staff_stocks_aside_;
   reset_health();
   if (!keep) return;
   for (size_t i = 0; i < std::size(kKeptStatuses); ++i) health[kKeptStatuses[i]] = kept[i];
+  staff_stocks_aside_ = aside;
 }
 
 namespace {
@@ -233,6 +236,9 @@ void Player::set_health(int hn, int value) {
       cooloffs[CO_WOUND_IMMUNITY] = 10;
     }
   } else if (hn == HN_CHOKING && value != 0 && (!is_organic() || undead())) {
+    return;
+  } else if (hn == HN_IN_STOCKS && account_hold_) {
+    staff_stocks_aside_ = clamp_to_short(value, -32767, 32767);
     return;
   }
   Sentient::set_health(hn, value);

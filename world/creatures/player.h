@@ -79,6 +79,9 @@ enum EquipSlot {
 // The ammunition's slot number; scripts have no constant for it.
 constexpr int AMMO_SLOT = 14;
 
+// The stocks' status while the account's rule holds him: until it lets go.
+constexpr int ACCOUNT_STOCKS = -1;
+
 // Parties below this number are the flag game's teams.
 constexpr int FIRST_PLAYER_PARTY = 10;
 
@@ -103,8 +106,11 @@ class Player : public Sentient {
   // Overrides of the creature operations.
   int get_health(int hn) override;
   // Refuses poison, wounds and choking where the character cannot suffer them and keeps
-  // the cool-offs that stop poison and wounds from coming straight back.
+  // the cool-offs that stop poison and wounds from coming straight back. While the
+  // account holds him in the stocks, a value for the stocks waits aside (below).
   void set_health(int hn, int value) override;
+  // Clears every status but the account's hold on him.
+  void reset_health() override;
   int get_sight() override;
   bool is_dm() override { return dm; }
   int get_dex() override;
@@ -136,6 +142,21 @@ class Player : public Sentient {
   int set_id_and_speed(int new_id);
   void clear_bonuses();
   void reset_health_keep(bool keep);
+
+  // The stocks (player_stocks.cpp) hold him for two reasons kept apart: the staff's value
+  // of HN_IN_STOCKS (or a script's), a count of seconds or -1, and the account's hold
+  // while another character of his account is in the game. While the account holds him
+  // the status reads ACCOUNT_STOCKS and the staff's value waits aside, its count running
+  // down all the same; once the account lets go, the status is the staff's value again.
+  // He is free only when neither holds him, whichever came first.
+  void hold_for_account();
+  // The account lets go; true when nothing holds him any more.
+  bool release_account_hold();
+  bool held_for_account() const { return account_hold_; }
+  // The staff's value, whether it is the status or waits aside: what his file keeps.
+  int staff_stocks() const;
+  // One second of his life: the staff's count waiting aside runs down.
+  void count_down_staff_stocks_aside();
 
   // Small members (player.cpp).
   void set_base_sight(int v) { sight = static_cast<short>(v); }
@@ -374,6 +395,9 @@ class Player : public Sentient {
   RecentSquares recent_squares;
 
  private:
+  bool account_hold_ = false;
+  short staff_stocks_aside_ = 0;
+
   int unscaled_stat(float form_value, int bonus);
   int stat_bonus(float base, int race_struct::*race_percent, int buff_type, int magic_kind, const int (&smats)[3],
                  int temp_bonus);

@@ -108,8 +108,10 @@ std::string player_file_text(Player& p, const ItemList* inventory) {
                 p.picked_up_items ? 1 : 0);
 
   out += "HEALTH=";
-  for (short value : p.health) {
-    append_int(out, value);
+  for (int hn = 0; hn < MAXHEALTHNUMS; ++hn) {
+    // The account's hold in the stocks lasts while his other character plays, not beyond:
+    // the file keeps the staff's stocks alone.
+    append_int(out, hn == HN_IN_STOCKS ? p.staff_stocks() : p.health[hn]);
     out += ':';
   }
   out += "\nCO=";
