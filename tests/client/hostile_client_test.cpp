@@ -197,7 +197,7 @@ class ClientProgram : public ::testing::Test {
 class HostileClient : public ClientProgram {
  protected:
   // The server's part from the login to the first frame in the level.
-  void log_in() {
+  void log_in(const PlayerStateLines& state = PlayerStateLines()) {
     fs::create_directories(folder_.path("cmaps"));
     const std::string level = slurp(folder_.path("smaps/lvl001.map"));
     ASSERT_FALSE(level.empty());
@@ -207,7 +207,7 @@ class HostileClient : public ClientProgram {
     peer_.send_ack();
     ASSERT_TRUE(next_line_starting("C ")) << "no login line";
     peer_.send("C0");
-    send_player_state(peer_, PlayerStateLines());
+    send_player_state(peer_, state);
     ASSERT_TRUE(next_line_starting("Y ")) << "no checksums";
     peer_.send("Z");
     ASSERT_TRUE(next_line_starting("i")) << "no request for the inventory";
@@ -221,21 +221,25 @@ class HostileClient : public ClientProgram {
   }
 
   // The next line from the client that starts with `head` (keep-alives and other lines are
-  // passed over).
-  bool next_line_starting(const std::string& head, int deadline_ms = DEADLINE_MS) {
+  // passed over, into `passed` when given).
+  bool next_line_starting(const std::string& head, int deadline_ms = DEADLINE_MS,
+                          std::vector<std::string>* passed = nullptr) {
     std::string line;
-    for (const int64_t until = real_ms() + deadline_ms; real_ms() < until;)
-      if (peer_.receive(line, 200) && starts(line, head)) return true;
+    for (const int64_t until = real_ms() + deadline_ms; real_ms() < until;) {
+      if (!peer_.receive(line, 200)) continue;
+      if (starts(line, head)) return true;
+      if (passed) passed->push_back(line);
+    }
     return false;
   }
 
   // Every line sent so far has been handled: the client answers a level position ("L")
   // when it comes to it, after the lines before it. A case's thousands of lines take the
-  // sanitized client a while, a line a pass.
-  bool handled_so_far() {
+  // sanitized client a while, a line a pass. What the client said meanwhile goes to `said`.
+  bool handled_so_far(std::vector<std::string>* said = nullptr) {
     const std::string mark = "handled " + std::to_string(++marks_);
     peer_.send("L " + mark);
-    return next_line_starting("^ f " + mark, 4 * DEADLINE_MS);
+    return next_line_starting("^ f " + mark, 4 * DEADLINE_MS, said);
   }
 
   // A message from the peer changes what the window shows.
@@ -461,7 +465,35 @@ std::string level_file(int w, int h, int seed) {
   return level.level_file_bytes();
 }
 
-// The cache's files: levels and explored areas, with their bytes.
+// Files a user put in the cache folder under names like the cache's, each older than any
+// file of the cache: a note of another name, notes that borrow the cache's names, and a link
+// of a level file's name to a level of his own outside the folder.
+const char* const USER_FILES[] = {"notes.mm", "lvl-notes.map", "lvl777.map", "notes.001.mm"};
+constexpr const char* USER_LINK = "lvl555.map";
+
+void put_user_files(const std::string& folder) {
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  for (const char* name : USER_FILES) {
+    spit(folder + "/" + name, std::string("my own notes: ") + name + "\n");
+    fs::last_write_time(folder + "/" + name, long_ago);
+  }
+  spit(folder + "/../my-level.map", level_file(10, 10, 5));
+  fs::create_symlink("../my-level.map", folder + "/" + USER_LINK);
+  fs::last_write_time(folder + "/../my-level.map", long_ago);
+}
+
+void expect_user_files_kept(const std::string& folder) {
+  for (const char* name : USER_FILES)
+    EXPECT_EQ(std::string("my own notes: ") + name + "\n", slurp(folder + "/" + name)) << name << ": a user's file";
+  EXPECT_TRUE(fs::is_symlink(folder + "/" + USER_LINK)) << "a user's link";
+  EXPECT_EQ(level_file(10, 10, 5), slurp(folder + "/../my-level.map"));
+}
+
+bool is_user_file(const std::string& name) {
+  return name == USER_LINK || std::find(std::begin(USER_FILES), std::end(USER_FILES), name) != std::end(USER_FILES);
+}
+
+// The cache's files: levels and explored areas, with their bytes (the user's are not).
 struct CacheContents {
   std::vector<std::string> names;
   uintmax_t bytes = 0;
@@ -470,7 +502,7 @@ CacheContents cache_contents(const std::string& folder) {
   CacheContents c;
   for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
-    if (name.ends_with(".map") || name.ends_with(".mm")) {
+    if ((name.ends_with(".map") || name.ends_with(".mm")) && !is_user_file(name)) {
       c.names.push_back(name);
       c.bytes += e.file_size();
     }
@@ -478,12 +510,16 @@ CacheContents cache_contents(const std::string& folder) {
   return c;
 }
 
+// The cache holds its bound by removing its oldest files; a user's files in its folder stay,
+// however old, whatever their names.
 TEST_F(HostileClient, TheLevelCacheHoldsItsBound) {
   ASSERT_TRUE(xvfb_.running());
   constexpr size_t MAX_FILES = 20;
   constexpr uintmax_t MAX_BYTES = 40000;
   set_client_setting(folder_.dir(), "map_cache_files", std::to_string(MAX_FILES));
   set_client_setting(folder_.dir(), "map_cache_bytes", std::to_string(MAX_BYTES));
+  fs::create_directories(folder_.path("cmaps"));
+  put_user_files(folder_.path("cmaps"));
   log_in();
   if (HasFatalFailure()) return;
   // Forty new levels of 4,900 cells, each entered at once and left for the next; between
@@ -504,6 +540,7 @@ TEST_F(HostileClient, TheLevelCacheHoldsItsBound) {
   EXPECT_FALSE(fs::exists(folder_.path(sprintf_to_string("cmaps/lvl%03d.map", FIRST)))) << "the oldest went first";
   for (const std::string& name : cache.names)
     if (name.ends_with(".mm")) EXPECT_TRUE(name.starts_with("Anna.")) << name << ": kept for the character logged in";
+  expect_user_files_kept(folder_.path("cmaps"));
 
   // A level of 10 x 10 cells in a file of a megabyte: no such level needs it.
   std::string padded = level_file(10, 10, 7);
@@ -608,6 +645,54 @@ TEST_F(HostileClient, TileLinesWriteTheCachedLevelOncePerStretch) {
   EXPECT_GE(level_writes, 1);
   EXPECT_LE(level_writes, LINES / 20) << "a write per line";
   EXPECT_EQ(level_writes, counted_work().level_writes) << "the client's own count";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+int count_of(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Level lines amid tile lines: one naming the level in play (as a step within it does), its
+// checksum that of the level with the changes so far, and now and then one naming a level
+// the client has no file of. Neither writes the level in play nor what the player explored
+// of it (each used to, with a flush to the disk, for every such line); the level in play is
+// entered from its own changes, the other asked for. Both files follow at their pace.
+TEST_F(HostileClient, LevelLinesAmidTileLinesWriteNothingBeforeItsTime) {
+  ASSERT_TRUE(xvfb_.running());
+  load_tile_table();
+  log_in();
+  if (HasFatalFailure()) return;
+  const std::string cached = folder_.path("cmaps/lvl001.map");
+  CMap level = cached_level(cached);
+  ASSERT_GT(level.width, 10);
+  FileWrites level_writes(folder_.path("cmaps"), "lvl001.map"), area_writes(folder_.path("cmaps"), "Anna.001.mm");
+  ASSERT_TRUE(level_writes.watching() && area_writes.watching());
+  constexpr int PAIRS = 300, ASKED_EVERY = 10;
+  std::vector<std::string> lines;
+  for (int i = 0; i < PAIRS; ++i) {
+    const int x = i % level.width, y = i / level.width % level.height;
+    const int tile = level.tile_grid[x][y] == TILE_FOREST ? TILE_BLANK : TILE_FOREST;
+    level.set_tile(x, y, tile);
+    lines.push_back(sprintf_to_string("N t %d %d 1 %d", x, y, tile));
+    if (i % ASKED_EVERY == ASKED_EVERY - 1) {
+      lines.push_back("K 0 77 77 5 5 0 0");
+      continue;
+    }
+    const std::string bytes = level.level_file_bytes();
+    lines.push_back(sprintf_to_string("K 0 1 1 7 7 %x 0", crc32_bzip2(bytes.data(), bytes.size())));
+  }
+  send_batched(peer_, lines, 100);
+  std::vector<std::string> said;
+  ASSERT_TRUE(handled_so_far(&said));
+  EXPECT_EQ(0, count_of(said, "L 1")) << "the level in play is entered from its changes";
+  EXPECT_EQ(PAIRS / ASKED_EVERY, count_of(said, "L 77"));
+  // The main loop's timer writes the level every two seconds of changes.
+  EXPECT_LE(level_writes.count(), PAIRS / 20) << "a write per level line";
+  EXPECT_EQ(0, area_writes.count()) << "the explored area written for a level line";
+  ASSERT_TRUE(ends_on_sigterm());
+  EXPECT_EQ(level.level_file_bytes(), slurp(cached)) << "every change written as play ends";
+  EXPECT_GE(level_writes.count(), 1);
+  EXPECT_EQ(1, area_writes.count()) << "what the player explored, once as play ends";
   EXPECT_EQ("", sanitizer_reports());
 }
 
