@@ -696,6 +696,73 @@ TEST_F(HostileClient, LevelLinesAmidTileLinesWriteNothingBeforeItsTime) {
   EXPECT_EQ("", sanitizer_reports());
 }
 
+// Numbers past anything their fields mean, in the lines of the player's state and of the
+// beings around him, drawn in the next frames: the sanitized client stops at any
+// arithmetic they overflow. The player stands in the open at midnight under a full moon,
+// where his sight sets the light's reach, beside a being in view.
+TEST_F(HostileClient, NumbersPastTheirFieldsDrawWithinTheirRange) {
+  ASSERT_TRUE(xvfb_.running());
+  PlayerStateLines state;
+  // A remort costs levels, counted for the level-up notice the side panel shows.
+  state.init = "INIT 0 0 0 0 0 2147483647 0 0 Anna M 0 0";
+  state.settings = "p 1 0 0 1.000000 1.000000 50 1 0 0 0 0";
+  log_in(state);
+  if (HasFatalFailure()) return;
+  constexpr int BEING = 1000;
+  peer_.send("t 0 4");
+  peer_.send("F1\x1e" + view_record(BEING, 8, 8) + "\x1eR" + encode_b222(7) + " " + encode_b222(7) + " " + encode_b222(1));
+  const std::string max = "2147483647", min = "-2147483648";
+  const auto repeated = [](const std::string& word, int n) {
+    std::string words;
+    for (int i = 0; i < n; ++i) words += " " + word;
+    return words;
+  };
+  const std::string no_perks = " " + std::string(18, 'n');
+  const std::string calm_health = "@" + repeated("0", 13) + no_perks + " B" + repeated("0", 9);
+  // 24 fields: x y level age pvp code hp mana rage energy hp_max mana_max ac thaco resistance
+  // str dex intel hunger xp lvl remorts mount facing.
+  const auto stats = [](const std::string& hp, const std::string& hp_max, const std::string& xp, const std::string& remorts) {
+    return "H 7 7 1 20 0 200 " + hp + " 10 0 100 " + hp_max + " 10 2.0 1 0 12.0 14.0 10.0 1000 " + xp + " 1 " + remorts +
+           " 0 5";
+  };
+  const std::string calm_stats = stats("30", "30", "0", "0");
+  const auto being_health = [](int id, const std::string& health) {
+    return "o " + encode_b222(id) + " " + encode_b222(8) + " " + encode_b222(8) + " " + encode_b222(1) + " " +
+           Item::compact_str(Item(0x100)) + " " + encode_b222(0) + " " + health + " " + encode_b222(0) + " 0";
+  };
+  const auto attack = [&](const std::string& health) {
+    return "A 1 5 " + std::to_string(BEING) + " 0 Orc 8 8 1 0 m 0 0 0 0 0 " + health + " 0 " + encode_b222(0);
+  };
+  struct Case {
+    const char* label;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a sight bonus past any", {"@ 0 0 0 0 0 0 0 " + max}},
+      {"every number of the status line at its top", {"@" + repeated(max, 13) + no_perks + " B" + repeated(max, 9)}},
+      {"every number of the status line at its bottom", {"@" + repeated(min, 13) + no_perks + " B" + repeated(min, 9)}},
+      {"hit points past any in the stats line", {stats(max, "30", "0", "0")}},
+      {"hit points and their maximum at the bottom", {stats(min, min, "0", "0")}},
+      {"experience at its top", {stats("30", "30", max, "0")}},
+      {"remorts past any", {stats("30", "30", "0", max)}},
+      {"hit points past any in a blow", {"D 0 0 0 x 0 0 " + max}},
+      {"hit points at the bottom in a blow", {"D 0 0 0 x 0 0 " + min}},
+      {"a being's health past any in an attack's answer", {attack(max)}},
+      {"a being's health past any in its move", {being_health(BEING, encode_b222(2147483647))}},
+      {"a ship's hull past any", {"@" + repeated("0", 13) + no_perks + " B" + repeated("0", 9) + " 43 1", "v 5 " + max}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& line : c.lines) peer_.send(line);
+    EXPECT_TRUE(handled_so_far()) << c.label;
+    EXPECT_TRUE(redraws()) << c.label;
+    ASSERT_TRUE(alive()) << c.label << "\n" << sanitizer_reports();
+    // Back to a living player at the being's side for the next case.
+    for (const std::string& line : {calm_health, calm_stats, being_health(BEING, encode_b222(50))}) peer_.send(line);
+  }
+  EXPECT_TRUE(ends_on_sigterm());
+  EXPECT_EQ("", sanitizer_reports());
+}
+
 // A listening socket whose queue of connections is full: a connect to it waits (the
 // system drops its requests) until it is given up.
 class FullListener {
