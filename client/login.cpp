@@ -197,6 +197,9 @@ int client_init(const LoginRequest& request) {
   if (net.sckRecv(0, reply, true) < 0) return 1;
   if (reply == "C1") {
     writelog("Incorrect client version.\n");
+    // There is no patcher on this system: the user updates by hand.
+    display().msg("Some game files are out of date! Please run patch.exe by hand from your ZYT directory! (%s)",
+                  program_dir.c_str());
     return 2;
   }
   for (const Reply& r : REPLIES) {
@@ -258,17 +261,11 @@ int connect(const LoginRequest& request) {
     // A login the user stopped ends without its prompt.
     poll_close_button();
     if (exit_flag) return 1;
-    if (rc == 2) {
-      display().message_box(sprintf_to_string(
-          "Some game files are out of date. Click OK to run begin patching.\n\nIf the patcher does not launch, "
-          "please run patch.exe directly from your ZYT directory! (%s)",
-          program_dir.c_str()));
-      return 2;
-    }
     display().msg("Press any key ...");
     keyboard().clear_buffer();
     wait_for_key();
-    if (rc == 3 || rc == 6) return 3;
+    if (rc == 2 || rc == 3) return rc;
+    if (rc == 6) return 3;
     return rc == 4 || rc == WORDS_NOT_SENT ? 4 : 1;
   }
 }

@@ -810,10 +810,28 @@ int connects_under_way(int port) {
   return n;
 }
 
+// The programs the client started that run now, by their name.
+std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
+  std::vector<pid_t> found;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    const std::string pid = e.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = slurp("/proc/" + pid + "/stat");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && stat.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
 struct StopCase {
   const char* label;
   std::vector<std::string> args;
-  enum { WINDOW_SHOWN, CONNECTION_TAKEN, NOTHING_ACCEPTS, COULD_NOT_CONNECT, LOGIN_REFUSED } state;
+  enum { WINDOW_SHOWN, CONNECTION_TAKEN, NOTHING_ACCEPTS, COULD_NOT_CONNECT, LOGIN_REFUSED, OUT_OF_DATE } state;
   Stop stop;
   int port = 0;  // where the client is sent
 };
@@ -835,11 +853,12 @@ class StoppedClient : public ClientProgram {
       case StopCase::CONNECTION_TAKEN: return peer_.accept(DEADLINE_MS);
       case StopCase::COULD_NOT_CONNECT: return wait_for_log("could not connect to 127.0.0.1:1");
       case StopCase::LOGIN_REFUSED:
+      case StopCase::OUT_OF_DATE:
         if (!peer_.accept(DEADLINE_MS)) return false;
         peer_.send_ack();
         while (peer_.receive(line, DEADLINE_MS) && !starts(line, "C ")) {
         }
-        peer_.send("C3");
+        peer_.send(c.state == StopCase::OUT_OF_DATE ? "C1" : "C3");
         // The client hangs up and asks for a key.
         while (peer_.receive(line, DEADLINE_MS)) {
         }
@@ -870,6 +889,10 @@ TEST_F(StoppedClient, AStopEndsItInEveryState) {
       // "Press any key ..." after the server refused the login.
       {"once its login was refused", {"-s"}, StopCase::LOGIN_REFUSED, SIGINT_SENT},
       {"once its login was refused", {"-s"}, StopCase::LOGIN_REFUSED, CLOSE_BUTTON},
+      // The server answered that the client's files are out of date: it says so and asks
+      // for a key, in its own window.
+      {"once it was told it is out of date", {"-s"}, StopCase::OUT_OF_DATE, SIGTERM_SENT},
+      {"once it was told it is out of date", {"-s"}, StopCase::OUT_OF_DATE, CLOSE_BUTTON},
   };
   for (StopCase c : cases) {
     const std::string label = std::string(c.label) + (c.stop == SIGTERM_SENT  ? ", SIGTERM"
@@ -882,6 +905,7 @@ TEST_F(StoppedClient, AStopEndsItInEveryState) {
     connects_before_ = connects_under_way(c.port);
     start_client(c.args);
     ASSERT_TRUE(comes_to(c)) << label;
+    EXPECT_TRUE(children_named(pid_, "xmessage").empty()) << label << ": a message box, which a stop cannot reach";
     EXPECT_TRUE(ends_on(c.stop)) << label;
     if (alive()) {
       kill(pid_, SIGKILL);
@@ -889,6 +913,25 @@ TEST_F(StoppedClient, AStopEndsItInEveryState) {
     }
     peer_.close();
   }
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// Without its tile sheets the client says so in the system's message box, which waits for a
+// click: a stop closes the box and ends the client, and the box never outlives it.
+TEST_F(StoppedClient, AStopClosesTheBoxOfMissingTiles) {
+  ASSERT_TRUE(xvfb_.running());
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_.path("pics")))
+    if (e.path().filename().string().starts_with("btiles")) fs::remove(e.path());
+  start_client({});
+  std::vector<pid_t> boxes;
+  for (const int64_t until = real_ms() + DEADLINE_MS; boxes.empty() && alive() && real_ms() < until;
+       platform::sleep_ms(50))
+    boxes = children_named(pid_, "xmessage");
+  ASSERT_EQ(1u, boxes.size()) << "the box of the missing tiles";
+  kill(pid_, SIGTERM);
+  for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) platform::sleep_ms(20);
+  EXPECT_FALSE(alive()) << "the stop was not obeyed behind the box";
+  EXPECT_FALSE(platform::process_exists(boxes[0])) << "the box stayed behind";
   EXPECT_EQ("", sanitizer_reports());
 }
 
