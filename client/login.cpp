@@ -16,13 +16,16 @@
 #include "common/net/socket.h"
 #include "common/field_scanner.h"
 #include "platform/clock.h"
+#include "platform/wake_pipe.h"
 
 namespace {
 
 // Words 1 and 15 of the login line: numbers the server does not read.
 constexpr unsigned LOGIN_VERSION_WORD = 1342;
 constexpr unsigned LOGIN_RESERVED_WORD = 0;
-constexpr int KEY_WAIT_MS = 10;
+// A prompt's rest: where no key can wake it, and where one can (then the longest, between
+// two looks at the close button).
+constexpr int KEY_WAIT_MS = 10, PROMPT_REST_MS = 100;
 constexpr int RETRY_PAUSE_MS = 100;
 // Where a banned player may plead his case.
 #define FORUM_ADDRESS "the game's forum"
@@ -141,14 +144,20 @@ std::optional<std::string> build_login_line(const LoginLineWords& w) {
 }
 
 int wait_for_key() {
+  // The messages stay as they are while the prompt waits: drawn once.
+  display().draw_msgs_only();
   for (;;) {
     poll_close_button();
     if (exit_flag) return -1;
     keyboard().poll();
     if (keyboard().keypressed()) return keyboard().readkey();
-    display().draw_msgs_only();
     sound.poll_mp3();
-    platform::sleep_ms(KEY_WAIT_MS);
+    // A key or the mouse ends the rest at once; a stop is seen at the next look.
+    const int input = keyboard().wake_fd();
+    if (input < 0)
+      platform::sleep_ms(KEY_WAIT_MS);
+    else
+      platform::wait_readable_any({input}, PROMPT_REST_MS);
   }
 }
 

@@ -7,9 +7,11 @@
 // resident memory under 200 MB and its logs within their budget, and leave no sanitizer
 // report; SIGTERM then ends it. What a line's records cost is counted (the client logs its
 // counts as play ends): a rebuild of the picture per line, not per record. The level cache
-// holds its bound, and tile lines write the cached level once per stretch. A stop (SIGTERM,
-// Ctrl-C's SIGINT, the window's close button) ends it in every state: in the intro, while it
-// connects or logs in, at the prompts after a failed attempt, and amid long lines.
+// holds its bound and leaves a user's files alone, tile lines write the cached level once per
+// stretch whatever level lines come between them, and numbers past their fields draw within
+// their range. A stop (SIGTERM, Ctrl-C's SIGINT, the window's close button) ends it in every
+// state: in the intro, while it connects or logs in, at the prompts after a failed attempt
+// (which rest until something comes), behind a message box, and amid long lines.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -932,6 +934,70 @@ TEST_F(StoppedClient, AStopClosesTheBoxOfMissingTiles) {
   for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) platform::sleep_ms(20);
   EXPECT_FALSE(alive()) << "the stop was not obeyed behind the box";
   EXPECT_FALSE(platform::process_exists(boxes[0])) << "the box stayed behind";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// What the client has used of the processor (nanoseconds run, as the scheduler counts them):
+// its main thread, and all its threads; and how often the main thread has gone to rest.
+struct ProcessorUse {
+  long long main_ns = 0, all_ns = 0, rests = -1;
+};
+ProcessorUse processor_use(pid_t pid) {
+  ProcessorUse use;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task", main = tasks + "/" + std::to_string(pid);
+  std::error_code gone;
+  for (fs::directory_iterator it(tasks, gone), end; !gone && it != end; it.increment(gone))
+    use.all_ns += std::atoll(slurp(it->path().string() + "/schedstat").c_str());
+  use.main_ns = std::atoll(slurp(main + "/schedstat").c_str());
+  std::istringstream status(slurp(main + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (starts(line, "voluntary_ctxt_switches:")) use.rests = std::atoll(line.c_str() + line.find(':') + 1);
+  return use;
+}
+
+// A stretch of the client's life: what it used, and the time that passed meanwhile.
+struct Stretch {
+  ProcessorUse used;
+  long long ns_passed;
+  double percent(long long ns) const { return ns * 100.0 / static_cast<double>(ns_passed); }
+};
+Stretch measure_stretch(pid_t pid, int ms) {
+  const ProcessorUse before = processor_use(pid);
+  const int64_t from = real_ms();
+  platform::sleep_ms(ms);
+  const ProcessorUse after = processor_use(pid);
+  return {{after.main_ns - before.main_ns, after.all_ns - before.all_ns, after.rests - before.rests},
+          (real_ms() - from) * 1000000};
+}
+
+// The login's waits rest as play does, until a key, a line or a stop comes: the wait for the
+// server's acknowledgement (a server that took the connection and never answers) and then
+// "Press any key ...". The main thread, where they wait, rests some ten times a second (a
+// rest of a millisecond, or of ten, would be a thousand times or a hundred) and takes under
+// half of the client's budget of 5 % of a core: the graphics library's own threads, which
+// run alike in every state, take about 2 % (in this sanitized build some 4 %).
+TEST_F(StoppedClient, ThePromptsOfTheLoginRestUntilSomethingComes) {
+  ASSERT_TRUE(xvfb_.running());
+  start_client({"-s"});
+  ASSERT_TRUE(peer_.accept(DEADLINE_MS));
+  constexpr int STRETCH_MS = 3000;
+  const Stretch acknowledgement = measure_stretch(pid_, STRETCH_MS);
+  ASSERT_TRUE(alive());
+  // The client gives the acknowledgement up after five seconds and hangs up.
+  std::string line;
+  while (peer_.receive(line, DEADLINE_MS)) {
+  }
+  ASSERT_TRUE(peer_.closed());
+  const Stretch prompt = measure_stretch(pid_, STRETCH_MS);
+  for (const auto& [label, stretch] : {std::pair{"the wait for the acknowledgement", acknowledgement},
+                                       std::pair{"Press any key ...", prompt}}) {
+    const std::string figures = sprintf_to_string(": the main thread %.2f %% of a core, the client %.2f %%, %lld rests", stretch.percent(stretch.used.main_ns),
+                                                  stretch.percent(stretch.used.all_ns), stretch.used.rests);
+    ASSERT_GT(stretch.used.all_ns, 0) << label;
+    EXPECT_LE(stretch.used.main_ns * 40, stretch.ns_passed) << label << figures;
+    EXPECT_LE(stretch.used.rests * 30000000, stretch.ns_passed) << label << figures;
+  }
+  EXPECT_TRUE(ends_on(Stop::SIGTERM_SENT));
   EXPECT_EQ("", sanitizer_reports());
 }
 
