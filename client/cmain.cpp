@@ -269,7 +269,8 @@ int Client::play_cycle() {
     const int rc = connect(request);
     if (rc == 0) break;
     if (exit_flag) return 0;
-    if (rc == 2) return no_patcher();
+    // Out of date: the login said what to do, in the window.
+    if (rc == 2) return 1;
     if (rc == 3) {
       skip_intro_mode = false;
       intro_state = INTRO_CREATE;

@@ -26,6 +26,7 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "platform/clock.h"
+#include "world/creatures/reported_numbers.h"
 #include "world/levels/line_scan.h"
 
 int g_dpst = 0;
@@ -143,6 +144,7 @@ bool read_attack_line(const std::string& line, AttackLine& a) {
   if (!s.number(energy)) return false;
   me.energy = as_int16(energy);
   if (!s.number(a.health)) return false;
+  a.health = reported_percent(a.health);
   if (!s.number(resistance)) return false;
   me.reported_magic_resistance = resistance;
   return s.word(a.status, 49);
@@ -273,7 +275,7 @@ int read_damage_line(const std::string& line, DamageLine& d) {
   ++n;
   if (!num(d.hit_kind) || !num(d.attack_type)) return n;
   if (!num(v)) return n;
-  me.hp = v;
+  me.hp = reported_hit_points(v);
   if (!num(v)) return n;
   me.mana = as_int16(v);
   if (!num(v)) return n;

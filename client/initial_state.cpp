@@ -35,6 +35,8 @@ bool parse_init_line(const std::string& line, InitLine& out) {
   if (in.converted() != 12) return false;
   out.race = to_short(race);
   out.cls = to_short(cls);
+  // Levels a remort costs, multiplied by the player's remorts for the level-up notice.
+  out.remort = to_short(out.remort);
   return true;
 }
 

@@ -1,13 +1,18 @@
 #include "client/level_cache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "client/local_player.h"
 #include "client/world_messages.h"
 #include "common/config.h"
 #include "common/log.h"
+#include "common/net/transfer.h"
+#include "world/levels/cmap.h"
 
 int64_t level_cache_writes = 0;
 
@@ -20,14 +25,24 @@ constexpr const char* CACHE_FOLDER = "cmaps";
 std::string explorer_name;
 bool level_changed = false;
 
-bool ends_with(const std::string& name, const std::string& end) {
-  return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-}
+struct ExploredAreaOnDisk {
+  std::string path;
+  uint32_t grid_crc = 0;
+};
+ExploredAreaOnDisk explored_on_disk;
 
-// The cache's own files: levels and explored areas (a writer's temporaries and anything a
-// user put there are left alone).
-bool is_cache_file(const std::string& name) {
-  return (name.compare(0, 3, "lvl") == 0 && ends_with(name, ".map")) || ends_with(name, ".mm");
+// The names the client gives its files there: "lvl<level>.map" and "<name>.<level>.mm",
+// the name of letters, digits, '_' and '-' and the level as "%03d" prints it. A writer's
+// temporaries and any other name a user gives a file there are left alone.
+bool is_cache_name(std::string_view name) {
+  constexpr std::string_view level_head = "lvl", level_tail = ".map", area_tail = ".mm";
+  if (name.starts_with(level_head) && name.ends_with(level_tail) && name.size() > level_head.size() + level_tail.size())
+    return is_printed_level_number(name.substr(level_head.size(), name.size() - level_head.size() - level_tail.size()));
+  if (!name.ends_with(area_tail)) return false;
+  name.remove_suffix(area_tail.size());
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || !is_printed_level_number(name.substr(dot + 1))) return false;
+  return std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot), kept_in_file_name);
 }
 
 struct CacheFile {
@@ -36,17 +51,31 @@ struct CacheFile {
   fs::file_time_type used;
 };
 
+// Files of the cache's names, never a link (whatever it points to is not the client's).
 std::vector<CacheFile> cache_files() {
   std::vector<CacheFile> files;
   std::error_code error;
   for (fs::directory_iterator it(CACHE_FOLDER, error), end; !error && it != end; it.increment(error)) {
     std::error_code gone;
-    if (!it->is_regular_file(gone) || !is_cache_file(it->path().filename().string())) continue;
+    if (it->symlink_status(gone).type() != fs::file_type::regular || !is_cache_name(it->path().filename().string()))
+      continue;
     const uintmax_t size = it->file_size(gone);
     const fs::file_time_type used = it->last_write_time(gone);
     if (!gone) files.push_back({it->path(), size, used});
   }
   return files;
+}
+
+// Whether a file of a cache name holds what the client writes there: a level file (its
+// header names a level whose bound the file keeps) or an explored area (its mark). A
+// user's note that only borrows such a name stays.
+bool holds_what_the_client_writes(const CacheFile& f) {
+  std::ifstream in(f.path, std::ios::binary);
+  std::string head(LEVEL_FILE_HEAD_BYTES, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  if (f.path.extension() == ".mm") return head.starts_with(EXPLORED_AREA_MARK);
+  return level_file_head_within_bound(head, f.size);
 }
 
 }  // namespace
@@ -73,7 +102,7 @@ void trim_level_cache(const std::vector<std::string>& keep) {
     if (bytes <= bounds.bytes && count <= bounds.files) break;
     const bool kept = std::any_of(keep.begin(), keep.end(), [&f](const std::string& k) { return fs::path(k) == f.path; });
     std::error_code error;
-    if (kept || !fs::remove(f.path, error)) continue;
+    if (kept || !holds_what_the_client_writes(f) || !fs::remove(f.path, error)) continue;
     bytes -= f.size;
     --count;
     ++removed;
@@ -87,11 +116,24 @@ void mark_cache_file_used(const std::string& path) {
   fs::last_write_time(path, fs::file_time_type::clock::now(), error);
 }
 
-void set_explorer(const std::string& character) { explorer_name = character; }
+bool kept_in_file_name(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
+void set_explorer(const std::string& character) {
+  explorer_name = character;
+  explored_on_disk = {};
+}
 
 const std::string& explorer() { return explorer_name; }
 
+bool explored_area_on_disk(const std::string& path, uint32_t grid_crc) {
+  return !explored_on_disk.path.empty() && explored_on_disk.path == path && explored_on_disk.grid_crc == grid_crc;
+}
+
+void note_explored_area_on_disk(const std::string& path, uint32_t grid_crc) { explored_on_disk = {path, grid_crc}; }
+
 void note_level_changed() { level_changed = true; }
+
+bool level_has_changes() { return level_changed; }
 
 void forget_level_changes() { level_changed = false; }
 

@@ -16,13 +16,16 @@
 #include "common/net/socket.h"
 #include "common/field_scanner.h"
 #include "platform/clock.h"
+#include "platform/wake_pipe.h"
 
 namespace {
 
 // Words 1 and 15 of the login line: numbers the server does not read.
 constexpr unsigned LOGIN_VERSION_WORD = 1342;
 constexpr unsigned LOGIN_RESERVED_WORD = 0;
-constexpr int KEY_WAIT_MS = 10;
+// A prompt's rest: where no key can wake it, and where one can (then the longest, between
+// two looks at the close button).
+constexpr int KEY_WAIT_MS = 10, PROMPT_REST_MS = 100;
 constexpr int RETRY_PAUSE_MS = 100;
 // Where a banned player may plead his case.
 #define FORUM_ADDRESS "the game's forum"
@@ -141,14 +144,20 @@ std::optional<std::string> build_login_line(const LoginLineWords& w) {
 }
 
 int wait_for_key() {
+  // The messages stay as they are while the prompt waits: drawn once.
+  display().draw_msgs_only();
   for (;;) {
     poll_close_button();
     if (exit_flag) return -1;
     keyboard().poll();
     if (keyboard().keypressed()) return keyboard().readkey();
-    display().draw_msgs_only();
     sound.poll_mp3();
-    platform::sleep_ms(KEY_WAIT_MS);
+    // A key or the mouse ends the rest at once; a stop is seen at the next look.
+    const int input = keyboard().wake_fd();
+    if (input < 0)
+      platform::sleep_ms(KEY_WAIT_MS);
+    else
+      platform::wait_readable_any({input}, PROMPT_REST_MS);
   }
 }
 
@@ -197,6 +206,9 @@ int client_init(const LoginRequest& request) {
   if (net.sckRecv(0, reply, true) < 0) return 1;
   if (reply == "C1") {
     writelog("Incorrect client version.\n");
+    // There is no patcher on this system: the user updates by hand.
+    display().msg("Some game files are out of date! Please run patch.exe by hand from your ZYT directory! (%s)",
+                  program_dir.c_str());
     return 2;
   }
   for (const Reply& r : REPLIES) {
@@ -258,17 +270,11 @@ int connect(const LoginRequest& request) {
     // A login the user stopped ends without its prompt.
     poll_close_button();
     if (exit_flag) return 1;
-    if (rc == 2) {
-      display().message_box(sprintf_to_string(
-          "Some game files are out of date. Click OK to run begin patching.\n\nIf the patcher does not launch, "
-          "please run patch.exe directly from your ZYT directory! (%s)",
-          program_dir.c_str()));
-      return 2;
-    }
     display().msg("Press any key ...");
     keyboard().clear_buffer();
     wait_for_key();
-    if (rc == 3 || rc == 6) return 3;
+    if (rc == 2 || rc == 3) return rc;
+    if (rc == 6) return 3;
     return rc == 4 || rc == WORDS_NOT_SENT ? 4 : 1;
   }
 }

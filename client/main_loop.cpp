@@ -16,6 +16,7 @@
 #include "client/interface_state.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
+#include "client/login.h"
 #include "client/object_lists.h"
 #include "client/object_registry.h"
 #include "client/pacing.h"
@@ -48,7 +49,6 @@ constexpr int64_t IDLE_AFTER_MS = 1000;
 constexpr int IDLE_FRAME_MS = 1000;
 constexpr int BLINK_MS = 300;
 constexpr int TILE_STEP_MS = 300;
-constexpr int CONNECTION_LOST_WAIT_MS = 10;
 constexpr int64_t CURSOR_HIDE_MS = 2000;
 constexpr int LEVEL_SYNC_ERROR_LIMIT = 4;
 // Items the side panel's time and place lines need: a clock, a compass, and the map that
@@ -377,15 +377,7 @@ void Client::wait_after_connection_lost() {
   display().msg("Please restart the game if you would like to reconnect.");
   display().msg("Press q to quit.");
   for (;;) {
-    poll_close_button();
-    if (exit_flag) return;
-    keyboard().poll();
-    if (keyboard().keypressed()) {
-      const int c = key_char(keyboard().readkey());
-      if (c == 'q' || c == 'Q') return;
-    }
-    display().draw_msgs_only();
-    sound.poll_mp3();
-    platform::sleep_ms(CONNECTION_LOST_WAIT_MS);
+    const int key = wait_for_key();
+    if (key < 0 || key_char(key) == 'q' || key_char(key) == 'Q') return;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the display asks of the desktop, each through one function a test can replace: the
-// desktop's size and colour depth, and the system message box (which waits for a click).
+// desktop's size and colour depth, and the system message box (which waits for a click or
+// a stop).
 #include <functional>
 #include <string>
 
@@ -13,6 +14,8 @@ struct DesktopMode {
 extern std::function<DesktopMode()> desktop_reader;
 DesktopMode desktop_mode();
 
-// The graphics library's message box unless a writer is set.
+// The system message box unless a writer is set: the graphics library's box program,
+// which the box closes without its click once the program is to end (a stop signal, the
+// close button), so that a stop is obeyed while it shows.
 extern std::function<void(const std::string&)> message_box_writer;
 void show_message_box(const std::string& text);

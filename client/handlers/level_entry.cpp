@@ -63,39 +63,63 @@ std::string cached_map_name(int map) { return sprintf_to_string("cmaps/lvl%03d.m
 // size allows.
 constexpr ReceivedContent LEVEL_FILE_CONTENT{level_file_bound(MAX_MAP_SIZE, MAX_MAP_SIZE), level_file_within_bound};
 
+// The level in play is left: its changes and what the player explored of it reach their
+// files. Only a real change of level writes them; a line that names the level in play, or
+// only asks for another, leaves them to their pace (level_cache.h).
+void leave_level_in_play() {
+  write_changed_level();
+  if (in_game) save_map_memory();
+}
+
+// Whether the copy the line names is the server's: the cached file, or, for the level in
+// play while its file is behind its changes, the level itself, whose file's bytes are then
+// kept in `bytes` to be entered from.
+bool copy_is_current(const LevelLine& k, bool in_play, std::string& bytes) {
+  const uint32_t checksum = static_cast<uint32_t>(k.checksum);
+  if (!in_play || !level_has_changes()) return file_crc32(cached_map_name(k.map)) == checksum;
+  bytes = cmap.level_file_bytes();
+  return crc32_bzip2(bytes.data(), bytes.size()) == checksum;
+}
+
 LevelChange enter(const LevelLine& k) {
   TraceScope ts("change level");
   if (k.read < 6) return LEVEL_IGNORED;
-  // The level in play reaches its file before its file is compared or replaced.
-  write_changed_level();
   play_state.level_request_pending = false;
   if (k.map == -1) {
     display().msg("Level closed!");
     return LEVEL_CLOSED;
   }
   const bool transfer = k.transfer != 0;
+  const bool in_play = in_game && !cmap.tile_grid.empty() && cmap.level == k.map;
+  std::string in_play_bytes;
   if (transfer) {
     display().msg("Transferring map ...");
     display().draw_msgs_only();
+    // A new copy of the level in play makes its changes moot; any other level is a change.
+    if (!in_play) leave_level_in_play();
     if (recv_file(net, cached_map_name(k.map), keep_alive_now, LEVEL_FILE_CONTENT) != 0) {
       display().msg("Error transferring map ... disconnecting.");
       return LEVEL_FATAL;
     }
-    trim_level_cache({cached_map_name(k.map)});
+    trim_level_cache({cached_map_name(k.map), map_memory_file_name()});
   } else {
     me.x = static_cast<short>(k.x);
     me.y = static_cast<short>(k.y);
-    if (file_crc32(cached_map_name(k.map)) != static_cast<uint32_t>(k.checksum)) {
+    if (!copy_is_current(k, in_play, in_play_bytes)) {
       net.sckSend("L %d", k.level);
       play_state.level_request_pending = true;
       return LEVEL_REQUESTED;
     }
-    mark_cache_file_used(cached_map_name(k.map));
+    if (in_play_bytes.empty()) mark_cache_file_used(cached_map_name(k.map));
+    if (!in_play) leave_level_in_play();
   }
-  if (cmap.load(k.map) != 0) {
+  // The level in play entered again from itself keeps its changes for their write.
+  const bool from_file = in_play_bytes.empty();
+  if ((from_file ? cmap.load(k.map) : cmap.read_level_bytes(in_play_bytes)) != 0) {
     display().msg("Error loading map ... disconnecting.");
     return LEVEL_FATAL;
   }
+  if (from_file) forget_level_changes();
   // The name comes in the server's file and is shown in the log, the map and the side map.
   if (cmap.get_name().size() > MAX_LEVEL_NAME_TEXT) cmap.set_name(cmap.get_name().substr(0, MAX_LEVEL_NAME_TEXT));
   const int previous = me.map_level;
@@ -106,9 +130,10 @@ LevelChange enter(const LevelLine& k) {
     objgrid.clear(true);
     display().msg("Entering %s", cmap.get_name().c_str());
   }
+  // The explored area of the level in play stays as it is; another level's comes from its file.
   if (transfer && k.reset != 0)
     display().clear_map_memory();
-  else
+  else if (!in_play)
     load_map_memory();
   sound.stop_background();
   play_state.card_mode = k.ring != 0;
@@ -139,7 +164,6 @@ void handle_level_entry(const std::string& line) {
   input_state.repeat_item = Item();
   input_state.stop_repeating();
   if (gc_interface_mode == NPCTALK) end_npc_talk();
-  if (in_game) save_map_memory();
   switch (enter(k)) {
     case LEVEL_REQUESTED:
     case LEVEL_IGNORED:

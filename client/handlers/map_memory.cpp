@@ -1,8 +1,8 @@
 // The explored-area memory: which cells of a level the player has seen, kept per
-// character (the one the player logged in as) and level between visits. The file holds
-// "ZZZ:::" and the grid's bytes compressed; an older form holds the bytes as they are.
+// character (the one the player logged in as) and level between visits, and written only
+// when the grid differs from what its file holds. The file holds "ZZZ:::" and the grid's
+// bytes compressed; an older form holds the bytes as they are.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -21,27 +21,31 @@
 
 namespace {
 
-constexpr std::string_view COMPRESSED_MARK = "ZZZ:::";
+uint32_t grid_checksum(const uint8_t* grid) { return crc32_bzip2(grid, DisplayOps::MAP_MEMORY_BYTES); }
 
 }  // namespace
 
 std::string map_memory_file_name() {
   std::string name = explorer().substr(0, explorer().find('['));
   for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    if (!kept_in_file_name(c)) c = '_';
   return sprintf_to_string("cmaps/%s.%03d.mm", name.c_str(), cmap.level);
 }
 
 void save_map_memory() {
   TraceScope ts("save map memory", false);
   if (cmap.level < 0) return;
-  const std::string packed = deflate(std::string_view(reinterpret_cast<const char*>(display().map_memory()), DisplayOps::MAP_MEMORY_BYTES));
-  if (packed.empty()) return;
+  const uint8_t* grid = display().map_memory();
   const std::string path = map_memory_file_name();
-  if (!platform::make_directories("cmaps") || !platform::write_file_atomically(path, std::string(COMPRESSED_MARK) + packed)) {
+  const uint32_t crc = grid_checksum(grid);
+  if (explored_area_on_disk(path, crc)) return;
+  const std::string packed = deflate(std::string_view(reinterpret_cast<const char*>(grid), DisplayOps::MAP_MEMORY_BYTES));
+  if (packed.empty()) return;
+  if (!platform::make_directories("cmaps") || !platform::write_file_atomically(path, std::string(EXPLORED_AREA_MARK) + packed)) {
     ts.log("could not write %s", path.c_str());
     return;
   }
+  note_explored_area_on_disk(path, crc);
   trim_level_cache({path, cmap.get_filename()});
 }
 
@@ -51,10 +55,13 @@ void load_map_memory() {
   std::memset(grid, 0, DisplayOps::MAP_MEMORY_BYTES);
   const std::string path = map_memory_file_name();
   const std::optional<std::string> bytes = platform::read_binary_file(path);
-  if (!bytes) return;
-  mark_cache_file_used(path);
-  std::string cells = *bytes;
-  if (std::string_view(cells).substr(0, COMPRESSED_MARK.size()) == COMPRESSED_MARK)
-    cells = inflate(cells.substr(COMPRESSED_MARK.size()));
-  std::memcpy(grid, cells.data(), std::min(cells.size(), DisplayOps::MAP_MEMORY_BYTES));
+  if (bytes) {
+    mark_cache_file_used(path);
+    std::string cells = *bytes;
+    if (std::string_view(cells).substr(0, EXPLORED_AREA_MARK.size()) == EXPLORED_AREA_MARK)
+      cells = inflate(cells.substr(EXPLORED_AREA_MARK.size()));
+    std::memcpy(grid, cells.data(), std::min(cells.size(), DisplayOps::MAP_MEMORY_BYTES));
+  }
+  // A level without a file is as unexplored as its grid: nothing to write until it changes.
+  note_explored_area_on_disk(path, grid_checksum(grid));
 }

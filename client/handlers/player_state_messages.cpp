@@ -20,6 +20,7 @@
 #include "common/message_colours.h"
 #include "common/net/loggable.h"
 #include "common/utils.h"
+#include "world/creatures/reported_numbers.h"
 #include "world/levels/line_scan.h"
 
 namespace {
@@ -103,7 +104,8 @@ void handle_polymorph(const std::string& line) {
 
 void handle_hull(const std::string& line) {
   LineScan scan(line);
-  if (scan.lit('v') && scan.number(play_state.hull_strength)) scan.number(play_state.hull_percent);
+  if (scan.lit('v') && scan.number(play_state.hull_strength) && scan.number(play_state.hull_percent))
+    play_state.hull_percent = reported_percent(play_state.hull_percent);
   if (show_combat_messages) display().msg("Hull strength: %d", play_state.hull_strength);
 }
 

@@ -29,6 +29,7 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "platform/clock.h"
+#include "world/creatures/reported_numbers.h"
 #include "world/levels/line_scan.h"
 #include "world/view/view_lines.h"
 
@@ -131,7 +132,7 @@ bool apply_being_update(std::string_view chunk, int n, BeingLine& changes, Trace
   for (size_t i = 1; i < f.size() && fields < 8; ++i) v[fields++] = decode_b222(f[i]);
   int16_t facing = 0;
   if (fields == 8 && f.size() > 9 && read_short(f[9], facing)) fields = 9;
-  const int id = v[0], x = v[1], y = v[2], level = v[3], step = v[5], health = v[6], status = v[7];
+  const int id = v[0], x = v[1], y = v[2], level = v[3], step = v[5], health = reported_percent(v[6]), status = v[7];
   if (tracing_active()) ts.log("chunk %d, size=%d: rc=%d id=%d x=%d %d", n, static_cast<int>(chunk.size()), fields, id, x, y);
   if (fields >= 2 && x == -1) {
     if (changes.objects.remove(id)) changes.departed = true;

@@ -21,7 +21,10 @@ constexpr size_t MAX_PENDING_OUTPUT = 4 * 1024 * 1024;
 // The blocking receive gives the header, and then the body, this long each; counted over
 // the whole part, so a peer trickling a byte now and then cannot hold the caller for ever.
 constexpr int64_t PART_WAIT_MS = 5000;
-constexpr int MAX_PART_WAITS = 5000;  // of up to 1 ms each, should the clock stand still
+// The wait rests in poll() until bytes come, at most this long at a time so that what
+// gives it up (give_up_waiting: the close button) is seen, not in steps of a millisecond.
+constexpr int WAIT_STEP_MS = 100;
+constexpr int MAX_PART_WAITS = PART_WAIT_MS / WAIT_STEP_MS;  // should the clock stand still
 constexpr size_t DRAIN_CHUNK = 100000;
 constexpr size_t RECV_BUFFER = 100010;
 constexpr int FORMAT_BUFFER = 100000;
@@ -496,6 +499,6 @@ int Socket::sckRecv(int index, std::string& out, bool wait) {
     }
     const int64_t left = deadline - platform::now_ms();
     if (left <= 0 || waits >= MAX_PART_WAITS) return -1;
-    if (!platform::wait_readable(sock[index], static_cast<int>(std::min<int64_t>(left, 1)))) ++waits;
+    if (!platform::wait_readable(sock[index], static_cast<int>(std::min<int64_t>(left, WAIT_STEP_MS)))) ++waits;
   }
 }

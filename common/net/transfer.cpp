@@ -28,25 +28,26 @@ const char* const shared_data_files[NUM_SHARED_DATA_FILES + 1] = {
     "dat/buffs.txt",    "dat/mobnames.txt",  "dat/crops.txt",      "dat/serverlist.txt", "dat/underneath.txt",
     "dat/cards.txt",    ""};
 
+bool is_printed_level_number(std::string_view text) {
+  if (text.size() < 3 || text.size() > 10) return false;
+  long long level = 0;
+  for (const char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    level = level * 10 + (c - '0');
+  }
+  if (level > INT32_MAX) return false;
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%03d", static_cast<int>(level));
+  return text == expected;
+}
+
 bool is_transfer_name_allowed(const std::string& name) {
   for (int i = 0; i < NUM_SHARED_DATA_FILES; ++i)
     if (name == shared_data_files[i]) return true;
-  // A cached level, "cmaps/lvl%03d.map": exactly what that format gives for some level
-  // number (three digits, more only for numbers from 1000 up, never a leading zero then).
   constexpr std::string_view prefix = "cmaps/lvl", suffix = ".map";
-  if (name.size() < prefix.size() + 3 + suffix.size() || name.size() > prefix.size() + 10 + suffix.size())
-    return false;
-  if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return false;
-  long long level = 0;
-  for (size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-    level = level * 10 + (name[i] - '0');
-  }
-  if (level > INT32_MAX) return false;
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "cmaps/lvl%03d.map", static_cast<int>(level));
-  return name == expected;
+  const std::string_view n = name;
+  return n.size() > prefix.size() + suffix.size() && n.starts_with(prefix) && n.ends_with(suffix) &&
+         is_printed_level_number(n.substr(prefix.size(), n.size() - prefix.size() - suffix.size()));
 }
 
 int Socket::send_file(int id, const std::string& path, const std::string& name, int32_t client_crc) {

@@ -21,6 +21,9 @@ constexpr size_t INFLATE_LIMIT = 1000000;
 // Whether the server may make the client write this path: a shared data file or a
 // cached level "cmaps/lvl%03d.map".
 bool is_transfer_name_allowed(const std::string& name);
+// Whether the text is what "%03d" prints for some level number: three digits, more only
+// for numbers from 1000 up, never a leading zero then.
+bool is_printed_level_number(std::string_view text);
 
 // The largest file recv_file takes: the client configuration's max_received_file_size,
 // or (when that is not a positive number) 16 MiB, many times the largest level file.

@@ -152,7 +152,8 @@ TEST_P(Replies, EachReplyItsMessageAndResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Client, Replies,
-    ::testing::Values(ReplyCase{"C1", {"C1"}, 2, ""},
+    ::testing::Values(ReplyCase{"C1", {"C1"}, 2,
+                                "Some game files are out of date! Please run patch.exe by hand from your ZYT directory! ()"},
                       ReplyCase{"C2", {"C2"}, 3, "New character name exists!"},
                       ReplyCase{"C3", {"C3"}, 4, "Incorrect account login!"},
                       ReplyCase{"C4", {"C4"}, 5, "Already logged in!"},

@@ -7,9 +7,11 @@
 // resident memory under 200 MB and its logs within their budget, and leave no sanitizer
 // report; SIGTERM then ends it. What a line's records cost is counted (the client logs its
 // counts as play ends): a rebuild of the picture per line, not per record. The level cache
-// holds its bound, and tile lines write the cached level once per stretch. A stop (SIGTERM,
-// Ctrl-C's SIGINT, the window's close button) ends it in every state: in the intro, while it
-// connects or logs in, at the prompts after a failed attempt, and amid long lines.
+// holds its bound and leaves a user's files alone, tile lines write the cached level once per
+// stretch whatever level lines come between them, and numbers past their fields draw within
+// their range. A stop (SIGTERM, Ctrl-C's SIGINT, the window's close button) ends it in every
+// state: in the intro, while it connects or logs in, at the prompts after a failed attempt
+// (which rest until something comes), behind a message box, and amid long lines.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -197,7 +199,7 @@ class ClientProgram : public ::testing::Test {
 class HostileClient : public ClientProgram {
  protected:
   // The server's part from the login to the first frame in the level.
-  void log_in() {
+  void log_in(const PlayerStateLines& state = PlayerStateLines()) {
     fs::create_directories(folder_.path("cmaps"));
     const std::string level = slurp(folder_.path("smaps/lvl001.map"));
     ASSERT_FALSE(level.empty());
@@ -207,7 +209,7 @@ class HostileClient : public ClientProgram {
     peer_.send_ack();
     ASSERT_TRUE(next_line_starting("C ")) << "no login line";
     peer_.send("C0");
-    send_player_state(peer_, PlayerStateLines());
+    send_player_state(peer_, state);
     ASSERT_TRUE(next_line_starting("Y ")) << "no checksums";
     peer_.send("Z");
     ASSERT_TRUE(next_line_starting("i")) << "no request for the inventory";
@@ -221,21 +223,25 @@ class HostileClient : public ClientProgram {
   }
 
   // The next line from the client that starts with `head` (keep-alives and other lines are
-  // passed over).
-  bool next_line_starting(const std::string& head, int deadline_ms = DEADLINE_MS) {
+  // passed over, into `passed` when given).
+  bool next_line_starting(const std::string& head, int deadline_ms = DEADLINE_MS,
+                          std::vector<std::string>* passed = nullptr) {
     std::string line;
-    for (const int64_t until = real_ms() + deadline_ms; real_ms() < until;)
-      if (peer_.receive(line, 200) && starts(line, head)) return true;
+    for (const int64_t until = real_ms() + deadline_ms; real_ms() < until;) {
+      if (!peer_.receive(line, 200)) continue;
+      if (starts(line, head)) return true;
+      if (passed) passed->push_back(line);
+    }
     return false;
   }
 
   // Every line sent so far has been handled: the client answers a level position ("L")
   // when it comes to it, after the lines before it. A case's thousands of lines take the
-  // sanitized client a while, a line a pass.
-  bool handled_so_far() {
+  // sanitized client a while, a line a pass. What the client said meanwhile goes to `said`.
+  bool handled_so_far(std::vector<std::string>* said = nullptr) {
     const std::string mark = "handled " + std::to_string(++marks_);
     peer_.send("L " + mark);
-    return next_line_starting("^ f " + mark, 4 * DEADLINE_MS);
+    return next_line_starting("^ f " + mark, 4 * DEADLINE_MS, said);
   }
 
   // A message from the peer changes what the window shows.
@@ -461,7 +467,35 @@ std::string level_file(int w, int h, int seed) {
   return level.level_file_bytes();
 }
 
-// The cache's files: levels and explored areas, with their bytes.
+// Files a user put in the cache folder under names like the cache's, each older than any
+// file of the cache: a note of another name, notes that borrow the cache's names, and a link
+// of a level file's name to a level of his own outside the folder.
+const char* const USER_FILES[] = {"notes.mm", "lvl-notes.map", "lvl777.map", "notes.001.mm"};
+constexpr const char* USER_LINK = "lvl555.map";
+
+void put_user_files(const std::string& folder) {
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  for (const char* name : USER_FILES) {
+    spit(folder + "/" + name, std::string("my own notes: ") + name + "\n");
+    fs::last_write_time(folder + "/" + name, long_ago);
+  }
+  spit(folder + "/../my-level.map", level_file(10, 10, 5));
+  fs::create_symlink("../my-level.map", folder + "/" + USER_LINK);
+  fs::last_write_time(folder + "/../my-level.map", long_ago);
+}
+
+void expect_user_files_kept(const std::string& folder) {
+  for (const char* name : USER_FILES)
+    EXPECT_EQ(std::string("my own notes: ") + name + "\n", slurp(folder + "/" + name)) << name << ": a user's file";
+  EXPECT_TRUE(fs::is_symlink(folder + "/" + USER_LINK)) << "a user's link";
+  EXPECT_EQ(level_file(10, 10, 5), slurp(folder + "/../my-level.map"));
+}
+
+bool is_user_file(const std::string& name) {
+  return name == USER_LINK || std::find(std::begin(USER_FILES), std::end(USER_FILES), name) != std::end(USER_FILES);
+}
+
+// The cache's files: levels and explored areas, with their bytes (the user's are not).
 struct CacheContents {
   std::vector<std::string> names;
   uintmax_t bytes = 0;
@@ -470,7 +504,7 @@ CacheContents cache_contents(const std::string& folder) {
   CacheContents c;
   for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
-    if (name.ends_with(".map") || name.ends_with(".mm")) {
+    if ((name.ends_with(".map") || name.ends_with(".mm")) && !is_user_file(name)) {
       c.names.push_back(name);
       c.bytes += e.file_size();
     }
@@ -478,12 +512,16 @@ CacheContents cache_contents(const std::string& folder) {
   return c;
 }
 
+// The cache holds its bound by removing its oldest files; a user's files in its folder stay,
+// however old, whatever their names.
 TEST_F(HostileClient, TheLevelCacheHoldsItsBound) {
   ASSERT_TRUE(xvfb_.running());
   constexpr size_t MAX_FILES = 20;
   constexpr uintmax_t MAX_BYTES = 40000;
   set_client_setting(folder_.dir(), "map_cache_files", std::to_string(MAX_FILES));
   set_client_setting(folder_.dir(), "map_cache_bytes", std::to_string(MAX_BYTES));
+  fs::create_directories(folder_.path("cmaps"));
+  put_user_files(folder_.path("cmaps"));
   log_in();
   if (HasFatalFailure()) return;
   // Forty new levels of 4,900 cells, each entered at once and left for the next; between
@@ -504,6 +542,7 @@ TEST_F(HostileClient, TheLevelCacheHoldsItsBound) {
   EXPECT_FALSE(fs::exists(folder_.path(sprintf_to_string("cmaps/lvl%03d.map", FIRST)))) << "the oldest went first";
   for (const std::string& name : cache.names)
     if (name.ends_with(".mm")) EXPECT_TRUE(name.starts_with("Anna.")) << name << ": kept for the character logged in";
+  expect_user_files_kept(folder_.path("cmaps"));
 
   // A level of 10 x 10 cells in a file of a megabyte: no such level needs it.
   std::string padded = level_file(10, 10, 7);
@@ -611,6 +650,121 @@ TEST_F(HostileClient, TileLinesWriteTheCachedLevelOncePerStretch) {
   EXPECT_EQ("", sanitizer_reports());
 }
 
+int count_of(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Level lines amid tile lines: one naming the level in play (as a step within it does), its
+// checksum that of the level with the changes so far, and now and then one naming a level
+// the client has no file of. Neither writes the level in play nor what the player explored
+// of it (each used to, with a flush to the disk, for every such line); the level in play is
+// entered from its own changes, the other asked for. Both files follow at their pace.
+TEST_F(HostileClient, LevelLinesAmidTileLinesWriteNothingBeforeItsTime) {
+  ASSERT_TRUE(xvfb_.running());
+  load_tile_table();
+  log_in();
+  if (HasFatalFailure()) return;
+  const std::string cached = folder_.path("cmaps/lvl001.map");
+  CMap level = cached_level(cached);
+  ASSERT_GT(level.width, 10);
+  FileWrites level_writes(folder_.path("cmaps"), "lvl001.map"), area_writes(folder_.path("cmaps"), "Anna.001.mm");
+  ASSERT_TRUE(level_writes.watching() && area_writes.watching());
+  constexpr int PAIRS = 300, ASKED_EVERY = 10;
+  std::vector<std::string> lines;
+  for (int i = 0; i < PAIRS; ++i) {
+    const int x = i % level.width, y = i / level.width % level.height;
+    const int tile = level.tile_grid[x][y] == TILE_FOREST ? TILE_BLANK : TILE_FOREST;
+    level.set_tile(x, y, tile);
+    lines.push_back(sprintf_to_string("N t %d %d 1 %d", x, y, tile));
+    if (i % ASKED_EVERY == ASKED_EVERY - 1) {
+      lines.push_back("K 0 77 77 5 5 0 0");
+      continue;
+    }
+    const std::string bytes = level.level_file_bytes();
+    lines.push_back(sprintf_to_string("K 0 1 1 7 7 %x 0", crc32_bzip2(bytes.data(), bytes.size())));
+  }
+  send_batched(peer_, lines, 100);
+  std::vector<std::string> said;
+  ASSERT_TRUE(handled_so_far(&said));
+  EXPECT_EQ(0, count_of(said, "L 1")) << "the level in play is entered from its changes";
+  EXPECT_EQ(PAIRS / ASKED_EVERY, count_of(said, "L 77"));
+  // The main loop's timer writes the level every two seconds of changes.
+  EXPECT_LE(level_writes.count(), PAIRS / 20) << "a write per level line";
+  EXPECT_EQ(0, area_writes.count()) << "the explored area written for a level line";
+  ASSERT_TRUE(ends_on_sigterm());
+  EXPECT_EQ(level.level_file_bytes(), slurp(cached)) << "every change written as play ends";
+  EXPECT_GE(level_writes.count(), 1);
+  EXPECT_EQ(1, area_writes.count()) << "what the player explored, once as play ends";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// Numbers past anything their fields mean, in the lines of the player's state and of the
+// beings around him, drawn in the next frames: the sanitized client stops at any
+// arithmetic they overflow. The player stands in the open at midnight under a full moon,
+// where his sight sets the light's reach, beside a being in view.
+TEST_F(HostileClient, NumbersPastTheirFieldsDrawWithinTheirRange) {
+  ASSERT_TRUE(xvfb_.running());
+  PlayerStateLines state;
+  // A remort costs levels, counted for the level-up notice the side panel shows.
+  state.init = "INIT 0 0 0 0 0 2147483647 0 0 Anna M 0 0";
+  state.settings = "p 1 0 0 1.000000 1.000000 50 1 0 0 0 0";
+  log_in(state);
+  if (HasFatalFailure()) return;
+  constexpr int BEING = 1000;
+  peer_.send("t 0 4");
+  peer_.send("F1\x1e" + view_record(BEING, 8, 8) + "\x1eR" + encode_b222(7) + " " + encode_b222(7) + " " + encode_b222(1));
+  const std::string max = "2147483647", min = "-2147483648";
+  const auto repeated = [](const std::string& word, int n) {
+    std::string words;
+    for (int i = 0; i < n; ++i) words += " " + word;
+    return words;
+  };
+  const std::string no_perks = " " + std::string(18, 'n');
+  const std::string calm_health = "@" + repeated("0", 13) + no_perks + " B" + repeated("0", 9);
+  // 24 fields: x y level age pvp code hp mana rage energy hp_max mana_max ac thaco resistance
+  // str dex intel hunger xp lvl remorts mount facing.
+  const auto stats = [](const std::string& hp, const std::string& hp_max, const std::string& xp, const std::string& remorts) {
+    return "H 7 7 1 20 0 200 " + hp + " 10 0 100 " + hp_max + " 10 2.0 1 0 12.0 14.0 10.0 1000 " + xp + " 1 " + remorts +
+           " 0 5";
+  };
+  const std::string calm_stats = stats("30", "30", "0", "0");
+  const auto being_health = [](int id, const std::string& health) {
+    return "o " + encode_b222(id) + " " + encode_b222(8) + " " + encode_b222(8) + " " + encode_b222(1) + " " +
+           Item::compact_str(Item(0x100)) + " " + encode_b222(0) + " " + health + " " + encode_b222(0) + " 0";
+  };
+  const auto attack = [&](const std::string& health) {
+    return "A 1 5 " + std::to_string(BEING) + " 0 Orc 8 8 1 0 m 0 0 0 0 0 " + health + " 0 " + encode_b222(0);
+  };
+  struct Case {
+    const char* label;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a sight bonus past any", {"@ 0 0 0 0 0 0 0 " + max}},
+      {"every number of the status line at its top", {"@" + repeated(max, 13) + no_perks + " B" + repeated(max, 9)}},
+      {"every number of the status line at its bottom", {"@" + repeated(min, 13) + no_perks + " B" + repeated(min, 9)}},
+      {"hit points past any in the stats line", {stats(max, "30", "0", "0")}},
+      {"hit points and their maximum at the bottom", {stats(min, min, "0", "0")}},
+      {"experience at its top", {stats("30", "30", max, "0")}},
+      {"remorts past any", {stats("30", "30", "0", max)}},
+      {"hit points past any in a blow", {"D 0 0 0 x 0 0 " + max}},
+      {"hit points at the bottom in a blow", {"D 0 0 0 x 0 0 " + min}},
+      {"a being's health past any in an attack's answer", {attack(max)}},
+      {"a being's health past any in its move", {being_health(BEING, encode_b222(2147483647))}},
+      {"a ship's hull past any", {"@" + repeated("0", 13) + no_perks + " B" + repeated("0", 9) + " 43 1", "v 5 " + max}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& line : c.lines) peer_.send(line);
+    EXPECT_TRUE(handled_so_far()) << c.label;
+    EXPECT_TRUE(redraws()) << c.label;
+    ASSERT_TRUE(alive()) << c.label << "\n" << sanitizer_reports();
+    // Back to a living player at the being's side for the next case.
+    for (const std::string& line : {calm_health, calm_stats, being_health(BEING, encode_b222(50))}) peer_.send(line);
+  }
+  EXPECT_TRUE(ends_on_sigterm());
+  EXPECT_EQ("", sanitizer_reports());
+}
+
 // A listening socket whose queue of connections is full: a connect to it waits (the
 // system drops its requests) until it is given up.
 class FullListener {
@@ -658,10 +812,28 @@ int connects_under_way(int port) {
   return n;
 }
 
+// The programs the client started that run now, by their name.
+std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
+  std::vector<pid_t> found;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    const std::string pid = e.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = slurp("/proc/" + pid + "/stat");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && stat.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
 struct StopCase {
   const char* label;
   std::vector<std::string> args;
-  enum { WINDOW_SHOWN, CONNECTION_TAKEN, NOTHING_ACCEPTS, COULD_NOT_CONNECT, LOGIN_REFUSED } state;
+  enum { WINDOW_SHOWN, CONNECTION_TAKEN, NOTHING_ACCEPTS, COULD_NOT_CONNECT, LOGIN_REFUSED, OUT_OF_DATE } state;
   Stop stop;
   int port = 0;  // where the client is sent
 };
@@ -683,11 +855,12 @@ class StoppedClient : public ClientProgram {
       case StopCase::CONNECTION_TAKEN: return peer_.accept(DEADLINE_MS);
       case StopCase::COULD_NOT_CONNECT: return wait_for_log("could not connect to 127.0.0.1:1");
       case StopCase::LOGIN_REFUSED:
+      case StopCase::OUT_OF_DATE:
         if (!peer_.accept(DEADLINE_MS)) return false;
         peer_.send_ack();
         while (peer_.receive(line, DEADLINE_MS) && !starts(line, "C ")) {
         }
-        peer_.send("C3");
+        peer_.send(c.state == StopCase::OUT_OF_DATE ? "C1" : "C3");
         // The client hangs up and asks for a key.
         while (peer_.receive(line, DEADLINE_MS)) {
         }
@@ -718,6 +891,10 @@ TEST_F(StoppedClient, AStopEndsItInEveryState) {
       // "Press any key ..." after the server refused the login.
       {"once its login was refused", {"-s"}, StopCase::LOGIN_REFUSED, SIGINT_SENT},
       {"once its login was refused", {"-s"}, StopCase::LOGIN_REFUSED, CLOSE_BUTTON},
+      // The server answered that the client's files are out of date: it says so and asks
+      // for a key, in its own window.
+      {"once it was told it is out of date", {"-s"}, StopCase::OUT_OF_DATE, SIGTERM_SENT},
+      {"once it was told it is out of date", {"-s"}, StopCase::OUT_OF_DATE, CLOSE_BUTTON},
   };
   for (StopCase c : cases) {
     const std::string label = std::string(c.label) + (c.stop == SIGTERM_SENT  ? ", SIGTERM"
@@ -730,6 +907,7 @@ TEST_F(StoppedClient, AStopEndsItInEveryState) {
     connects_before_ = connects_under_way(c.port);
     start_client(c.args);
     ASSERT_TRUE(comes_to(c)) << label;
+    EXPECT_TRUE(children_named(pid_, "xmessage").empty()) << label << ": a message box, which a stop cannot reach";
     EXPECT_TRUE(ends_on(c.stop)) << label;
     if (alive()) {
       kill(pid_, SIGKILL);
@@ -737,6 +915,89 @@ TEST_F(StoppedClient, AStopEndsItInEveryState) {
     }
     peer_.close();
   }
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// Without its tile sheets the client says so in the system's message box, which waits for a
+// click: a stop closes the box and ends the client, and the box never outlives it.
+TEST_F(StoppedClient, AStopClosesTheBoxOfMissingTiles) {
+  ASSERT_TRUE(xvfb_.running());
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_.path("pics")))
+    if (e.path().filename().string().starts_with("btiles")) fs::remove(e.path());
+  start_client({});
+  std::vector<pid_t> boxes;
+  for (const int64_t until = real_ms() + DEADLINE_MS; boxes.empty() && alive() && real_ms() < until;
+       platform::sleep_ms(50))
+    boxes = children_named(pid_, "xmessage");
+  ASSERT_EQ(1u, boxes.size()) << "the box of the missing tiles";
+  kill(pid_, SIGTERM);
+  for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) platform::sleep_ms(20);
+  EXPECT_FALSE(alive()) << "the stop was not obeyed behind the box";
+  EXPECT_FALSE(platform::process_exists(boxes[0])) << "the box stayed behind";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// What the client has used of the processor (nanoseconds run, as the scheduler counts them):
+// its main thread, and all its threads; and how often the main thread has gone to rest.
+struct ProcessorUse {
+  long long main_ns = 0, all_ns = 0, rests = -1;
+};
+ProcessorUse processor_use(pid_t pid) {
+  ProcessorUse use;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task", main = tasks + "/" + std::to_string(pid);
+  std::error_code gone;
+  for (fs::directory_iterator it(tasks, gone), end; !gone && it != end; it.increment(gone))
+    use.all_ns += std::atoll(slurp(it->path().string() + "/schedstat").c_str());
+  use.main_ns = std::atoll(slurp(main + "/schedstat").c_str());
+  std::istringstream status(slurp(main + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (starts(line, "voluntary_ctxt_switches:")) use.rests = std::atoll(line.c_str() + line.find(':') + 1);
+  return use;
+}
+
+// A stretch of the client's life: what it used, and the time that passed meanwhile.
+struct Stretch {
+  ProcessorUse used;
+  long long ns_passed;
+  double percent(long long ns) const { return ns * 100.0 / static_cast<double>(ns_passed); }
+};
+Stretch measure_stretch(pid_t pid, int ms) {
+  const ProcessorUse before = processor_use(pid);
+  const int64_t from = real_ms();
+  platform::sleep_ms(ms);
+  const ProcessorUse after = processor_use(pid);
+  return {{after.main_ns - before.main_ns, after.all_ns - before.all_ns, after.rests - before.rests},
+          (real_ms() - from) * 1000000};
+}
+
+// The login's waits rest as play does, until a key, a line or a stop comes: the wait for the
+// server's acknowledgement (a server that took the connection and never answers) and then
+// "Press any key ...". The main thread, where they wait, rests some ten times a second (a
+// rest of a millisecond, or of ten, would be a thousand times or a hundred) and takes under
+// half of the client's budget of 5 % of a core: the graphics library's own threads, which
+// run alike in every state, take about 2 % (in this sanitized build some 4 %).
+TEST_F(StoppedClient, ThePromptsOfTheLoginRestUntilSomethingComes) {
+  ASSERT_TRUE(xvfb_.running());
+  start_client({"-s"});
+  ASSERT_TRUE(peer_.accept(DEADLINE_MS));
+  constexpr int STRETCH_MS = 3000;
+  const Stretch acknowledgement = measure_stretch(pid_, STRETCH_MS);
+  ASSERT_TRUE(alive());
+  // The client gives the acknowledgement up after five seconds and hangs up.
+  std::string line;
+  while (peer_.receive(line, DEADLINE_MS)) {
+  }
+  ASSERT_TRUE(peer_.closed());
+  const Stretch prompt = measure_stretch(pid_, STRETCH_MS);
+  for (const auto& [label, stretch] : {std::pair{"the wait for the acknowledgement", acknowledgement},
+                                       std::pair{"Press any key ...", prompt}}) {
+    const std::string figures = sprintf_to_string(": the main thread %.2f %% of a core, the client %.2f %%, %lld rests", stretch.percent(stretch.used.main_ns),
+                                                  stretch.percent(stretch.used.all_ns), stretch.used.rests);
+    ASSERT_GT(stretch.used.all_ns, 0) << label;
+    EXPECT_LE(stretch.used.main_ns * 40, stretch.ns_passed) << label << figures;
+    EXPECT_LE(stretch.used.rests * 30000000, stretch.ns_passed) << label << figures;
+  }
+  EXPECT_TRUE(ends_on(Stop::SIGTERM_SENT));
   EXPECT_EQ("", sanitizer_reports());
 }
 

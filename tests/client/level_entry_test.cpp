@@ -21,6 +21,7 @@
 #include "client/registry/object_grid.h"
 #include "client/start_flags.h"
 #include "client/world_messages.h"
+#include "common/data/tiles.h"
 #include "common/encoding.h"
 #include "common/net/transfer.h"
 #include "common/strings.h"
@@ -254,6 +255,7 @@ TEST_F(LevelEntry, TheCacheRemovesTheFileUsedLongestAgo) {
   fs::last_write_time("cmaps/lvl001.map", now - std::chrono::hours(2));
   fs::last_write_time("cmaps/lvl002.map", now - std::chrono::hours(1));
   line(check_line(1, town_));
+  display_.memory[0] = 1;  // a cell of the town explored
   // A third level: the town's memory is saved (three files), then the level arrives.
   const std::string third = level_bytes(3, "Third");
   send_file_ahead(peer_, "cmaps/lvl003.map", third);
@@ -282,7 +284,42 @@ TEST_F(LevelEntry, TheMemoryIsSavedOnLeavingAndRestoredOnReturning) {
 
   line(check_line(1, town_));
   EXPECT_EQ(explored, display_.memory);
-  EXPECT_TRUE(fs::exists("cmaps/Anna.002.mm"));
+  EXPECT_FALSE(fs::exists("cmaps/Anna.002.mm")) << "nothing of the caves explored: nothing to keep";
+
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time("cmaps/Anna.001.mm", long_ago);
+  line(check_line(2, caves_));
+  EXPECT_EQ(long_ago, fs::last_write_time("cmaps/Anna.001.mm")) << "the town's memory, unchanged, written again";
+  display_.memory[1] = 5;
+  line(check_line(1, town_));
+  line(check_line(2, caves_));
+  EXPECT_EQ(5, display_.memory[1]) << "what was explored of the caves";
+}
+
+// A level line naming the level in play (a step within it) enters it from the changes its
+// file does not hold yet: neither it nor the explored area is written for the line, and the
+// changes stay for their write. One naming a level the client has no file of only asks.
+TEST_F(LevelEntry, ALevelLineOfTheLevelInPlayWritesNothing) {
+  tiledata.map_tiles[64].gfx_tile = 64;  // a tile a level file may hold (the fixture's globals come back)
+  line(check_line(1, town_));
+  display_.memory[3] = 2;
+  line("N t 3 4 1 64");
+  const std::string changed = level_bytes(1, "Testville", {{3, 4, 64}});
+  const int64_t writes = level_cache_writes;
+  line(check_line(1, changed, 8, 9));
+  EXPECT_TRUE(sent().empty()) << "not asked for: it is current";
+  EXPECT_EQ(8, me.x);
+  EXPECT_EQ(64, cmap.get_tile(3, 4)) << "the change kept";
+  EXPECT_EQ(2, display_.memory[3]) << "the explored area kept";
+  line("K 0 77 77 5 5 0 0");
+  EXPECT_EQ(Lines{"L 77"}, sent());
+  line(check_line(1, town_));
+  EXPECT_EQ(Lines{"L 1"}, sent()) << "the server's copy is not the level in play";
+  EXPECT_EQ(writes, level_cache_writes);
+  EXPECT_EQ(town_, slurp("cmaps/lvl001.map"));
+  EXPECT_FALSE(fs::exists("cmaps/Anna.001.mm"));
+  EXPECT_TRUE(write_changed_level()) << "the changes stay for the timer";
+  EXPECT_EQ(changed, slurp("cmaps/lvl001.map"));
 }
 
 struct MemoryCase {

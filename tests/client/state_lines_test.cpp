@@ -147,6 +147,40 @@ TEST_F(StateLines, StatusLineCutShortKeepsThePositionAndFlag) {
   EXPECT_EQ(32767, p.hunger);
 }
 
+// Each number is held to what its field can mean as it is read, so that what the client
+// reckons from it (the health bar's width, the light's reach, the level-up notice) stays
+// within an int: hit points to a million, bonuses and remorts to the 16-bit range.
+TEST_F(StateLines, NumbersPastTheirFieldsAreHeldAtTheirEdge) {
+  const std::string max = " 2147483647", min = " -2147483648";
+  std::string top = "H", bottom = "H";
+  for (int i = 0; i < 24; ++i) {
+    top += i == 5 ? " 7fffffff" : i == 12 || (i >= 15 && i <= 17) ? " 1e30" : max;
+    bottom += i == 5 ? " 0" : i == 12 || (i >= 15 && i <= 17) ? " -1e30" : min;
+  }
+  ASSERT_EQ(0, p.read_stats_line(top, false, nullptr, nullptr));
+  EXPECT_EQ(1000000, p.hp);
+  EXPECT_EQ(1000000, p.reported_hp_max);
+  EXPECT_EQ(32767, p.reported_mana_max);
+  EXPECT_EQ(32767, p.remort_level);
+  EXPECT_EQ(2147483647, p.xp) << "experience is an int on both sides";
+  ASSERT_EQ(0, p.read_stats_line(bottom, false, nullptr, nullptr));
+  EXPECT_EQ(-1000000, p.hp);
+  EXPECT_EQ(-1000000, p.reported_hp_max);
+  EXPECT_EQ(-32768, p.remort_level);
+
+  std::string all_top = "@", all_bottom = "@";
+  for (int i = 0; i < 13; ++i) {
+    all_top += max;
+    all_bottom += min;
+  }
+  for (const auto& [line, edge] : {std::pair{all_top, 32767}, std::pair{all_bottom, -32767}}) {
+    p.read_health_line(line);
+    for (const int bonus : {p.ac_bonus, p.dmg_bonus, p.thaco_bonus, p.str_bonus, p.dex_bonus, p.intel_bonus,
+                            p.sight_bonus, p.health_bonus, p.mana_bonus, p.load_bonus})
+      EXPECT_EQ(edge, bonus) << line;
+  }
+}
+
 TEST_F(StateLines, SkillsLines) {
   p.read_skills_string("10.50:20.00:30.25:", false);
   EXPECT_FLOAT_EQ(10.5f, p.skills[0]);

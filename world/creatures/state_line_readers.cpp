@@ -1,7 +1,8 @@
 // The client's readers of the lines in which the server tells it its own player's state:
 // the status line 'H', the two skills lines of the login and the health line '@'. Every
-// number is taken whole and range-checked before it is stored; a line cut short stores
-// what came before the cut, as the server's writers order their fields.
+// number is taken whole and held to what its field can mean (reported_numbers.h) before it
+// is stored; a line cut short stores what came before the cut, as the server's writers
+// order their fields.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "common/data/skills_classes.h"
 #include "common/field_scanner.h"
 #include "world/creatures/player.h"
+#include "world/creatures/reported_numbers.h"
 
 namespace {
 
@@ -48,14 +50,15 @@ int Player::read_stats_line(const std::string& line, bool keep_position, int* ou
       dec([&](int n) { new_x = to_short(n); }) && dec([&](int n) { new_y = to_short(n); }) &&
       dec([&](int n) { map_level = to_short(n); }) && dec([&](int n) { age = n; }) &&
       dec([&](int n) { new_pvp = to_short(n); }) && !in.hex(v).failed() && (code = v, true) &&
-      dec([&](int n) { hp = n; }) && dec([&](int n) { mana = to_short(n); }) &&
+      dec([&](int n) { hp = reported_hit_points(n); }) && dec([&](int n) { mana = to_short(n); }) &&
       dec([&](int n) { rage = to_short(n); }) && dec([&](int n) { energy = to_short(n); }) &&
-      dec([&](int n) { reported_hp_max = n; }) && dec([&](int n) { reported_mana_max = n; }) &&
+      dec([&](int n) { reported_hp_max = reported_hit_points(n); }) &&
+      dec([&](int n) { reported_mana_max = to_short(n); }) &&
       real([&](float r) { reported_ac = r; }) && dec([&](int n) { reported_thaco = n; }) &&
       dec([&](int n) { reported_magic_resistance = n; }) && real([&](float r) { str = r; }) &&
       real([&](float r) { dex = r; }) && real([&](float r) { intel = r; }) &&
       dec([&](int n) { hunger = to_short(n); }) && dec([&](int n) { xp = n; }) &&
-      dec([&](int n) { lvl = to_short(n); }) && dec([&](int n) { remort_level = n; }) &&
+      dec([&](int n) { lvl = to_short(n); }) && dec([&](int n) { remort_level = to_short(n); }) &&
       dec([&](int n) { mount_id = n; }) && dec([&](int n) { direction = to_short(n); });
   if (!complete) return 1;
   pvp = new_pvp != 0;
@@ -101,11 +104,15 @@ void Player::read_health_line(const std::string& line) {
                           &sight_bonus, &health_bonus, &mana_bonus};
   if (!(in >> v)) return;
   light = to_short(v);
-  for (int* b : bonuses)
-    if (!(in >> *b)) return;
+  for (int* b : bonuses) {
+    if (!(in >> v)) return;
+    *b = reported_bonus(v);
+  }
   if (!(in >> v)) return;
   large = v != 0;
-  if (!(in >> load_bonus) || !(in >> mount_colour)) return;
+  if (!(in >> v)) return;
+  load_bonus = reported_bonus(v);
+  if (!(in >> mount_colour)) return;
   for (bool& perk : perks) {
     char c = 0;
     if (!(in >> c)) return;

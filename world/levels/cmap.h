@@ -48,6 +48,9 @@ constexpr size_t level_file_bound(int w, int h) {
 // Whether a level file's bytes are no more than the level its header names may need;
 // false when the header names no size of a level (1..MAX_MAP_SIZE each way).
 bool level_file_within_bound(std::string_view bytes);
+// The same from the file's first bytes (its header, a few hundred bytes at most) and size.
+constexpr size_t LEVEL_FILE_HEAD_BYTES = 512;
+bool level_file_head_within_bound(std::string_view head, uintmax_t file_size);
 
 struct MapRegion {
   int x0, y0, x1, y1;  // inclusive corners

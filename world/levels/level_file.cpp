@@ -324,12 +324,14 @@ void find_open_bounds(CMap& map) {
 
 }  // namespace
 
-bool level_file_within_bound(std::string_view bytes) {
-  ByteCursor in(bytes);
+bool level_file_head_within_bound(std::string_view head, uintmax_t file_size) {
+  ByteCursor in(head);
   Header h;
   read_header(in, h);
-  return is_level_size(h.width, h.height) && bytes.size() <= level_file_bound(h.width, h.height);
+  return is_level_size(h.width, h.height) && file_size <= level_file_bound(h.width, h.height);
 }
+
+bool level_file_within_bound(std::string_view bytes) { return level_file_head_within_bound(bytes, bytes.size()); }
 
 std::string CMap::get_filename() const {
   if (program_kind == PROGRAM_CLIENT) return sprintf_to_string("cmaps/lvl%03d.map", level);
