@@ -106,6 +106,19 @@ int str_to_int(const std::string& text) {
   return static_cast<int>(v);
 }
 
+std::optional<int64_t> read_whole_number(std::string_view text, int64_t low, int64_t high) {
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  // from_chars takes a '-' but no '+'.
+  if (text.size() > 1 && text[0] == '+' && is_digit(text[1])) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
 float str_to_float(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
 uint32_t parse_hex(const std::string& text) {

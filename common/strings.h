@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ int str_to_int(const std::string& text);      // leading decimal number, else 0 
 float str_to_float(const std::string& text);  // leading decimal number, else 0
 uint32_t parse_hex(const std::string& text);  // hexadecimal; 0 when empty or not hex
 int hex_digit_value(char c);                  // 0-15; -1 for no hexadecimal digit
+// A whole number as an outside service writes it into a text column: decimal digits, one
+// sign ('+' or '-') before them at most, white space (blanks, tabs, line ends) around.
+// Nothing for any other text ("7.0", "1e1", "0x7", "7 7", "+ 7", a sign alone, "") and for
+// a number outside [low, high].
+std::optional<int64_t> read_whole_number(std::string_view text, int64_t low, int64_t high);
 char first_char(std::string_view text);       // 0 for the empty text
 
 // Leading blanks, tabs, CRs and LFs and trailing white space go; with `quotes`, single and

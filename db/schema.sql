@@ -44,6 +44,9 @@ CREATE TABLE IF NOT EXISTS chat (
   PRIMARY KEY (chat_nr),
   KEY chat_addressed (chat_to_server_id, chat_nr)
 ) ENGINE=InnoDB;
+-- When the row was written: rows nobody takes are deleted by their age. Invisible, so that
+-- the servers' positional inserts and reads of the table stay as they are.
+ALTER TABLE chat ADD COLUMN IF NOT EXISTS chat_made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP INVISIBLE;
 
 -- Monsters killed per character, monster, server and day.
 CREATE TABLE IF NOT EXISTS kills (

@@ -1,7 +1,6 @@
 #include "platform/background_writer.h"
 
-#include <pthread.h>
-#include <signal.h>
+#include "platform/signal_free_thread.h"
 
 namespace platform {
 
@@ -72,16 +71,7 @@ std::vector<std::string> BackgroundWriter::take_failures() {
   return out;
 }
 
-void BackgroundWriter::start_thread() {
-  // The stop signals are the loop's: none may cut a write short here, nor be taken by this
-  // thread while the loop waits to hear of it. The thread is made with every signal
-  // blocked, so none can reach it before its first instruction either.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  thread_ = std::thread(&BackgroundWriter::run, this);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
+void BackgroundWriter::start_thread() { thread_ = start_signal_free_thread([this] { run(); }); }
 
 void BackgroundWriter::run() {
   on_writer_thread = true;

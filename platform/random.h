@@ -1,5 +1,5 @@
 #pragma once
-// The game's random generator: raw values 0..32767, one global stream.
+// The game's random generator: raw values 0..32767, one global stream (the loop's).
 // The rules were tuned for a 15-bit generator, so nothing may draw wider values from it.
 #include <cstdint>
 
@@ -27,6 +27,21 @@ class Rand15 {
 
  private:
   uint32_t state_;
+};
+
+// While one lives, rand15() on its thread draws from a stream of the thread's own, begun
+// at the seed, and the global stream is left alone: for a thread other than the loop that
+// runs code drawing from it (a test's peer that scrambles its own packets).
+class ThreadRandomStream {
+ public:
+  explicit ThreadRandomStream(uint32_t seed);
+  ~ThreadRandomStream();
+  ThreadRandomStream(const ThreadRandomStream&) = delete;
+  ThreadRandomStream& operator=(const ThreadRandomStream&) = delete;
+
+ private:
+  Rand15 stream_;
+  Rand15* outer_;
 };
 
 }  // namespace platform

@@ -127,7 +127,16 @@ Step undo(const ReceivedMove& m) {
 
 enum class SendOutcome { written, refused, lost };
 
-SendOutcome write_sent(const SentMove& m, const std::string& server) {
+// A move out of the files with its item's text, written on the loop: the text form asks
+// the item definitions, which the staff may reload while the database's thread works.
+struct Sending {
+  SentMove move;
+  std::string item_text;
+};
+
+SendOutcome write_sent(const Sending& sending, const std::string& server) {
+  const SentMove& m = sending.move;
+  const std::string& item = sending.item_text;
   if (!db || !db_execute("begin")) return SendOutcome::lost;
   auto failed = [] {
     if (!db) return SendOutcome::lost;
@@ -145,14 +154,14 @@ SendOutcome write_sent(const SentMove& m, const std::string& server) {
     return SendOutcome::written;
   }
   if (!db_execute("insert into delivery (delNr, delTo, delToIsAccount, delNote, delItem, delQty, delReceived) values "
-                  "(0,'" + db_escape(m.account) + "',1,'','" + db_escape(m.item.str()) + "'," +
+                  "(0,'" + db_escape(m.account) + "',1,'','" + db_escape(item) + "'," +
                   std::to_string(m.quantity) + ",0)") ||
       !db_execute("insert into moveReceipt (receipt, server, kind) values ('" + m.receipt + "','" + db_escape(server) +
                   "','" + RECEIPT_SENT + "')"))
     return failed();
   if (!db_execute("commit")) return failed();
   durable_step("send");
-  writelog("receipt %s written: %d of %s for account %s", m.receipt.c_str(), m.quantity, m.item.str().c_str(),
+  writelog("receipt %s written: %d of %s for account %s", m.receipt.c_str(), m.quantity, item.c_str(),
            m.account.c_str());
   return SendOutcome::written;
 }
@@ -253,7 +262,7 @@ void settle_earlier_runs_job() {
 // What one job carries out, and what it found.
 struct Work {
   std::vector<ReceivedMove> to_settle, to_undo;
-  std::vector<SentMove> to_send;
+  std::vector<Sending> to_send;
   std::vector<std::string> to_clean;
 };
 struct Found {
@@ -268,7 +277,8 @@ Work work_due() {
   for (const ReceivedMove& u : undos)
     if (w.to_undo.size() < MOST_MOVES_A_JOB) w.to_undo.push_back(u);
   for (const Sent& s : sent) {
-    if (s.on_disk && !s.written && !s.held && w.to_send.size() < MOST_MOVES_A_JOB) w.to_send.push_back(s.move);
+    if (s.on_disk && !s.written && !s.held && w.to_send.size() < MOST_MOVES_A_JOB)
+      w.to_send.push_back({s.move, s.move.item.str()});
     if (s.written && s.removal_on_disk && w.to_clean.size() < MOST_MOVES_A_JOB) w.to_clean.push_back(s.move.receipt);
   }
   return w;
@@ -278,7 +288,7 @@ Found carry_out(const Work& w, const std::string& server) {
   Found f;
   for (const ReceivedMove& m : w.to_settle) f.settled.push_back(db ? settle(m) : Step::lost);
   for (const ReceivedMove& m : w.to_undo) f.undone.push_back(db ? undo(m) : Step::lost);
-  for (const SentMove& m : w.to_send) f.sends.push_back(write_sent(m, server));
+  for (const Sending& m : w.to_send) f.sends.push_back(write_sent(m, server));
   for (const std::string& r : w.to_clean) f.cleaned.push_back(clean(r));
   return f;
 }
@@ -341,9 +351,9 @@ void take_found(const Work& w, const Found& f) {
                   undos.end());
   for (size_t i = 0; i < f.sends.size(); ++i) {
     if (f.sends[i] == SendOutcome::refused) {
-      sent_refused(w.to_send[i]);
+      sent_refused(w.to_send[i].move);
     } else if (f.sends[i] == SendOutcome::written) {
-      if (Sent* s = find_move(sent, w.to_send[i].receipt)) {
+      if (Sent* s = find_move(sent, w.to_send[i].move.receipt)) {
         s->written = true;
         if (files_written_at_once()) s->removal_on_disk = true;
         tell(*s, true);
@@ -357,9 +367,9 @@ void take_found(const Work& w, const Found& f) {
 
 }  // namespace
 
-ReceiptTag claim_tag(const char* kind, int row) {
+ReceiptTag claim_tag(const std::string& server, const char* kind, int row) {
   ReceiptTag tag;
-  tag.server = server_config.get("server_id");
+  tag.server = server;
   tag.kind = kind;
   tag.row = row;
   if (std::string(kind) == RECEIPT_PURCHASE) tag.only_if = "exists (select 1 from pmerchbuyreq where pNr=" + std::to_string(row) + ")";

@@ -30,8 +30,10 @@
 #include "services/database/goods_moves.h"
 
 // The tag of this server's claim of a row of the kind (receipt_ledger.h), for
-// run_tagged_move on the database's thread.
-ReceiptTag claim_tag(const char* kind, int row);
+// run_tagged_move on the database's thread. `server` is this server's server_id, read
+// on the loop when the job was handed in: the thread never reads the settings, which the
+// staff may reload meanwhile.
+ReceiptTag claim_tag(const std::string& server, const char* kind, int row);
 
 // On the loop, once the claimed row's goods were given in memory (or the row was found to
 // give nothing): settled once a save point holding the gift is on disk.

@@ -81,7 +81,8 @@ std::optional<std::vector<Purchase>> read_purchases(const std::vector<std::strin
     p.merchant = rows->text(1);
     p.owner = rows->text(2);
     p.item_text = rows->text(3);
-    p.quantity = static_cast<int>(rows->int_column(4, INT_MIN, INT_MAX).value_or(0));
+    // A text column the outside shop writes: " 5" and "+5" are five.
+    p.quantity = static_cast<int>(read_whole_number(rows->text(4), INT_MIN, INT_MAX).value_or(0));
     p.buyer_account = rows->text(5);
     out.push_back(std::move(p));
   }
@@ -172,9 +173,9 @@ void take_rows(std::vector<Taken> rows) {
   auto taken = std::make_shared<std::vector<Taken>>(std::move(rows));
   run_in_progress = submit_database_job(
       "purchases taken",
-      [taken] {
+      [taken, server = server_config.get("server_id")] {
         for (Taken& t : *taken) {
-          t.move = run_tagged_move("", claim_tag(RECEIPT_PURCHASE, t.row.number));
+          t.move = run_tagged_move("", claim_tag(server, RECEIPT_PURCHASE, t.row.number));
           if (t.move.outcome == MoveOutcome::not_done) writelog("pmerchbuyreq %d not claimed", t.row.number);
         }
       },

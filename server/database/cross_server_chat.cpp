@@ -1,10 +1,10 @@
 #include "server/database/cross_server_chat.h"
 
 #include <climits>
-#include <deque>
 #include <optional>
 
 #include "common/config.h"
+#include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "server/database/connection.h"
@@ -28,9 +28,8 @@ std::string server_condition(const std::string& server_id) { return "chat_to_ser
 
 bool pull_running = false;
 
-// The newest row's number at each of the last minutes, oldest first.
-std::deque<int64_t> minute_marks;
 bool expiry_running = false;
+bool expiry_failure_said = false;  // since the rows were last removed
 
 }  // namespace
 
@@ -101,21 +100,27 @@ void pull_cross_server_chat() {
 
 void expire_unclaimed_chat() {
   if (expiry_running || database_state() != DatabaseState::connected) return;
-  std::optional<int64_t> expired;
-  if (minute_marks.size() >= UNCLAIMED_CHAT_MINUTES) expired = minute_marks.front();
-  expiry_running = ask_database<std::optional<int64_t>>(
+  expiry_running = ask_database<std::string>(
       "chat expiry",
-      [expired]() -> std::optional<int64_t> {
+      [] {
         const RepeatedStatements repeated;
-        if (expired && !db_execute("delete from chat where chat_nr <= " + std::to_string(*expired))) return std::nullopt;
-        std::optional<DbRows> rows = db_query("select coalesce(max(chat_nr), 0) from chat");
-        if (!rows || !rows->next()) return std::nullopt;
-        return rows->int_column(0, 0, INT64_MAX);
+        // In seconds of the database's own clock, which wrote chat_made: no time zone, no
+        // change of the clocks, and no clock of this server plays a part.
+        if (db_execute("delete from chat where unix_timestamp(chat_made) < unix_timestamp() - " +
+                       std::to_string(UNCLAIMED_CHAT_MINUTES * 60)))
+          return std::string();
+        const std::string error = db_last_error();
+        return error.empty() ? std::string("no connection") : error;
       },
-      [expired](std::optional<std::optional<int64_t>> newest) {
+      [](std::optional<std::string> failure) {
         expiry_running = false;
-        if (!newest || !*newest) return;
-        if (expired) minute_marks.pop_front();
-        minute_marks.push_back(**newest);
+        if (!failure) return;
+        if (failure->empty()) {
+          if (expiry_failure_said) writelog("The relayed chat rows nobody took are removed again.");
+          expiry_failure_said = false;
+        } else if (!expiry_failure_said) {
+          expiry_failure_said = true;
+          writelog("The relayed chat rows nobody took cannot be removed (%s): tried again each minute", failure->c_str());
+        }
       });
 }

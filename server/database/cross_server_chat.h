@@ -11,11 +11,11 @@
 constexpr int CHAT_ROWS_PER_PULL = 100;
 
 void pull_cross_server_chat();
-// Once a minute: the rows for other servers that nobody took (a tag of a server that does
-// not run) are deleted after UNCLAIMED_CHAT_MINUTES. The table has no time of its own: the
-// newest row's number is noted each minute, and the rows up to the number noted that many
-// minutes ago go, whoever they were for.
-constexpr size_t UNCLAIMED_CHAT_MINUTES = 10;
+// Once a minute: the rows that nobody took (a tag of a server that does not run) are
+// deleted once they are UNCLAIMED_CHAT_MINUTES old, whoever they were for. A row's age is
+// the database's: the time it was written (chat_made, a column the positional inserts and
+// reads of the table do not see), so a server that restarts often removes them as well.
+constexpr int64_t UNCLAIMED_CHAT_MINUTES = 10;
 void expire_unclaimed_chat();
 
 // The steps of one pull; reading and deleting on the database's thread.

@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "common/config.h"
 #include "common/log.h"
 #include "common/strings.h"
 #include "server/database/connection.h"
@@ -29,25 +30,27 @@ std::optional<DbRows> select_first_waiting(const char* columns, const std::strin
 
 // The row marked received, with a receipt that stays until the item is saved with the
 // character it was given to.
-GoodsMove claim(int number) {
+GoodsMove claim(int number, const std::string& server) {
   return run_tagged_move(
       sprintf_to_string("update delivery set delReceived=1 where delNr=%d and delReceived=0", number),
-      claim_tag(RECEIPT_DELIVERY, number));
+      claim_tag(server, RECEIPT_DELIVERY, number));
 }
 
 // A claimed delivery, once it is known to be the player's: given when he is still the one
-// in the game, else put back in the queue for his next login.
+// in the game, else put back in the queue for his next login. Its item is read here, on the
+// loop: the text form asks the item definitions.
 void hand_out(int slot, const std::string& name, const Delivery& d, const GoodsMove& move) {
+  const Item item(d.item_text);
   // A row nobody can use would stand first in the account's queue for ever, holding back
   // every delivery after it: it is taken off the queue without giving anything.
-  if (d.quantity <= 0 || !d.item.isValid()) {
-    writelog("Delivery %d to %s refused: %s x %d", d.number, name.c_str(), d.item.str().c_str(), d.quantity);
+  if (d.quantity <= 0 || !item.isValid()) {
+    writelog("Delivery %d to %s refused: %s x %d", d.number, name.c_str(), item.str().c_str(), d.quantity);
     goods_received(move, RECEIPT_DELIVERY, d.number);
     return;
   }
   const Player* p = in_game_player(slot);
   if (!p || p->name != name) return goods_not_received(move, RECEIPT_DELIVERY, d.number);
-  give_item(slot, d.item, d.quantity, 0);
+  give_item(slot, item, d.quantity, 0);
   goods_received(move, RECEIPT_DELIVERY, d.number);
 }
 
@@ -81,13 +84,13 @@ std::optional<Delivery> first_waiting_delivery(const std::string& account) {
   if (!number) return std::nullopt;
   Delivery d;
   d.number = static_cast<int>(*number);
-  d.item.setFromStr(row->text(0));
+  d.item_text = row->text(0);
   d.quantity = static_cast<int>(row->int_column(1, INT_MIN, INT_MAX).value_or(0));
   return d;
 }
 
-std::optional<GoodsMove> claim_delivery(int number) {
-  GoodsMove move = claim(number);
+std::optional<GoodsMove> claim_delivery(int number, const std::string& server) {
+  GoodsMove move = claim(number, server);
   if (move.outcome != MoveOutcome::done) return std::nullopt;
   return move;
 }
@@ -100,10 +103,11 @@ void deliveries_send_one(int slot) {
   const std::string name = p->name;
   // His next lines wait for it, as they waited for the delivery when it was given at once.
   ask_database_for_player<std::optional<Claimed>>(
-      slot, "delivery", [account = p->account_name]() -> std::optional<Claimed> {
+      slot, "delivery",
+      [account = p->account_name, server = server_config.get("server_id")]() -> std::optional<Claimed> {
         const std::optional<Delivery> d = first_waiting_delivery(account);
         if (!d) return std::nullopt;
-        return Claimed{*d, claim(d->number)};
+        return Claimed{*d, claim(d->number, server)};
       },
       [slot, name](std::optional<std::optional<Claimed>> claimed) {
         if (!claimed || !*claimed) return;

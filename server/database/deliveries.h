@@ -20,16 +20,17 @@ void deliveries_check(int slot, Item& item, int& qty);
 // thread has claimed it; his lines wait for it meanwhile (player_waits.h).
 void deliveries_send_one(int slot);
 
-// The steps, on the database's thread.
+// The steps, on the database's thread, which reads no settings and no item definitions:
+// the row's item stays text until the loop reads it.
 struct Delivery {
   int number = 0;
-  Item item;
+  std::string item_text;
   int quantity = 0;
 };
 // The first delivery waiting for the account (only whole rows: a row whose number is
 // unusable is passed over); nothing when there is none.
 std::optional<Delivery> first_waiting_delivery(const std::string& account);
-// Marks the delivery received, with its receipt (social/goods_receipts.h). The move only
-// when this call did it: the row was waiting until now. A claim that fails, or that
-// another server or an earlier call made first, is nothing.
-std::optional<GoodsMove> claim_delivery(int number);
+// Marks the delivery received, with its receipt (social/goods_receipts.h) tagged with the
+// server's server_id. The move only when this call did it: the row was waiting until now.
+// A claim that fails, or that another server or an earlier call made first, is nothing.
+std::optional<GoodsMove> claim_delivery(int number, const std::string& server);

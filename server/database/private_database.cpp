@@ -34,6 +34,9 @@ constexpr size_t PASSWORD_BYTES = 16;
 constexpr const char* SCHEMA_FILE = "db/schema.sql";
 // Making the data folder takes seconds, more on a busy machine; a start far less.
 constexpr int64_t READY_TIMEOUT_MS = 180000;
+// A database left running writes its pid file (by which it is found) once its socket is in
+// place: it answers at once, unless nobody can reach it.
+constexpr int64_t TAKE_OVER_TIMEOUT_MS = 5000;
 constexpr int POLL_MS = 50;
 // The database's log is read for a full disk at every this many polls of a start (a
 // second's worth).
@@ -275,11 +278,21 @@ bool PrivateDatabase::start_and_set_up(std::string& error, const std::function<b
 
 void PrivateDatabase::end_failed_start() {
   if (pid_ <= 0 || answering_) return;
-  if (own_child_ && alive()) {
+  // One taken over is the server's as much as one it started: ended in order, as at the
+  // server's stop, never left behind.
+  if (!own_child_) return stop();
+  if (alive()) {
     kill(pid_, SIGKILL);
     platform::reap_child(pid_, true);
   }
   pid_ = -1;
+}
+
+void PrivateDatabase::end_unreachable(const std::string& why) {
+  writelog("The private database left running (process %d) cannot be reached (%s): it is ended and started anew.",
+           static_cast<int>(pid_), why.c_str());
+  stop();
+  answering_ = set_up_ = false;
 }
 
 void PrivateDatabase::note(const std::string& line) const {
@@ -344,13 +357,21 @@ void PrivateDatabase::end_leftover_set_up(const std::string& fresh) {
 
 bool PrivateDatabase::start_or_take_over(std::string& error, const std::function<bool()>& stopping) {
   // One left running may be on its way out (its server was killed): when it ends instead of
-  // answering, a new one is started.
+  // answering, a new one is started. One that runs on without a socket file, or without an
+  // answer, cannot be reached by anybody: it is ended, so that a new one can have the folder.
   if (adopt_running()) {
-    if (wait_until_answering(error, stopping)) return true;
-    // Running but not answering, or the server ends: given up.
-    if (alive() || stopping()) return false;
+    std::error_code ec;
+    if (!fs::exists(socket_, ec)) {
+      end_unreachable("its socket file is gone");
+    } else if (wait_until_answering(error, stopping, TAKE_OVER_TIMEOUT_MS)) {
+      return true;
+    } else if (answering_ || stopping()) {
+      return false;  // its login refused (asked again later), or the server ends
+    } else if (alive()) {
+      end_unreachable(error);
+    }
   }
-  return launch(error, stopping) && wait_until_answering(error, stopping);
+  return launch(error, stopping) && wait_until_answering(error, stopping, READY_TIMEOUT_MS);
 }
 
 bool PrivateDatabase::adopt_running() {
@@ -380,8 +401,9 @@ bool PrivateDatabase::launch(std::string& error, const std::function<bool()>&) {
   return pid_ > 0;
 }
 
-bool PrivateDatabase::wait_until_answering(std::string& error, const std::function<bool()>& stopping) {
-  const int64_t deadline = platform::now_ms() + READY_TIMEOUT_MS;
+bool PrivateDatabase::wait_until_answering(std::string& error, const std::function<bool()>& stopping,
+                                           int64_t timeout_ms) {
+  const int64_t deadline = platform::now_ms() + timeout_ms;
   for (int polls = 0;; ) {
     std::string reason;
     unsigned int code = 0;

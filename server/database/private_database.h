@@ -10,7 +10,9 @@
 // end while the game runs, and stops it when the server stops. One that cannot be made or
 // started (a full disk) is tried again at the connection's pauses for as long as the
 // server runs; the cause is logged once. What a killed server left of the set-up is ended
-// by the next start; a database it left running is taken over, and only that one.
+// by the next start; a database it left running is taken over, and only that one: ended
+// and started anew within seconds when it cannot be reached (its socket file removed, or
+// no answer), and stopped with the server like one it started.
 //
 // Everything but the settings runs on the database's thread (query_thread.h): a start
 // that takes seconds holds up nothing but the database's features.
@@ -52,12 +54,14 @@ class PrivateDatabase {
   bool make_ready(std::string& error, const std::function<bool()>& stopping);
   bool start_and_set_up(std::string& error, const std::function<bool()>& stopping);
   void end_failed_start();
+  // Ends the database taken over that nobody can reach, said with the reason.
+  void end_unreachable(const std::string& why);
   bool install(std::string& error, const std::function<bool()>& stopping);
   void end_leftover_set_up(const std::string& fresh);
   bool start_or_take_over(std::string& error, const std::function<bool()>& stopping);
   bool adopt_running();
   bool launch(std::string& error, const std::function<bool()>& stopping);
-  bool wait_until_answering(std::string& error, const std::function<bool()>& stopping);
+  bool wait_until_answering(std::string& error, const std::function<bool()>& stopping, int64_t timeout_ms);
   bool alive();
   bool set_up_login_and_tables(std::string& error);
   st_mysql* connect_as_admin(std::string& error, unsigned int* code = nullptr) const;

@@ -1,8 +1,6 @@
 #include "services/database/query_thread.h"
 
 #include <mysql.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +12,7 @@
 
 #include "common/log.h"
 #include "platform/clock.h"
+#include "platform/signal_free_thread.h"
 #include "services/database/connection_handle.h"
 #include "services/database/retry_pause.h"
 
@@ -107,12 +106,9 @@ struct Connector {
   }
 };
 
+// Started with every signal blocked (signal_free_thread.h): none interrupts a statement
+// here, and a program this thread starts gets an empty mask of its own (process_spawn).
 void run_thread() {
-  // The stop signals are the loop's: none interrupts a statement here, and none reaches a
-  // program this thread starts blocked (process_spawn gives it an empty mask anyway).
-  sigset_t signals;
-  sigfillset(&signals);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   mysql_thread_init();
   QueryThread& t = query_thread();
   Connector connector;
@@ -181,7 +177,7 @@ void start_database_thread(DatabaseLink link, bool wait_for_first_try) {
   t.abandoned_job_done.reset();
   t.state = DatabaseState::starting;
   t.running = true;
-  t.thread = std::thread(run_thread);
+  t.thread = platform::start_signal_free_thread(run_thread);
   if (!wait_for_first_try) return;
   std::unique_lock<std::mutex> lock(t.mutex);
   t.progress.wait(lock, [&] { return t.state != DatabaseState::starting; });

@@ -2,6 +2,7 @@
 // (stopped, or hung), the database's thread that brings the connection back, and the
 // neutral answers of every database operation while there is none.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <deque>
@@ -207,6 +208,16 @@ TEST_F(Connection, TheKeepAliveOfAHealthyConnectionSaysNothing) {
   EXPECT_TRUE(settle());
   EXPECT_EQ(DatabaseState::connected, database_state());
   EXPECT_EQ(said, log_count("database") + log_count("Database"));
+}
+
+// The stop signals are the loop's: the database's thread takes none, so that none cuts a
+// statement short or is taken there while the loop waits to hear of it.
+TEST_F(Connection, TheDatabasesThreadTakesNoSignal) {
+  sigset_t mask;
+  sigemptyset(&mask);
+  on_database_thread([&] { pthread_sigmask(SIG_BLOCK, nullptr, &mask); });
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGCHLD, SIGPIPE})
+    EXPECT_EQ(1, sigismember(&mask, signal)) << "signal " << signal;
 }
 
 TEST_F(Connection, AWrongPasswordIsAFailedConnection) {

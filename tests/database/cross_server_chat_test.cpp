@@ -116,4 +116,25 @@ TEST_F(CrossServerChat, AFloodOfRowsIsTakenInBoundedPullsInOrder) {
   EXPECT_EQ(expected, lines(0));
 }
 
+// A chat table set up from an older db/schema.sql keeps no time of its rows: they cannot
+// be removed by their age, which is said once, and said again once they can.
+TEST_F(CrossServerChat, ATableWithoutItsRowsTimeIsSaidOnceUntilItHasItAgain) {
+  const std::string add_time =
+      "alter table chat add column if not exists chat_made timestamp not null default current_timestamp invisible";
+  ASSERT_TRUE(test_mariadb().exec("alter table chat drop column chat_made")) << test_mariadb().error();
+  struct PutBack {
+    std::string statement;
+    ~PutBack() { test_mariadb().exec(statement); }
+  } put_back{add_time};
+  for (int minute = 0; minute < 3; ++minute) {
+    expire_unclaimed_chat();
+    EXPECT_TRUE(settle());
+  }
+  EXPECT_EQ(1, log_count("The relayed chat rows nobody took cannot be removed (Unknown column 'chat_made'")) << log();
+  ASSERT_TRUE(test_mariadb().exec(add_time)) << test_mariadb().error();
+  expire_unclaimed_chat();
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(1, log_count("The relayed chat rows nobody took are removed again.")) << log();
+}
+
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(Deliveries, AStaleReadOfADeliveryAlreadyTakenGivesNothing) {
   EXPECT_TRUE(settle());
   EXPECT_EQ(3, held(0, SWORD));
   bool claimed = true;
-  on_database_thread([&] { claimed = claim_delivery(read_before->number).has_value(); });
+  on_database_thread([&] { claimed = claim_delivery(read_before->number, SERVER_ID).has_value(); });
   EXPECT_FALSE(claimed);
   deliveries_send_one(0);
   EXPECT_TRUE(settle());
@@ -93,7 +93,7 @@ TEST_F(Deliveries, ADatabaseRestartBetweenTheReadAndTheGiveStillGivesOnce) {
 
   ASSERT_TRUE(test_mariadb().stop()) << test_mariadb().error();
   bool claimed = true;
-  on_database_thread([&] { claimed = claim_delivery(read_before->number).has_value(); });
+  on_database_thread([&] { claimed = claim_delivery(read_before->number, SERVER_ID).has_value(); });
   EXPECT_FALSE(claimed);
   EXPECT_NE(DatabaseState::connected, database_state());
   EXPECT_EQ(1, log_count("Lost the connection to the database"));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/random.h"
 #include "services/player_log_budget.h"
 #include "social/chat_relay.h"
 #include "tests/common/temp_dir.h"
@@ -76,7 +77,10 @@ std::vector<std::string> burst() {
   return lines;
 }
 
+// Each peer's thread scrambles its packets with random keys drawn from a stream of its own:
+// the game's one stream is the test's main thread's.
 void flood_in_the_game(int port, int n, const std::atomic<bool>& stop) {
+  const platform::ThreadRandomStream own_stream(static_cast<uint32_t>(n) + 1);
   const std::string account = "flood" + std::to_string(n), name = "Flood" + std::string(1, static_cast<char>('a' + n));
   const std::vector<std::string> lines = burst();
   bool made = false;
@@ -98,6 +102,7 @@ void flood_in_the_game(int port, int n, const std::atomic<bool>& stop) {
 }
 
 void flood_before_login(int port, int n, const std::atomic<bool>& stop) {
+  const platform::ThreadRandomStream own_stream(static_cast<uint32_t>(FLOODERS + n) + 1);
   LoginWords wrong = LoginWords::existing("flood" + std::to_string(n), "not-the-password", "Nobody");
   while (!stop) {
     TestClient c;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "server/database/cross_server_chat.h"
 #include "social/chat_relay.h"
 #include "tests/database/server_with_database.h"
 #include "tests/social/talk.h"
@@ -112,21 +111,57 @@ TEST_F(GlobalChatRelay, LinesThatWaitTooLongAreDroppedTheSpeakerToldOnce) {
   EXPECT_EQ(1, log_count("lines are dropped")) << server.log();
 }
 
-// With no other server running, nobody takes the rows for the other tags: they are removed
-// once they are older than the bound, and the newer ones stay.
-TEST_F(GlobalChatRelay, RowsNobodyTakesAreRemovedAfterABoundedAge) {
+// While the table is locked the relay holds at most 256 lines: the lines said past that
+// bound are dropped (the speaker told once, the log counting them), and the first 256 go,
+// each once, when the table is free again.
+TEST_F(GlobalChatRelay, AtMost256LinesWaitWhileTheTableIsLocked) {
   use_clock_shift();
   start();
-  say("early", 1);
-  ASSERT_TRUE(wait_for_value(rows_like("early"), std::to_string(TAGS), 30000)) << server.log();
-  for (size_t minute = 0; minute <= UNCLAIMED_CHAT_MINUTES + 1 && test_mariadb().value(rows_like("early")) != "0";
-       ++minute)
+  TestMariaDb::Session lock(test_mariadb());
+  ASSERT_TRUE(lock.exec("lock tables chat write")) << lock.error();
+  // 35 lines a minute, within Anna's speech budget, for eight minutes: 280 lines, none of
+  // them waiting long enough to be dropped for its age.
+  constexpr int MINUTES = 8, LINES_A_MINUTE = 35;
+  for (int minute = 0; minute < MINUTES; ++minute) {
+    say("bound " + std::to_string(minute), LINES_A_MINUTE);
     pass_seconds(60);
-  EXPECT_TRUE(wait_for_value(rows_like("early"), "0", 30000)) << server.log();
+  }
+  ASSERT_TRUE(lock.exec("unlock tables")) << lock.error();
+  EXPECT_TRUE(wait_for_value(lines_like("bound"), "256", 30000)) << server.log();
+  EXPECT_TRUE(server.wait_for_log("Global chat reaches the other servers again: 24 lines were dropped meanwhile"))
+      << server.log();
+  // The first 256 said: all of the first seven minutes, 11 of the eighth.
+  auto rows_of = [](const std::string& line) {
+    return test_mariadb().value("select count(*) from chat where chat_text like 'T1:Anna (global): %" + line + "'");
+  };
+  EXPECT_EQ(std::to_string(TAGS), rows_of("bound 7 11"));
+  EXPECT_EQ("0", rows_of("bound 7 12"));
+  EXPECT_EQ(std::to_string(256 * TAGS), test_mariadb().value(rows_like("bound")));
+  EXPECT_EQ(1, times_told());
+}
+
+// With no other server running, nobody takes the rows for the other tags: each is removed
+// once it is ten minutes old by the database's clock, however often the servers restarted
+// since it was written. A server just started removes those an earlier run relayed
+// eleven minutes ago, keeps those of eight minutes ago, and keeps what it relays itself.
+TEST_F(GlobalChatRelay, RowsNobodyTakesAreRemovedOnceTenMinutesOldEvenRightAfterAStart) {
+  auto relayed_ago = [](const std::string& text, int seconds) {
+    ASSERT_TRUE(test_mariadb().exec(
+        "insert into chat (chat_to_server_id, chat_from_account, chat_text, chat_made) values ('reg', 'tester1', "
+        "'T1:Anna (global): " + text + " 1', from_unixtime(unix_timestamp() - " + std::to_string(seconds) + "))"))
+        << test_mariadb().error();
+  };
+  relayed_ago("eleven", 11 * 60);
+  relayed_ago("eight", 8 * 60);
+  use_clock_shift();
+  start();
   say("late", 1);
-  EXPECT_TRUE(wait_for_value(rows_like("late"), std::to_string(TAGS), 30000)) << server.log();
-  pass_seconds(60);
+  ASSERT_TRUE(wait_for_value(rows_like("late"), std::to_string(TAGS), 30000)) << server.log();
+  pass_seconds(60);  // the minute's removal has run
+  EXPECT_TRUE(wait_for_value(rows_like("eleven"), "0", 30000)) << server.log();
+  EXPECT_EQ("1", test_mariadb().value(rows_like("eight"))) << server.log();
   EXPECT_EQ(std::to_string(TAGS), test_mariadb().value(rows_like("late"))) << "a minute old: kept";
+  EXPECT_EQ(0, log_count("relayed chat rows nobody took cannot be removed")) << server.log();
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void quit(ServerHarness& server, TestClient& client, const std::string& characte
 }
 
 // The lines of `seen` that hold `part`.
-int holding(const std::vector<std::string>& seen, const std::string& part) {
+int seen_holding(const std::vector<std::string>& seen, const std::string& part) {
   int n = 0;
   for (const std::string& line : seen) n += line.find(part) != std::string::npos;
   return n;
@@ -73,7 +73,7 @@ TEST_F(ServerWithDatabase, APlayerInTheGameSeesTheHappyHourBeginAndEnd) {
   EXPECT_TRUE(wait_for_value("select bonusMinutesLeft from bonus", "0", 10000));
   advance_clock(MINUTE_MS);
   EXPECT_TRUE(wait_for_line(anna, "XP Happy hour has ended! Thank you Tester!", 10000, &seen)) << server.log();
-  EXPECT_EQ(1, holding(seen, "XP Happy hour has begun")) << "the second minute of the bonus is not announced";
+  EXPECT_EQ(1, seen_holding(seen, "XP Happy hour has begun")) << "the second minute of the bonus is not announced";
   EXPECT_EQ(1, log_count("PAID XP BONUS: val=2.000000 timeleft=1, owner=Tester")) << server.log();
 }
 
@@ -189,10 +189,10 @@ TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSen
   std::vector<std::string> to_anna, to_bert;
   EXPECT_TRUE(wait_for_line(anna, "hello from Dora", 5000, &to_anna));
   EXPECT_TRUE(wait_for_line(bert, "hello from Dora", 5000, &to_bert));
-  EXPECT_EQ(1, holding(to_anna, "Mc(PD): hello from Carl"));
-  EXPECT_EQ(1, holding(to_anna, "Mc(Reg): hello from Dora"));
-  EXPECT_EQ(0, holding(to_bert, "hello from Carl")) << "Bert's account ignores Carl's";
-  EXPECT_EQ(1, holding(to_bert, "Mc(Reg): hello from Dora"));
+  EXPECT_EQ(1, seen_holding(to_anna, "Mc(PD): hello from Carl"));
+  EXPECT_EQ(1, seen_holding(to_anna, "Mc(Reg): hello from Dora"));
+  EXPECT_EQ(0, seen_holding(to_bert, "hello from Carl")) << "Bert's account ignores Carl's";
+  EXPECT_EQ(1, seen_holding(to_bert, "Mc(Reg): hello from Dora"));
 
   // Rows arriving while the server pulls every second: each shown once, in order.
   constexpr int ROWS = 20;
@@ -243,7 +243,7 @@ TEST_F(ServerWithDatabase, AnAccountNameHoldingAQuoteWorksAndTouchesNoOtherRow) 
                                   "('T1', 'tester3', 'reg:from Carl'), ('T1', 'tester4', 'reg:from Dora')"));
   std::vector<std::string> seen;
   EXPECT_TRUE(wait_for_line(cara, "Mcfrom Dora", 5000, &seen));
-  EXPECT_EQ(0, holding(seen, "from Carl")) << "o'neil ignores Carl's account";
+  EXPECT_EQ(0, seen_holding(seen, "from Carl")) << "o'neil ignores Carl's account";
   quit(server, cara, "Cara");
   EXPECT_EQ(1, inventory_lines(server, "Cara", "d0", 3));
 }

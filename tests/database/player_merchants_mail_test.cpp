@@ -178,8 +178,9 @@ TEST_F(PlayerMerchantsAndMail, AnOutsidePurchaseSellsWhatTheStockHoldsAtItsPrice
   Monster& keeper = merchant(740, "Keeper's gear", "Keeper");
   keeper.inventory->add(SWORD, 3, 40);
   keeper.inventory->add(GOLD, 10);
+  // The quantity as the outside shop may write it into its text column.
   exec("insert into pmerchbuyreq (name, owner, item, qty, buyer_account, server) values "
-       "('Keeper''s gear', 'Keeper', '1', '5', 'alice', 'T1')");
+       "('Keeper''s gear', 'Keeper', '1', ' +5 ', 'alice', 'T1')");
 
   check_pmerchbuyreq_table();
   EXPECT_TRUE(settle());
@@ -249,16 +250,88 @@ TEST_F(PlayerMerchantsAndMail, PriorityAttachmentsAndCharacterDeliveriesAreGiven
   EXPECT_EQ(1, count_holding(lines, "M You have received a priority item from the delivery bot: " +
                                         wl.get_full_name(LONGSWORD) + " (qty 4)"));
   EXPECT_EQ(3, count_holding(lines, "M You have received a priority item"));
-  EXPECT_EQ((Rows{{"1", "1"}, {"2", "1"}, {"3", "0"}, {"4", "0"}, {"5", "0"}, {"6", "1"}, {"7", "1"}}),
-            test_mariadb().rows("select attNr, attReceived from attachment order by attNr"));
+  EXPECT_EQ((Rows{{"1", "1"}, {"2", "1"}, {"3", "0"}, {"4", "0"}, {"5", "0"}, {"6", "0"}, {"7", "0"}}),
+            test_mariadb().rows("select attNr, attReceived from attachment order by attNr"))
+      << "a quantity that gives nothing leaves its row waiting";
   EXPECT_EQ((Rows{{"1"}, {"0"}, {"0"}}), test_mariadb().rows("select delReceived from delivery order by delNr"));
-  EXPECT_EQ(1, log_count("attachment 6 gives nothing"));
-  EXPECT_EQ(1, log_count("attachment 7 gives nothing"));
 
   check_mail(0);
   EXPECT_TRUE(settle());
   EXPECT_EQ(2, held(0, SWORD)) << "nothing twice";
   EXPECT_EQ(5, held(0, LONGSWORD));
+  EXPECT_EQ(1, log_count("attachment 6 waits as it stands: its quantity [abc] is no whole number")) << "said once";
+  EXPECT_EQ(1, log_count("attachment 7 waits as it stands: its quantity [0] is no whole number"));
+}
+
+// The rows come from the outside mail service, in text columns: what plainly means a whole
+// number is read as one; a row that still cannot be handed out as it stands (a quantity
+// that is no whole number, an item the server does not know, one with the bank's mark, one
+// whose name would break its line in the files) waits, unmarked, said once in the log.
+TEST_F(PlayerMerchantsAndMail, MailRowsAreReadAsTheyPlainlyStandAndTheRestWait) {
+  const Item UNKNOWN(0x1ff);
+  ASSERT_EQ(nullptr, wl.get_def(UNKNOWN)) << "the case of an item the server does not know";
+  const Item NO_DROP_SWORD(0x10000001), CURSED_SWORD(0x08000001), BANKED_SWORD(0x40000001);
+  Item named_sword(SWORD);
+  named_sword.name = "Old_Blade";
+  struct Case {
+    const char* label;
+    std::string item, quantity;
+    bool given;
+  };
+  const Case cases[] = {
+      {"a blank before", "1", " 7", true},
+      {"a blank after", "1", "7 ", true},
+      {"a plus sign", "1", "+7", true},
+      {"tabs and a line end", "1", "\t7\r\n", true},
+      {"leading zeros", "1", "007", true},
+      {"a decimal point", "1", "7.0", false},
+      {"an exponent", "1", "1e1", false},
+      {"hexadecimal", "1", "0x7", false},
+      {"two numbers", "1", "7 7", false},
+      {"a blank after the sign", "1", "+ 7", false},
+      {"a sign alone", "1", "+", false},
+      {"nothing", "1", "", false},
+      {"below one", "1", "-7", false},
+      {"zero", "1", "0", false},
+      {"past the int range", "1", "2147483648", false},
+      {"no-drop", "10000001", "1", true},
+      {"cursed", "8000001", "1", true},
+      {"a name", "1..Old_Blade", "1", true},
+      {"the bank's mark", "40000001", "1", false},
+      {"an unknown item", "1ff", "1", false},
+      {"a line break in the name", "1..Bad\nITEM=100", "1", false},
+  };
+  join_account(0, "Alice", "alice");
+  exec("insert into mail (mailNr, mailTo, mailFrom, mailServer, mailPriority) values (1, 'Alice', 'Bob', 'T1', 1)");
+  int number = 0;
+  for (const Case& c : cases)
+    exec("insert into attachment (attNr, attMailNr, attItem, attQty) values (" + std::to_string(++number) + ", 1, '" +
+         c.item + "', '" + c.quantity + "')");
+  // A delivery to the character is read the same way.
+  exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty, delServer) values "
+       "(1, 'Alice', 0, '40000001', 2, 'T1'), (2, 'Alice', 0, '1', 3, 'T1')");
+
+  for (int run = 0; run < 2; ++run) {
+    check_mail(0);
+    EXPECT_TRUE(settle());
+  }
+  number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string nr = std::to_string(++number);
+    EXPECT_EQ(c.given ? "1" : "0", test_mariadb().value("select attReceived from attachment where attNr=" + nr));
+    EXPECT_EQ(c.given ? 0 : 1, log_count("attachment " + nr + " waits as it stands")) << log();
+  }
+  EXPECT_EQ(5 * 7 + 3, held(0, SWORD));
+  EXPECT_EQ(1, held(0, NO_DROP_SWORD));
+  EXPECT_EQ(1, held(0, CURSED_SWORD));
+  EXPECT_EQ(1, held(0, named_sword));
+  EXPECT_EQ(0, held(0, BANKED_SWORD));
+  EXPECT_EQ(0, player_inventories[0].count_in_bank()) << "nothing put in his bank";
+  EXPECT_EQ((Rows{{"1", "0"}, {"2", "1"}}), test_mariadb().rows("select delNr, delReceived from delivery order by delNr"));
+  EXPECT_EQ(1, log_count("delivery 1 waits as it stands: its item [40000001] carries the bank's mark"));
+  EXPECT_EQ(1, log_count("attachment 21 waits as it stands: its item's name holds a control byte"));
+  EXPECT_EQ("0", test_mariadb().value("select count(*) from moveReceipt")) << "every claim settled, none left over";
 }
 
 TEST_F(PlayerMerchantsAndMail, AFloodOfAttachmentsArrivesFiftyAMinute) {

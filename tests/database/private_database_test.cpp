@@ -521,7 +521,8 @@ TEST_F(PrivateDatabaseRun, EachFailureIsLoggedOnceAndTriedUntilItsCauseIsGone) {
 // A server killed while it makes the data folder leaves the set-up running: the next
 // start ends it before making the folder anew. A pid file that names another live program
 // by now (the number was given again) is not taken over, and that program is left alone,
-// at the start and at the stop.
+// at the start and at the stop. A database left running whose socket file is gone is
+// ended and started anew.
 TEST_F(PrivateDatabaseRun, WhatAKilledServerLeftIsEndedOrTakenOverAndNothingElse) {
   ASSERT_TRUE(server.start_listening()) << server.log();
   ASSERT_TRUE(server.wait_for_log("Making the private database", DATABASE_READY_MS)) << server.log();
@@ -567,8 +568,22 @@ TEST_F(PrivateDatabaseRun, WhatAKilledServerLeftIsEndedOrTakenOverAndNothingElse
       << server.log();
   for (const pid_t pid : set_up) EXPECT_FALSE(platform::process_running(pid)) << pid << " was left running";
   EXPECT_EQ(0, server.count_in_log("Taking over")) << server.log();
+
+  // Killed again, its database left running, and the database's socket file removed:
+  // nobody can reach that database, so the next start ends it and starts one anew on the
+  // folder, and the stop leaves nothing of the server's running.
+  const pid_t left = database_pid();
+  server.stop(SIGKILL);
+  ASSERT_TRUE(platform::process_running(left)) << "the database ended with its server";
+  ASSERT_TRUE(std::filesystem::remove(server.path("database/mariadb.sock")));
+  ASSERT_TRUE(start_with_database(2)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("cannot be reached (its socket file is gone): it is ended and started anew"))
+      << server.log();
+  EXPECT_FALSE(platform::process_running(left)) << "the database nobody could reach still runs";
   EXPECT_EQ(0, server.stop(SIGTERM));
   EXPECT_TRUE(platform::process_running(other)) << "another program was ended";
+  EXPECT_EQ(std::vector<pid_t>{}, platform::processes_with_argument("--datadir=" + server.path("database/data")))
+      << "a database of the server outlived it";
 }
 
 }  // namespace

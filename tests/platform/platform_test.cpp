@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
 #include "platform/random.h"
+#include "platform/signal_free_thread.h"
 #include "platform/textfile.h"
 #include "tests/common/temp_dir.h"
 #include "tests/saved_global.h"
@@ -54,6 +58,51 @@ TEST(Random, PrivateStreamDoesNotDisturbGlobal) {
   own.next();
   own.next();
   EXPECT_EQ(a, platform::rand15());
+}
+
+// Threads that draw at the same time, each from a stream of its own: each gets the whole
+// sequence of its seed (a shared stream would deal its values out among them), and the
+// global stream, the loop's, is where it was.
+TEST(Random, EachThreadWithAStreamOfItsOwnDrawsItsSeedsSequence) {
+  SavedRandomStream saved;
+  platform::seed_random(7);
+  const uint32_t global_before = platform::random_state();
+  constexpr int THREADS = 4, DRAWS = 2000;
+  std::vector<int> expected;
+  platform::Rand15 reference(1);
+  for (int i = 0; i < DRAWS; ++i) expected.push_back(reference.next());
+  std::vector<std::vector<int>> drawn(THREADS);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t)
+    threads.emplace_back([&drawn, t] {
+      const platform::ThreadRandomStream own(1);
+      for (int i = 0; i < DRAWS; ++i) drawn[static_cast<size_t>(t)].push_back(platform::rand15());
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < THREADS; ++t) EXPECT_EQ(expected, drawn[static_cast<size_t>(t)]) << "thread " << t;
+  EXPECT_EQ(global_before, platform::random_state());
+  {
+    const platform::ThreadRandomStream own(1);
+    EXPECT_EQ(41, platform::rand15());
+  }
+  EXPECT_EQ(global_before, platform::random_state()) << "the loop's stream was not drawn from";
+  platform::rand15();
+  EXPECT_NE(global_before, platform::random_state()) << "and is drawn from again once the thread's own has gone";
+}
+
+// The stop signals are the loop's: a thread of the program's own has every one of them
+// blocked from its first instruction, and its maker's mask is as it was.
+TEST(SignalFreeThread, BlocksEverySignalFromItsFirstInstruction) {
+  sigset_t none, before, after, in_thread;
+  sigemptyset(&none);
+  ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, &none, &before));
+  sigemptyset(&in_thread);
+  platform::start_signal_free_thread([&in_thread] { pthread_sigmask(SIG_BLOCK, nullptr, &in_thread); }).join();
+  pthread_sigmask(SIG_SETMASK, &before, &after);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGCHLD, SIGPIPE}) {
+    EXPECT_EQ(1, sigismember(&in_thread, signal)) << "signal " << signal;
+    EXPECT_EQ(0, sigismember(&after, signal)) << "the maker's mask changed: signal " << signal;
+  }
 }
 
 TEST(Clock, FakeClockOverridesAndReleases) {
