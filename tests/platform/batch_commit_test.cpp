@@ -118,30 +118,38 @@ TEST(BatchCommit, ABatchThatCannotBeWrittenChangesNothing) {
   EXPECT_EQ("old", scene.state());
 }
 
-// The writer is ended (as by kill -9: nothing of the process runs after) after its n-th
-// write that reaches the disk, for every n; the next start finishes or drops what it
-// finds. The files are then all old or all new, and nothing else is left.
+constexpr int KILLED = 7;
+
+// The batch committed by a child process that is ended (as by kill -9: nothing of it runs
+// after) after its n-th write that reaches the disk: KILLED, or 0 when the batch needed
+// fewer writes and was committed, 1 when it failed.
+int commit_killed_after_write(const std::vector<platform::BatchFile>& files, const std::string& journal,
+                              int deadly) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int writes = 0;
+    platform::BatchFailure failure;
+    platform::BatchProbe probe;
+    probe.after_each_write = [&] {
+      if (++writes == deadly) _exit(KILLED);
+    };
+    _exit(platform::commit_batch(files, journal, failure, probe) ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The writer is ended after its n-th write that reaches the disk, for every n; the next
+// start finishes or drops what it finds. The files are then all old or all new, and
+// nothing else is left.
 TEST(BatchCommit, DeathAfterAnyWriteLeavesEveryFileOldOrEveryFileNew) {
   std::map<std::string, int> seen;
   for (int deadly = 1;; ++deadly) {
     Scene scene;
-    const std::vector<platform::BatchFile> files = scene.batch();
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int writes = 0;
-      platform::BatchFailure failure;
-      platform::BatchProbe probe;
-      probe.after_each_write = [&] {
-        if (++writes == deadly) _exit(7);
-      };
-      platform::commit_batch(files, scene.journal, failure, probe);
-      _exit(0);  // the batch needed fewer writes: done
-    }
-    int status = 0;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    const bool finished = WEXITSTATUS(status) == 0;
+    const int status = commit_killed_after_write(scene.batch(), scene.journal, deadly);
+    ASSERT_TRUE(status == 0 || status == KILLED) << status;
+    const bool finished = status == 0;
 
     platform::BatchFailure failure;
     const platform::JournalRecovery recovery = platform::recover_batch_journal(scene.journal, failure);
@@ -195,27 +203,14 @@ void expect_the_next_batch_old_or_new_wherever_it_dies(size_t failing, int error
     Scene scene;
     platform::BatchFailure failure;
     platform::commit_batch(scene.batch(), scene.journal, failure, failing_call(failing, error));
-    const std::vector<platform::BatchFile> files = scene.newer_batch();
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int writes = 0;
-      platform::BatchProbe probe;
-      probe.after_each_write = [&] {
-        if (++writes == deadly) _exit(7);
-      };
-      _exit(platform::commit_batch(files, scene.journal, failure, probe) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(1, WEXITSTATUS(status)) << "the batch after the failed one failed";
+    const int status = commit_killed_after_write(scene.newer_batch(), scene.journal, deadly);
+    ASSERT_TRUE(status == 0 || status == KILLED) << "the batch after the failed one: " << status;
     const platform::JournalRecovery recovery = platform::recover_batch_journal(scene.journal, failure);
     EXPECT_NE(platform::JournalRecovery::Failed, recovery) << failure.step << " " << failure.path;
     platform::remove_abandoned_temporaries(scene.dir.path());
     EXPECT_NE("mixed", scene.state());
     EXPECT_TRUE(scene.only_files()) << ::testing::PrintToString(scene.names());
-    if (WEXITSTATUS(status) != 7) break;
+    if (status != KILLED) break;
   }
 }
 
