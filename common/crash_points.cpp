@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,29 +15,66 @@ namespace {
 struct CrashPoint {
   std::string name;
   long count = 0;  // 0: none
+  int error = 0;   // 0: a crash after the step; else the step fails with it
 };
+
+int error_number(const char* text) {
+  static const struct {
+    const char* name;
+    int number;
+  } known[] = {{"EIO", EIO}, {"EMFILE", EMFILE}, {"ENOSPC", ENOSPC}, {"EROFS", EROFS}};
+  for (const auto& k : known)
+    if (std::strcmp(text, k.name) == 0) return k.number;
+  const long n = std::strtol(text, nullptr, 10);
+  return n > 0 && n < 4096 ? static_cast<int>(n) : 0;
+}
 
 CrashPoint read_crash_point() {
   CrashPoint point;
   const char* setting = std::getenv("DREL_CRASH_AT");
   if (!setting) return point;
-  const char* colon = std::strrchr(setting, ':');
+  const char* colon = std::strchr(setting, ':');
   if (!colon) return point;
-  const long n = std::strtol(colon + 1, nullptr, 10);
+  char* end = nullptr;
+  const long n = std::strtol(colon + 1, &end, 10);
   if (n < 1) return point;
+  if (*end == ':') {
+    point.error = error_number(end + 1);
+    if (point.error == 0) return point;
+  } else if (*end != '\0') {
+    return point;
+  }
   point.name.assign(setting, static_cast<size_t>(colon - setting));
   point.count = n;
   return point;
 }
 
+const CrashPoint& crash_point() {
+  static const CrashPoint point = read_crash_point();
+  return point;
+}
+
+// Whether this is the n-th step of the point's name.
+bool reached(const CrashPoint& point, const char* name) {
+  static std::atomic<long> seen{0};
+  if (point.count == 0 || point.name != name) return false;
+  return seen.fetch_add(1) + 1 == point.count;
+}
+
 }  // namespace
 
 void durable_step(const char* name) {
-  static const CrashPoint point = read_crash_point();
-  static std::atomic<long> seen{0};
-  if (point.count == 0 || point.name != name) return;
-  if (seen.fetch_add(1) + 1 != point.count) return;
+  const CrashPoint& point = crash_point();
+  if (point.error != 0 || !reached(point, name)) return;
   std::fprintf(stderr, "crash point: killed after %s:%ld\n", name, point.count);
   std::fflush(stderr);
   ::kill(::getpid(), SIGKILL);
+}
+
+int injected_fault(const char* name) {
+  const CrashPoint& point = crash_point();
+  if (point.error == 0 || !reached(point, name)) return 0;
+  std::fprintf(stderr, "crash point: %s:%ld failed with %s\n", name, point.count, std::strerror(point.error));
+  std::fflush(stderr);
+  return point.error;
 }

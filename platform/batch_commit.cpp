@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -47,25 +48,70 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
+// The calls to the system a batch makes, each asked of the probe first: a test's fault
+// stands in for the call, with its error in errno.
+class Disk {
+ public:
+  explicit Disk(const BatchProbe& probe) : probe_(probe) {}
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
+  void wrote() const {
+    if (probe_.after_each_write) probe_.after_each_write();
   }
-  return true;
-}
+  int make_temporary(std::string& templ, const char* step, const std::string& path) const {
+    return faulted(step, path) ? -1 : ::mkstemp(templ.data());
+  }
+  bool write_all(int fd, std::string_view text, const char* step, const std::string& path) const {
+    if (faulted(step, path)) return false;
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd, text.data(), text.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+  bool sync(int fd, const char* step, const std::string& path) const {
+    return !faulted(step, path) && ::fsync(fd) == 0;
+  }
+  bool sync_folder(const std::string& folder) const {
+    if (faulted("folder open", folder)) return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = sync(fd, "folder sync", folder);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+  }
+  bool rename(const std::string& from, const std::string& to, const char* step) const {
+    return !faulted(step, to) && ::rename(from.c_str(), to.c_str()) == 0;
+  }
+  // The file's content; nothing with errno set (ENOENT: there is none).
+  std::optional<std::string> read(const std::string& path, const char* step) const {
+    if (faulted(step, path)) return std::nullopt;
+    errno = 0;
+    std::optional<std::string> text = read_binary_file(path);
+    if (!text && errno == 0) errno = EIO;
+    return text;
+  }
+  // Gone afterwards (it may have been gone before).
+  bool remove(const std::string& path, const char* step) const {
+    return !faulted(step, path) && (::unlink(path.c_str()) == 0 || errno == ENOENT);
+  }
+
+ private:
+  bool faulted(const char* step, const std::string& path) const {
+    if (!probe_.fault) return false;
+    const int error = probe_.fault(step, path);
+    if (error == 0) return false;
+    errno = error;
+    return true;
+  }
+
+  const BatchProbe& probe_;
+};
 
 // A temporary beside its file, open, locked (so that no sweep takes it while the batch
 // lives) and holding the whole content, synced.
@@ -78,8 +124,7 @@ struct Temporary {
 
 class Batch {
  public:
-  Batch(BatchFailure& failure, const std::function<void()>& after_each_write)
-      : failure_(failure), after_(after_each_write) {}
+  Batch(BatchFailure& failure, const Disk& disk) : failure_(failure), disk_(disk) {}
   ~Batch() {
     // Temporaries not renamed (a failure before the journal) go; the locks end with them.
     for (Temporary& t : temps_) {
@@ -92,14 +137,11 @@ class Batch {
     failure_ = {path, error, step};
     return false;
   }
-  void wrote() {
-    if (after_) after_();
-  }
 
   bool write_temporary(const BatchFile& f) {
     Temporary t;
     std::string templ = f.path + ".tmpXXXXXX";
-    t.fd = ::mkstemp(templ.data());
+    t.fd = disk_.make_temporary(templ, "temporary open", f.path);
     if (t.fd < 0) return fail(f.path, "temporary");
     t.path = templ;
     temps_.push_back(t);
@@ -109,13 +151,13 @@ class Batch {
     Temporary& kept = temps_.back();
     for (const TextPart& part : f.parts) {
       if (!part) continue;
-      if (!write_all(t.fd, *part)) return fail(f.path, "write");
+      if (!disk_.write_all(t.fd, *part, "temporary write", f.path)) return fail(f.path, "write");
       hash.add(*part);
       kept.size += part->size();
     }
     kept.hash = hash.value;
-    if (::fsync(t.fd) != 0) return fail(f.path, "sync");
-    wrote();
+    if (!disk_.sync(t.fd, "temporary sync", f.path)) return fail(f.path, "sync");
+    disk_.wrote();
     return true;
   }
 
@@ -125,8 +167,8 @@ class Batch {
     std::set<std::string> folders;
     for (const Temporary& t : temps_) folders.insert(folder_of(t.path));
     for (const std::string& folder : folders)
-      if (!sync_folder(folder)) return fail(folder, "sync");
-    if (!folders.empty()) wrote();
+      if (!disk_.sync_folder(folder)) return fail(folder, "sync");
+    if (!folders.empty()) disk_.wrote();
     return true;
   }
 
@@ -144,19 +186,22 @@ class Batch {
     }
     text += std::string(END_MARK) + std::to_string(files.size()) + "\n";
     std::string templ = journal + ".tmpXXXXXX";
-    const int fd = ::mkstemp(templ.data());
+    const int fd = disk_.make_temporary(templ, "journal open", journal);
     if (fd < 0) return fail(journal, "journal");
-    const bool written = write_all(fd, text) && ::fsync(fd) == 0;
+    const bool written = disk_.write_all(fd, text, "journal write", journal) && disk_.sync(fd, "journal sync", journal);
     const int error = errno;
     ::close(fd);
-    if (!written || ::rename(templ.c_str(), journal.c_str()) != 0) {
+    if (!written || !disk_.rename(templ, journal, "journal rename")) {
       const int rename_error = written ? errno : error;
       ::unlink(templ.c_str());
       return fail(journal, "journal", rename_error);
     }
-    if (!sync_folder(folder_of(journal))) return fail(journal, "journal");
-    keep_ = true;  // from here on the batch is decided: start-up finishes it
-    wrote();
+    // From here on the batch is decided, whatever fails: its temporaries stay for whoever
+    // reads the journal next (the next batch, or start-up) to put in place. Removed, they
+    // would leave a journal that no one could finish.
+    keep_ = true;
+    if (!disk_.sync_folder(folder_of(journal))) return fail(journal, "journal");
+    disk_.wrote();
     return true;
   }
 
@@ -166,23 +211,23 @@ class Batch {
     for (const BatchFile& f : files) {
       folders.insert(folder_of(f.path));
       if (f.remove) {
-        if (::unlink(f.path.c_str()) != 0 && errno != ENOENT) return fail(f.path, "remove");
+        if (!disk_.remove(f.path, "remove")) return fail(f.path, "remove");
       } else {
         Temporary& t = temps_[temp++];
-        if (::rename(t.path.c_str(), f.path.c_str()) != 0) return fail(f.path, "rename");
+        if (!disk_.rename(t.path, f.path, "rename")) return fail(f.path, "rename");
         t.path.clear();
         report_replacement(f.path);
       }
-      wrote();
+      disk_.wrote();
     }
     for (const std::string& folder : folders)
-      if (!sync_folder(folder)) return fail(folder, "rename");
+      if (!disk_.sync_folder(folder)) return fail(folder, "rename");
     return true;
   }
 
  private:
   BatchFailure& failure_;
-  const std::function<void()>& after_;
+  const Disk& disk_;
   std::vector<Temporary> temps_;
   bool keep_ = false;
 };
@@ -257,43 +302,84 @@ bool read_journal(std::string_view text, std::vector<JournalEntry>& out) {
   return false;
 }
 
-// Whether the file holds exactly the content the entry's temporary held: the rename took
-// place.
-bool holds_renamed_content(const JournalEntry& e) {
-  if (!e.checked) return true;  // a version 1 journal cannot tell: a missing temporary was renamed
+// What became of a journal's entry, as far as the disk tells.
+enum class EntryState {
+  waiting,     // its temporary is there, or its file to remove: not done
+  maybe_done,  // renamed (its file holds its content) or removed, or unchanged
+  lost,        // its temporary is gone and its file does not hold its content
+  unknown      // the disk did not answer: nothing can be decided
+};
+
+EntryState state_of(const JournalEntry& e, int& error) {
+  const std::string& there = e.remove ? e.target : e.temp;
+  if (::access(there.c_str(), F_OK) == 0) return EntryState::waiting;
+  error = errno;
+  if (error != ENOENT) return EntryState::unknown;
+  if (e.remove || !e.checked) return EntryState::maybe_done;  // a version 1 journal cannot tell
+  errno = 0;
   const std::optional<std::string> text = read_binary_file(e.target);
-  if (!text || text->size() != e.size) return false;
+  if (!text) {
+    error = errno;
+    return error == ENOENT ? EntryState::lost : EntryState::unknown;
+  }
   ContentHash hash;
   hash.add(*text);
-  return hash.value == e.hash;
+  return text->size() == e.size && hash.value == e.hash ? EntryState::maybe_done : EntryState::lost;
 }
 
-// Finishes the whole journal's renames and removals; false (with the failure) when one
-// cannot be done or a temporary is missing whose file does not hold its content.
-bool finish_journal(const std::vector<JournalEntry>& entries, BatchFailure& failure) {
-  std::set<std::string> folders;
+// Finishes the whole journal's renames and removals. A journal whose new content is partly
+// gone is not put in place any further: when nothing of it was, it is dropped (the files
+// are as the batch before it left them); otherwise it stays, failed "missing".
+JournalRecovery finish_journal(const std::vector<JournalEntry>& entries, const std::string& journal,
+                               BatchFailure& failure, const Disk& disk) {
+  std::vector<EntryState> states;
   for (const JournalEntry& e : entries) {
-    folders.insert(folder_of(e.target));
-    if (e.remove) {
-      if (::unlink(e.target.c_str()) != 0 && errno != ENOENT) {
-        failure = {e.target, errno, "remove"};
-        return false;
-      }
-      continue;
-    }
-    if (::access(e.temp.c_str(), F_OK) != 0) {
-      // Gone: renamed already, unless the file does not hold what the temporary held.
-      if (holds_renamed_content(e)) continue;
-      failure = {e.target, ENOENT, "missing"};
-      return false;
-    }
-    if (::rename(e.temp.c_str(), e.target.c_str()) != 0) {
-      failure = {e.target, errno, "rename"};
-      return false;
+    int error = 0;
+    states.push_back(state_of(e, error));
+    if (states.back() == EntryState::unknown) {
+      failure = {e.target, error, "journal"};
+      return JournalRecovery::Failed;
     }
   }
-  for (const std::string& folder : folders) sync_folder(folder);
-  return true;
+  const auto lost = std::find(states.begin(), states.end(), EntryState::lost);
+  if (lost != states.end()) {
+    failure = {entries[static_cast<size_t>(lost - states.begin())].target, ENOENT, "missing"};
+    // Renames and removals go in the journal's order: when its first did not happen, none did.
+    if (states.front() == EntryState::maybe_done) return JournalRecovery::Failed;
+    if (!disk.remove(journal, "journal remove")) {
+      failure = {journal, errno, "remove"};
+      return JournalRecovery::Failed;
+    }
+    for (const JournalEntry& e : entries)
+      if (!e.remove) ::unlink(e.temp.c_str());
+    disk.sync_folder(folder_of(journal));
+    return JournalRecovery::NotBegun;
+  }
+  std::set<std::string> folders;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const JournalEntry& e = entries[i];
+    folders.insert(folder_of(e.target));
+    if (states[i] != EntryState::waiting) continue;
+    const bool done = e.remove ? disk.remove(e.target, "remove") : disk.rename(e.temp, e.target, "rename");
+    if (!done) {
+      failure = {e.target, errno, e.remove ? "remove" : "rename"};
+      return JournalRecovery::Failed;
+    }
+    disk.wrote();
+  }
+  // On disk before the journal goes, or the journal stays for the next try.
+  for (const std::string& folder : folders)
+    if (!disk.sync_folder(folder)) {
+      failure = {folder, errno, "rename"};
+      return JournalRecovery::Failed;
+    }
+  if (!disk.remove(journal, "journal remove")) {
+    failure = {journal, errno, "remove"};
+    return JournalRecovery::Failed;
+  }
+  disk.wrote();
+  disk.sync_folder(folder_of(journal));
+  return JournalRecovery::Finished;
 }
 
 }  // namespace
@@ -310,16 +396,18 @@ std::string joined_text(const std::vector<TextPart>& parts) {
 }
 
 bool commit_batch(const std::vector<BatchFile>& files, const std::string& journal_path, BatchFailure& failure,
-                  const std::function<void()>& after_each_write) {
+                  const BatchProbe& probe) {
   failure = {};
-  Batch batch(failure, after_each_write);
+  const Disk disk(probe);
+  Batch batch(failure, disk);
   for (const BatchFile& f : files)
     if (has_journal_breaking_byte(f.path)) return batch.fail(f.path, "temporary", EINVAL);
-  // A journal left standing by an earlier batch (one of its renames failed) is that batch
-  // half put in place: it is finished before anything new is written, and while it cannot
-  // be, nothing is. Dropping it would leave its batch half applied for good.
+  // A journal left standing by an earlier batch (it failed once its journal was in place)
+  // is that batch decided and perhaps half put in place: it is finished before anything
+  // new is written, and while it cannot be, nothing is. Dropping it would leave its batch
+  // half applied for good.
   BatchFailure earlier;
-  const JournalRecovery standing = recover_batch_journal(journal_path, earlier);
+  const JournalRecovery standing = recover_batch_journal(journal_path, earlier, probe);
   if (standing == JournalRecovery::Failed) {
     failure = earlier;
     failure.step = "journal";
@@ -330,28 +418,31 @@ bool commit_batch(const std::vector<BatchFile>& files, const std::string& journa
   if (!batch.sync_temporaries_folders()) return false;
   if (!batch.write_journal(files, journal_path)) return false;
   if (!batch.put_in_place(files)) return false;
-  if (::unlink(journal_path.c_str()) != 0) return batch.fail(journal_path, "remove");
-  sync_folder(folder_of(journal_path));
-  batch.wrote();
+  if (!disk.remove(journal_path, "journal remove")) return batch.fail(journal_path, "remove");
+  disk.wrote();
+  // Left undone, a power loss brings the journal back: its files hold its content, so the
+  // next start finds it finished.
+  disk.sync_folder(folder_of(journal_path));
   return true;
 }
 
-JournalRecovery recover_batch_journal(const std::string& journal_path, BatchFailure& failure) {
+JournalRecovery recover_batch_journal(const std::string& journal_path, BatchFailure& failure,
+                                      const BatchProbe& probe) {
   failure = {};
-  const std::optional<std::string> text = read_binary_file(journal_path);
-  if (!text) return JournalRecovery::None;
+  const Disk disk(probe);
+  const std::optional<std::string> text = disk.read(journal_path, "journal read");
+  if (!text) {
+    if (errno == ENOENT) return JournalRecovery::None;
+    // Not known to be absent: taken for none, a standing batch would be dropped.
+    failure = {journal_path, errno, "journal"};
+    return JournalRecovery::Failed;
+  }
   std::vector<JournalEntry> entries;
   if (!read_journal(*text, entries)) {
     ::unlink(journal_path.c_str());
     return JournalRecovery::Discarded;
   }
-  if (!finish_journal(entries, failure)) return JournalRecovery::Failed;
-  if (::unlink(journal_path.c_str()) != 0) {
-    failure = {journal_path, errno, "remove"};
-    return JournalRecovery::Failed;
-  }
-  sync_folder(folder_of(journal_path));
-  return JournalRecovery::Finished;
+  return finish_journal(entries, journal_path, failure, disk);
 }
 
 }  // namespace platform

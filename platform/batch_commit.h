@@ -7,7 +7,8 @@
 // the folders synced and the journal removed. Death before the journal is in place leaves
 // every file old (the temporaries are leftovers that start-up removes); death after it
 // leaves a journal that start-up finishes, so that every file is new. A journal that
-// stands when a batch begins (an earlier batch whose rename failed) is finished first.
+// stands when a batch begins (an earlier batch that failed once its journal was in place)
+// is finished first.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,26 +35,43 @@ struct BatchFailure {
   std::string step;  // "temporary", "write", "sync", "journal", "rename", "remove"
 };
 
+// A test's hands in a batch. `fault` is asked before each call the batch makes to the
+// system, with the step's name and its path: an error number makes that call fail with it,
+// as a failing disk or a full table of open files would, and 0 lets it run. The steps:
+// "temporary open", "temporary write", "temporary sync" (each file's temporary), "folder
+// open", "folder sync" (each folder synced), "journal open", "journal write", "journal
+// sync", "journal rename", "rename" and "remove" (each file put in place, also when a
+// journal is finished) and "journal remove". `after_each_write` is called after each step
+// that reaches the disk: a test ends the process there to see what a crash leaves.
+struct BatchProbe {
+  std::function<int(const char* step, const std::string& path)> fault;
+  std::function<void()> after_each_write;
+};
+
 // Commits the batch. False, with the reason, when it could not be: then every file is as
-// it was before (unless the failure came after the journal was in place, when the journal
-// stays, to be finished by the next batch or at start-up; `failure.step` then says "rename"
-// or "remove"). A standing journal that cannot be finished fails the batch before it writes
+// it was before, unless the failure came once the journal was in place. From then on the
+// batch is decided: the journal and its temporaries stay, to be finished by the next batch
+// or at start-up, whatever fails (`failure.step` then says "journal", "rename" or
+// "remove"). A standing journal that cannot be finished fails the batch before it writes
 // anything (`failure.step` "journal", with the earlier batch's path and error). A path
-// holding a line break or a tab is refused. `after_each_write`, when given, is called after
-// each step that reaches the disk: a test ends the process there to see what a crash
-// leaves.
+// holding a line break or a tab is refused.
 bool commit_batch(const std::vector<BatchFile>& files, const std::string& journal_path, BatchFailure& failure,
-                  const std::function<void()>& after_each_write = {});
+                  const BatchProbe& probe = {});
 
 enum class JournalRecovery {
   None,       // no journal
   Finished,   // a whole journal: its renames and removals are done, the journal gone
   Discarded,  // a journal that was not whole (it cannot be, unless damaged): removed
+  NotBegun,   // a whole journal that cannot be finished (`failure.path` names a file whose
+              // temporary is gone) and of which nothing was put in place: removed with its
+              // temporaries, every file is as the batch before it left it
   Failed      // a whole journal that could not be finished: it stays. `failure.step` "missing":
-              // a temporary is gone and its file does not hold its content (lost, not renamed)
+              // a temporary is gone and its file does not hold its content (lost, not renamed),
+              // while a file before it in the journal may hold its new content
 };
 // At start-up, before any file the batches write is read.
-JournalRecovery recover_batch_journal(const std::string& journal_path, BatchFailure& failure);
+JournalRecovery recover_batch_journal(const std::string& journal_path, BatchFailure& failure,
+                                      const BatchProbe& probe = {});
 
 // The content joined.
 std::string joined_text(const std::vector<TextPart>& parts);

@@ -134,10 +134,13 @@ void submit_waiting() {
   fresh_receipts = false;
   world_writer().submit_job([files = std::move(batch.files), journal = journal_path(), step] {
     platform::BatchFailure failure;
-    const bool committed = platform::commit_batch(files, journal, failure, [step] {
+    platform::BatchProbe probe;
+    probe.fault = [](const char* name, const std::string&) { return injected_fault(name); };
+    probe.after_each_write = [step] {
       durable_step("save");
       if (step[0] == 'r') durable_step(step);
-    });
+    };
+    const bool committed = platform::commit_batch(files, journal, failure, probe);
     std::lock_guard<std::mutex> lock(answer_mutex);
     answer = {true, committed, failure};
   });
@@ -218,14 +221,20 @@ bool start_saving() {
     case platform::JournalRecovery::Discarded:
       writelog("dropped the damaged journal %s", journal_path().c_str());
       break;
+    case platform::JournalRecovery::NotBegun:
+      writelog("dropped the save the server was writing when it last stopped: the new content of %s is gone and "
+               "none of that save's files was replaced, so every file is as the save point before it left it",
+               f.path.c_str());
+      break;
     case platform::JournalRecovery::Failed:
       if (f.step == "missing") {
         // After a power loss or a hand that removed it: the save cannot be finished, nor
-        // taken back. The journal stays for whoever mends it.
+        // taken back, as files before it in the journal may hold their new content. The
+        // journal stays for whoever mends it.
         writelog("CANNOT START: the save the server was writing when it last stopped names a file whose new "
-                 "content is gone: %s does not hold it and its temporary is missing. The files are not as any "
-                 "save point left them; %s is kept. Restore the folder from a backup, or remove the journal to "
-                 "start with the files as they are.",
+                 "content is gone: %s does not hold it and its temporary is missing, while files before it may "
+                 "hold that save's content. The files may not be as one save point left them; %s is kept. "
+                 "Restore the folder from a backup, or remove the journal to start with the files as they are.",
                  f.path.c_str(), journal_path().c_str());
         return false;
       }

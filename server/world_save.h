@@ -21,9 +21,10 @@
 #include <vector>
 
 // Before any saved file is read at start-up: finishes the batch a killed server left
-// half put in place (or drops one it had not begun to), removes the temporary files its
-// writers left, and opens the store. False (logged) when the interrupted batch cannot be
-// finished: the files are then not as any save point left them.
+// half put in place (or drops one it had not begun to, or whose new content is partly gone
+// while none of its files was replaced), removes the temporary files its writers left, and
+// opens the store. False (logged) when the interrupted batch cannot be finished: the files
+// may then not be as one save point left them.
 bool start_saving();
 
 // The minute's save: a save point at once, or as soon as the save's thread is free.

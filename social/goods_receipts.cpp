@@ -49,6 +49,10 @@ struct Sent {
 std::vector<Received> received;
 std::vector<ReceivedMove> undos;
 std::vector<Sent> sent;
+// Claims start-up left claimed, and the lines of the ledger on disk that could not be read
+// while the claims they may hold are not known yet (receipt_ledger.h).
+std::vector<ReceivedMove> held;
+int unread_lines = 0;
 bool must_gather = false;
 bool ledger_changed = false;  // since the last gather: a move settled, written or given back
 uint64_t generation = 0;
@@ -178,10 +182,16 @@ Step clean(const std::string& receipt) {
 struct EarlierSettlement {
   bool complete = false;
   std::set<std::string> sent_found;  // outbox moves whose row was written
+  std::vector<ReceivedMove> held;    // left claimed, neither settled nor undone
 };
 
-EarlierSettlement settle_earlier_runs(const std::set<std::string>& in_ledger, const std::set<std::string>& outbox,
-                                      const std::string& server) {
+// What the ledger on disk says of the earlier runs' claims.
+struct LedgerOnDisk {
+  std::set<std::string> in_ledger, outbox, held;
+  bool unread = false;  // lines that could not be read: any claim it does not name may be theirs
+};
+
+EarlierSettlement settle_earlier_runs(const LedgerOnDisk& ledger, const std::string& server) {
   EarlierSettlement out;
   std::optional<DbRows> rows =
       db_query("select receipt, kind, rowNr from moveReceipt where server='" + db_escape(server) +
@@ -192,7 +202,7 @@ EarlierSettlement settle_earlier_runs(const std::set<std::string>& in_ledger, co
     const std::string receipt = rows->text(0), kind = rows->text(1);
     const std::optional<int64_t> row = rows->int_column(2, 0, INT32_MAX);
     if (kind == RECEIPT_SENT) {
-      if (outbox.count(receipt))
+      if (ledger.outbox.count(receipt))
         out.sent_found.insert(receipt);
       else if (clean(receipt) != Step::done)
         return out;
@@ -201,7 +211,14 @@ EarlierSettlement settle_earlier_runs(const std::set<std::string>& in_ledger, co
     }
   }
   for (const ReceivedMove& m : found) {
-    const Step step = in_ledger.count(m.receipt) ? settle(m) : undo(m);
+    const bool named = ledger.in_ledger.count(m.receipt) != 0;
+    // A claim a line that could not be read may hold stays as it is: undone, it would give
+    // its goods a second time; settled, it could lose them.
+    if (ledger.held.count(m.receipt) || (ledger.unread && !named)) {
+      out.held.push_back(m);
+      continue;
+    }
+    const Step step = named ? settle(m) : undo(m);
     if (step != Step::done && step != Step::gone) return out;
   }
   out.complete = true;
@@ -215,6 +232,8 @@ ReceiptLedger ledger_now() {
   for (const Received& r : received) l.received.push_back(r.move);
   for (const Sent& s : sent)
     if (!s.written) l.sent.push_back(s.move);
+  l.held = held;
+  l.unread = unread_lines;
   return l;
 }
 
@@ -232,19 +251,28 @@ void erase_move(std::vector<T>& moves, const std::string& receipt) {
 }
 
 void settle_earlier_runs_job() {
-  std::set<std::string> in_ledger, outbox;
+  LedgerOnDisk ledger;
   for (const Received& r : received)
-    if (r.earlier_run) in_ledger.insert(r.move.receipt);
+    if (r.earlier_run) ledger.in_ledger.insert(r.move.receipt);
   for (const Sent& s : sent)
-    if (s.earlier_run) outbox.insert(s.move.receipt);
+    if (s.earlier_run) ledger.outbox.insert(s.move.receipt);
+  for (const ReceivedMove& m : held) ledger.held.insert(m.receipt);
+  ledger.unread = unread_lines > 0;
   job_running = ask_database<EarlierSettlement>(
       "settle earlier receipts",
-      [in_ledger, outbox, server = server_config.get("server_id")] {
-        return settle_earlier_runs(in_ledger, outbox, server);
-      },
+      [ledger, server = server_config.get("server_id")] { return settle_earlier_runs(ledger, server); },
       [](std::optional<EarlierSettlement> result) {
         job_running = false;
         if (!result || !result->complete) return;
+        // Those the database no longer holds were settled or undone by a person.
+        held = result->held;
+        for (const ReceivedMove& m : held)
+          writelog("receipt %s left claimed: %s %d may be in the saved files already, and a line of %s that could "
+                   "not be read may have held it; it is neither settled nor undone",
+                   m.receipt.c_str(), m.kind.c_str(), m.row, ledger_path().c_str());
+        // The ledger names them from the next save point on, in place of the lines.
+        if (unread_lines > 0) must_gather = true;
+        unread_lines = 0;
         // Each was settled or undone now, or before: none stands in the database.
         received.erase(std::remove_if(received.begin(), received.end(), [](const Received& r) { return r.earlier_run; }),
                        received.end());
@@ -456,6 +484,8 @@ bool load_receipts() {
   received.clear();
   undos.clear();
   sent.clear();
+  held.clear();
+  unread_lines = 0;
   earlier_runs_settled = false;
   const std::optional<std::string> text = platform::read_state_file(ledger_path());
   if (!text) return true;
@@ -467,9 +497,13 @@ bool load_receipts() {
              ledger_path().c_str());
     return false;
   }
-  if (bad_lines) writelog("%s: %d lines that cannot be read are left out", ledger_path().c_str(), bad_lines);
+  if (bad_lines)
+    writelog("%s: %d lines cannot be read: the claims they may hold are neither settled nor undone",
+             ledger_path().c_str(), bad_lines);
   keep_earlier_runs_moves(ledger->received, received);
   keep_earlier_runs_moves(ledger->sent, sent);
+  held = ledger->held;
+  unread_lines = std::min(ledger->unread, INT32_MAX - bad_lines) + bad_lines;
   return true;
 }
 

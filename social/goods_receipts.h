@@ -11,7 +11,9 @@
 // database (a purchase's request with it), guarded by the receipt's own deletion, so a
 // retry changes nothing. At start-up each receipt of this server made by an earlier run is
 // settled when the ledger on disk holds it, and undone (the row waits again) when it does
-// not: its goods never reached the disk.
+// not: its goods never reached the disk. While a line of the ledger cannot be read, the
+// receipts it does not name are neither: they are left claimed, named in the log and kept
+// in the ledger as held, for a person to settle.
 //
 // Out of the files: the goods leave the character in memory and the move goes into the
 // ledger's outbox; once a save point holding both is on disk, the delivery row is written

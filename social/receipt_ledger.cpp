@@ -33,10 +33,16 @@ std::optional<int> whole_number(std::string_view text, int low) {
 
 bool read_line(std::string_view line, ReceiptLedger& out) {
   const std::vector<std::string_view> f = fields_of(line);
-  if (f[0] == "in" && f.size() == 4) {
+  if ((f[0] == "in" || f[0] == "held") && f.size() == 4) {
     const std::optional<int> row = whole_number(f[3], 0);
     if (!is_receipt_name(f[1]) || !is_into_files_kind(f[2]) || !row) return false;
-    out.received.push_back({std::string(f[1]), std::string(f[2]), *row});
+    (f[0] == "in" ? out.received : out.held).push_back({std::string(f[1]), std::string(f[2]), *row});
+    return true;
+  }
+  if (f[0] == "unread" && f.size() == 2) {
+    const std::optional<int> lines = whole_number(f[1], 1);
+    if (!lines || *lines > INT_MAX - out.unread) return false;
+    out.unread += *lines;
     return true;
   }
   if (f[0] == "out" && f.size() == 6) {
@@ -70,6 +76,9 @@ std::string ledger_text(const ReceiptLedger& ledger) {
   for (const SentMove& m : ledger.sent)
     text += "out\t" + m.receipt + "\t" + escape_saved_text(m.character, "\t") + "\t" +
             escape_saved_text(m.account, "\t") + "\t" + m.item.str() + "\t" + std::to_string(m.quantity) + "\n";
+  for (const ReceivedMove& m : ledger.held)
+    text += "held\t" + m.receipt + "\t" + m.kind + "\t" + std::to_string(m.row) + "\n";
+  if (ledger.unread > 0) text += "unread\t" + std::to_string(ledger.unread) + "\n";
   return text;
 }
 
@@ -83,8 +92,12 @@ std::optional<ReceiptLedger> read_ledger(std::string_view text, int& bad_lines) 
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
+    // Cut short, a line may still read as another one: a count of 1 for 10.
+    if (end == std::string_view::npos) {
+      ++bad_lines;
+      break;
+    }
     if (!line.empty() && !read_line(line, out)) ++bad_lines;
-    if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
   return out;

@@ -7,8 +7,14 @@
 //   out <receipt> <character> <account> <item> <quantity>
 //                                                goods that left the character, the delivery
 //                                                row for the account still to be written
+//   held <receipt> <kind> <row>                 a claim start-up could not tell settled from
+//                                                undone (a line that may have held it could
+//                                                not be read): left claimed, for a person
+//   unread <lines>                               lines of a ledger that could not be read, the
+//                                                claims they may hold not yet known
 //
 // The names are escaped (common/saved_text.h), so no name reads back as the line's syntax.
+// Every line ends with a line break: a last line without one was cut short.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +45,13 @@ struct SentMove {
 struct ReceiptLedger {
   std::vector<ReceivedMove> received;
   std::vector<SentMove> sent;
+  std::vector<ReceivedMove> held;
+  int unread = 0;
 };
 
 std::string ledger_text(const ReceiptLedger& ledger);
-// The moves of the text; nothing when it is not a ledger. A line that cannot be read is
-// left out and counted in `bad_lines`.
+// The moves of the text; nothing when it is not a ledger. A line that cannot be read (a
+// last line cut short among them) is left out and counted in `bad_lines`.
 std::optional<ReceiptLedger> read_ledger(std::string_view text, int& bad_lines);
 
 // A receipt as the database keeps it (goods_moves.h): letters, digits and '-'.

@@ -11,9 +11,12 @@
 
 class TempDir {
  public:
-  explicit TempDir(bool enter = false) {
-    char templ[] = "/tmp/drel_test_XXXXXX";
-    if (!mkdtemp(templ)) throw std::runtime_error("cannot make a temporary folder");
+  // `in_memory`: on the machine's memory file system where it has one (/dev/shm), where a
+  // sync costs nothing: for tests that sync many times.
+  explicit TempDir(bool enter = false, bool in_memory = false) {
+    std::string templ = in_memory && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/drel_test_XXXXXX"
+                                                                     : "/tmp/drel_test_XXXXXX";
+    if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder");
     path_ = templ;
     if (enter) {
       old_ = std::filesystem::current_path();

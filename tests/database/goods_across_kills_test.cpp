@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
+#include "tests/database/goods_everywhere.h"
 #include "tests/database/server_with_database.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/saved_goods.h"
@@ -28,19 +29,6 @@ const char* const BANDAGE = "177";
 const char* const GOLD = "100";
 constexpr const char* SETTLED = "The moves of goods that earlier runs left are settled.";
 
-// The ledger's outbox lines: "out <receipt> <character> <account> <item> <quantity>".
-std::vector<std::vector<std::string>> outbox_lines(const std::string& ledger) {
-  std::vector<std::vector<std::string>> out;
-  std::istringstream in(ledger);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::istringstream f(line);
-    for (std::string field; std::getline(f, field, '\t');) fields.push_back(field);
-    if (fields.size() == 6 && fields[0] == "out") out.push_back(fields);
-  }
-  return out;
-}
-
 int holding(const std::vector<std::string>& lines, const std::string& part) {
   int n = 0;
   for (const std::string& l : lines) n += l.find(part) != std::string::npos;
@@ -49,19 +37,7 @@ int holding(const std::vector<std::string>& lines, const std::string& part) {
 
 class GoodsAcrossTheDatabase : public ServerWithDatabase {
  protected:
-  // Every item of the saved files, with the rows waiting in the database and the ledger's
-  // goods on their way to it (an outbox move whose row is written counts there only).
-  Goods goods_everywhere() {
-    Goods g = saved_goods(server.dir());
-    for (const auto& row : test_mariadb().rows("select delItem, delQty from delivery where delReceived=0"))
-      g[goods_key(row[0])] += std::stoll(row[1]);
-    for (const auto& row : test_mariadb().rows("select attItem, attQty from attachment where attReceived=0"))
-      g[goods_key(row[0])] += std::stoll(row[1]);
-    for (const auto& out : outbox_lines(slurp(server.path("etc/receipts.txt"))))
-      if (test_mariadb().value("select count(*) from moveReceipt where receipt='" + out[1] + "'") == "0")
-        g[goods_key(out[4])] += std::stoll(out[5]);
-    return g;
-  }
+  Goods goods_everywhere() { return ::goods_everywhere(server); }
 
   // A round: the server started (killing itself at the crash point, when one is given),
   // `act` played until it is done or the server has died, and the server killed then (or,

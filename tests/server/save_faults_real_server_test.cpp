@@ -1,0 +1,157 @@
+// The real drelsv when one call of a save point to the system fails once (DREL_CRASH_AT
+// with an error: a failing disk, a full table of open files), the disk sound again
+// afterwards: the save is tried again and lands, a stop saves, and a server killed right
+// after the failure starts again on files as one save point left them, saying so: it
+// finishes the save whose journal stood, and never takes its files for damaged.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/common/temp_dir.h"
+#include "tests/server/clock_shift_control.h"
+#include "tests/server/real_server_entry.h"
+#include "tests/server/saved_goods.h"
+#include "tests/server/server_harness.h"
+#include "tests/server/test_client.h"
+
+// A namespace of its own: the file shares its batch with others that name their town,
+// their gold and their faults alike.
+namespace save_faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int TOWN = 1, ADA_X = 24, ADA_Y = 15;
+constexpr const char* GOLD = "100";
+constexpr const char* FINISHED = "finished the save the server was writing when it last stopped";
+
+// A call that fails, and what the log says of the save point it fails.
+struct Fault {
+  const char* label;
+  const char* crash_at;  // DREL_CRASH_AT
+  const char* logged;    // "cannot save: ..."
+  bool journal_stands;   // the save is decided: a start finishes it
+};
+
+// The save point of the minute after Ada's drop writes files in etc/, smaps/ and
+// splayers/: those three folders are synced before the journal, the journal's (etc/) after
+// it, then the three again once the files are in place.
+const Fault FAULTS[] = {
+    {"TemporaryWrite", "temporary write:1:EIO", "cannot save: write of ", false},
+    {"JournalRename", "journal rename:1:EMFILE", "cannot save: journal of etc/save.journal failed (Too many open files)",
+     false},
+    {"JournalFolderOpen", "folder open:4:EMFILE",
+     "cannot save: journal of etc/save.journal failed (Too many open files)", true},
+    {"JournalFolderSync", "folder sync:4:EIO", "cannot save: journal of etc/save.journal failed (Input/output error)",
+     true},
+    {"SecondRename", "rename:2:EIO", "cannot save: rename of ", true},
+    {"FolderOpenAfterTheRenames", "folder open:6:EMFILE", "cannot save: rename of smaps", true},
+    {"JournalRemoval", "journal remove:1:EIO", "cannot save: remove of etc/save.journal failed (Input/output error)",
+     true},
+};
+
+std::string fault_name(const ::testing::TestParamInfo<Fault>& info) { return info.param.label; }
+
+class OneCallFails : public ::testing::TestWithParam<Fault> {
+ protected:
+  void SetUp() override {
+    server.remove_spawners(TOWN);
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    ASSERT_TRUE(enter_at(server, "Ada", 1, ADA_X, ADA_Y, [](std::string& text) { text += "ITEM=00000100 50\n"; }));
+    ASSERT_EQ(0, server.stop(SIGTERM)) << server.log();
+    before = saved_goods(server.dir());
+    ada_gold = gold_in_adas_file();
+  }
+
+  int64_t gold_in_adas_file() const {
+    Goods hers;
+    count_player_file(slurp(server.path("splayers/Ada.plr")), hers);
+    return hers[GOLD];
+  }
+
+  // Started with the fault (or none), Ada back in the game.
+  void start(const std::string& crash_at) {
+    server.set_environment("DREL_CRASH_AT", crash_at);
+    server.remove_file("sv_log.txt");
+    ASSERT_TRUE(server.start_listening()) << server.log();
+    ada = enter_again(server, "Ada", "tester1");
+    ASSERT_TRUE(ada);
+  }
+
+  // Ada drops 5 gold where she stands.
+  void drop_gold() {
+    ada->send("d " + std::to_string(ADA_X) + " " + std::to_string(ADA_Y) + " " + GOLD + " 5");
+    ada->send("^ i");
+    const std::deque<std::string> lines = ada->receive_until("L " + std::to_string(TOWN) + " " +
+                                                             std::to_string(ADA_X) + " " + std::to_string(ADA_Y));
+    bool dropped = false;
+    for (const std::string& l : lines) dropped = dropped || l.rfind("J 100 5", 0) == 0;
+    ASSERT_TRUE(dropped) << ::testing::PrintToString(lines);
+  }
+
+  // The minute's save point meets the fault.
+  void save_and_fail() {
+    ASSERT_TRUE(clock.advance(60000));
+    ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+    EXPECT_EQ(1, server.count_in_log(GetParam().logged)) << server.log();
+  }
+
+  void expect_nothing_but_the_files() {
+    EXPECT_FALSE(fs::exists(server.path("etc/save.journal")));
+    for (const auto& entry : fs::recursive_directory_iterator(server.dir()))
+      EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+    // The gold Ada dropped may have decayed on the ground meanwhile: none is made.
+    EXPECT_EQ("", goods_grown(before, saved_goods(server.dir())));
+  }
+
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  std::unique_ptr<TestClient> ada;
+  Goods before;
+  int64_t ada_gold = 0;
+};
+
+// The fault gone, the save is tried again and lands; a stop then saves what came after.
+TEST_P(OneCallFails, TheSaveLandsOnItsNextTryAndAtTheStop) {
+  start(GetParam().crash_at);
+  drop_gold();
+  save_and_fail();
+  ASSERT_TRUE(clock.advance(6000));
+  ASSERT_TRUE(server.wait_for_log("the game saves again, after 1 failed attempts")) << server.log();
+  EXPECT_EQ(ada_gold - 5, gold_in_adas_file());
+  drop_gold();
+  ada.reset();
+  EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+  EXPECT_EQ(0, server.count_in_log("not saved")) << server.log();
+  EXPECT_EQ(ada_gold - 10, gold_in_adas_file());
+  expect_nothing_but_the_files();
+}
+
+// Killed right after the fault: the start finds the files as the save point before it left
+// them, or finishes the save whose journal stood, and says so; it never refuses to start.
+TEST_P(OneCallFails, AServerKilledAfterItStartsOnFilesAsOneSavePointLeftThem) {
+  start(GetParam().crash_at);
+  drop_gold();
+  save_and_fail();
+  ada.reset();
+  server.stop(SIGKILL);
+  EXPECT_EQ(GetParam().journal_stands, fs::exists(server.path("etc/save.journal")));
+
+  start("");
+  EXPECT_EQ(GetParam().journal_stands ? 1 : 0, server.count_in_log(FINISHED)) << server.log();
+  EXPECT_EQ(0, server.count_in_log("CANNOT START")) << server.log();
+  EXPECT_EQ(GetParam().journal_stands ? ada_gold - 5 : ada_gold, gold_in_adas_file());
+  ada.reset();
+  EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+  expect_nothing_but_the_files();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, OneCallFails, ::testing::ValuesIn(FAULTS), fault_name);
+
+}  // namespace
+}  // namespace save_faults
