@@ -77,6 +77,10 @@ class Sound {
   // Feeds the MP3 stream; every waiting loop calls it.
   void poll_mp3();
 
+  // Lets go of every sample and tune loaded (the ones played by file name among them), as
+  // the end of the program does; the next load starts from nothing.
+  void release_all();
+
   bool installed = false;
   // Sees every effect asked for, played or not: a kind of play_kind ("kind") or a spell's
   // sound ("spell"), with its volume. Tests watch what the game asks to hear here.
@@ -93,7 +97,6 @@ class Sound {
     SoundSample sample;
     int spell = -1;  // -1: a mount's
   };
-  void release_all();
   void release_named(bool spells, bool mounts);
   void add_named(const std::string& file, int spell);
   void play_slot(int slot, int volume, bool loop);

@@ -147,14 +147,15 @@ void log_removal(int slot, const Player& p, bool in_full, int online, const std:
       in_full ? sprintf_to_string("%s (id=%d, ip=%s, ac=%s, lvl=%d) quit/removed. %d player(s) online.", p.name.c_str(),
                                   slot, p.get_ip_subnet().c_str(), p.account_name.c_str(), p.lvl, online)
               : sprintf_to_string("%s (id=%d) quit/removed. %d player(s) online.", "UNKNOWN", slot, online);
-  // A connection that never entered the game is his to repeat at will: its line counts
+  // The line of a removal that saved or deleted a file waits until that is on disk. A
+  // connection that never entered the game is his to repeat at will: its line counts
   // against his budget. A character's leaving is a record the staff keep.
-  if (!in_full)
-    writelog("%s", line.c_str());
-  else if (saved_file.empty())
-    log_record("%s", line.c_str());
-  else
+  if (!saved_file.empty())
     log_when_saved(saved_file, line);
+  else if (!in_full)
+    writelog("%s", line.c_str());
+  else
+    log_record("%s", line.c_str());
 }
 
 // Whether a removal writes its line to the log.

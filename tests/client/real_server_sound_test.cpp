@@ -37,6 +37,9 @@ class RealServerSound : public RealServer {
     sound.observer = nullptr;
     sound.driver().recording = false;
     sound.driver().record.clear();
+    // The samples this run loaded by file name would otherwise be played by the next test
+    // of the program, whose folder has none.
+    sound.release_all();
   }
 
   // One shot of the weapon: the driver's requests ("what file volume") and the kinds asked for.
