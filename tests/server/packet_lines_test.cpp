@@ -109,6 +109,25 @@ TEST_F(RealServer, TheTownEdgeLeadsToTheExitLevelAndOnlyThere) {
   EXPECT_EQ(0u, first_line_starting(*anna, "L ").rfind("L 0 ", 0));
 }
 
+// The client forgets every creature's name at a level's line, at login too, where the map
+// it keeps is the server's and nothing is transferred: the view after the line names the
+// temple's people again, with the mark of the quest each offers.
+TEST_F(RealServer, TheViewAfterALevelsLineNamesThePeopleInIt) {
+  auto anna = enter_at(server, "Anna", 1, 7, 7);
+  ASSERT_TRUE(anna);
+  // As the client logs in: the inventory with the first view, the position, and its answer
+  // to the position, which brings the level's line and the view after it.
+  anna->send("i");
+  lines_until_position(*anna, "1 7 7");
+  anna->send("^ f 1 7 7");
+  const std::deque<std::string> lines = lines_until_position(*anna, "1 7 7");
+  const auto entry = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("K 0 1 1 ", 0) == 0; });
+  ASSERT_NE(lines.end(), entry) << ::testing::PrintToString(lines);
+  for (const char* shown : {"\tBrother Odo!\t", "\tSister Agna!\t"})
+    EXPECT_TRUE(std::any_of(entry, lines.end(), [&](const std::string& l) { return l.rfind("i\t", 0) == 0 && contains(l, shown); }))
+        << shown << " after the level's line: " << ::testing::PrintToString(lines);
+}
+
 TEST_F(RealServer, RefusedAndUnexpectedLinesAreLogged) {
   auto anna = enter_at(server, "Anna", 1, 20, 8);
   ASSERT_TRUE(anna);
