@@ -128,6 +128,26 @@ TEST_F(RealServer, TheViewAfterALevelsLineNamesThePeopleInIt) {
         << shown << " after the level's line: " << ::testing::PrintToString(lines);
 }
 
+// The line of a level that cannot be entered makes the client forget the names too: the
+// view after it names the temple's people again.
+TEST(PacketLinesOfAClosedLevel, TheViewAfterItNamesThePeopleAgain) {
+  ServerHarness server;
+  // A square of the temple that leads to a level without a file.
+  spit(server.path("smaps/lvl001.fea"), slurp(server.path("smaps/lvl001.fea")) + "T 13 8 7 250 0 5 5\n");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  auto anna = enter_at(server, "Anna", 1, 8, 7);
+  ASSERT_TRUE(anna);
+  anna->send("i");
+  lines_until_position(*anna, "1 8 7");
+  anna->send("^ k 1");
+  const std::deque<std::string> lines = lines_until_position(*anna, "1 8 7");
+  const auto closed = std::find(lines.begin(), lines.end(), "K 0 -1 -1 1 1 1");
+  ASSERT_NE(lines.end(), closed) << ::testing::PrintToString(lines) << server.log();
+  EXPECT_TRUE(std::any_of(closed, lines.end(), [](const std::string& l) {
+    return l.rfind("i\t", 0) == 0 && contains(l, "\tBrother Odo!\t");
+  })) << ::testing::PrintToString(lines);
+}
+
 TEST_F(RealServer, RefusedAndUnexpectedLinesAreLogged) {
   auto anna = enter_at(server, "Anna", 1, 20, 8);
   ASSERT_TRUE(anna);
