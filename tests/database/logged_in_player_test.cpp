@@ -174,6 +174,39 @@ TEST_F(ServerWithDatabase, SentCoinsGoToTheDeliveryRowAndToAnotherCharacterOfThe
   EXPECT_EQ("1", test_mariadb().value("select delReceived from delivery"));
 }
 
+// The bundled world's own delivery bot (post_login in scripts/players.lua): the coins one
+// character of the account sent, in two parcels, both come to the next of its characters
+// who enters the world.
+TEST_F(ServerWithDatabase, TheWorldsDeliveryBotHandsSentCoinsToTheAccountsNextCharacter) {
+  spit(server.path("scripts/zz_coins.lua"),
+       "function player_script(id, text)\n"
+       "  local coins = Item(0x44f)\n"
+       "  set_no_drop(coins)\n"
+       "  if text == \"coins \" then give_item(id, coins, 5) end\n"
+       "  send_message(id, \"coins=\" .. get_player_item_qty(id, coins))\n"
+       "end\n");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+    anna.send("T /coins");
+    ASSERT_TRUE(wait_for_line(anna, "coins=5"));
+    anna.send("T /sendcoins 2");
+    EXPECT_TRUE(wait_for_line(anna, " (x2) sent to the delivery bot!")) << server.log();
+    anna.send("T /sendcoins 3");
+    EXPECT_TRUE(wait_for_line(anna, " (x3) sent to the delivery bot!")) << server.log();
+    anna.send("T /held");
+    EXPECT_TRUE(wait_for_line(anna, "coins=0"));
+    quit(server, anna, "Anna");
+  }
+  EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delTo='tester1' and delReceived=0"));
+  TestClient abe;
+  ASSERT_TRUE(enter(abe, new_warrior(TESTER1, TESTER1_PW, "Abe")));
+  abe.send("T /held");
+  EXPECT_TRUE(wait_for_line(abe, "coins=5")) << server.log();
+  EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delTo='tester1' and delReceived=1"));
+}
+
 TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSender) {
   ASSERT_TRUE(test_mariadb().exec("insert into ignorePlayer (igIgnorer, igCharName, igAcctName) "
                                   "values ('tester2', 'Carl', 'tester3')"));
