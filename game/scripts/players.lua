@@ -57,7 +57,8 @@ function load_player(id) end
 -- held in the stocks takes nothing: it waits for his next login.
 DELIVERIES_PER_LOGIN = 20
 function post_login(id)
-  if get_health(id, HN_IN_STOCKS) ~= 0 then return end
+  local p = get_player_ptr(id)
+  if p == nil or p:get_health(HN_IN_STOCKS) ~= 0 then return end
   local parcel = Item()
   for _ = 1, DELIVERIES_PER_LOGIN do
     -- The bot's hand-over is queued before this look, which therefore sees the next parcel.
