@@ -139,18 +139,23 @@ TEST_F(ServerWithDatabase, ADeliveryIsGivenOnceAlsoWhenTheServerDiesBeforeTheGiv
   EXPECT_EQ(4, count_lines_holding(console(), "post_login Anna")) << console();
 }
 
+// The player's words of a test about sent coins: "/coins" gives him `given` adamantium coins
+// (marked no-drop, the coins /sendcoins takes), and every word answers how many he holds.
+std::string coin_words(int given) {
+  return "\nfunction player_script(id, text)\n"
+         "  local coins = Item(0x44f)\n"
+         "  set_no_drop(coins)\n"
+         "  if text == \"coins \" then give_item(id, coins, " + std::to_string(given) + ") end\n"
+         "  send_message(id, \"coins=\" .. get_player_item_qty(id, coins))\n"
+         "end\n";
+}
+
 // "/sendcoins" writes the delivery row before it takes the coins; another character of the
 // account receives them at his login.
 TEST_F(ServerWithDatabase, SentCoinsGoToTheDeliveryRowAndToAnotherCharacterOfTheAccount) {
   use_delivering_post_login();
   const std::string hooks = server.path("scripts/players.lua");
-  spit(hooks, slurp(hooks) +
-                  "\nfunction player_script(id, text)\n"
-                  "  local coins = Item(0x44f)\n"
-                  "  set_no_drop(coins)\n"
-                  "  if text == \"coins \" then give_item(id, coins, 3) end\n"
-                  "  send_message(id, \"coins=\" .. get_player_item_qty(id, coins))\n"
-                  "end\n");
+  spit(hooks, slurp(hooks) + coin_words(3));
   ASSERT_TRUE(server.start_listening()) << server.log();
   {
     TestClient anna;
@@ -178,13 +183,7 @@ TEST_F(ServerWithDatabase, SentCoinsGoToTheDeliveryRowAndToAnotherCharacterOfThe
 // character of the account sent, in two parcels, both come to the next of its characters
 // who enters the world.
 TEST_F(ServerWithDatabase, TheWorldsDeliveryBotHandsSentCoinsToTheAccountsNextCharacter) {
-  spit(server.path("scripts/zz_coins.lua"),
-       "function player_script(id, text)\n"
-       "  local coins = Item(0x44f)\n"
-       "  set_no_drop(coins)\n"
-       "  if text == \"coins \" then give_item(id, coins, 5) end\n"
-       "  send_message(id, \"coins=\" .. get_player_item_qty(id, coins))\n"
-       "end\n");
+  spit(server.path("scripts/zz_coins.lua"), coin_words(5));
   ASSERT_TRUE(server.start_listening()) << server.log();
   {
     TestClient anna;
