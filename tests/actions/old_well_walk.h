@@ -21,25 +21,44 @@ constexpr int LEVEL = 2, STAIRS_X = 4, STAIRS_Y = 3;
 // the eyes of a player who goes somewhere: "toward X Y" to a square, "toward ID" after a
 // creature, "toward goblin" after the nearest goblin of the cave. It answers "toward here"
 // on the square, "toward beside ID" when the creature stands beside him, "toward gone" when
-// there is none (dead, or off the level), "toward stuck" when no square beside him will do,
-// else "toward X Y": the free square beside him nearest the goal that is neither a wall nor
-// water, lava (tile 220) or the chasm (221). Before the start.
+// there is none (dead, or off the level), "toward stuck" when no way leads there, else
+// "toward X Y": the first step of a shortest way that keeps off walls, water, lava (tile
+// 220), the chasm (221) and other creatures. Before the start.
 inline void add_filling_word(ServerHarness& server) {
   spit(server.path("scripts/zz_old_well_test.lua"), R"lua(
 local GOBLIN, WIDTH, HEIGHT = 0x213, 40, 28
 
+local function passable(map, x, y)
+  if x < 0 or y < 0 or x >= WIDTH or y >= HEIGHT then return false end
+  local tile = map:get_tile(x, y)
+  return map:tile_is_opaque(tile) == 0 and tile ~= 220 and tile ~= 221 and not map:is_wet(x, y)
+end
+
+-- The first step of a shortest way to the goal: squares counted breadth first from the goal,
+-- around creatures, and the square beside him nearest it by that count.
 local function step_toward(p, gx, gy)
   local map = get_map_ptr(2)
+  local function key(x, y) return y * WIDTH + x end
+  local function free(x, y) return passable(map, x, y) and get_sent_ptr_xyz(x, y, 2) == nil end
+  local dist, queue, head = {[key(gx, gy)] = 0}, {{gx, gy}}, 1
+  while head <= #queue do
+    local x, y = queue[head][1], queue[head][2]
+    head = head + 1
+    for dy = -1, 1 do
+      for dx = -1, 1 do
+        local nx, ny = x + dx, y + dy
+        if dist[key(nx, ny)] == nil and free(nx, ny) then
+          dist[key(nx, ny)] = dist[key(x, y)] + 1
+          queue[#queue + 1] = {nx, ny}
+        end
+      end
+    end
+  end
   local best, bx, by
   for dy = -1, 1 do
     for dx = -1, 1 do
-      local x, y = p.x + dx, p.y + dy
-      local tile = map:get_tile(x, y)
-      if (dx ~= 0 or dy ~= 0) and map:tile_is_opaque(tile) == 0 and tile ~= 220 and tile ~= 221 and
-          not map:is_wet(x, y) and get_sent_ptr_xyz(x, y, 2) == nil then
-        local d = (gx - x) ^ 2 + (gy - y) ^ 2
-        if best == nil or d < best then best, bx, by = d, x, y end
-      end
+      local d = dist[key(p.x + dx, p.y + dy)]
+      if (dx ~= 0 or dy ~= 0) and d ~= nil and (best == nil or d < best) then best, bx, by = d, p.x + dx, p.y + dy end
     end
   end
   if best == nil then return "toward stuck" end
