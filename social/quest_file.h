@@ -13,7 +13,7 @@ constexpr std::size_t QUEST_LINE_LIMIT = 999;
 // Sub-folders below the quests folder that are walked.
 constexpr int QUEST_DIR_DEPTH = 16;
 
-// Reads one quest from the file's text into `out` (a fresh record); "" on success, else
+// Reads one quest from the file's text into `out` (a fresh record); null on success, else
 // the log line's format (with one %s for the file's path).
 const char* parse_quest(const std::string& text, Quest& out);
 

@@ -17,7 +17,8 @@ PLAYER_COMMANDS = {
   {"msg", "/msg name text: a line to one player (/whisper)", {"whisper"}},
   {"global", "/global: stop or start hearing the global channel"},
   {"tradechan", "/tradechan: stop or start hearing the trade channel"},
-  {"ignore", "/ignore name: hear nothing more from that player's account"},
+  {"ignore", "/ignore name: his account's whispers, global and trade lines no longer reach you"
+             .. " (speech nearby, party and clan speech still do)"},
   {"unignore", "/unignore name: hear him again"},
   {"roll", "/roll: a public roll of a hundred-sided die"},
   {"party", "/party: your party, and the words that make one"},

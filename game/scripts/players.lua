@@ -48,9 +48,24 @@ function new_player(id)
   ready_starting_gear(p)
 end
 
--- A character was loaded, or has entered the world: nothing to add.
+-- A character was loaded: nothing to add.
 function load_player(id) end
-function post_login(id) end
+
+-- The delivery bot: what waits for the account in the database (the coins one of its
+-- characters sent with /sendcoins, goods from elsewhere) comes to the character who enters
+-- the world, a parcel at a time, at most DELIVERIES_PER_LOGIN of them at one login. One
+-- held in the stocks takes nothing: it waits for his next login.
+DELIVERIES_PER_LOGIN = 20
+function post_login(id)
+  local p = get_player_ptr(id)
+  if p == nil or p:get_health(HN_IN_STOCKS) ~= 0 then return end
+  local parcel = Item()
+  for _ = 1, DELIVERIES_PER_LOGIN do
+    -- The bot's hand-over is queued before this look, which therefore sees the next parcel.
+    if deliveries_check(id, parcel, 0) == 0 then return end
+    deliveries_send_one(id)
+  end
+end
 
 -- Achievements: there are none yet, so nobody has one, and the list says so.
 function send_achievements(id) send_message(id, "No achievements yet.") end

@@ -17,6 +17,7 @@
 #include "world/levels/level_transfer.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
+#include "world/view/field_of_view.h"
 
 namespace {
 
@@ -150,6 +151,9 @@ int find_destination_level(Packet& pkt, const Departure& from, Arrival& arrival)
     TraceScope ts("level change");
     ts.log("level %d not available!", arrival.level);
     net.sckSend(pkt.id, level_closed_line());
+    // The client forgets the creatures' names at that line too: he learns them again.
+    pkt.p.known_names.clear();
+    update_fov(pkt.id);
     return DESTINATION_CLOSED;
   }
   return DESTINATION_FOUND;

@@ -154,7 +154,10 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   p.tmp_code = 0;
   do_terrain_effects(id, x, y, cur, true);
   note_griefer_position(id);
+  // The client forgets every creature's name at a level's entry, the same level's too: the
+  // view after it sends them again.
   p.view_map.clear();
+  p.known_names.clear();
   dest = get_loaded_map(dest_level);
   if (!dest) return;
   if (p.party >= 0 && p.party <= MAX_FIXED_TEAM && !dest->is_ctf()) leave_party(id);

@@ -151,6 +151,7 @@ TEST_F(RealServerPlay, AChangedDataFileIsFetchedAndACurrentLevelFileKept) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(first_.taken) << display_.transcript();
   EXPECT_EQ(2u, first_.monsters_drawn.size());
+  EXPECT_EQ(std::vector<std::string>{"Hal"}, first_.names) << "named though the level was not transferred";
   EXPECT_EQ(file_crc32(server_.path("dat/mobnames.txt")), file_crc32(client_.file("dat/mobnames.txt")));
   // "Y 16" came, the file was pulled to its end mark, "Z" answered; the server's own "Z"
   // (queued behind the file) made the client reload and ask for the inventory.

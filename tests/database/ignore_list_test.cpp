@@ -146,6 +146,35 @@ TEST_F(IgnoreList, AFlooderMeetsTheRefusalHimselfAndOthersAreServed) {
   EXPECT_EQ(0, log_count("The database's queue is full")) << server.log();
 }
 
+// What /help says ignoring does is what it does: the ignored account's whispers and its
+// global and trade lines no longer reach the player; its speech nearby and in their party
+// still does.
+TEST_F(IgnoreList, TheHelpSaysWhichOfTheIgnoredsLinesStayAway) {
+  join("Anna", "tester1", "tester1-pw");
+  join("Bert", "tester2", "tester2-pw");
+  const Lines help = type("Anna", "/help ignore");
+  ASSERT_EQ(2u, help.size()) << ::testing::PrintToString(help);
+  for (const char* named : {"whispers", "global", "trade", "nearby", "party"})
+    EXPECT_NE(std::string::npos, help[1].find(named)) << named << " in " << help[1];
+  type("Anna", "/global 1");
+  type("Anna", "/tradechan 1");
+  type("Bert", "/invite Anna");
+  type("Anna", "/accept");
+  heard("Bert");
+  EXPECT_EQ((Lines{"M /ignore Bert", "M Done: Bert (and all their alts) added to your ignore list."}),
+            type("Anna", "/ignore Bert"));
+
+  EXPECT_EQ((Lines{"M /msg Anna psst", "M Anna has you on ignore!"}), type("Bert", "/msg Anna psst"));
+  for (const char* line : {"/g to all", "/t wtb bread", "close by", "/p to the party"}) type("Bert", line);
+  std::string anna_heard;
+  for (const std::string& l : talk::heard(clients_["Anna"], "Anna")) anna_heard += l + "\n";
+  EXPECT_EQ(std::string::npos, anna_heard.find("psst")) << anna_heard;
+  EXPECT_EQ(std::string::npos, anna_heard.find("to all")) << anna_heard;
+  EXPECT_EQ(std::string::npos, anna_heard.find("wtb bread")) << anna_heard;
+  EXPECT_NE(std::string::npos, anna_heard.find("close by")) << anna_heard;
+  EXPECT_NE(std::string::npos, anna_heard.find("to the party")) << anna_heard;
+}
+
 // The list read at login holds the account, so a whisper is refused at once after it.
 TEST_F(IgnoreList, TheListReadAtLoginRefusesWhispers) {
   ASSERT_TRUE(test_mariadb().exec(

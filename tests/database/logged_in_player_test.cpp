@@ -139,18 +139,23 @@ TEST_F(ServerWithDatabase, ADeliveryIsGivenOnceAlsoWhenTheServerDiesBeforeTheGiv
   EXPECT_EQ(4, count_lines_holding(console(), "post_login Anna")) << console();
 }
 
+// The player's words of a test about sent coins: "/coins" gives him `given` adamantium coins
+// (marked no-drop, the coins /sendcoins takes), and every word answers how many he holds.
+std::string coin_words(int given) {
+  return "\nfunction player_script(id, text)\n"
+         "  local coins = Item(0x44f)\n"
+         "  set_no_drop(coins)\n"
+         "  if text == \"coins \" then give_item(id, coins, " + std::to_string(given) + ") end\n"
+         "  send_message(id, \"coins=\" .. get_player_item_qty(id, coins))\n"
+         "end\n";
+}
+
 // "/sendcoins" writes the delivery row before it takes the coins; another character of the
 // account receives them at his login.
 TEST_F(ServerWithDatabase, SentCoinsGoToTheDeliveryRowAndToAnotherCharacterOfTheAccount) {
   use_delivering_post_login();
   const std::string hooks = server.path("scripts/players.lua");
-  spit(hooks, slurp(hooks) +
-                  "\nfunction player_script(id, text)\n"
-                  "  local coins = Item(0x44f)\n"
-                  "  set_no_drop(coins)\n"
-                  "  if text == \"coins \" then give_item(id, coins, 3) end\n"
-                  "  send_message(id, \"coins=\" .. get_player_item_qty(id, coins))\n"
-                  "end\n");
+  spit(hooks, slurp(hooks) + coin_words(3));
   ASSERT_TRUE(server.start_listening()) << server.log();
   {
     TestClient anna;
@@ -172,6 +177,33 @@ TEST_F(ServerWithDatabase, SentCoinsGoToTheDeliveryRowAndToAnotherCharacterOfThe
   abe.send("T /held");
   EXPECT_TRUE(wait_for_line(abe, "coins=2")) << server.log();
   EXPECT_EQ("1", test_mariadb().value("select delReceived from delivery"));
+}
+
+// The bundled world's own delivery bot (post_login in scripts/players.lua): the coins one
+// character of the account sent, in two parcels, both come to the next of its characters
+// who enters the world.
+TEST_F(ServerWithDatabase, TheWorldsDeliveryBotHandsSentCoinsToTheAccountsNextCharacter) {
+  spit(server.path("scripts/zz_coins.lua"), coin_words(5));
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+    anna.send("T /coins");
+    ASSERT_TRUE(wait_for_line(anna, "coins=5"));
+    anna.send("T /sendcoins 2");
+    EXPECT_TRUE(wait_for_line(anna, " (x2) sent to the delivery bot!")) << server.log();
+    anna.send("T /sendcoins 3");
+    EXPECT_TRUE(wait_for_line(anna, " (x3) sent to the delivery bot!")) << server.log();
+    anna.send("T /held");
+    EXPECT_TRUE(wait_for_line(anna, "coins=0"));
+    quit(server, anna, "Anna");
+  }
+  EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delTo='tester1' and delReceived=0"));
+  TestClient abe;
+  ASSERT_TRUE(enter(abe, new_warrior(TESTER1, TESTER1_PW, "Abe")));
+  abe.send("T /held");
+  EXPECT_TRUE(wait_for_line(abe, "coins=5")) << server.log();
+  EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delTo='tester1' and delReceived=1"));
 }
 
 TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSender) {

@@ -109,6 +109,45 @@ TEST_F(RealServer, TheTownEdgeLeadsToTheExitLevelAndOnlyThere) {
   EXPECT_EQ(0u, first_line_starting(*anna, "L ").rfind("L 0 ", 0));
 }
 
+// The client forgets every creature's name at a level's line, at login too, where the map
+// it keeps is the server's and nothing is transferred: the view after the line names the
+// temple's people again, with the mark of the quest each offers.
+TEST_F(RealServer, TheViewAfterALevelsLineNamesThePeopleInIt) {
+  auto anna = enter_at(server, "Anna", 1, 7, 7);
+  ASSERT_TRUE(anna);
+  // As the client logs in: the inventory with the first view, the position, and its answer
+  // to the position, which brings the level's line and the view after it.
+  anna->send("i");
+  lines_until_position(*anna, "1 7 7");
+  anna->send("^ f 1 7 7");
+  const std::deque<std::string> lines = lines_until_position(*anna, "1 7 7");
+  const auto entry = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("K 0 1 1 ", 0) == 0; });
+  ASSERT_NE(lines.end(), entry) << ::testing::PrintToString(lines);
+  for (const char* shown : {"\tBrother Odo!\t", "\tSister Agna!\t"})
+    EXPECT_TRUE(std::any_of(entry, lines.end(), [&](const std::string& l) { return l.rfind("i\t", 0) == 0 && contains(l, shown); }))
+        << shown << " after the level's line: " << ::testing::PrintToString(lines);
+}
+
+// The line of a level that cannot be entered makes the client forget the names too: the
+// view after it names the temple's people again.
+TEST(PacketLinesOfAClosedLevel, TheViewAfterItNamesThePeopleAgain) {
+  ServerHarness server;
+  // A square of the temple that leads to a level without a file.
+  spit(server.path("smaps/lvl001.fea"), slurp(server.path("smaps/lvl001.fea")) + "T 13 8 7 250 0 5 5\n");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  auto anna = enter_at(server, "Anna", 1, 8, 7);
+  ASSERT_TRUE(anna);
+  anna->send("i");
+  lines_until_position(*anna, "1 8 7");
+  anna->send("^ k 1");
+  const std::deque<std::string> lines = lines_until_position(*anna, "1 8 7");
+  const auto closed = std::find(lines.begin(), lines.end(), "K 0 -1 -1 1 1 1");
+  ASSERT_NE(lines.end(), closed) << ::testing::PrintToString(lines) << server.log();
+  EXPECT_TRUE(std::any_of(closed, lines.end(), [](const std::string& l) {
+    return l.rfind("i\t", 0) == 0 && contains(l, "\tBrother Odo!\t");
+  })) << ::testing::PrintToString(lines);
+}
+
 TEST_F(RealServer, RefusedAndUnexpectedLinesAreLogged) {
   auto anna = enter_at(server, "Anna", 1, 20, 8);
   ASSERT_TRUE(anna);

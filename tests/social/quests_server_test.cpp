@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/items/item_queries.h"
+#include "common/strings.h"
+#include "social/quest_file.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/received_lines.h"
@@ -90,6 +96,22 @@ int talk_box(const Lines& lines) {
   return -1;
 }
 
+// The words the speaker's lines mark for the player to say (a keyword opens with byte 22 and
+// ends at the colour byte after it), as the client's talk box offers them.
+std::vector<std::string> marked_words(const Lines& lines, const std::string& speaker) {
+  std::vector<std::string> words;
+  const std::string head = "M " + speaker + ": ";
+  for (const std::string& l : lines) {
+    if (!starts_with(l, head)) continue;
+    for (size_t at = l.find('\x16'); at != std::string::npos; at = l.find('\x16', at + 1)) {
+      size_t end = at + 1;
+      while (end < l.size() && static_cast<unsigned char>(l[end]) >= 32) ++end;
+      words.push_back(l.substr(at + 1, end - at - 1));
+    }
+  }
+  return words;
+}
+
 // The name shown for the creature in the last identity line about it; "-" when none.
 std::string shown_name(const Lines& lines, int id) {
   std::string name = "-";
@@ -111,6 +133,9 @@ class QuestServer : public ::testing::Test {
     server_ = new ServerHarness;
     // The town without its wandering folk and guards (they could take a square a test
     // uses); its miller, a talking character of the level file, stays.
+    // The world's own quests, before the test adds its two.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(server_->path("quests")))
+      if (entry.is_regular_file()) bundled_quests_.push_back(entry.path().string());
     const std::string fea = server_->path("smaps/lvl001.fea");
     std::istringstream in(slurp(fea));
     std::string kept;
@@ -131,20 +156,28 @@ class QuestServer : public ::testing::Test {
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
+    bundled_quests_.clear();
   }
   // Every character quits, so that the next test finds free player slots.
   void TearDown() override {
-    const auto removals = [] {
-      const std::string log = server_->log();
-      int n = 0;
-      for (size_t at = log.find(") quit/removed."); at != std::string::npos; at = log.find(") quit/removed.", at + 1)) ++n;
-      return n;
-    };
     const int expected = removals() + static_cast<int>(clients_.size());
     for (auto& [name, client] : clients_) client->send("q");
     server_->wait_for_log_count(") quit/removed.", expected);
     EXPECT_GE(removals(), expected);
     clients_.clear();
+  }
+  static int removals() {
+    const std::string log = server_->log();
+    int n = 0;
+    for (size_t at = log.find(") quit/removed."); at != std::string::npos; at = log.find(") quit/removed.", at + 1)) ++n;
+    return n;
+  }
+  // The character quits; back once the server has taken him out.
+  void leave(const std::string& name) {
+    const int expected = removals() + 1;
+    clients_.at(name)->send("q");
+    EXPECT_TRUE(server_->wait_for_log_count(") quit/removed.", expected)) << name;
+    clients_.erase(name);
   }
 
   // A new character at (x, y) of Riverford; the lines he received on entering.
@@ -174,11 +207,13 @@ class QuestServer : public ::testing::Test {
 
   static ServerHarness* server_;
   static int marks_;
+  static std::vector<std::string> bundled_quests_;
   std::map<std::string, std::unique_ptr<TestClient>> clients_;
 };
 
 ServerHarness* QuestServer::server_ = nullptr;
 int QuestServer::marks_ = 0;
+std::vector<std::string> QuestServer::bundled_quests_;
 
 TEST_F(QuestServer, TheMillerAndTheTownsfolkStandWhereTheirLinesSay) {
   enter("Ann", 1, 26, 17);
@@ -208,6 +243,58 @@ TEST_F(QuestServer, TheMillerAndTheTownsfolkStandWhereTheirLinesSay) {
   // Placing the level's quest characters again places no second one.
   exchange("Ann", "T reload 1");
   EXPECT_TRUE(has_line(exchange("Ann", "T count Hilde_the_widow"), "M count=1"));
+}
+
+// A newcomer knows no quest's word: the giver of each of the world's quest files, greeted,
+// marks the word that starts it, or words whose answers lead on to it. The walk says only
+// the marked words and the talk box's own three, each once, nearest first, until the
+// quest is offered (or, one finished by the talk alone, done).
+TEST_F(QuestServer, EveryGiverLeadsFromHisGreetingToHisQuestByTheWordsHeMarks) {
+  ASSERT_FALSE(bundled_quests_.empty());
+  constexpr int BESIDE[][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+  constexpr size_t MOST_WORDS = 40;
+  int walkers = 0;
+  for (const std::string& file : bundled_quests_) {
+    Quest quest;
+    ASSERT_EQ(nullptr, parse_quest(slurp(file), quest)) << file;
+    SCOPED_TRACE(file);
+    // A new character on a free square beside the giver (a taken one puts him elsewhere).
+    std::string walker;
+    int giver = -1;
+    Lines greeting;
+    for (const auto& d : BESIDE) {
+      walker = "Walker" + std::to_string(++walkers);
+      auto client = enter_on_level(*server_, walker, 1 + walkers % 5, quest.npc_level, quest.npc_x + d[0],
+                                   quest.npc_y + d[1]);
+      ASSERT_TRUE(client);
+      clients_[walker] = std::move(client);
+      exchange(walker, "+");
+      greeting = talk(walker, quest.npc_x, quest.npc_y);
+      giver = talk_box(greeting);
+      if (giver >= 0) break;
+      leave(walker);
+    }
+    ASSERT_GE(giver, 100) << quest.npc_name << " answers nobody beside him";
+    std::deque<std::string> to_say;
+    for (const std::string& w : marked_words(greeting, quest.npc_name)) to_say.push_back(w);
+    for (const char* w : {"bye", "job", "time"}) to_say.push_back(w);
+    std::set<std::string> said;
+    std::string walk;
+    bool taken = false;
+    while (!taken && !to_say.empty() && said.size() < MOST_WORDS) {
+      const std::string word = to_say.front();
+      to_say.pop_front();
+      if (!said.insert(to_lower(word)).second) continue;
+      walk += " " + word;
+      const Lines answer = say_to(walker, giver, word);
+      taken = has_line(answer, "M \x1aQuest \"" + quest.title + "\" ordained!") ||
+              has_line(answer, "M \x1aQuest \"" + quest.title + "\" complete!");
+      for (const std::string& w : marked_words(answer, quest.npc_name)) to_say.push_back(w);
+    }
+    EXPECT_TRUE(taken) << quest.npc_name << " never offered \"" << quest.title << "\" (its word \"" << quest.keyword
+                       << "\"); said:" << walk;
+    leave(walker);
+  }
 }
 
 TEST_F(QuestServer, TheLostLocketIsTakenHandedInAndThenDone) {

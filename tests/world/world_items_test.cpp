@@ -378,6 +378,11 @@ TEST_F(WorldNames, EveryItemHasANameAndAPrice) {
   }
 }
 
+// The letter Edric the reeve hands out for Tobin (quests/reeves_letter.txt) is his.
+TEST_F(WorldNames, TheReevesLetterIsNamedForHim) {
+  EXPECT_EQ("reeve's letter", wl.get_full_name(Item(0xa01)));
+}
+
 TEST_F(WorldNames, ItemsThatCarrySpellsCropsTilesAndCreaturesNameThem) {
   // A spell scroll names its spell: a spoken one by its words.
   const int fireball = spells.get_spell_id("fireball");
