@@ -7,8 +7,9 @@
 //   same ticks searching for targets cell by cell as before (with growth orders); and 860
 //   of them crowded around the players on their three levels, fighting them, or (good
 //   spiders, as the load run's staff spawn them) looking for evil ones and finding none;
-//   and those crowds' rounds spread over eight passes as the main loop runs them, timed per
-//   pass;
+//   and those crowds' rounds spread over the passes as the main loop runs them (eight
+//   shares, a slice ending early once its creatures have taken the loop's budget), timed
+//   per pass;
 // - checkspawners on a 250 x 250 level with 300 full spawners and 3,000 of their creatures
 //   (each spawner counting its creatures, making none), against one scan of that level's
 //   creature layer reading each creature.
@@ -28,6 +29,7 @@
 #include "rules/monster_ai.h"
 #include "rules/monster_round.h"
 #include "rules/spawners.h"
+#include "server/main_loop.h"
 #include "services/game_clock.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/monsters.h"
@@ -42,7 +44,6 @@ constexpr int FLOOR = 95;
 constexpr int HUGE_HP = 1000000;
 constexpr int TICK_TENTHS = 3;
 constexpr double PASS_US = 10000.0;
-constexpr int PASSES_PER_ROUND = 8;  // as the main loop spreads a round
 // Rats, wolves, skeletons and spiders hunt; horses keep to themselves.
 constexpr int KINDS[] = {0x210, 0x211, 0x212, 0x221, 0x215};
 constexpr int SPIDER = 0x215;
@@ -150,7 +151,7 @@ struct MonsterWorld {
       pass_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - a).count());
     } while (round.running());
   }
-  MonsterRound round{PASSES_PER_ROUND};
+  MonsterRound round{PASSES_PER_MONSTER_ROUND, {MONSTER_SLICE_BUDGET_US}};
 
   InProcessWorld world;
   BenchPlayers players;
@@ -211,8 +212,8 @@ BENCHMARK(BM_DoMonstersInACrowd)->ArgName("monsters")->Arg(CROWD)->UseManualTime
 void BM_DoMonstersInAGoodCrowd(benchmark::State& state) { do_monsters_ticks(state, false, true, true); }
 BENCHMARK(BM_DoMonstersInAGoodCrowd)->ArgName("monsters")->Arg(CROWD)->UseManualTime()->Iterations(unless_brief(300, 3));
 
-// The crowds' rounds spread over eight passes as the main loop runs them: the processor
-// time of each pass's slice (p50, p99, the longest), to set against the whole tick above
+// The crowds' rounds spread over the passes as the main loop runs them: the time of each
+// pass's slice (p50, p99, the longest), to set against the whole tick above
 // (BM_DoMonstersInACrowd, BM_DoMonstersInAGoodCrowd) in the same run.
 void sliced_rounds(benchmark::State& state, bool good) {
   MonsterWorld& w = shared_world();
