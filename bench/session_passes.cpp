@@ -10,6 +10,12 @@
 // their lines takes them out and gathers the save point: its processor time (the time
 // reported) and its wall time, the disk work waited for outside the timing.
 //
+// BM_FiveViewsAmongPiles: the same five on the same ground each ask for their whole view
+// ("F", as the clients of the load run do), read in one pass: its processor time.
+//
+// Before each timed pass the processor's caches are filled with other data, as a running
+// server's other work (860 monsters, the other levels) leaves them.
+//
 // BM_NewCharacterLogin: a new character logs in: the longest wall time of the passes from
 // his login line to the answer "C0", that pass's processor time, and the time the client
 // waited for the answer. The new character's file reaches the disk before the answer.
@@ -24,6 +30,7 @@
 
 #include "bench/bench_server.h"
 #include "bench/brief_run.h"
+#include "bench/loop_logins.h"
 #include "common/id_pool.h"
 #include "common/net/socket.h"
 #include "platform/clock.h"
@@ -46,6 +53,13 @@ constexpr int kItemCodes[] = {0xc0, 0xc1, 0xc2, 0xc5, 0xc6, 0x1, 0x6, 0x41, 0x50
 struct PassCost {
   int64_t wall_us = 0, cpu_us = 0;
 };
+
+// Fills the processor's caches with other data.
+void chill_caches() {
+  static std::vector<char> other(64 << 20);
+  for (size_t i = 0; i < other.size(); i += 64) ++other[i];
+  benchmark::DoNotOptimize(other.data());
+}
 
 class SessionServer {
  public:
@@ -79,26 +93,9 @@ class SessionServer {
             platform::thread_usage().cpu_us - before.cpu_us};
   }
 
-  void serve_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 100000 && !done(); ++i) loop_->pass();
-  }
-
-  // Connects and takes the acknowledgement: the slot, -1 on failure.
-  int connect(TestClient& client) {
-    if (!client.connect(net.listening_port())) return -1;
-    const int slot = player_ids.allocate(true);
-    serve_until([&] { return player_ids.is_used(slot); });
-    return client.read_ack() == 0 ? slot : -1;
-  }
-
-  std::string log_in(TestClient& client, const LoginWords& words) {
-    const int slot = connect(client);
-    if (slot < 0) return "";
-    client.send(words.line());
-    serve_until([&] { return player_table[slot].in_use || player_ids.is_free(slot); });
-    std::string reply;
-    return client.receive(reply) ? reply : "";
-  }
+  void serve_until(const std::function<bool()>& done) { ::serve_until(*loop_, done); }
+  int connect(TestClient& client) { return connect_to_loop(*loop_, client); }
+  std::string log_in(TestClient& client, const LoginWords& words) { return log_in_to_loop(*loop_, client, words); }
 
   // The town's piles made again: `count` items laid row by row over its squares.
   bool lay_items(int count) {
@@ -124,6 +121,36 @@ SessionServer& session_server() {
   return server;
 }
 
+// The five players in the game, ready and shown the others, as players who have been in
+// the game a while; false when one could not log in.
+bool five_in_the_game(SessionServer& server, std::vector<std::unique_ptr<TestClient>>& clients) {
+  for (int i = 0; i < kPlayers; ++i) {
+    clients.push_back(std::make_unique<TestClient>());
+    StartOfGame start;
+    if (server.log_in(*clients.back(), LoginWords::existing(SessionServer::account(i), SessionServer::account(i) + "-pw",
+                                                            SessionServer::leaver(i))) != "C0" ||
+        !clients.back()->read_start_of_game(start))
+      return false;
+    clients.back()->send("+");
+    clients.back()->send("F");
+  }
+  server.serve_until([] {
+    for (int slot = 0; slot < kPlayers; ++slot)
+      if (!player_table[slot].entered) return false;
+    return true;
+  });
+  for (int i = 0; i < 3; ++i) server.pass();
+  return true;
+}
+
+// Each client sends the line; the pass that reads them, timed, caches filled before it.
+PassCost all_say(SessionServer& server, std::vector<std::unique_ptr<TestClient>>& clients, const std::string& line) {
+  for (auto& c : clients) c->send(line);
+  for (int slot = 0; slot < kPlayers; ++slot) platform::wait_readable(net.sock[slot], 2000);
+  chill_caches();
+  return server.pass();
+}
+
 void BM_FiveLeaveInOnePass(benchmark::State& state) {
   SessionServer& server = session_server();
   if (!server.ready) return state.SkipWithError("setup did not make the leavers");
@@ -131,25 +158,8 @@ void BM_FiveLeaveInOnePass(benchmark::State& state) {
   std::vector<int64_t> cpu, wall;
   for (auto _ : state) {
     std::vector<std::unique_ptr<TestClient>> clients;
-    for (int i = 0; i < kPlayers; ++i) {
-      clients.push_back(std::make_unique<TestClient>());
-      StartOfGame start;
-      if (server.log_in(*clients.back(), LoginWords::existing(SessionServer::account(i), SessionServer::account(i) + "-pw",
-                                                              SessionServer::leaver(i))) != "C0" ||
-          !clients.back()->read_start_of_game(start))
-        return state.SkipWithError("a leaver could not log in");
-      clients.back()->send("+");
-    }
-    // Everyone ready and shown the others, as players who have been in the game a while.
-    server.serve_until([] {
-      for (int slot = 0; slot < kPlayers; ++slot)
-        if (!player_table[slot].entered) return false;
-      return true;
-    });
-    for (int i = 0; i < 3; ++i) server.pass();
-    for (auto& c : clients) c->send("q");
-    for (int slot = 0; slot < kPlayers; ++slot) platform::wait_readable(net.sock[slot], 2000);
-    const PassCost cost = server.pass();
+    if (!five_in_the_game(server, clients)) return state.SkipWithError("a leaver could not log in");
+    const PassCost cost = all_say(server, clients, "q");
     state.SetIterationTime(static_cast<double>(cost.cpu_us) / 1e6);
     cpu.push_back(cost.cpu_us);
     wall.push_back(cost.wall_us);
@@ -162,14 +172,46 @@ void BM_FiveLeaveInOnePass(benchmark::State& state) {
   state.counters["wall_p50_ms"] = percentile(wall, 0.5) / 1000;
   state.counters["wall_max_ms"] = percentile(wall, 1.0) / 1000;
 }
+// The items on the town: none, and the start level's share of the load run's 10,000 and 40,000.
+void on_the_ground(benchmark::internal::Benchmark* b) { b->ArgName("items")->Arg(0)->Arg(5000)->Arg(20000); }
+
 BENCHMARK(BM_FiveLeaveInOnePass)
-    ->ArgName("items")
-    ->Arg(0)
-    ->Arg(5000)
-    ->Arg(20000)
+    ->Apply(on_the_ground)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(unless_brief(20, 1));
+
+void BM_FiveViewsAmongPiles(benchmark::State& state) {
+  SessionServer& server = session_server();
+  if (!server.ready) return state.SkipWithError("setup did not make the leavers");
+  if (!server.lay_items(static_cast<int>(state.range(0)))) return state.SkipWithError("the items were not laid");
+  std::vector<std::unique_ptr<TestClient>> clients;
+  if (!five_in_the_game(server, clients)) return state.SkipWithError("a player could not log in");
+  std::vector<int64_t> cpu;
+  for (auto _ : state) {
+    const PassCost cost = all_say(server, clients, "F");
+    state.SetIterationTime(static_cast<double>(cost.cpu_us) / 1e6);
+    cpu.push_back(cost.cpu_us);
+    std::string line;
+    for (auto& c : clients)
+      while (c->receive(line, 0)) {
+      }
+  }
+  state.counters["cpu_p50_ms"] = percentile(cpu, 0.5) / 1000;
+  state.counters["cpu_max_ms"] = percentile(cpu, 1.0) / 1000;
+  for (auto& c : clients) c->send("q");
+  server.serve_until([] {
+    for (int slot = 0; slot < kPlayers; ++slot)
+      if (!player_ids.is_free(slot)) return false;
+    return true;
+  });
+  finish_world_save();
+}
+BENCHMARK(BM_FiveViewsAmongPiles)
+    ->Apply(on_the_ground)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(unless_brief(50, 1));
 
 void BM_NewCharacterLogin(benchmark::State& state) {
   SessionServer& server = session_server();
