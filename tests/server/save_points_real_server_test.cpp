@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/connection_upkeep.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
@@ -373,10 +374,13 @@ TEST(NewCharacterLogin, HeIsInTheGameOnlyOnceHisFileIsOnDisk) {
   std::string line;
   EXPECT_FALSE(nell.receive(line, 0)) << "told before his file is on disk: " << line;
   EXPECT_FALSE(fs::exists(server.path("splayers/Nell.plr")));
-  // Past the time a connection has to log in (the players' timer steps a second a pass,
-  // and each question takes a pass at least): still waiting, not dropped.
-  ASSERT_TRUE(clock.advance(7000));
-  for (int pass = 0; pass < 10; ++pass) ask(*dora, {}, TOWN, 24, 15);
+  // Past the time a connection has to log in (the players' timer counts a second on each
+  // pass that finds the clock a second on, and each question takes a pass at least): still
+  // waiting, not dropped.
+  for (int second = 0; second <= SECONDS_TO_ENTER + 1; ++second) {
+    ASSERT_TRUE(clock.advance(1000));
+    ask(*dora, {}, TOWN, 24, 15);
+  }
   EXPECT_FALSE(nell.receive(line, 0)) << line;
   EXPECT_FALSE(nell.closed());
 
