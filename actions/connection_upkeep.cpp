@@ -20,7 +20,8 @@ bool drop_if_not_entered(int slot) {
   Player& p = player_table[slot];
   ++p.online_seconds;
   if (p.in_use) return false;
-  if (p.online_seconds > SECONDS_TO_ENTER) server_calls.remove_player(slot, Removal::quiet);
+  // A new character waiting for his file has been accepted: the disk's pace is not his.
+  if (p.online_seconds > SECONDS_TO_ENTER && !p.awaiting_file) server_calls.remove_player(slot, Removal::quiet);
   return true;
 }
 

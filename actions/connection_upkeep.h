@@ -19,7 +19,8 @@ constexpr int LAG_LOGGED_ABOVE = 150;
 void log_lag(int slot);
 
 // The second's first steps. A connection not in the game counts its seconds and is let
-// go (unsaved, unannounced) in its sixth; its second ends here either way.
+// go (unsaved, unannounced) in its sixth, unless it is a new character waiting for his
+// file to reach the disk; its second ends here either way.
 bool drop_if_not_entered(int slot);
 // A link-dead player whose grace time has run out leaves, saved and announced.
 bool remove_if_link_dead(int slot);

@@ -7,8 +7,9 @@
 //   same ticks searching for targets cell by cell as before (with growth orders); and 860
 //   of them crowded around the players on their three levels, fighting them, or (good
 //   spiders, as the load run's staff spawn them) looking for evil ones and finding none;
-//   and those crowds' rounds spread over eight passes as the main loop runs them, timed per
-//   pass;
+//   and those crowds' rounds spread over the passes as the main loop runs them (eight
+//   shares, a slice ending early once its creatures have taken the loop's budget), timed
+//   per pass;
 // - checkspawners on a 250 x 250 level with 300 full spawners and 3,000 of their creatures
 //   (each spawner counting its creatures, making none), against one scan of that level's
 //   creature layer reading each creature.
@@ -24,10 +25,12 @@
 #include "bench/brief_run.h"
 #include "bench/bench_server.h"
 #include "common/net/socket.h"
+#include "platform/cpu_time.h"
 #include "platform/random.h"
 #include "rules/monster_ai.h"
 #include "rules/monster_round.h"
 #include "rules/spawners.h"
+#include "server/main_loop.h"
 #include "services/game_clock.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/monsters.h"
@@ -42,7 +45,6 @@ constexpr int FLOOR = 95;
 constexpr int HUGE_HP = 1000000;
 constexpr int TICK_TENTHS = 3;
 constexpr double PASS_US = 10000.0;
-constexpr int PASSES_PER_ROUND = 8;  // as the main loop spreads a round
 // Rats, wolves, skeletons and spiders hunt; horses keep to themselves.
 constexpr int KINDS[] = {0x210, 0x211, 0x212, 0x221, 0x215};
 constexpr int SPIDER = 0x215;
@@ -136,21 +138,24 @@ struct MonsterWorld {
   std::vector<int64_t> tick_ns, flush_ns;
 
   // One round of the tick, TICK_TENTHS later than the last, spread over the main loop's
-  // passes as the server runs it: each pass's slice timed with its group send.
-  void sliced_round(std::vector<int64_t>& pass_ns) {
+  // passes as the server runs it: each pass's slice timed with its group send, on the wall
+  // clock and on the processor.
+  void sliced_round(std::vector<int64_t>& pass_ns, std::vector<int64_t>& pass_cpu_us) {
     tenths += TICK_TENTHS;
     curr_tenths = tenths;
     curr_s = tenths / 10;
     curr_ms = static_cast<int>(tenths % 10) * 100;
     do {
+      const platform::ThreadUsage before = platform::thread_usage();
       const auto a = std::chrono::steady_clock::now();
       net.set_group_send();
       round.step();
       net.group_send_flush();
       pass_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - a).count());
+      pass_cpu_us.push_back(platform::thread_usage().cpu_us - before.cpu_us);
     } while (round.running());
   }
-  MonsterRound round{PASSES_PER_ROUND};
+  MonsterRound round{PASSES_PER_MONSTER_ROUND, {MONSTER_SLICE_BUDGET_US}};
 
   InProcessWorld world;
   BenchPlayers players;
@@ -211,8 +216,9 @@ BENCHMARK(BM_DoMonstersInACrowd)->ArgName("monsters")->Arg(CROWD)->UseManualTime
 void BM_DoMonstersInAGoodCrowd(benchmark::State& state) { do_monsters_ticks(state, false, true, true); }
 BENCHMARK(BM_DoMonstersInAGoodCrowd)->ArgName("monsters")->Arg(CROWD)->UseManualTime()->Iterations(unless_brief(300, 3));
 
-// The crowds' rounds spread over eight passes as the main loop runs them: the processor
-// time of each pass's slice (p50, p99, the longest), to set against the whole tick above
+// The crowds' rounds spread over the passes as the main loop runs them: the time of each
+// pass's slice (p50, p99, the longest; the processor time's p99 and longest too, which
+// leave out the time the bench was put aside), to set against the whole tick above
 // (BM_DoMonstersInACrowd, BM_DoMonstersInAGoodCrowd) in the same run.
 void sliced_rounds(benchmark::State& state, bool good) {
   MonsterWorld& w = shared_world();
@@ -220,11 +226,11 @@ void sliced_rounds(benchmark::State& state, bool good) {
     state.SkipWithError("the bundled world, its monsters or the players did not load");
     return;
   }
-  std::vector<int64_t> rounds, passes;
+  std::vector<int64_t> rounds, passes, passes_cpu;
   int64_t n = 0;
   for (auto _ : state) {
     const size_t first = passes.size();
-    w.sliced_round(passes);
+    w.sliced_round(passes, passes_cpu);
     int64_t sum = 0;
     for (size_t i = first; i < passes.size(); ++i) sum += passes[i];
     state.SetIterationTime(static_cast<double>(sum) / 1e9);
@@ -235,6 +241,8 @@ void sliced_rounds(benchmark::State& state, bool good) {
   state.counters["pass_p50_us"] = percentile(passes, 0.5) / 1000;
   state.counters["pass_p99_us"] = percentile(passes, 0.99) / 1000;
   state.counters["pass_max_us"] = percentile(passes, 1.0) / 1000;
+  state.counters["pass_cpu_p99_us"] = percentile(passes_cpu, 0.99);
+  state.counters["pass_cpu_max_us"] = percentile(passes_cpu, 1.0);
   state.counters["passes_per_round"] = static_cast<double>(passes.size()) / static_cast<double>(rounds.size());
 }
 void BM_DoMonstersInACrowdSliced(benchmark::State& state) { sliced_rounds(state, false); }

@@ -1,6 +1,7 @@
 // The real server's passes under the heaviest load its pass budget is held to: 40,000 items
-// on the ground, 20,000 of them on the start level and the rest spread over the other
-// bundled levels (all loaded), 860 monsters on the players' level, and five players
+// on the ground (and, as its other cases, 10,000 and none), half of them on the start level
+// and the rest spread over the other bundled levels (all loaded), 860 monsters on the
+// players' level, and five players
 // walking to and fro, talking and typing slash commands for 70 seconds; one of them, a
 // dungeon master, also fills a 250 x 250 terraform and sweeps "peakdps" in the run. Then
 // all five leave in the same second, two seconds before the minute's world save by the
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int kPlayers = 5;
-constexpr int kItems = 40000;
 constexpr int kMonsters = 860;
 constexpr int kSpawnedAtOnce = 35;  // a batch round each point, where it finds room (a command makes 100 at most)
 constexpr int kGrid = 5;            // the points: a grid of 5 x 5 over the level
@@ -38,7 +38,6 @@ constexpr int kGridRounds = 4;      // rounds of the grid at most
 constexpr int kGridShift = 3;       // squares each round moves the grid on, both ways
 constexpr int kBundledLevels = 10;
 constexpr int kStartLevel = 1;  // the bundled start_level
-constexpr int kOnStartLevel = 20000;
 constexpr int kSaveSecond = 5;  // of the server's minute: the world save
 constexpr int kActionMs = 150;
 constexpr int kFloorTile = 95;
@@ -79,9 +78,10 @@ bool read_sizes(ServerHarness& server, LevelSizes& sizes) {
   return true;
 }
 
-// The items: those of the start level, the rest spread over the other bundled levels by
-// their area, piles of a few on every square; false when a level file could not be written.
-bool lay_items(ServerHarness& server, const LevelSizes& sizes) {
+// The items: half of them on the start level, the rest spread over the other bundled levels
+// by their area, piles of a few on every square; false when a level file could not be written.
+bool lay_items(ServerHarness& server, const LevelSizes& sizes, int items) {
+  const int on_start_level = items / 2;
   long long area = 0;
   for (int level = 0; level < kBundledLevels; ++level)
     if (level != kStartLevel) area += static_cast<long long>(sizes.width[level]) * sizes.height[level];
@@ -90,9 +90,9 @@ bool lay_items(ServerHarness& server, const LevelSizes& sizes) {
   for (int level = 0; level < kBundledLevels; ++level) {
     const int width = sizes.width[level], height = sizes.height[level];
     const long long squares = static_cast<long long>(width) * height;
-    const int count = level == kStartLevel ? kOnStartLevel
-                      : level == last      ? kItems - kOnStartLevel - laid
-                                           : static_cast<int>((kItems - kOnStartLevel) * squares / area);
+    const int count = level == kStartLevel ? on_start_level
+                      : level == last      ? items - on_start_level - laid
+                                           : static_cast<int>((items - on_start_level) * squares / area);
     std::string lines;
     for (int i = 0; i < count; ++i) {
       char line[64];
@@ -171,7 +171,8 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
     ServerHarness server;
     server.set_environment("DREL_PASS_TIMES", "1");
     LevelSizes sizes;
-    if (!append_file(server.path("sdat/dms.txt"), "testdm\n") || !read_sizes(server, sizes) || !lay_items(server, sizes))
+    if (!append_file(server.path("sdat/dms.txt"), "testdm\n") || !read_sizes(server, sizes) ||
+        !lay_items(server, sizes, static_cast<int>(state.range(0))))
       return state.SkipWithError("the run folder's copy could not be prepared");
     // The server's clock counts from its start, a few milliseconds after this.
     const int64_t started_ms = platform::now_ms();
@@ -281,6 +282,15 @@ void BM_PassesUnderFullLoad(benchmark::State& state) {
     std::printf("the five longest passes on the processor:\n%s", longest_five(log).c_str());
   }
 }
-BENCHMARK(BM_PassesUnderFullLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// A brief run goes through the heaviest case only.
+BENCHMARK(BM_PassesUnderFullLoad)
+    ->ArgName("items")
+    ->Arg(40000)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      if (!bench_brief()) b->Arg(10000)->Arg(0);
+    })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/brief_run.h"
+#include "bench/loop_logins.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
@@ -62,26 +63,9 @@ class BenchServer {
     ready = fs::exists("splayers/Bencher.plr");
   }
 
-  void serve_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 100000 && !done(); ++i) loop_->pass();
-  }
-
-  // Connects and takes the acknowledgement: the slot, -1 on failure.
-  int connect(TestClient& client) {
-    if (!client.connect(net.listening_port())) return -1;
-    const int slot = player_ids.allocate(true);
-    serve_until([&] { return player_ids.is_used(slot); });
-    return client.read_ack() == 0 ? slot : -1;
-  }
-
-  std::string login(TestClient& client, const LoginWords& words) {
-    const int slot = connect(client);
-    if (slot < 0) return "";
-    client.send(words.line());
-    serve_until([&] { return player_table[slot].in_use || player_ids.is_free(slot); });
-    std::string reply;
-    return client.receive(reply) ? reply : "";
-  }
+  void serve_until(const std::function<bool()>& done) { ::serve_until(*loop_, done); }
+  int connect(TestClient& client) { return connect_to_loop(*loop_, client); }
+  std::string login(TestClient& client, const LoginWords& words) { return log_in_to_loop(*loop_, client, words); }
 
   static bool read_start(TestClient& client) {
     StartOfGame start;

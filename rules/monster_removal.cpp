@@ -60,10 +60,11 @@ void remove_mob(int id, bool force) {
   monsters.remove(id);
 }
 
-void remove_summons(int player_id) {
+int remove_summons(int player_id) {
   std::vector<int> summoned;
   monsters.table.for_each([&](int id, Monster* m) {
     if (m->owner_id == player_id && !m->pet) summoned.push_back(id);
   });
   for (int id : summoned) remove_mob(id, false);
+  return static_cast<int>(summoned.size());
 }

@@ -6,6 +6,7 @@
 #include "rules/monster_ai.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/log.h"
 #include "common/program.h"
@@ -106,21 +107,30 @@ bool act(int id, TickWork& work, bool& changed) {
   }
 }
 
-void tick_one(Monster* m, TickWork& work) {
-  if (removed_as_expired(*m, work)) return;
+// True when the creature did something more than wait: left, kept its upkeep or acted.
+bool tick_one(Monster* m, TickWork& work) {
+  if (removed_as_expired(*m, work)) return true;
   const int id = m->id;
-  bool changed = false;
+  bool changed = false, worked = false;
   if (curr_tenths - m->upkeep_stamp >= TENTHS_PER_UPKEEP) {
-    if (!run_upkeep(id, work, changed)) return;
+    worked = true;
+    if (!run_upkeep(id, work, changed)) return true;
     m = get_monster_ptr(id);
   }
   check_desertion(*m, changed);
   bool added = false;
   if (curr_tenths - m->action_stamp > action_delay(*m)) {
+    worked = true;
     added = act(id, work, changed);
     m = get_monster_ptr(id);
   }
   if (!added && changed && m) work.changed(*m);
+  return worked;
+}
+
+int64_t monotonic_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // Players near a square that was left get a new view, unless their whole level does.
@@ -147,7 +157,10 @@ void tell_players(TickWork& work) {
 
 }  // namespace
 
-MonsterRound::MonsterRound(int slices_per_round) : slices_(static_cast<size_t>(slices_per_round > 0 ? slices_per_round : 1)) {}
+MonsterRound::MonsterRound(int slices_per_round, SliceBudget budget)
+    : slices_(static_cast<size_t>(slices_per_round > 0 ? slices_per_round : 1)), budget_(budget) {
+  if (!budget_.clock_us) budget_.clock_us = monotonic_us;
+}
 
 bool MonsterRound::due() {
   last_slice_ = 0;
@@ -178,9 +191,11 @@ void MonsterRound::begin() {
 // The registry may have been emptied between two passes: the slice stops at its end.
 void MonsterRound::walk_slice() {
   const size_t stop = std::min({next_ + per_slice_, end_, monsters.enum_array.size()});
-  for (; next_ < stop; ++next_, ++last_slice_) {
-    Monster* m = monsters.enum_array[next_];
-    if (m) tick_one(m, work_);
+  const int64_t began = budget_.us > 0 ? budget_.clock_us() : 0;
+  while (next_ < stop) {
+    Monster* m = monsters.enum_array[next_++];
+    ++last_slice_;
+    if (m && tick_one(m, work_) && budget_.us > 0 && budget_.clock_us() - began >= budget_.us) break;
   }
   if (next_ >= monsters.enum_array.size()) next_ = end_;
 }

@@ -27,5 +27,5 @@ bool evolve_pet(int slot);
 bool raise_zombie(int player_id, int x, int y, int level);
 // Takes a monster out of the world (force: even a bonded pet).
 void remove_mob(int id, bool force);
-// Removes every monster the player owns that is not his pet.
-void remove_summons(int player_id);
+// Removes every monster the player owns that is not his pet; how many went.
+int remove_summons(int player_id);

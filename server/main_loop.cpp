@@ -132,6 +132,11 @@ void MainLoop::pass() {
     // behind the loop.
     run_saves();
   }
+  {
+    const PassSection section("login");
+    // The new characters whose file the save's thread has put on disk.
+    admit_saved_characters();
+  }
   const PassSection section("output");
   net.release_output();
   if (!anybody_here && anybody_connected_ && exit_when_empty) {

@@ -11,6 +11,10 @@
 // A round of the monsters' tick is spread over this many passes: at 10 ms or more a pass,
 // it ends well within the tick's 250 ms.
 constexpr int PASSES_PER_MONSTER_ROUND = 8;
+// A pass's slice of the round ends once its creatures have taken this long, a tenth of the
+// pass; the rest of its share waits for the next. Rounds of up to 25 ms of work still
+// end within the tick's 250 ms.
+constexpr int64_t MONSTER_SLICE_BUDGET_US = 1000;
 
 // How long a local server (started with "local") waits for its first connection.
 constexpr int LOCAL_SERVER_WAIT_SECONDS = 120;
@@ -29,7 +33,7 @@ class MainLoop {
   void read_from(int slot);
 
   int64_t loop_start_second_;
-  MonsterRound monster_round_{PASSES_PER_MONSTER_ROUND};
+  MonsterRound monster_round_{PASSES_PER_MONSTER_ROUND, {MONSTER_SLICE_BUDGET_US}};
   bool anybody_connected_ = false;
   std::string message_;
 };

@@ -287,11 +287,11 @@ int save_world() {
   return platform::state_files_waiting() ? 1 : 0;
 }
 
-int commit_waiting_saves() {
-  finish_world_save();
-  submit_waiting();
-  finish_world_save();
-  return platform::state_files_waiting() ? 1 : 0;
+void commit_waiting_saves_soon() {
+  report_plain_failures();
+  take_answer(false);
+  // With a batch on its way, run_saves sends the next once it has answered.
+  if (!in_flight.active) submit_waiting();
 }
 
 std::vector<std::string> save_before_exit(int seconds) {

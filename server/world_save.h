@@ -34,9 +34,11 @@ void start_world_save();
 void run_saves();
 // A save point, waited for (tests, benchmarks): 0 when everything is on disk, 1 when not.
 int save_world();
-// Only what waits in the store, committed and waited for (a new character's file, which
-// must be on disk before his account's link is used): 0 when everything is on disk.
-int commit_waiting_saves();
+// Only what waits in the store, handed to the save's thread now (a new character's file,
+// which must be on disk before he is in play), or behind the batch on its way: the loop
+// does not wait for the disk. The file is on disk once the store no longer holds it
+// (platform::state_file_in_store); a batch that fails is tried again as any other.
+void commit_waiting_saves_soon();
 // Waits until the save's thread has done what it was given, and takes its answer.
 void finish_world_save();
 // At the stop: save points until everything is on disk or `seconds` have passed. The

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -198,6 +199,9 @@ class ItemData {
   // The same into a fresh store, which replaces this one only when every file was read;
   // otherwise this one stays as it was. What the readers returned.
   int reload_keeping_on_failure();
+  // Another number after each reload (a copy takes the one it copies): what is worked out
+  // from the definitions may be kept while it stays the same.
+  uint64_t generation() const { return generation_; }
 
   // Lookup and types.
   item_def_struct* get_def(const Item& item) const;
@@ -319,6 +323,9 @@ class ItemData {
   Item get_rand_artifact() const;
   Item get_artifact_by_rarity(int rarity) const;
   int get_rand_spell_off_item(const Item& item) const;
+
+ private:
+  uint64_t generation_ = 0;
 };
 
 extern ItemData wl;

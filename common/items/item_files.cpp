@@ -424,6 +424,8 @@ int load_item_files(ItemData& store, const std::string& folder) {
 // A member of the definition store, but defined with the readers it runs: the store is
 // below the files that fill it.
 int ItemData::reload() {
+  static uint64_t reloads = 0;
+  generation_ = ++reloads;
   for (auto& def : defs) def.reset();
   defs[0] = std::make_unique<item_def_struct>(0, "NOTHING", ITEM_NOTHING);
   return load_item_files(*this);

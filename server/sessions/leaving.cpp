@@ -31,7 +31,9 @@
 #include "world/levels/level_edits.h"
 #include "world/levels/level_life.h"
 #include "world/levels/level_table.h"
+#include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
+#include "world/view/view_lines.h"
 
 namespace {
 
@@ -88,20 +90,28 @@ std::string save_leaver(int slot, Player& p) {
   return player_file_path(players_folder(), p.name);
 }
 
-void release_creatures(int slot, Player& p) {
+// True when a creature came or went with him: his pet, his summons, one he possessed.
+bool release_creatures(int slot, Player& p) {
+  bool released = false;
   if (p.pet_id > -1) {
     save_pet(slot);
     remove_mob(p.pet_id, 1);
+    released = true;
   }
-  remove_summons(slot);
+  if (remove_summons(slot) > 0) released = true;
   // A creature the staff member possessed lives on by itself, back on its square.
   if (Monster* m = monsters.get_by_id(p.possessed_id)) {
     m->possessor_id = -1;
     if (CreatureLevel* level = get_creature_level(m->map_level)) level->set_sent_data(m->x, m->y, m->id, m->code, m);
+    released = true;
   }
+  return released;
 }
 
-void tell_the_others(int slot, const Player& p, bool announce) {
+// The others learn that he left. Those on his level see a whole view again when the leave
+// changed more of it than his own presence (`level_changed`); otherwise whoever was shown
+// him is told he is gone, and nothing else is made again.
+void tell_the_others(int slot, const Player& p, bool announce, bool level_changed) {
   const bool silent = p.dm && p.dm_invisible;
   const std::string notice = sprintf_to_string("M %c%s has left the game.", COLOUR_DEFAULT, p.name.c_str());
   // Said within his budget of emotes, as his coming was (he is out of the game already).
@@ -110,7 +120,10 @@ void tell_the_others(int slot, const Player& p, bool announce) {
     Player* other = in_game_player(i);
     if (!other) continue;
     if (told) net.sckSend(i, notice);
-    if (other->map_level == p.map_level) compute_and_send_fov(other, 0, 0, 0);
+    if (level_changed && other->map_level == p.map_level)
+      compute_and_send_fov(other, 0, 0, 0);
+    else if (other->view_map.erase(slot) > 0)
+      net.sckSend(i, creature_gone_line(slot));
     // An invitation from this slot must not pass to whoever takes the slot next.
     if (other->party_invite_from == slot) other->party_invite_from = -1;
     if (other->clan_invite_from == slot) other->clan_invite_from = -1;
@@ -167,6 +180,10 @@ void remove_slot(int slot, Removal how, RemovalLine line) {
   net.close_connection(slot);
   if (p.permadeath_delete) how = Removal::quiet;
   const bool announce = has_flag(how, Removal::announced);
+  // A flag dropped on his level of the flag game, or his ship gone, changes what the
+  // others there see.
+  const SMap* level_left = get_loaded_map(p.map_level);
+  bool level_changed = (level_left && level_left->is_ctf()) || p.get_health(HN_PILOT) != 0;
   hand_over_instances(slot, p);
   drop_ctf_flags(slot);
   leave_ship(slot, p);
@@ -176,12 +193,12 @@ void remove_slot(int slot, Removal how, RemovalLine line) {
   if (p.in_use)
     if (CreatureLevel* level = get_creature_level(p.map_level)) level->remove_sent_data(&p);
   player_inventories[slot].clear();
-  release_creatures(slot, p);
-  delete_all_portals(slot);
+  if (release_creatures(slot, p)) level_changed = true;
+  if (delete_all_portals(slot) > 0) level_changed = true;
   end_merchant_session(slot);
 
   const bool was_in_game = p.in_use;
-  p.in_use = p.entered = p.leaving = false;
+  p.in_use = p.entered = p.leaving = p.awaiting_file = false;
   if (p.permadeath_delete) {
     // Gone for good once the file's removal is on disk.
     p.delete_plr_file(players_folder());
@@ -190,7 +207,7 @@ void remove_slot(int slot, Removal how, RemovalLine line) {
   const int online = count_players_online(true);
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);
-  tell_the_others(slot, p, announce);
+  tell_the_others(slot, p, announce, level_changed);
   if (line == RemovalLine::written) log_removal(slot, p, announce && was_in_game, online, saved_file);
   update_kills(slot);
   if (following_dm == slot) following_dm = -1;

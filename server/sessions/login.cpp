@@ -8,6 +8,7 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "platform/state_store.h"
 #include "server/sessions/accounts.h"
 #include "server/sessions/bans.h"
 #include "server/sessions/enter_game.h"
@@ -107,11 +108,12 @@ void welcome_new_character(int slot, const std::string& name) {
   table.delete_unused_random_maps();
 }
 
-// One character never holds two slots. Names are one character whatever their capitals.
+// One character never holds two slots, nor does one waiting for his file to reach the
+// disk. Names are one character whatever their capitals.
 bool character_in_game(int slot, const std::string& name) {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
-    const Player* other = in_game_player(i);
-    if (i != slot && other && to_lower(other->name) == to_lower(name)) return true;
+    const Player& other = player_table[i];
+    if (i != slot && (other.in_use || other.awaiting_file) && to_lower(other.name) == to_lower(name)) return true;
   }
   return false;
 }
@@ -131,7 +133,37 @@ void unwear_missing_items(Player& p, const ItemList& inventory) {
     if (item->isValid() && inventory.get_qty(*item) == 0) *item = Item();
 }
 
+// A new character waiting for his file: its path in the store, and the client's program
+// name of his login line.
+struct WaitingFile {
+  std::string path, program;
+};
+WaitingFile waiting_files[MAX_PLAYERS];
+
+// The accepted player is told so and enters the game; 0, or 1 when he could not be placed.
+int admit(int slot, bool new_character, const std::string& program) {
+  Player& p = player_table[slot];
+  put_account_in_stocks(slot, p.dm);
+  net.sckSend(slot, "%s", LOGIN_ACCEPTED);
+  if (!enter_game(slot, new_character, program)) {
+    remove_player(slot, Removal::quiet);
+    return REFUSED;
+  }
+  // Once more with the square he was placed on, so that he comes back where he began.
+  if (new_character) plr::save(p, &player_inventories[slot], players_folder());
+  return ENTERED;
+}
+
 }  // namespace
+
+void admit_saved_characters() {
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
+    Player& p = player_table[slot];
+    if (!p.awaiting_file || platform::state_file_in_store(waiting_files[slot].path)) continue;
+    p.awaiting_file = false;
+    admit(slot, true, waiting_files[slot].program);
+  }
+}
 
 namespace serverfns {
 
@@ -139,7 +171,7 @@ int get_player_connection(int slot, const std::string& line) {
   TraceScope ts("serverfns::get_player_connection");
   if (slot < 0 || slot >= MAX_PLAYERS) return REFUSED;
   Player& p = player_table[slot];
-  if (p.in_use) return REFUSED;
+  if (p.in_use || p.awaiting_file) return REFUSED;
   LoginLine l;
   if (!parse_login_line(line, l)) return refuse(slot, LOGIN_OTHER_VERSION);
 
@@ -180,23 +212,15 @@ int get_player_connection(int slot, const std::string& line) {
     p.set_health(HN_INVISIBLE, p.dm_invisible ? -1 : 0);
   }
   p.dm = dm;
-  put_account_in_stocks(slot, dm);
-  if (l.new_character) {
-    if (add_account_character(l.character, p.account_name) != 0) writelog("Problem saving new player to passwd file!");
-    // The link and the player file go together: a server that stops before the first save
-    // must not leave a linked character without a file, which could never log in again.
-    // So the file is on disk before the login goes on.
-    plr::save(p, &player_inventories[slot], players_folder());
-    if (commit_waiting_saves() != 0) writelog("the new character %s is not saved yet", p.name.c_str());
-  }
-
-  net.sckSend(slot, "%s", LOGIN_ACCEPTED);
-  if (!enter_game(slot, l.new_character, l.program)) {
-    remove_player(slot, Removal::quiet);
-    return REFUSED;
-  }
-  // Once more with the square he was placed on, so that he comes back where he began.
-  if (l.new_character) plr::save(p, &player_inventories[slot], players_folder());
+  if (!l.new_character) return admit(slot, false, l.program);
+  if (add_account_character(l.character, p.account_name) != 0) writelog("Problem saving new player to passwd file!");
+  // The link and the player file go together: a server that stops before the first save
+  // must not leave a linked character without a file, which could never log in again.
+  // So he is in play only once the file is on disk; the loop goes on meanwhile.
+  plr::save(p, &player_inventories[slot], players_folder());
+  commit_waiting_saves_soon();
+  p.awaiting_file = true;
+  waiting_files[slot] = {player_file_path(players_folder(), p.name), l.program};
   return ENTERED;
 }
 

@@ -2,7 +2,8 @@
 // Logging in: the client's login line is checked (words, password, character, staff
 // rules, bans), the character is loaded or made, and the client is answered with one of
 // the reply lines "C0" to "C9". After "C0" the player enters the game (enter_game.h).
-// Every refusal frees the slot at once, without saving and without a word to anyone.
+// Every refusal frees the slot at once, without saving and without a word to anyone. A new
+// character accepted waits, answered nothing, until his player file is on disk.
 #include <string>
 
 // The replies. Each is a whole line.
@@ -19,12 +20,16 @@ constexpr const char* LOGIN_STAFF_ONLY = "C9";
 
 namespace serverfns {
 
-// Handles a login line of the slot: 0 when the player entered the game, 1 when the line
-// was refused or ignored (the slot's player is in the game already), 2 when the player is
-// banned.
+// Handles a login line of the slot: 0 when the player entered the game (a new character:
+// when he waits for his file), 1 when the line was refused or ignored (the slot's player
+// is in the game already, or waits for his file), 2 when the player is banned.
 int get_player_connection(int slot, const std::string& line);
 
 }  // namespace serverfns
+
+// Once per pass, after the save's answer was taken: the new characters whose file has
+// reached the disk are told they are in and enter the game.
+void admit_saved_characters();
 
 // The lines of logging in and out: the login line "C" and the quit line "q". False (nothing
 // done) for any other line.

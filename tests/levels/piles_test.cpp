@@ -1,6 +1,8 @@
 // Item piles on the server level.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,6 +261,61 @@ TEST_F(Piles, SearchesAndCounts) {
   map->pile_item(2, 2, 1, Item(I_MARKER), false, -1, "");
   EXPECT_EQ(2, map->count_pile_items(2, 2)) << "furnishings and pseudo items do not count";
   EXPECT_EQ(0, map->count_pile_items(5, 5));
+}
+
+// The count a view shows is kept per pile: asked for after each kind of change, it is what
+// the pile holds then (top first in each comment).
+TEST_F(Piles, TheCountKeptFollowsEveryChange) {
+  auto map = open_level(6, 6);
+  MapItem* kept_record = nullptr;
+  const struct {
+    const char* label;
+    std::function<void()> change;
+    int count;
+  } steps[] = {
+      {"piled: bread, sword, sword", [&] {
+         map->pile_item(2, 2, 1, Item(I_SWORD), false, -1, "");
+         map->pile_item(2, 2, 1, Item(I_SWORD), false, -1, "");
+         map->pile_item(2, 2, 1, Item(I_BREAD), false, -1, "");
+       }, 3},
+      {"the top taken: sword, sword", [&] { map->remove_item(2, 2); }, 2},
+      {"two put at the bottom: sword, sword, chest, sword", [&] {
+         map->add_item_to_pile_bottom(2, 2, 1, Item(I_CHEST), false, -1);
+         map->add_item_to_pile_bottom(2, 2, 1, Item(I_SWORD), false, -1);
+       }, 3},
+      {"the second taken: sword, chest, sword", [&] { map->remove_second_item(2, 2); }, 2},
+      {"the top made a chest: chest, chest, sword", [&] { map->set_item_code(2, 2, Item(I_CHEST)); }, 1},
+      {"every chest made a table: table, table, sword",
+       [&] { map->change_item_code_everywhere(Item(I_CHEST), Item(I_TABLE)); }, 1},
+      {"the bottom taken: table, table", [&] { map->remove_bottom_item(2, 2); }, 0},
+      {"the top changed in place, then marked: bread, table", [&] {
+         kept_record = map->get_item_ptr(2, 2);
+         kept_record->code = Item(I_BREAD);
+         map->pile_changed(2, 2);
+       }, 1},
+      {"the second changed in place, the row marked: bread, sword", [&] {
+         kept_record->next->code = Item(I_SWORD);
+         map->pile_changed(-1, 2);
+       }, 2},
+      {"read from a file: bread, sword, bread, sword", [&] { map->read_items("ITEM 101 1 2 2\nITEM 1f3 1 2 2\n"); }, 4},
+      {"the top unlinked: sword, bread, sword", [&] { map->unlink_pile_item(2, 2, kept_record, nullptr); }, 3},
+      {"the pile destroyed", [&] { map->destroy_pile(2, 2); }, 0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.label);
+    EXPECT_GE(map->count_pile_items(2, 2), 0) << "counted, and kept, before the change";
+    s.change();
+    EXPECT_EQ(s.count, map->count_pile_items(2, 2)) << pile(*map, 2, 2);
+  }
+
+  // The definitions loaded again, with swords now pseudo items: the kept counts go.
+  map->pile_item(3, 3, 1, Item(I_SWORD), false, -1, "");
+  map->pile_item(3, 3, 1, Item(I_BREAD), false, -1, "");
+  ASSERT_EQ(2, map->count_pile_items(3, 3));
+  wl.reload();  // the test's folder has no item files: every definition goes
+  wl.defs[I_BREAD] = std::make_unique<item_def_struct>(I_BREAD, "thing", ITEM_FOOD);
+  wl.defs[I_SWORD] = std::make_unique<item_def_struct>(I_SWORD, "thing", ITEM_PSEUDO);
+  EXPECT_EQ(1, map->count_pile_items(3, 3));
 }
 
 TEST_F(Piles, AnItemNearACell) {

@@ -289,6 +289,9 @@ class MonsterRounds : public MonsterTick {
     }
   }
   static void open_gate() { monster_tick_gate.last_ms = (curr_ms + 500) % 1000; }
+  // A slice's clock: each creature's upkeep costs what its heartbeat adds to the script's
+  // `work`, in microseconds.
+  static int64_t work_clock_us() { return static_cast<int64_t>(script_number("work")); }
 };
 
 TEST_F(MonsterRounds, EveryCreatureIsTickedOncePerRoundWhateverTheSlices) {
@@ -315,6 +318,61 @@ TEST_F(MonsterRounds, EveryCreatureIsTickedOncePerRoundWhateverTheSlices) {
     EXPECT_EQ(static_cast<int>((size + share - 1) / share), steps);
     for (int id : ids) EXPECT_EQ(1, ticks(id)) << id;
     EXPECT_FALSE(round.step()) << "the gate stays shut until 250 ms have passed";
+  }
+}
+
+void set_script_number(const std::string& name, double value) {
+  lua_pushnumber(lua_state, value);
+  lua_setglobal(lua_state, name.c_str());
+}
+
+// A slice ends once its creatures have used its budget, the creature that crossed it
+// included; the round goes on in more passes, and every creature is still ticked once.
+TEST_F(MonsterRounds, ASliceEndsOnceItsCreaturesHaveTakenItsBudget) {
+  scripts(R"(
+    work = 0
+    function beat(m, n) local k = "t" .. m.id; _G[k] = (_G[k] or 0) + 1 end
+    function costly(m, n) beat(m, n); work = work + (_G["cost" .. m.id] or 0) end
+  )");
+  const struct {
+    const char* label;
+    std::vector<int> costs;  // of each creature, in the registry's order
+    int64_t budget_us;
+    std::vector<size_t> slices;
+  } cases[] = {
+      {"cheap creatures: the shares of the round", {1, 1, 1, 1, 1, 1}, 100, {3, 3}},
+      {"the third crosses the budget at its share's end", {40, 40, 40, 40, 40, 40}, 100, {3, 3}},
+      {"heavy ones at the front", {60, 60, 60, 1, 1, 1}, 100, {2, 3, 1}},
+      {"one over the budget alone", {500, 1, 1, 500, 1, 1}, 100, {1, 3, 2}},
+      {"no budget: the shares alone", {500, 500, 500, 500, 500, 500}, 0, {3, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<int> gone;
+    for (const Monster* m : monsters.enum_array)
+      if (m) gone.push_back(m->id);
+    for (int id : gone) monsters.remove(id);
+    monsters.refresh_list();
+    for (size_t i = 0; i < c.costs.size(); ++i) monster(RAT, 10 + static_cast<int>(i), 10)->heartbeat_func = "costly";
+    monsters.refresh_list();
+    ASSERT_EQ(c.costs.size(), monsters.enum_array.size());
+    std::vector<int> ids;
+    for (size_t i = 0; i < c.costs.size(); ++i) {
+      ids.push_back(monsters.enum_array[i]->id);
+      set_script_number("cost" + std::to_string(ids.back()), c.costs[i]);
+      lua_pushnil(lua_state);
+      lua_setglobal(lua_state, ("t" + std::to_string(ids.back())).c_str());
+    }
+    MonsterRound round(2, {c.budget_us, work_clock_us});
+    open_gate();
+    std::vector<size_t> slices;
+    do {
+      all_due();
+      ASSERT_TRUE(round.step());
+      slices.push_back(round.last_slice());
+    } while (round.running() && slices.size() <= c.costs.size());
+    EXPECT_EQ(c.slices, slices);
+    for (int id : ids) EXPECT_EQ(1, ticks(id)) << id;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/connection_upkeep.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
@@ -347,6 +348,50 @@ TEST_P(GoodsWhileNothingCanBeWritten, AStopThatCannotSaveFailsAndNamesWhatItLost
 
 INSTANTIATE_TEST_SUITE_P(Faults, GoodsWhileNothingCanBeWritten, ::testing::Values(Fault::FullDisk, Fault::ReadOnly),
                          fault_name);
+
+// A new character is told he is in the game only once his file is on disk, and the game
+// goes on while it is not: with his folder read-only Nell waits unanswered while Dora plays;
+// once the disk takes the file he is in, and the file is there.
+TEST(NewCharacterLogin, HeIsInTheGameOnlyOnceHisFileIsOnDisk) {
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  SmallDisks disks{server, {"splayers"}};
+  if (!disks.ok()) GTEST_SKIP() << "no file systems of the test's own on this machine";
+  server.remove_spawners(TOWN);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  std::unique_ptr<TestClient> dora = enter_at(server, "Dora", 1, 24, 15);
+  ASSERT_TRUE(dora);
+  disks.read_only(true);
+
+  TestClient nell;
+  ASSERT_TRUE(nell.connect(server.port()));
+  ASSERT_EQ(0, nell.read_ack());
+  nell.send(LoginWords::creating("tester2", "tester2-pw", "Nell", 0, 0, 0x200, 'M').line());
+  ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+  // Dora's question is answered in a pass after the one that found the save failed: any
+  // answer to Nell sent then has reached her socket by now.
+  ask(*dora, {}, TOWN, 24, 15);
+  std::string line;
+  EXPECT_FALSE(nell.receive(line, 0)) << "told before his file is on disk: " << line;
+  EXPECT_FALSE(fs::exists(server.path("splayers/Nell.plr")));
+  // Past the time a connection has to log in (the players' timer counts a second on each
+  // pass that finds the clock a second on, and each question takes a pass at least): still
+  // waiting, not dropped.
+  for (int second = 0; second <= SECONDS_TO_ENTER + 1; ++second) {
+    ASSERT_TRUE(clock.advance(1000));
+    ask(*dora, {}, TOWN, 24, 15);
+  }
+  EXPECT_FALSE(nell.receive(line, 0)) << line;
+  EXPECT_FALSE(nell.closed());
+
+  disks.read_only(false);
+  ASSERT_TRUE(clock.advance(6000));
+  ASSERT_TRUE(nell.receive(line)) << server.log();
+  EXPECT_EQ("C0", line);
+  EXPECT_TRUE(fs::exists(server.path("splayers/Nell.plr")));
+  StartOfGame start;
+  EXPECT_TRUE(nell.read_start_of_game(start)) << server.log();
+}
 
 // Dora gives Tam 5 gold and leaves, and the save point's rename of Tam's file fails (a
 // folder stands in its name): Dora's new file is in place, the journal stands for Tam's.

@@ -51,7 +51,7 @@ void Player::reset() {
   subscriber = false;
   party = -1;
   move_timer = idle_count = online_seconds = 0;
-  in_use = entered = leaving = false;
+  in_use = entered = leaving = awaiting_file = false;
   stat_orbs = 0;
   global_chat = trade_chat = true;
   offences = 0;

@@ -269,14 +269,38 @@ int SMap::count_items_of_code(const Item& item, int x, int y, int scope) const {
 }
 
 int SMap::count_pile_items(int x, int y) const {
+  const MapItem* top = get_item_ptr(x, y);
+  if (!top) return 0;
+  // A view asks for every pile in sight at each update: the walk down a long pile is
+  // made once, until the pile or the definitions change.
+  if (!pile_counts_ || pile_counts_made_ != wl.generation()) {
+    pile_counts_ = std::make_unique<CellGrid<uint16_t>>();
+    pile_counts_made_ = wl.generation();
+  }
+  uint16_t& kept = pile_counts_->at(x, y);
+  if (kept != 0) return kept - 1;
   int n = 0;
-  for (const MapItem* p = get_item_ptr(x, y); p; p = p->next) {
+  for (const MapItem* p = top; p; p = p->next) {
     const char t = wl.get_type(p->code);
     if (t != ITEM_PSEUDO && t != ITEM_FURNISHING) ++n;
     // What lies under a chest is inside it.
     if (get_base_code(p->code) == BASE_CHEST) break;
   }
+  if (n < UINT16_MAX) kept = static_cast<uint16_t>(n + 1);
   return n;
+}
+
+void SMap::forget_pile_count(int x, int y) {
+  if (!pile_counts_) return;
+  if (y < 0 || y >= MAX_MAP_SIZE) {
+    pile_counts_.reset();
+    return;
+  }
+  if (x >= 0 && x < MAX_MAP_SIZE) {
+    pile_counts_->at(x, y) = 0;
+    return;
+  }
+  for (int cx = 0; cx < MAX_MAP_SIZE; ++cx) pile_counts_->at(cx, y) = 0;
 }
 
 bool SMap::find_item_code_near(int base, int x, int y, int r) const {

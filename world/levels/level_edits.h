@@ -24,8 +24,9 @@ bool create_town_portal(int player, int x, int y, int level, bool midnight);
 // A portal of `owner` at (x, y) on the level to (dest_x, dest_y) on dest_level, without a
 // partner. Nothing happens when the cell is taken.
 void create_portal(int owner, int x, int y, int level, int dest_x, int dest_y, int dest_level);
-// Every portal of `owner` on the loaded levels, and its partner, closes.
-void delete_all_portals(int owner);
+// Every portal of `owner` on the loaded levels, and its partner, closes; how many of his
+// closed.
+int delete_all_portals(int owner);
 
 // Copies level `source` into `target` at the offset: tiles (except where the source tile
 // is keep_tile, when not 0), features, the top item of each pile and the spawners; saves

@@ -69,9 +69,10 @@ int SMap::load_items() {
 }
 
 void SMap::read_items(std::string_view text) {
-  // The piles change behind the kept rows' back: they are all made again.
+  // The piles change behind the kept rows' back: they are all made again, and counted.
   rows_built_ = false;
   items_unsaved_ = true;
+  forget_pile_count(-1, -1);
   // The bottom of each pile the file adds to, so that a long pile loads in one pass. A
   // thread's table is kept from load to load, and only the cells a load touched are
   // cleared after it: reading a line allocates nothing but its record.
@@ -219,6 +220,7 @@ void SMap::remake_item_row(int y) {
 }
 
 void SMap::pile_changed(int x, int y) {
+  forget_pile_count(x, y);
   items_unsaved_ = true;
   if (y < 0 || y >= static_cast<int>(stale_rows_.size())) return;
   const size_t row = static_cast<size_t>(y);

@@ -89,8 +89,9 @@ void create_portal(int owner, int x, int y, int level, int dest_x, int dest_y, i
   ++map->portal_count;
 }
 
-void delete_all_portals(int owner) {
+int delete_all_portals(int owner) {
   const Item mine(owner);
+  int closed = 0;
   for (int n = 0; n < num_levels; ++n) {
     SMap* map = get_loaded_map(n);
     if (!map || map->portal_count <= 0) continue;
@@ -107,7 +108,9 @@ void delete_all_portals(int owner) {
         }
         map->del_feat(x, y);
         --map->portal_count;
+        ++closed;
         level_services.send_event(n, owner, x, y, EVENT_PORTAL_DOWN, 0, -1, -1);
       }
   }
+  return closed;
 }

@@ -196,6 +196,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   void change_item_code_everywhere(const Item& old_code, const Item& new_code);
   bool search_pile(int x, int y, const Item& item, bool same_base) const;
   int count_items_of_code(const Item& item, int x, int y, int scope) const;
+  // What the pile shows as its count: its items but pseudo items and furnishings, down to
+  // a chest (what lies under it is inside). Kept per cell until the pile changes.
   int count_pile_items(int x, int y) const;
   bool find_item_code_near(int base, int x, int y, int r) const;
   void pile_static_items();
@@ -321,6 +323,9 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // when the cell is outside or empty.
   MapItem* top_to_remove(int x, int y, TraceScope& trace, const char* what);
   void pop_top(int x, int y);  // the cell has a pile
+  // The kept count of the pile on (x, y) is forgotten: of the row y when x lies outside,
+  // of every cell when y does.
+  void forget_pile_count(int x, int y);
   // The item file's lines of the pile on (x, y), and of the piles of row y.
   void append_cell_items(std::string& out, int x, int y, bool decaying, bool single_player) const;
   void append_row_items(std::string& out, int y, bool decaying, bool single_player) const;
@@ -351,6 +356,11 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   int count_in_box(int x, int y, int r, F matches) const;
 
   int used_width_ = 0, used_height_ = 0;
+
+  // The counts count_pile_items worked out, per cell (0: not known, else the count + 1),
+  // made when first asked for and valid for the item definitions of `pile_counts_made_`.
+  mutable std::unique_ptr<CellGrid<uint16_t>> pile_counts_;
+  mutable uint64_t pile_counts_made_ = 0;
 
   // The occupied cells of the creature layer (y * 250 + x), listed by blocks of 8 x 8
   // cells (empty until a creature is first placed), for the searches near a point.
