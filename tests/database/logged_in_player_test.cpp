@@ -219,8 +219,8 @@ TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSen
                                   "('T1', 'tester3', 'PD:(global): hello from Carl'), "
                                   "('T1', 'tester4', 'reg:(global): hello from Dora')"));
   std::vector<std::string> to_anna, to_bert;
-  EXPECT_TRUE(wait_for_line(anna, "hello from Dora", 5000, &to_anna));
-  EXPECT_TRUE(wait_for_line(bert, "hello from Dora", 5000, &to_bert));
+  EXPECT_TRUE(wait_for_line(anna, "hello from Dora", WAIT_MS, &to_anna));
+  EXPECT_TRUE(wait_for_line(bert, "hello from Dora", WAIT_MS, &to_bert));
   EXPECT_EQ(1, seen_holding(to_anna, "Mc(PD): hello from Carl"));
   EXPECT_EQ(1, seen_holding(to_anna, "Mc(Reg): hello from Dora"));
   EXPECT_EQ(0, seen_holding(to_bert, "hello from Carl")) << "Bert's account ignores Carl's";
@@ -234,7 +234,7 @@ TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSen
     platform::sleep_ms(75);
   }
   to_anna.clear();
-  EXPECT_TRUE(wait_for_line(anna, "Mcrow " + std::to_string(ROWS - 1) + ".", 5000, &to_anna));
+  EXPECT_TRUE(wait_for_line(anna, "Mcrow " + std::to_string(ROWS - 1) + ".", WAIT_MS, &to_anna));
   std::vector<std::string> rows;
   for (const std::string& line : to_anna)
     if (line.rfind("Mcrow ", 0) == 0) rows.push_back(line);
@@ -274,7 +274,7 @@ TEST_F(ServerWithDatabase, AnAccountNameHoldingAQuoteWorksAndTouchesNoOtherRow) 
   ASSERT_TRUE(test_mariadb().exec("insert into chat (chat_to_server_id, chat_from_account, chat_text) values "
                                   "('T1', 'tester3', 'reg:from Carl'), ('T1', 'tester4', 'reg:from Dora')"));
   std::vector<std::string> seen;
-  EXPECT_TRUE(wait_for_line(cara, "Mcfrom Dora", 5000, &seen));
+  EXPECT_TRUE(wait_for_line(cara, "Mcfrom Dora", WAIT_MS, &seen));
   EXPECT_EQ(0, seen_holding(seen, "from Carl")) << "o'neil ignores Carl's account";
   quit(server, cara, "Cara");
   EXPECT_EQ(1, inventory_lines(server, "Cara", "d0", 3));

@@ -77,7 +77,7 @@ bool ServerWithDatabase::enter(TestClient& client, const LoginWords& words) {
 
 bool ServerWithDatabase::wait_until_heard(TestClient& client) {
   client.send("i");
-  return wait_for_line(client, "EI", 5000);
+  return wait_for_line(client, "EI");
 }
 
 bool ServerWithDatabase::wait_for_line(TestClient& client, const std::string& text, int timeout_ms,

@@ -21,13 +21,16 @@ class ServerWithDatabase : public ::testing::Test {
  protected:
   static constexpr const char* SERVER_ID = "T1";
   static constexpr int64_t MINUTE_MS = 60000;
+  // How long a wait for what must come gives it: it ends as soon as it comes, and a loaded
+  // machine running the sanitizer build may take seconds over a database job.
+  static constexpr int WAIT_MS = 20000;
 
   void SetUp() override;
   // The database server is left running and answering for the next test.
   void TearDown() override;
 
   // Waits until the query gives the value; false at the deadline.
-  static bool wait_for_value(const std::string& sql, const std::string& value, int timeout_ms = 5000);
+  static bool wait_for_value(const std::string& sql, const std::string& value, int timeout_ms = WAIT_MS);
   int log_count(const std::string& part) const { return count_lines_holding(server.log(), part); }
 
   // Before the start: the server's clock can be moved on with advance_clock.
@@ -40,7 +43,7 @@ class ServerWithDatabase : public ::testing::Test {
   void use_delivering_post_login();
   std::string console() const;
   // Waits until the console holds the text; false at the deadline.
-  bool wait_for_console(const std::string& text, int timeout_ms = 5000) const;
+  bool wait_for_console(const std::string& text, int timeout_ms = WAIT_MS) const;
 
   // A login with a new warrior of the account.
   static LoginWords new_warrior(const std::string& account, const std::string& password,
@@ -54,7 +57,7 @@ class ServerWithDatabase : public ::testing::Test {
   static bool wait_until_heard(TestClient& client);
   // Reads lines until one holds `text`; false at the deadline. Every line read goes to
   // `seen` when given.
-  static bool wait_for_line(TestClient& client, const std::string& text, int timeout_ms = 5000,
+  static bool wait_for_line(TestClient& client, const std::string& text, int timeout_ms = WAIT_MS,
                             std::vector<std::string>* seen = nullptr);
 
   ServerHarness server;

@@ -330,6 +330,12 @@ std::string TestMariaDb::value(const std::string& sql) {
 }
 
 bool TestMariaDb::empty_tables() {
+  // A trigger an earlier test made and could not drop (it stopped at a failed assertion)
+  // would refuse or change this test's statements.
+  for (const std::vector<std::string>& trigger : rows("select trigger_name from information_schema.triggers "
+                                                       "where trigger_schema = database()")) {
+    if (trigger.empty() || !exec("drop trigger if exists `" + trigger[0] + "`")) return false;
+  }
   for (const std::string& table : tables()) {
     if (!exec("delete from " + table)) return false;
   }

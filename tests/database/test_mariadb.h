@@ -58,7 +58,7 @@ class TestMariaDb {
   std::vector<std::vector<std::string>> rows(const std::string& sql);
   // The first column of the first row; "" without one.
   std::string value(const std::string& sql);
-  // Deletes every row of every table.
+  // Drops every trigger and deletes every row of every table.
   bool empty_tables();
 
   // An administrator's connection that stays open, for statements that must share one
