@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/bench_server.h"
+#include "bench/brief_run.h"
 #include "common/config.h"
 #include "common/id_pool.h"
 #include "common/items/item_list.h"
@@ -224,7 +225,7 @@ void BM_MinuteSaveWholeWithAReceipt(benchmark::State& state) {
 }
 
 #define SAVE_BENCH(name) \
-  BENCHMARK(name)->Arg(0)->Arg(10000)->Arg(40000)->Iterations(30)->UseRealTime()->Complexity()
+  BENCHMARK(name)->Arg(0)->Arg(10000)->Arg(40000)->Iterations(unless_brief(30, 2))->UseRealTime()->Complexity()
 
 SAVE_BENCH(BM_LeaveOnTheLoop);
 SAVE_BENCH(BM_LeaveAsBefore);
