@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, checks that the libraries include one way
-# (tools/layers.py), builds the whole tree once (clang with
-# AddressSanitizer, UBSan and the fuzzers' coverage, -Werror), runs the fuzz targets side
-# by side, runs every bench program once briefly (a bench that crashes or never ends fails),
-# then every test under CTest with each program's tests in a shuffled order (a test
-# that relies on what an earlier one left behind fails in some order; the seed is printed
-# and repeats it). Ends with the wall time of each phase, also when a phase fails.
+# (tools/layers.py), builds the libraries, the programs and the tests (clang with
+# AddressSanitizer, UBSan and the fuzzers' coverage, -Werror), then runs every test under
+# CTest with each program's tests in a shuffled order (a test that relies on what an
+# earlier one left behind fails in some order; the seed is printed and repeats it). Beside
+# the tests, which spend most of their time waiting on the game's clock or on a server, and
+# at the lowest priority, it builds the benches and the fuzz targets, runs the fuzz targets
+# side by side and then every bench program once briefly (a bench that crashes or never
+# ends fails); their output follows the tests'. Ends with the wall time of each phase, also
+# when a phase fails.
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
-#   TEST_JOBS         tests CTest runs at once (one and a half times JOBS: most of a test's
-#                     time is spent waiting on the game's clock or on a server)
+#   TEST_JOBS         tests CTest runs at once (JOBS)
 #   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (30); each target runs
 #                     for its share of it, at least FUZZ_MIN_SECONDS (5)
 #   BENCH_TIMEOUT     wall seconds a bench may run in the bench phase (180)
@@ -22,6 +24,8 @@ JOBS=${JOBS:-$(nproc)}
 FUZZ_BUDGET=${FUZZ_BUDGET:-30}
 FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-5}
 
+script_started=$(date +%s%N)
+side_pid=""
 phase_names=()
 phase_seconds=()
 phase_started=0
@@ -43,12 +47,13 @@ print_summary() {
   [ -n "$current_phase" ] && end_phase
   echo
   echo "Wall time by phase:"
-  local i total=0
+  local i
   for i in "${!phase_names[@]}"; do
-    awk -v n="${phase_names[$i]}" -v ms="${phase_seconds[$i]}" 'BEGIN { printf "  %-14s %7.1f s\n", n, ms / 1000 }' 
-    total=$(( total + phase_seconds[i] ))
+    awk -v n="${phase_names[$i]}" -v ms="${phase_seconds[$i]}" 'BEGIN { printf "  %-20s %7.1f s\n", n, ms / 1000 }'
   done
-  awk -v ms="$total" 'BEGIN { printf "  %-14s %7.1f s\n", "total", ms / 1000 }' 
+  # What runs beside the tests overlaps them: the total is the wall time, not the sum.
+  awk -v ms="$(( ($(date +%s%N) - script_started) / 1000000 ))" 'BEGIN { printf "  %-20s %7.1f s\n", "total", ms / 1000 }'
+  if [ -n "$side_pid" ]; then kill -- "$side_pid" 2>/dev/null || true; fi
   [ "$status" -eq 0 ] || echo "FAILED (exit $status)"
 }
 trap print_summary EXIT
@@ -71,22 +76,54 @@ cmake -S . -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_CO
 end_phase
 
 begin_phase build
-cmake --build "$BUILD" -j "$JOBS"
+# With Ninja, what the tests need first: every folder's targets but the benches' and the fuzz
+# targets', which are built beside the tests.
+first=()
+if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD/CMakeCache.txt"; then
+  mapfile -t first < <(ninja -C "$BUILD" -t targets all | sed -n 's|^\(.*/all\): phony$|\1|p' |
+                       grep -vE '^(bench|fuzz)/all$')
+fi
+cmake --build "$BUILD" -j "$JOBS" ${first[@]+--target "${first[@]}"}
 end_phase
 
-begin_phase fuzz
-bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS"
-end_phase
-
-begin_phase bench
-bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}"
-end_phase
+side_log=$(realpath "$BUILD")/beside-the-tests.log
+side_times=$(realpath "$BUILD")/beside-the-tests.times
+rm -f "$side_times"
+(
+  timed() {
+    local name=$1 started status=0
+    shift
+    started=$(date +%s%N)
+    nice -n 19 "$@" || status=$?
+    echo "$name $(( ($(date +%s%N) - started) / 1000000 ))" >>"$side_times"
+    return "$status"
+  }
+  timed "build (rest)" cmake --build "$BUILD" -j "$JOBS" || exit 1
+  status=0
+  timed fuzz bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS" || status=1
+  timed bench bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}" || status=1
+  exit "$status"
+) >"$side_log" 2>&1 &
+side_pid=$!
+echo "the benches and fuzz targets are built and run beside the tests: $side_log"
 
 begin_phase ctest
 # One pass in a shuffled order: CTest splits the larger programs into shares (each keeps its
 # tests whatever the order), and every share runs its tests in the order the seed gives.
 SEED=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
-TEST_JOBS=${TEST_JOBS:-$(( (JOBS * 3 + 1) / 2 ))}
+TEST_JOBS=${TEST_JOBS:-$JOBS}
 echo "tests in shuffled order, seed $SEED (TEST_SHUFFLE_SEED=$SEED repeats it), $TEST_JOBS at a time"
-(cd "$BUILD" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$SEED ctest --output-on-failure -j "$TEST_JOBS")
+test_status=0
+(cd "$BUILD" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$SEED ctest --output-on-failure -j "$TEST_JOBS") || test_status=$?
 end_phase
+
+side_status=0
+wait "$side_pid" || side_status=$?
+side_pid=""
+cat "$side_log"
+while read -r name ms; do
+  phase_names+=("$name, beside")
+  phase_seconds+=("$ms")
+done <"$side_times"
+(( side_status == 0 )) || echo "building the benches or fuzz targets, fuzzing or a bench failed: see above"
+(( test_status == 0 && side_status == 0 ))
