@@ -49,10 +49,10 @@ print_summary() {
   echo "Wall time by phase:"
   local i
   for i in "${!phase_names[@]}"; do
-    awk -v n="${phase_names[$i]}" -v ms="${phase_seconds[$i]}" 'BEGIN { printf "  %-20s %7.1f s\n", n, ms / 1000 }'
+    awk -v n="${phase_names[$i]}" -v ms="${phase_seconds[$i]}" 'BEGIN { printf "  %-26s %7.1f s\n", n, ms / 1000 }'
   done
   # What runs beside the tests overlaps them: the total is the wall time, not the sum.
-  awk -v ms="$(( ($(date +%s%N) - script_started) / 1000000 ))" 'BEGIN { printf "  %-20s %7.1f s\n", "total", ms / 1000 }'
+  awk -v ms="$(( ($(date +%s%N) - script_started) / 1000000 ))" 'BEGIN { printf "  %-26s %7.1f s\n", "total", ms / 1000 }'
   if [ -n "$side_pid" ]; then kill -- "$side_pid" 2>/dev/null || true; fi
   [ "$status" -eq 0 ] || echo "FAILED (exit $status)"
 }
@@ -98,7 +98,7 @@ rm -f "$side_times"
     echo "$name $(( ($(date +%s%N) - started) / 1000000 ))" >>"$side_times"
     return "$status"
   }
-  timed "build (rest)" cmake --build "$BUILD" -j "$JOBS" || exit 1
+  timed build-rest cmake --build "$BUILD" -j "$JOBS" || exit 1
   status=0
   timed fuzz bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS" || status=1
   timed bench bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}" || status=1
@@ -122,7 +122,7 @@ wait "$side_pid" || side_status=$?
 side_pid=""
 cat "$side_log"
 while read -r name ms; do
-  phase_names+=("$name, beside")
+  phase_names+=("$name, beside the tests")
   phase_seconds+=("$ms")
 done <"$side_times"
 (( side_status == 0 )) || echo "building the benches or fuzz targets, fuzzing or a bench failed: see above"
