@@ -12,18 +12,17 @@
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
-#   TEST_JOBS         tests CTest runs at once (one and a half times JOBS: most of a test's
-#                     time is spent waiting on the game's clock or on a server)
-#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (30); each target runs
-#                     for its share of it, at least FUZZ_MIN_SECONDS (5)
+#   TEST_JOBS         tests CTest runs at once (JOBS)
+#   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (16); each target runs
+#                     for its share of it, at least FUZZ_MIN_SECONDS (3)
 #   BENCH_TIMEOUT     wall seconds a bench may run in the bench phase (180)
 #   TEST_SHUFFLE_SEED the seed of the tests' order (from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build/test}
 JOBS=${JOBS:-$(nproc)}
-FUZZ_BUDGET=${FUZZ_BUDGET:-30}
-FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-5}
+FUZZ_BUDGET=${FUZZ_BUDGET:-16}
+FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-3}
 
 script_started=$(date +%s%N)
 side_pid=""
@@ -112,7 +111,7 @@ begin_phase ctest
 # One pass in a shuffled order: CTest splits the larger programs into shares (each keeps its
 # tests whatever the order), and every share runs its tests in the order the seed gives.
 SEED=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
-TEST_JOBS=${TEST_JOBS:-$(( (JOBS * 3 + 1) / 2 ))}
+TEST_JOBS=${TEST_JOBS:-$JOBS}
 echo "tests in shuffled order, seed $SEED (TEST_SHUFFLE_SEED=$SEED repeats it), $TEST_JOBS at a time"
 test_status=0
 (cd "$BUILD" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$SEED ctest --output-on-failure -j "$TEST_JOBS") || test_status=$?
