@@ -88,7 +88,7 @@ end_phase
 
 side_log=$(realpath "$BUILD")/beside-the-tests.log
 side_times=$(realpath "$BUILD")/beside-the-tests.times
-rm -f "$side_times"
+: >"$side_times"
 (
   timed() {
     local name=$1 started status=0
