@@ -24,18 +24,6 @@ function(drel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# The test framework's headers, precompiled once for every test program (drel_test): made
-# by a target of its own with the programs' compile options and definitions, so that no
-# program's own are part of it.
-function(drel_test_headers)
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/test_headers.cpp "")
-  add_library(drel_test_headers OBJECT ${CMAKE_CURRENT_BINARY_DIR}/test_headers.cpp)
-  target_link_libraries(drel_test_headers PRIVATE GTest::gtest GTest::gmock)
-  target_compile_options(drel_test_headers PRIVATE ${DREL_QUICK_COMPILE})
-  target_compile_definitions(drel_test_headers PRIVATE DREL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  target_precompile_headers(drel_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
-endfunction()
-
 # drel_test(NAME DIR [NO_UNITY] DEPS ... [EXCLUDE file ...]): one GoogleTest program from
 # every .cpp of a tests/ folder but those EXCLUDE names (a library's sources). CTest runs
 # it as DREL_SHARDS_<NAME> processes (1 when unset), each running its share of the tests
@@ -57,7 +45,8 @@ function(drel_test name dir)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${DREL_QUICK_COMPILE})
   # Every test source includes the test framework; parsing it once for all the programs
-  # instead of once per source is most of what the test programs cost to compile.
+  # instead of once per source is most of what the test programs cost to compile
+  # (drel_test_headers, tests/CMakeLists.txt).
   target_precompile_headers(${name} REUSE_FROM drel_test_headers)
   # The sources of a test program share their fixtures' headers and most of what they
   # instantiate (the framework's assertions, the containers, the fixtures' inline code);
