@@ -182,11 +182,24 @@ void claim_rows(int slot, const std::string& name, std::vector<ClaimedRow> rows)
       });
 }
 
+// A row as it was read, in the trace (its quantity 0 when it is no number).
+void trace_found(TraceScope& trace, const WaitingRow& w) {
+  if (!tracing_active()) return;
+  const int quantity = static_cast<int>(read_whole_number(w.quantity_text, INT_MIN, INT_MAX).value_or(0));
+  if (w.table == &ATTACHMENTS)
+    trace.log("found a row: i=%s q=%d f=%s at_nr=%d", w.item_text.c_str(), quantity, w.from.c_str(), w.number);
+  else
+    trace.log("found a row: i=%s q=%d del_nr=%d", w.item_text.c_str(), quantity, w.number);
+}
+
 // The first step's answer: each row read as it stands; those that give something are
-// claimed.
+// claimed. The rows of a run are bounded (MOST_ROWS_A_RUN of each table), and so are its
+// trace lines.
 void weigh_rows(int slot, const std::string& name, const std::vector<WaitingRow>& rows) {
+  TraceScope trace("check mail");
   std::vector<ClaimedRow> to_claim;
   for (const WaitingRow& w : rows) {
+    trace_found(trace, w);
     std::string why;
     if (std::optional<MailGoods> goods = read_mail_goods(w.item_text, w.quantity_text, why))
       to_claim.push_back({w, *goods, GoodsMove()});

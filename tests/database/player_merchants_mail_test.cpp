@@ -13,6 +13,7 @@
 #include "common/items/base_codes.h"
 #include "common/items/item_data.h"
 #include "common/items/item_list.h"
+#include "common/log.h"
 #include "platform/calendar.h"
 #include "services/inventory.h"
 #include "social/merchant_purchases.h"
@@ -261,6 +262,32 @@ TEST_F(PlayerMerchantsAndMail, PriorityAttachmentsAndCharacterDeliveriesAreGiven
   EXPECT_EQ(5, held(0, LONGSWORD));
   EXPECT_EQ(1, log_count("attachment 6 waits as it stands: its quantity [abc] is no whole number")) << "said once";
   EXPECT_EQ(1, log_count("attachment 7 waits as it stands: its quantity [0] is no whole number"));
+}
+
+// With tracing on, each row read for the character is traced as it stands, whether it gives
+// something or waits; the rows of others are not read.
+TEST_F(PlayerMerchantsAndMail, EachRowReadIsTracedAsItStands) {
+  trace_path = dir.file("trace.txt");
+  trace_on = true;
+  const TraceScope run("mail test");  // the whole run's scope, as the server's main holds it
+  join_account(0, "Alice", "alice");
+  exec("insert into mail (mailNr, mailTo, mailFrom, mailServer, mailPriority) values "
+       "(1, 'Alice', 'Bob', 'T1', 1), (2, 'Bert', 'Bob', 'T1', 1)");
+  exec("insert into attachment (attNr, attMailNr, attItem, attQty) values (4, 1, '1', ' 2'), (7, 1, '2', 'abc'), "
+       "(8, 2, '1', '3')");
+  exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty, delServer) values "
+       "(5, 'Alice', 0, '2', 4, 'T1'), (6, 'Bert', 0, '2', 4, 'T1')");
+
+  check_mail(0);
+  EXPECT_TRUE(settle());
+  const std::string trace = slurp(trace_path);
+  for (const char* line : {"* check mail : found a row: i=1 q=2 f=Bob at_nr=4",
+                           "* check mail : found a row: i=2 q=0 f=Bob at_nr=7",
+                           "* check mail : found a row: i=2 q=4 del_nr=5"})
+    EXPECT_EQ(1, count_lines_holding(trace, line)) << line << "\n" << trace;
+  EXPECT_EQ(3, count_lines_holding(trace, "found a row")) << trace;
+  EXPECT_EQ(2, held(0, SWORD));
+  EXPECT_EQ(4, held(0, LONGSWORD));
 }
 
 // The rows come from the outside mail service, in text columns: what plainly means a whole
