@@ -1,10 +1,15 @@
 // Deliveries waiting in the delivery table for an account: looked at, given once, added.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/items/item_data.h"
 #include "server/database/deliveries.h"
+#include "services/database/query_thread.h"
+#include "social/goods_receipts.h"
 #include "tests/database/database_fixture.h"
 
 namespace {
@@ -142,6 +147,53 @@ TEST_F(Deliveries, AddingPutsTheItemTextAndQuantityInTheAccountsQueue) {
   deliveries_send_one(0);
   EXPECT_TRUE(settle());
   EXPECT_EQ(5, held(0, Item(named.str())));
+}
+
+// The database's thread held until `release` (or the end of the test): jobs handed in
+// meanwhile wait behind it.
+class HeldDatabaseThread {
+ public:
+  HeldDatabaseThread() {
+    held_ = submit_database_job("held by the test", [until = released_.get_future().share()] { until.wait(); },
+                                nullptr);
+  }
+  ~HeldDatabaseThread() { release(); }
+  HeldDatabaseThread(const HeldDatabaseThread&) = delete;
+  HeldDatabaseThread& operator=(const HeldDatabaseThread&) = delete;
+  bool held() const { return held_; }
+  void release() {
+    if (held_) released_.set_value();
+    held_ = false;
+  }
+
+ private:
+  std::promise<void> released_;
+  bool held_ = false;
+};
+
+// An item sent out is written as it was when it left the character, though the staff
+// reload the item definitions before the database's thread comes to its row: its text
+// (which asks the definitions) is made on the loop, never on that thread.
+TEST_F(Deliveries, ASentItemIsWrittenAsItLeftThoughTheDefinitionsAreReloadedMeanwhile) {
+  constexpr int BLADE_BASE = 0x1a5;
+  wl.defs[BLADE_BASE] = std::make_unique<item_def_struct>(BLADE_BASE, "blade", ITEM_WEAPON);
+  const Item blade(0x1000 | BLADE_BASE);  // the first material, no extension: its text asks its definition
+  const std::string as_sent = blade.str();
+  join_account(0, "Alice", "alice");
+  ASSERT_TRUE(settle());  // what earlier runs left, settled first
+
+  HeldDatabaseThread thread;
+  ASSERT_TRUE(thread.held());
+  ASSERT_TRUE(add_delivery(0, blade, 1, nullptr));
+  keep_settling_receipts();  // its row handed to the held thread
+  ItemData reloaded;
+  reloaded = wl;
+  reloaded.defs[BLADE_BASE].reset();  // files that no longer define it
+  wl = reloaded;
+  ASSERT_NE(as_sent, blade.str()) << "the definitions as reloaded make another text";
+  thread.release();
+  EXPECT_TRUE(settle());
+  EXPECT_EQ((Rows{{"alice", as_sent, "1", "0"}}), table());
 }
 
 // Account names reach the statements escaped: one holding quotes, backslashes or SQL of its
