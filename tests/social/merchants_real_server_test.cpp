@@ -524,9 +524,10 @@ TEST_F(MerchantsShopHours, MartaKeepsShopHours) {
   for (; step < 60 && !shut(); ++step) ASSERT_TRUE(clock_->advance(60000));
   ASSERT_LT(step, 60) << "the shop never closed";
   for (step = 0; step < 20 && shut(); ++step) ASSERT_TRUE(clock_->advance(60000));
-  const std::vector<std::string> got = v.trade({"b 0 0"});
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ("U g # 100 0 0", without_id(got.back()));
+  ASSERT_LT(step, 20) << "the shop never opened again";
+  // The crier calls six o'clock as the shops open, maybe in this very answer.
+  const std::vector<std::string> got = blanked(v.trade({"b 0 0"}));
+  EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "U g # 100 0 0")) << ::testing::PrintToString(got);
 }
 
 TEST_F(MerchantsOnTheRealServer, HousesAsTheScriptsAskAboutThem) {
