@@ -33,6 +33,7 @@
 #include "client/sound.h"
 #include "client/start_flags.h"
 #include "client/ui.h"
+#include "client/world_messages.h"
 #include "common/config.h"
 #include "common/data/mounts.h"
 #include "common/data/skills_classes.h"
@@ -71,9 +72,10 @@ void close_button_pressed() { note_close_button(); }
 
 // What the server's lines have cost the client so far, in the units that grow with them.
 void log_work_counted() {
-  writelog("work for the server's lines: %lld object grid rebuilds, %lld list entries visited, %lld level cache writes",
+  writelog("work for the server's lines: %lld object grid rebuilds, %lld list entries visited, %lld level cache writes, "
+           "%lld level readings",
            static_cast<long long>(object_grid_rebuilds), static_cast<long long>(list_fill_visits),
-           static_cast<long long>(level_cache_writes));
+           static_cast<long long>(level_cache_writes), static_cast<long long>(level_readings));
 }
 
 void close_script_state() {
@@ -199,7 +201,8 @@ void Client::reset_cycle_state() {
   objlist.clear();
   target_list.clear();
   objgrid.clear(true);
-  forget_level_changes();
+  forget_level_in_play();
+  forget_explored_area();
   clear_timed_effects();
   display().hide_input_line();
 }
@@ -287,9 +290,10 @@ int Client::play_cycle() {
   }
 
   start_play(new_character, created.name.c_str());
-  if (!run_main_loop()) return 1;
+  // However play ends, what it kept in memory for the cache reaches its files.
+  const bool went_on = run_main_loop();
   end_play();
-  return GO_ON;
+  return went_on ? GO_ON : 1;
 }
 
 void Client::start_play(bool new_character, const char* new_name) {
@@ -336,6 +340,7 @@ void Client::end_play() {
   client_config.save();
   write_changed_level();
   save_map_memory();
+  write_held_cache_files();
   net.close_connection(0);
   skip_intro_mode = create_mode = false;
   quit_flag = false;

@@ -91,11 +91,15 @@ void lunge(int dir) {
   me.lunge_frames = LUNGE_FRAMES;
 }
 
+// The first attack line has no line before it to time it from: its damage counts in the
+// total only, whatever its kind.
 void count_attack(int damage, int kind) {
   g_dpst = saturating_add(g_dpst, damage);
   const int64_t now = platform::now_ms();
-  const int64_t interval = attack_figures.last_attack_ms == INT64_MIN ? INT64_MAX : now - attack_figures.last_attack_ms;
+  const int64_t last = attack_figures.last_attack_ms;
   attack_figures.last_attack_ms = now;
+  if (last == INT64_MIN) return;
+  const int64_t interval = now - last;
   if (interval >= COUNTED_INTERVAL_MS && kind == 0) return;
   attack_figures.damage.push_back(damage);
   attack_figures.interval_ms.push_back(interval);

@@ -6,6 +6,6 @@
 // not be read again: the program must end.
 bool process_pkt(const std::string& line);
 
-// Saves the visited-area memory of the current level (when a level is left and when play
-// ends).
+// Saves the visited-area memory of the level in play, when its file lacks it (as play
+// ends); nothing before a level of the play cycle is entered.
 void save_map_memory();

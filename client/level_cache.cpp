@@ -10,11 +10,15 @@
 #include "client/local_player.h"
 #include "client/world_messages.h"
 #include "common/config.h"
+#include "common/encoding.h"
 #include "common/log.h"
 #include "common/net/transfer.h"
+#include "platform/atomic_file.h"
+#include "platform/directory.h"
 #include "world/levels/cmap.h"
 
 int64_t level_cache_writes = 0;
+int64_t level_readings = 0;
 
 namespace {
 
@@ -23,7 +27,24 @@ namespace fs = std::filesystem;
 constexpr const char* CACHE_FOLDER = "cmaps";
 
 std::string explorer_name;
-bool level_changed = false;
+
+// The level in play and what its file lacks.
+struct LevelInPlay {
+  int map = -1;  // none
+  bool changed = false;
+  bool crc_known = false;
+  uint32_t crc = 0;  // as its file would hold it, when known
+};
+LevelInPlay in_play;
+
+struct HeldFile {
+  HeldKind kind;
+  std::string path;
+  std::string bytes;
+  uint32_t crc;
+};
+std::vector<HeldFile> held_files;  // oldest first
+size_t held_bytes = 0;
 
 struct ExploredAreaOnDisk {
   std::string path;
@@ -78,6 +99,18 @@ bool holds_what_the_client_writes(const CacheFile& f) {
   return level_file_head_within_bound(head, f.size);
 }
 
+bool write_cache_file(const std::string& path, const std::string& bytes) {
+  if (platform::make_directories(CACHE_FOLDER) && platform::write_file_atomically(path, bytes)) return true;
+  writelog("could not write %s", path.c_str());
+  return false;
+}
+
+bool write_held_file(const HeldFile& f) {
+  if (!write_cache_file(f.path, f.bytes)) return false;
+  if (f.kind == HeldKind::LEVEL) ++level_cache_writes;
+  return true;
+}
+
 }  // namespace
 
 LevelCacheBounds level_cache_bounds() {
@@ -90,25 +123,37 @@ LevelCacheBounds level_cache_bounds() {
 void trim_level_cache(const std::vector<std::string>& keep) {
   const LevelCacheBounds bounds = level_cache_bounds();
   std::vector<CacheFile> files = cache_files();
+  const auto within = [&bounds](uintmax_t bytes, size_t count) { return bytes <= bounds.bytes && count <= bounds.files; };
   uintmax_t bytes = 0;
   for (const CacheFile& f : files) bytes += f.size;
+  if (within(bytes, files.size())) return;
+  // Only what the client wrote counts: a user's file of a cache name stays, and so takes no
+  // room of the cache's. Its heads are read only once the names alone pass the bound.
+  std::erase_if(files, [](const CacheFile& f) { return !holds_what_the_client_writes(f); });
+  bytes = 0;
+  for (const CacheFile& f : files) bytes += f.size;
   size_t count = files.size();
-  if (bytes <= bounds.bytes && count <= bounds.files) return;
+  if (within(bytes, count)) return;
   std::sort(files.begin(), files.end(), [](const CacheFile& a, const CacheFile& b) {
     return a.used != b.used ? a.used < b.used : a.path < b.path;
   });
   int removed = 0;
   for (const CacheFile& f : files) {
-    if (bytes <= bounds.bytes && count <= bounds.files) break;
+    if (within(bytes, count)) break;
     const bool kept = std::any_of(keep.begin(), keep.end(), [&f](const std::string& k) { return fs::path(k) == f.path; });
     std::error_code error;
-    if (kept || !holds_what_the_client_writes(f) || !fs::remove(f.path, error)) continue;
+    if (kept || !fs::remove(f.path, error)) continue;
     bytes -= f.size;
     --count;
     ++removed;
   }
-  writelog("the level cache holds its bound of %zu files and %ju bytes: %d older files removed, %zu files of %ju bytes kept",
-           bounds.files, bounds.bytes, removed, count, bytes);
+  if (within(bytes, count))
+    writelog("the level cache holds its bound of %zu files and %ju bytes: %d older files removed, %zu files of %ju bytes kept",
+             bounds.files, bounds.bytes, removed, count, bytes);
+  else
+    writelog("the level cache is past its bound of %zu files and %ju bytes: %d older files removed, %zu files of %ju "
+             "bytes left that are in use or could not be removed",
+             bounds.files, bounds.bytes, removed, count, bytes);
 }
 
 void mark_cache_file_used(const std::string& path) {
@@ -131,17 +176,99 @@ bool explored_area_on_disk(const std::string& path, uint32_t grid_crc) {
 
 void note_explored_area_on_disk(const std::string& path, uint32_t grid_crc) { explored_on_disk = {path, grid_crc}; }
 
-void note_level_changed() { level_changed = true; }
+void note_level_entered(int map, uint32_t crc, bool changed) { in_play = {map, changed, true, crc}; }
 
-bool level_has_changes() { return level_changed; }
+bool is_level_in_play(int map) { return in_play.map >= 0 && in_play.map == map && !cmap.tile_grid.empty(); }
 
-void forget_level_changes() { level_changed = false; }
+void note_level_changed() {
+  in_play.changed = true;
+  in_play.crc_known = false;
+}
+
+bool level_has_changes() { return in_play.changed; }
+
+uint32_t level_in_play_checksum() {
+  if (!in_play.crc_known) {
+    ++level_readings;
+    const std::string bytes = cmap.level_file_bytes();
+    in_play.crc = crc32_bzip2(bytes.data(), bytes.size());
+    in_play.crc_known = true;
+  }
+  return in_play.crc;
+}
+
+void hold_level_left() {
+  if (in_play.map < 0) return;
+  if (in_play.changed && cmap.level >= 0 && !cmap.tile_grid.empty())
+    hold_cache_file(HeldKind::LEVEL, cmap.get_filename(), cmap.level_file_bytes());
+  else
+    mark_cache_file_used(cmap.get_filename());
+  in_play = {};
+}
+
+void forget_level_in_play() { in_play = {}; }
 
 bool write_changed_level() {
-  if (!level_changed) return false;
-  level_changed = false;
-  if (cmap.level < 0 || cmap.tile_grid.empty() || cmap.save_map() != 0) return false;
+  if (!in_play.changed || cmap.level < 0 || cmap.tile_grid.empty()) return false;
+  const std::string bytes = cmap.level_file_bytes();
+  // A write that failed is tried again at the next pace.
+  if (!write_cache_file(cmap.get_filename(), bytes)) return false;
+  in_play.changed = false;
+  in_play.crc = crc32_bzip2(bytes.data(), bytes.size());
+  in_play.crc_known = true;
   ++level_cache_writes;
   trim_level_cache({cmap.get_filename(), map_memory_file_name()});
   return true;
+}
+
+void hold_cache_file(HeldKind kind, const std::string& path, std::string bytes) {
+  drop_held_cache_file(path);
+  const uint32_t crc = crc32_bzip2(bytes.data(), bytes.size());
+  held_bytes += bytes.size();
+  held_files.push_back({kind, path, std::move(bytes), crc});
+  while (held_files.size() > MAX_HELD_FILES || held_bytes > MAX_HELD_BYTES) {
+    write_held_file(held_files.front());
+    held_bytes -= held_files.front().bytes.size();
+    held_files.erase(held_files.begin());
+  }
+}
+
+const std::string* held_cache_file(const std::string& path, uint32_t* crc) {
+  for (const HeldFile& f : held_files)
+    if (f.path == path) {
+      if (crc) *crc = f.crc;
+      return &f.bytes;
+    }
+  return nullptr;
+}
+
+std::string take_held_cache_file(const std::string& path) {
+  for (auto it = held_files.begin(); it != held_files.end(); ++it)
+    if (it->path == path) {
+      std::string bytes = std::move(it->bytes);
+      held_bytes -= bytes.size();
+      held_files.erase(it);
+      return bytes;
+    }
+  return "";
+}
+
+void drop_held_cache_file(const std::string& path) { take_held_cache_file(path); }
+
+bool write_held_cache_files() {
+  if (held_files.empty()) return false;
+  std::vector<HeldFile> failed;
+  for (HeldFile& f : held_files)
+    if (!write_held_file(f)) failed.push_back(std::move(f));
+  const bool wrote = failed.size() < held_files.size();
+  held_files = std::move(failed);
+  held_bytes = 0;
+  for (const HeldFile& f : held_files) held_bytes += f.bytes.size();
+  if (wrote) trim_level_cache({cmap.get_filename(), map_memory_file_name()});
+  return wrote;
+}
+
+void forget_held_cache_files() {
+  held_files.clear();
+  held_bytes = 0;
 }

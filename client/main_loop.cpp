@@ -248,6 +248,7 @@ void Client::run_timers(int64_t now) {
   }
   if (LoopTimers::due(timers.two_seconds, now, 2000)) {
     write_changed_level();
+    write_held_cache_files();
     world_time = world_time < 0 || world_time >= MINUTES_PER_DAY - 1 ? 0 : world_time + 1;
     if (dispatch.level_sync_errors > LEVEL_SYNC_ERROR_LIMIT) {
       net.sckSend("^ f -1");

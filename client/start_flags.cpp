@@ -26,6 +26,7 @@ std::atomic<bool> close_pressed{false};
 
 volatile sig_atomic_t stop_signalled = 0;
 bool stop_taken = false;  // the signal has been acted on
+bool stop_held = false;   // between hold_stop_signal and install_stop_signal
 
 // Besides the note, the connection stops reading: a receive the main thread waits in (the
 // login, a transfer, the sync) then ends at once instead of at its timeout, while what the
@@ -45,6 +46,15 @@ sigset_t stop_signals() {
   return signals;
 }
 
+// A stop signal that came while the signals are held waits, pending, for their handler.
+bool held_stop_signal_waiting() {
+  sigset_t waiting;
+  if (!stop_held || sigpending(&waiting) != 0) return false;
+  for (const int signal : STOP_SIGNALS)
+    if (sigismember(&waiting, signal) == 1) return true;
+  return false;
+}
+
 }  // namespace
 
 void note_close_button() { close_pressed.store(true); }
@@ -52,6 +62,7 @@ void note_close_button() { close_pressed.store(true); }
 void hold_stop_signal() {
   const sigset_t signals = stop_signals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  stop_held = true;
 }
 
 void install_stop_signal() {
@@ -62,12 +73,15 @@ void install_stop_signal() {
   sigemptyset(&action.sa_mask);
   for (const int signal : STOP_SIGNALS) sigaction(signal, &action, nullptr);
   const sigset_t signals = stop_signals();
+  stop_held = false;
   pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 bool stop_requested() { return stop_signalled != 0; }
 
-bool stop_pending() { return stop_signalled != 0 || exit_flag || (close_allowed && close_pressed.load()); }
+bool stop_pending() {
+  return stop_signalled != 0 || exit_flag || (close_allowed && close_pressed.load()) || held_stop_signal_waiting();
+}
 
 bool poll_close_button() {
   // The signal is acted on once; the flags it set stay set until the program has ended.

@@ -29,11 +29,12 @@ bool poll_close_button();
 void install_stop_signal();
 // Holds the stop signals back while the graphics library starts: the threads it starts keep
 // them held (so the main thread takes them), and a signal that comes meanwhile waits for
-// install_stop_signal instead of meeting the library's own handler.
+// install_stop_signal instead of meeting the library's own handler (stop_pending sees it
+// waiting, so that a message box of the start-up closes for it).
 void hold_stop_signal();
 // A stop signal has come: the program is on its way out.
 bool stop_requested();
-// The program is to end: a stop signal came or the close button was pressed (once it may
-// act), acted on yet or not. The main thread's waits on the server (a connect, a blocking
+// The program is to end: a stop signal came (or waits while the signals are held) or the
+// close button was pressed (once it may act), acted on yet or not. The main thread's waits on the server (a connect, a blocking
 // receive) give up once it holds.
 bool stop_pending();

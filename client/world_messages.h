@@ -47,9 +47,18 @@ enum LevelChange {
 };
 LevelChange change_level(const std::string& line);
 
-// The explored-area memory of the current level, kept per character and level in
-// "cmaps/<name>.<level>.mm" (save_map_memory is declared in client/dispatcher.h).
+// The explored-area memory of the level in play, kept per character and level in
+// "cmaps/<name>.<level>.mm" (save_map_memory is declared in client/dispatcher.h): read as
+// a level is entered (from memory while what was explored of it waits for its write).
 void load_map_memory();
-// The memory file of the current level for the local player: the name up to its first '['
-// with every character but letters, digits, '_' and '-' as '_'.
+// A level entered anew, unexplored: what was kept of it is moot.
+void start_unexplored_area();
+// The level is left: what the player explored of it, when its file lacks it, waits in memory
+// for its write with the level left's changes (client/level_cache.h).
+void hold_map_memory();
+// A new play cycle: the grid holds no level's explored area until a level is entered.
+void forget_explored_area();
+// The memory file of a level (the current one's by default) for the local player: the name
+// up to its first '[' with every character but letters, digits, '_' and '-' as '_'.
+std::string map_memory_file_name(int level);
 std::string map_memory_file_name();

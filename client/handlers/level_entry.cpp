@@ -63,22 +63,43 @@ std::string cached_map_name(int map) { return sprintf_to_string("cmaps/lvl%03d.m
 // size allows.
 constexpr ReceivedContent LEVEL_FILE_CONTENT{level_file_bound(MAX_MAP_SIZE, MAX_MAP_SIZE), level_file_within_bound};
 
-// The level in play is left: its changes and what the player explored of it reach their
-// files. Only a real change of level writes them; a line that names the level in play, or
-// only asks for another, leaves them to their pace (level_cache.h).
+// The level in play is left for another: its changes and what the player explored of it
+// wait in memory for their write at the main loop's pace (level_cache.h), so that however
+// fast the server changes levels, a change costs no write. A line that names the level in
+// play, or only asks for another, leaves them as they are.
 void leave_level_in_play() {
-  write_changed_level();
-  if (in_game) save_map_memory();
+  hold_level_left();
+  hold_map_memory();
 }
 
-// Whether the copy the line names is the server's: the cached file, or, for the level in
-// play while its file is behind its changes, the level itself, whose file's bytes are then
-// kept in `bytes` to be entered from.
-bool copy_is_current(const LevelLine& k, bool in_play, std::string& bytes) {
-  const uint32_t checksum = static_cast<uint32_t>(k.checksum);
-  if (!in_play || !level_has_changes()) return file_crc32(cached_map_name(k.map)) == checksum;
-  bytes = cmap.level_file_bytes();
-  return crc32_bzip2(bytes.data(), bytes.size()) == checksum;
+// Whether the server's copy of a level other than the one in play is the client's: what
+// waits in memory for the level's file, or the file. The bytes that waited come back in
+// `waited` to be entered from.
+bool copy_is_current(const LevelLine& k, std::string& waited) {
+  const std::string name = cached_map_name(k.map);
+  uint32_t crc = 0;
+  if (held_cache_file(name, &crc) == nullptr) {
+    ++level_readings;
+    crc = file_crc32(name);
+  } else if (crc == static_cast<uint32_t>(k.checksum)) {
+    waited = take_held_cache_file(name);
+  }
+  return crc == static_cast<uint32_t>(k.checksum);
+}
+
+// The level of the line read from its file, or from what waited in memory for it.
+bool load_level(const LevelLine& k, const std::string& waited) {
+  ++level_readings;
+  if (waited.empty()) {
+    if (cmap.load(k.map) != 0) return false;
+  } else {
+    cmap.level = k.map;
+    if (cmap.read_level_bytes(waited) != 0) return false;
+  }
+  note_level_entered(k.map, cmap.file_crc, !waited.empty());
+  // The name comes in the server's file and is shown in the log, the map and the side map.
+  if (cmap.get_name().size() > MAX_LEVEL_NAME_TEXT) cmap.set_name(cmap.get_name().substr(0, MAX_LEVEL_NAME_TEXT));
+  return true;
 }
 
 LevelChange enter(const LevelLine& k) {
@@ -90,38 +111,40 @@ LevelChange enter(const LevelLine& k) {
     return LEVEL_CLOSED;
   }
   const bool transfer = k.transfer != 0;
-  const bool in_play = in_game && !cmap.tile_grid.empty() && cmap.level == k.map;
-  std::string in_play_bytes;
+  const bool in_play = is_level_in_play(k.map);
+  std::string waited;
   if (transfer) {
     display().msg("Transferring map ...");
     display().draw_msgs_only();
     // A new copy of the level in play makes its changes moot; any other level is a change.
     if (!in_play) leave_level_in_play();
+    drop_held_cache_file(cached_map_name(k.map));
     if (recv_file(net, cached_map_name(k.map), keep_alive_now, LEVEL_FILE_CONTENT) != 0) {
       display().msg("Error transferring map ... disconnecting.");
       return LEVEL_FATAL;
     }
-    trim_level_cache({cached_map_name(k.map), map_memory_file_name()});
+    trim_level_cache({cached_map_name(k.map), map_memory_file_name(k.map)});
   } else {
     me.x = static_cast<short>(k.x);
     me.y = static_cast<short>(k.y);
-    if (!copy_is_current(k, in_play, in_play_bytes)) {
+    // The level in play is current when its copy in memory is the server's: a step within
+    // it reads nothing.
+    const bool current =
+        in_play ? level_in_play_checksum() == static_cast<uint32_t>(k.checksum) : copy_is_current(k, waited);
+    if (!current) {
       net.sckSend("L %d", k.level);
       play_state.level_request_pending = true;
       return LEVEL_REQUESTED;
     }
-    if (in_play_bytes.empty()) mark_cache_file_used(cached_map_name(k.map));
-    if (!in_play) leave_level_in_play();
+    if (!in_play) {
+      if (waited.empty()) mark_cache_file_used(cached_map_name(k.map));
+      leave_level_in_play();
+    }
   }
-  // The level in play entered again from itself keeps its changes for their write.
-  const bool from_file = in_play_bytes.empty();
-  if ((from_file ? cmap.load(k.map) : cmap.read_level_bytes(in_play_bytes)) != 0) {
+  if ((transfer || !in_play) && !load_level(k, waited)) {
     display().msg("Error loading map ... disconnecting.");
     return LEVEL_FATAL;
   }
-  if (from_file) forget_level_changes();
-  // The name comes in the server's file and is shown in the log, the map and the side map.
-  if (cmap.get_name().size() > MAX_LEVEL_NAME_TEXT) cmap.set_name(cmap.get_name().substr(0, MAX_LEVEL_NAME_TEXT));
   const int previous = me.map_level;
   me.map_level = static_cast<short>(k.level);
   if (previous == k.map && in_game && !transfer) {
@@ -132,7 +155,7 @@ LevelChange enter(const LevelLine& k) {
   }
   // The explored area of the level in play stays as it is; another level's comes from its file.
   if (transfer && k.reset != 0)
-    display().clear_map_memory();
+    start_unexplored_area();
   else if (!in_play)
     load_map_memory();
   sound.stop_background();

@@ -9,6 +9,7 @@
 #include "client/interface_state.h"
 #include "client/intro.h"
 #include "client/keymap.h"
+#include "client/level_cache.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/object_lists.h"
@@ -66,6 +67,7 @@ void reset_client_globals() {
   selection_list.clear();
   g_dpst = g_dtpst = 0;
   attack_figures.reset();
+  forget_held_cache_files();
   me.lunge_x = me.lunge_y = 0;
   me.lunge_frames = 0;
 }

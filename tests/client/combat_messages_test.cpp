@@ -174,6 +174,25 @@ TEST_F(CombatLines, DamageFiguresCountQuickAttacksAndEverySpell) {
   EXPECT_EQ(7 + 9 + 4 + 12 * 100 + 66, g_dpst);
 }
 
+// The first attack line of a session, of any kind, has no line before it to be timed from:
+// only its damage counts, and the next line is timed from it.
+TEST_F(CombatLines, TheFirstAttackLineOfAnyKindIsTimedFromNone) {
+  for (const int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    attack_figures.reset();
+    g_dpst = 0;
+    platform::set_fake_clock(T0);
+    line(attack(2, kind, item(SWORD), 'N', 0, 7));
+    EXPECT_EQ(7, g_dpst);
+    EXPECT_TRUE(attack_figures.damage.empty());
+    EXPECT_TRUE(attack_figures.interval_ms.empty());
+    platform::set_fake_clock(T0 + 400);
+    line(attack(2, 1, item(SWORD), 'N', 0, 5));
+    EXPECT_EQ((std::deque<int>{5}), attack_figures.damage);
+    EXPECT_EQ((std::deque<int64_t>{400}), attack_figures.interval_ms);
+  }
+}
+
 TEST_F(CombatLines, TheSpriteLungesTowardsAMeleeTarget) {
   line(attack(2, 0, item(SWORD), 'N', 0, 7, 1, 6, 4));
   EXPECT_EQ(1, me.lunge_x);

@@ -8,10 +8,12 @@
 // report; SIGTERM then ends it. What a line's records cost is counted (the client logs its
 // counts as play ends): a rebuild of the picture per line, not per record. The level cache
 // holds its bound and leaves a user's files alone, tile lines write the cached level once per
-// stretch whatever level lines come between them, and numbers past their fields draw within
-// their range. A stop (SIGTERM, Ctrl-C's SIGINT, the window's close button) ends it in every
-// state: in the intro, while it connects or logs in, at the prompts after a failed attempt
-// (which rest until something comes), behind a message box, and amid long lines.
+// stretch whatever level lines come between them, levels taken in turn are written at the
+// same pace, a level line of the level in play reads no level, a town left through its gate
+// stays explored, and numbers past their fields draw within their range. A stop (SIGTERM,
+// Ctrl-C's SIGINT, the window's close button) ends it in every state: in the intro, while it
+// connects or logs in, at the prompts after a failed attempt (which rest until something
+// comes), behind a message box (one of the graphics start-up too), and amid long lines.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -149,7 +151,7 @@ class ClientProgram : public ::testing::Test {
   // What the client counted of the work the server's lines cost it, from the line it logs
   // as play ends (-1 each before that).
   struct CountedWork {
-    long long grid_rebuilds = -1, list_visits = -1, level_writes = -1;
+    long long grid_rebuilds = -1, list_visits = -1, level_writes = -1, level_readings = -1;
   };
   CountedWork counted_work() const {
     CountedWork work;
@@ -158,8 +160,8 @@ class ClientProgram : public ::testing::Test {
     if (at != std::string::npos)
       std::sscanf(log.c_str() + at,
                   "work for the server's lines: %lld object grid rebuilds, %lld list entries visited, %lld level "
-                  "cache writes",
-                  &work.grid_rebuilds, &work.list_visits, &work.level_writes);
+                  "cache writes, %lld level readings",
+                  &work.grid_rebuilds, &work.list_visits, &work.level_writes, &work.level_readings);
     return work;
   }
 
@@ -198,8 +200,9 @@ class ClientProgram : public ::testing::Test {
 
 class HostileClient : public ClientProgram {
  protected:
-  // The server's part from the login to the first frame in the level.
-  void log_in(const PlayerStateLines& state = PlayerStateLines()) {
+  // The server's part from the login to the first frame in the level, the player at (x, y)
+  // of the town (level 1).
+  void log_in(const PlayerStateLines& state = PlayerStateLines(), int x = 7, int y = 7) {
     fs::create_directories(folder_.path("cmaps"));
     const std::string level = slurp(folder_.path("smaps/lvl001.map"));
     ASSERT_FALSE(level.empty());
@@ -217,8 +220,8 @@ class HostileClient : public ClientProgram {
     ASSERT_TRUE(next_line_starting("*"));
     peer_.send("EI");
     ASSERT_TRUE(next_line_starting("^ i")) << "the client did not ask to enter";
-    peer_.send(sprintf_to_string("K 0 1 1 7 7 %x 0", crc32_bzip2(level.data(), level.size())));
-    peer_.send("F0\x1eR" + encode_b222(7) + " " + encode_b222(7) + " " + encode_b222(1));
+    peer_.send(sprintf_to_string("K 0 1 1 %d %d %x 0", x, y, crc32_bzip2(level.data(), level.size())));
+    peer_.send("F0\x1eR" + encode_b222(x) + " " + encode_b222(y) + " " + encode_b222(1));
     ASSERT_TRUE(window_shown());
   }
 
@@ -491,8 +494,13 @@ void expect_user_files_kept(const std::string& folder) {
   EXPECT_EQ(level_file(10, 10, 5), slurp(folder + "/../my-level.map"));
 }
 
+// A user's file of 200 MB under a level file's name, which does not read as a level.
+constexpr const char* USER_BIG_FILE = "lvl999.map";
+constexpr uintmax_t USER_BIG_FILE_BYTES = 200ull * 1024 * 1024;
+
 bool is_user_file(const std::string& name) {
-  return name == USER_LINK || std::find(std::begin(USER_FILES), std::end(USER_FILES), name) != std::end(USER_FILES);
+  return name == USER_LINK || name == USER_BIG_FILE ||
+         std::find(std::begin(USER_FILES), std::end(USER_FILES), name) != std::end(USER_FILES);
 }
 
 // The cache's files: levels and explored areas, with their bytes (the user's are not).
@@ -513,7 +521,7 @@ CacheContents cache_contents(const std::string& folder) {
 }
 
 // The cache holds its bound by removing its oldest files; a user's files in its folder stay,
-// however old, whatever their names.
+// however old, whatever their names, and take none of the bound, however large.
 TEST_F(HostileClient, TheLevelCacheHoldsItsBound) {
   ASSERT_TRUE(xvfb_.running());
   constexpr size_t MAX_FILES = 20;
@@ -522,6 +530,10 @@ TEST_F(HostileClient, TheLevelCacheHoldsItsBound) {
   set_client_setting(folder_.dir(), "map_cache_bytes", std::to_string(MAX_BYTES));
   fs::create_directories(folder_.path("cmaps"));
   put_user_files(folder_.path("cmaps"));
+  const std::string big = folder_.path("cmaps/") + USER_BIG_FILE;
+  spit(big, "");
+  fs::resize_file(big, USER_BIG_FILE_BYTES);  // sparse: no disk taken
+  fs::last_write_time(big, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
   log_in();
   if (HasFatalFailure()) return;
   // Forty new levels of 4,900 cells, each entered at once and left for the next; between
@@ -543,6 +555,12 @@ TEST_F(HostileClient, TheLevelCacheHoldsItsBound) {
   for (const std::string& name : cache.names)
     if (name.ends_with(".mm")) EXPECT_TRUE(name.starts_with("Anna.")) << name << ": kept for the character logged in";
   expect_user_files_kept(folder_.path("cmaps"));
+  EXPECT_EQ(USER_BIG_FILE_BYTES, fs::file_size(big));
+  // What the log says of the last trim is true.
+  const std::string log = slurp(folder_.path("cl_log.txt"));
+  const size_t trim = log.rfind("the level cache ");
+  ASSERT_NE(std::string::npos, trim);
+  EXPECT_EQ(0u, log.compare(trim, 36, "the level cache holds its bound of 2")) << log.substr(trim, 200);
 
   // A level of 10 x 10 cells in a file of a megabyte: no such level needs it.
   std::string padded = level_file(10, 10, 7);
@@ -698,9 +716,117 @@ TEST_F(HostileClient, LevelLinesAmidTileLinesWriteNothingBeforeItsTime) {
   EXPECT_EQ("", sanitizer_reports());
 }
 
+// The grid of an explored-area file: the cells the player has seen, non-zero.
+size_t explored_cells(const std::string& path) {
+  const std::string bytes = slurp(path);
+  if (!bytes.starts_with("ZZZ:::")) return 0;
+  const std::string cells = inflate(bytes.substr(6));
+  return static_cast<size_t>(std::count_if(cells.begin(), cells.end(), [](char c) { return c != 0; }));
+}
+
+// A server that takes the player from one cached level to the other and back, a change on
+// each before he leaves it, 300 times: no change of level writes a file (each used to write
+// the level left and what was explored of it, with a flush to the disk, whole levels of up
+// to 4 MB); each level is entered from what waits of it in memory, and the files follow at
+// the main loop's pace and as play ends. Then 2,000 level lines naming the level in play,
+// the server's copy being the one in play, read no level.
+TEST_F(HostileClient, TwoLevelsTakenInTurnAreWrittenAtThePace) {
+  ASSERT_TRUE(xvfb_.running());
+  load_tile_table();
+  fs::create_directories(folder_.path("cmaps"));
+  const std::string second_bytes = level_file(40, 40, 2);
+  spit(folder_.path("cmaps/lvl002.map"), second_bytes);
+  log_in();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(redraws()) << "the town drawn, its cells seen";
+  CMap levels[2] = {cached_level(folder_.path("cmaps/lvl001.map")), cached_level(folder_.path("cmaps/lvl002.map"))};
+  ASSERT_GT(levels[0].width, 10);
+  FileWrites writes[2] = {{folder_.path("cmaps"), "lvl001.map"}, {folder_.path("cmaps"), "lvl002.map"}};
+  FileWrites area_writes[2] = {{folder_.path("cmaps"), "Anna.001.mm"}, {folder_.path("cmaps"), "Anna.002.mm"}};
+  for (FileWrites* w : {&writes[0], &writes[1], &area_writes[0], &area_writes[1]}) ASSERT_TRUE(w->watching());
+  constexpr int CHANGES = 300;
+  std::vector<std::string> lines;
+  for (int i = 0; i < CHANGES; ++i) {
+    CMap& here = levels[i % 2];
+    CMap& there = levels[1 - i % 2];
+    const int x = i / 2 % 10, y = i / 20 % 10;
+    const int tile = here.tile_grid[x][y] == TILE_FOREST ? TILE_BLANK : TILE_FOREST;
+    here.set_tile(x, y, tile);
+    lines.push_back(sprintf_to_string("N t %d %d %d %d", x, y, 1 + i % 2, tile));
+    const std::string bytes = there.level_file_bytes();
+    const int other = 2 - i % 2;
+    lines.push_back(sprintf_to_string("K 0 %d %d 7 7 %x 0", other, other, crc32_bzip2(bytes.data(), bytes.size())));
+  }
+  send_batched(peer_, lines, 100);
+  std::vector<std::string> said;
+  ASSERT_TRUE(handled_so_far(&said));
+  EXPECT_EQ(0, count_of(said, "L 1") + count_of(said, "L 2")) << "each level entered from its changes";
+  // Every two seconds of them at most a write of each.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_LE(writes[i].count(), CHANGES / 20) << "level " << i + 1 << ": a write per change of level";
+    EXPECT_LE(area_writes[i].count(), CHANGES / 20) << "level " << i + 1 << "'s explored area";
+  }
+
+  // The town is in play again.
+  const std::string town_bytes = levels[0].level_file_bytes();
+  const std::string in_play = sprintf_to_string("K 0 1 1 7 7 %x 0", crc32_bzip2(town_bytes.data(), town_bytes.size()));
+  send_batched(peer_, std::vector<std::string>(2000, in_play), 500);
+  said.clear();
+  ASSERT_TRUE(handled_so_far(&said));
+  EXPECT_EQ(0, count_of(said, "L 1"));
+  ASSERT_TRUE(ends_on_sigterm());
+  EXPECT_EQ(town_bytes, slurp(folder_.path("cmaps/lvl001.map"))) << "every change written";
+  EXPECT_EQ(levels[1].level_file_bytes(), slurp(folder_.path("cmaps/lvl002.map"))) << "every change written";
+  for (int i = 0; i < 2; ++i) EXPECT_GE(writes[i].count(), 1) << "level " << i + 1;
+  EXPECT_GT(explored_cells(folder_.path("cmaps/Anna.001.mm")), 0u) << "what was explored of the town, left 150 times";
+  const CountedWork work = counted_work();
+  EXPECT_EQ(writes[0].count() + writes[1].count(), work.level_writes) << "the client's own count";
+  // A reading per entry of the level left; the lines of the level in play read nothing.
+  EXPECT_GE(work.level_readings, CHANGES);
+  EXPECT_LE(work.level_readings, CHANGES + 10) << "a reading per level line of the level in play";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
+// The player steps through the town's south gate (a key, as a player walks): the server
+// takes him off the town, and the Riverlands come as a transfer. What he explored of the
+// town is on disk at the pace, while he plays on, and what he explored of the Riverlands
+// once play ends, however it ends (here as the program must end: the data files reloaded
+// with dat/common.cfg gone): the next login finds both.
+TEST_F(HostileClient, ATownLeftThroughItsGateStaysExplored) {
+  ASSERT_TRUE(xvfb_.running());
+  const std::string land = slurp(folder_.path("smaps/lvl000.map"));
+  ASSERT_FALSE(land.empty());
+  log_in(PlayerStateLines(), 21, 28);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(redraws()) << "the town drawn, its cells seen";
+  bool stepped = false;
+  for (int i = 0; i < 5 && !stepped; ++i) {
+    ASSERT_TRUE(xvfb_.xdotool({"key", "Down"}));
+    stepped = next_line_starting("m 21 29 1 21 28", 2000);
+  }
+  ASSERT_TRUE(stepped) << "no step onto the gate";
+  peer_.send("K 1 0 0 21 1 0 0");
+  send_file_ahead(peer_, "cmaps/lvl000.map", land);
+  ASSERT_TRUE(handled_so_far());
+  const std::string town_area = folder_.path("cmaps/Anna.001.mm");
+  for (const int64_t until = real_ms() + DEADLINE_MS; !fs::exists(town_area) && real_ms() < until;)
+    platform::sleep_ms(50);
+  EXPECT_TRUE(alive()) << "in play";
+  EXPECT_GT(explored_cells(town_area), 0u) << "the town's explored area, at the pace";
+  ASSERT_TRUE(redraws()) << "the Riverlands drawn";
+  fs::remove(folder_.path("dat/common.cfg"));
+  peer_.send("Z");
+  for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) platform::sleep_ms(20);
+  ASSERT_FALSE(alive()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(exit_status_) && WEXITSTATUS(exit_status_) == 1);
+  EXPECT_GT(explored_cells(town_area), 0u);
+  EXPECT_GT(explored_cells(folder_.path("cmaps/Anna.000.mm")), 0u) << "the level in play's, as play ends";
+  EXPECT_EQ("", sanitizer_reports());
+}
+
 // Numbers past anything their fields mean, in the lines of the player's state and of the
-// beings around him, drawn in the next frames: the sanitized client stops at any
-// arithmetic they overflow. The player stands in the open at midnight under a full moon,
+// beings around him, drawn in the next frames (and first the figures of an honest fight):
+// the sanitized client stops at any arithmetic they overflow. The player stands in the open at midnight under a full moon,
 // where his sight sets the light's reach, beside a being in view.
 TEST_F(HostileClient, NumbersPastTheirFieldsDrawWithinTheirRange) {
   ASSERT_TRUE(xvfb_.running());
@@ -753,6 +879,13 @@ TEST_F(HostileClient, NumbersPastTheirFieldsDrawWithinTheirRange) {
       {"a being's health past any in its move", {being_health(BEING, encode_b222(2147483647))}},
       {"a ship's hull past any", {"@" + repeated("0", 13) + no_perks + " B" + repeated("0", 9) + " 43 1", "v 5 " + max}},
   };
+  // An honest server's first attack line may be a spell's: timed from no line before it,
+  // it takes no part in the sheet's damage per second, which the next line's figures make.
+  for (int i = 0; i < 2; ++i)
+    peer_.send("A 2 5 " + std::to_string(BEING) + " 0 Orc 8 8 1 1 m 0 0 0 0 0 50 0 " + encode_b222(0));
+  EXPECT_TRUE(handled_so_far()) << "a spell's attack line first, then another";
+  EXPECT_TRUE(redraws()) << "the sheet with its damage per second";
+  ASSERT_TRUE(alive()) << sanitizer_reports();
   for (const Case& c : cases) {
     for (const std::string& line : c.lines) peer_.send(line);
     EXPECT_TRUE(handled_so_far()) << c.label;
@@ -918,22 +1051,39 @@ TEST_F(StoppedClient, AStopEndsItInEveryState) {
   EXPECT_EQ("", sanitizer_reports());
 }
 
-// Without its tile sheets the client says so in the system's message box, which waits for a
-// click: a stop closes the box and ends the client, and the box never outlives it.
-TEST_F(StoppedClient, AStopClosesTheBoxOfMissingTiles) {
+// A picture missing from pics/ is told in the system's message box, which waits for a
+// click: the skin's inside the graphics start-up, while the stop signals are held back, and
+// the tile sheets' after it. A stop closes the box and ends the client, and the box never
+// outlives it.
+TEST_F(StoppedClient, AStopClosesTheBoxOfAMissingPicture) {
   ASSERT_TRUE(xvfb_.running());
-  for (const fs::directory_entry& e : fs::directory_iterator(folder_.path("pics")))
-    if (e.path().filename().string().starts_with("btiles")) fs::remove(e.path());
-  start_client({});
-  std::vector<pid_t> boxes;
-  for (const int64_t until = real_ms() + DEADLINE_MS; boxes.empty() && alive() && real_ms() < until;
-       platform::sleep_ms(50))
-    boxes = children_named(pid_, "xmessage");
-  ASSERT_EQ(1u, boxes.size()) << "the box of the missing tiles";
-  kill(pid_, SIGTERM);
-  for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) platform::sleep_ms(20);
-  EXPECT_FALSE(alive()) << "the stop was not obeyed behind the box";
-  EXPECT_FALSE(platform::process_exists(boxes[0])) << "the box stayed behind";
+  const struct {
+    const char* label;
+    const char* missing;  // the start of the names of the files taken out of pics/
+  } cases[] = {{"the skin, inside the graphics start-up", "bg_t2.png"}, {"the tile sheets, after it", "btiles"}};
+  for (const auto& c : cases) {
+    std::vector<fs::path> taken;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder_.path("pics")))
+      if (e.path().filename().string().starts_with(c.missing)) taken.push_back(e.path());
+    ASSERT_FALSE(taken.empty()) << c.label;
+    for (const fs::path& p : taken) fs::rename(p, p.string() + ".away");
+    start_client({});
+    std::vector<pid_t> boxes;
+    for (const int64_t until = real_ms() + DEADLINE_MS; boxes.empty() && alive() && real_ms() < until;
+         platform::sleep_ms(50))
+      boxes = children_named(pid_, "xmessage");
+    ASSERT_EQ(1u, boxes.size()) << c.label << ": the box of the missing picture";
+    kill(pid_, SIGTERM);
+    for (const int64_t until = real_ms() + DEADLINE_MS; alive() && real_ms() < until;) platform::sleep_ms(20);
+    EXPECT_FALSE(alive()) << c.label << ": the stop was not obeyed behind the box";
+    EXPECT_FALSE(platform::process_exists(boxes[0])) << c.label << ": the box stayed behind";
+    if (alive()) {
+      kill(pid_, SIGKILL);
+      while (alive()) platform::sleep_ms(20);
+    }
+    if (platform::process_exists(boxes[0])) kill(boxes[0], SIGKILL);
+    for (const fs::path& p : taken) fs::rename(p.string() + ".away", p);
+  }
   EXPECT_EQ("", sanitizer_reports());
 }
 

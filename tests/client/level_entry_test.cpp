@@ -66,6 +66,8 @@ class LevelEntry : public DispatchTest {
   std::string town_, caves_;
 };
 
+std::string memory_file() { return slurp("cmaps/Anna.001.mm"); }
+
 bool has(const Lines& lines, const std::string& text) {
   return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
@@ -229,22 +231,102 @@ TEST_F(LevelEntry, AClosedLevelGivesInputBackOnlyOnALoadedLevel) {
   EXPECT_EQ(NORMAL, gc_interface_mode);
 }
 
-// The server's tile lines change the level in play; its cached file follows when the level
-// is left and when play ends (in play, every two seconds of the main loop), not per line.
-TEST_F(LevelEntry, TileLinesReachTheCachedLevelAsItIsLeftAndAsPlayEnds) {
+// The server's tile lines change the level in play; its cached file follows at the main
+// loop's pace (every two seconds) and when play ends, not per line. A level left waits in
+// memory for that pace, and is entered again from there.
+TEST_F(LevelEntry, TileLinesReachTheCachedLevelAtThePaceAndAsPlayEnds) {
+  tiledata.map_tiles[64].gfx_tile = 64;  // tiles a level file may hold (the fixture's globals come back)
+  tiledata.map_tiles[65].gfx_tile = 65;
   line(check_line(1, town_));
   line("N t 3 4 1 64");
   line("N t 4 4 1 64");
   line("N t 4 4 1 65");
-  EXPECT_EQ(town_, slurp("cmaps/lvl001.map")) << "written for a line";
+  const std::string changed = level_bytes(1, "Testville", {{3, 4, 64}, {4, 4, 65}});
   line(check_line(2, caves_));
-  EXPECT_EQ(level_bytes(1, "Testville", {{3, 4, 64}, {4, 4, 65}}), slurp("cmaps/lvl001.map"))
-      << "written as the level is left";
   EXPECT_EQ("Deep caves", cmap.get_name());
+  EXPECT_EQ(town_, slurp("cmaps/lvl001.map")) << "written as the level is left";
+  line(check_line(1, changed));
+  EXPECT_TRUE(sent().empty()) << "the changes in memory are the server's copy";
+  EXPECT_EQ(65, cmap.get_tile(4, 4));
+  line(check_line(2, caves_));
+  EXPECT_TRUE(write_held_cache_files());
+  EXPECT_EQ(changed, slurp("cmaps/lvl001.map")) << "written at the pace";
+  EXPECT_FALSE(write_held_cache_files()) << "nothing waits any more";
 
   line("N t 1 2 2 64");
   client.end_play();
   EXPECT_EQ(level_bytes(2, "Deep caves", {{1, 2, 64}}), slurp("cmaps/lvl002.map")) << "written as play ends";
+}
+
+// A server alternating two cached levels, a change on each before it leaves: no change of
+// level writes anything, each level is entered from what waits of it in memory, and what
+// waits is written at the pace and as play ends, every change kept.
+TEST_F(LevelEntry, LevelsChangedInTurnWaitForThePace) {
+  tiledata.map_tiles[64].gfx_tile = 64;
+  tiledata.map_tiles[65].gfx_tile = 65;
+  std::vector<TileAt> town_changes, caves_changes;
+  line(check_line(1, town_));
+  display_.memory[7] = 1;
+  const int64_t writes = level_cache_writes;
+  constexpr int CHANGES = 100;
+  for (int i = 0; i < CHANGES; ++i) {
+    const bool in_town = i % 2 == 0;
+    std::vector<TileAt>& changes = in_town ? town_changes : caves_changes;
+    const TileAt cell{i / 2 % 20, i / 40 % 20, i % 4 == 0 ? 64 : 65};
+    line(sprintf_to_string("N t %d %d %d %d", cell.x, cell.y, in_town ? 1 : 2, cell.tile));
+    changes.push_back(cell);
+    line(in_town ? check_line(2, level_bytes(2, "Deep caves", caves_changes))
+                 : check_line(1, level_bytes(1, "Testville", town_changes)));
+    display_.memory[static_cast<size_t>(i)] = 1;
+  }
+  EXPECT_TRUE(sent().empty()) << "each level entered from its changes";
+  EXPECT_EQ(writes, level_cache_writes) << "a write at a change of level";
+  EXPECT_EQ(town_, slurp("cmaps/lvl001.map"));
+  EXPECT_EQ(caves_, slurp("cmaps/lvl002.map"));
+  EXPECT_FALSE(fs::exists("cmaps/Anna.001.mm"));
+  EXPECT_FALSE(fs::exists("cmaps/Anna.002.mm"));
+
+  // The town is in play: the caves wait, with what was explored of them.
+  ASSERT_EQ(1, cmap.level);
+  EXPECT_TRUE(write_held_cache_files());
+  EXPECT_EQ(level_bytes(2, "Deep caves", caves_changes), slurp("cmaps/lvl002.map"));
+  EXPECT_TRUE(fs::exists("cmaps/Anna.002.mm"));
+  EXPECT_EQ(writes + 1, level_cache_writes);
+  client.end_play();
+  EXPECT_EQ(level_bytes(1, "Testville", town_changes), slurp("cmaps/lvl001.map"));
+  const std::string town_area = inflate(memory_file().substr(6));
+  ASSERT_EQ(MEMORY, town_area.size());
+  EXPECT_EQ(1, town_area[7]) << "explored before the first change of level";
+  EXPECT_EQ(1, town_area[CHANGES - 1]) << "explored at the last";
+}
+
+// A step onto the edge of a town takes the player off it: the input waits for the next
+// level. The town, left by the transfer that follows, keeps what was explored of it, as any
+// level left does: written at the pace, or as play ends however it ends.
+TEST_F(LevelEntry, ATownLeftByATransferKeepsItsExploredArea) {
+  const std::string land = level_bytes(0, "Land");
+  for (const bool by_pace : {true, false}) {
+    SCOPED_TRACE(by_pace ? "at the pace" : "as play ends");
+    fs::remove("cmaps/Anna.001.mm");
+    fs::remove("cmaps/Anna.000.mm");
+    fs::remove("cmaps/lvl000.map");
+    in_game = false;
+    line(check_line(1, town_));
+    display_.memory[40] = 3;
+    in_game = false;  // the step onto the edge
+    send_file_ahead(peer_, "cmaps/lvl000.map", land);
+    line("K 1 0 0 5 5 0 0");
+    ASSERT_EQ("Land", cmap.get_name());
+    EXPECT_EQ(0, display_.memory[40]) << "the land is unexplored";
+    display_.memory[41] = 4;
+    if (by_pace)
+      EXPECT_TRUE(write_held_cache_files());
+    else
+      client.end_play();
+    ASSERT_TRUE(fs::exists("cmaps/Anna.001.mm"));
+    EXPECT_EQ(3, inflate(memory_file().substr(6))[40]);
+    EXPECT_EQ(!by_pace, fs::exists("cmaps/Anna.000.mm")) << "the level in play's, as play ends";
+  }
 }
 
 // Past the cache's bound the file used longest ago goes first: entering a cached level
@@ -256,25 +338,76 @@ TEST_F(LevelEntry, TheCacheRemovesTheFileUsedLongestAgo) {
   fs::last_write_time("cmaps/lvl002.map", now - std::chrono::hours(1));
   line(check_line(1, town_));
   display_.memory[0] = 1;  // a cell of the town explored
-  // A third level: the town's memory is saved (three files), then the level arrives.
+  // A third level arrives (three files); the town's memory waits for the pace (four).
   const std::string third = level_bytes(3, "Third");
   send_file_ahead(peer_, "cmaps/lvl003.map", third);
   line("K 1 3 3 1 1 1 0 0");
   ASSERT_EQ(third, slurp("cmaps/lvl003.map"));
+  EXPECT_TRUE(fs::exists("cmaps/lvl002.map"));
+  EXPECT_TRUE(write_held_cache_files());
   EXPECT_TRUE(fs::exists("cmaps/Anna.001.mm"));
   EXPECT_TRUE(fs::exists("cmaps/lvl001.map")) << "used an hour after the caves' file was written";
   EXPECT_FALSE(fs::exists("cmaps/lvl002.map"));
 }
 
-// --- the explored-area memory ---------------------------------------------------------------
+// A user's file of a cache name stays and takes none of the cache's bound, however large;
+// a bound the level in play's files alone pass leaves them, and the log says the cache is
+// past it.
+TEST_F(LevelEntry, TheCachesBoundCountsOnlyWhatTheClientWrote) {
+  client_config.set("map_cache_bytes", 100000);
+  spit("cmaps/lvl999.map", "");
+  fs::resize_file("cmaps/lvl999.map", 1 << 20);
+  fs::last_write_time("cmaps/lvl999.map", fs::file_time_type::clock::now() - std::chrono::hours(24));
+  line(check_line(1, town_));
+  display_.memory[0] = 1;
+  line(check_line(2, caves_));
+  EXPECT_TRUE(write_held_cache_files()) << "the town's explored area, then a trim";
+  EXPECT_TRUE(fs::exists("cmaps/lvl001.map")) << "the cache holds its bound";
+  EXPECT_TRUE(fs::exists("cmaps/Anna.001.mm"));
+  EXPECT_EQ(1u << 20, fs::file_size("cmaps/lvl999.map"));
+  EXPECT_EQ(std::string::npos, slurp("cl_log.txt").find("the level cache")) << "nothing removed";
 
-std::string memory_file() { return slurp("cmaps/Anna.001.mm"); }
+  client_config.set("map_cache_bytes", 10);
+  line("N t 1 2 2 64");
+  EXPECT_TRUE(write_changed_level());
+  EXPECT_FALSE(fs::exists("cmaps/lvl001.map"));
+  EXPECT_FALSE(fs::exists("cmaps/Anna.001.mm"));
+  EXPECT_TRUE(fs::exists("cmaps/lvl002.map")) << "the level in play";
+  EXPECT_TRUE(fs::exists("cmaps/lvl999.map")) << "the user's";
+  const std::string log = slurp("cl_log.txt");
+  EXPECT_NE(std::string::npos, log.find("the level cache is past its bound of 2000 files and 10 bytes: 2 older files removed"))
+      << log;
+  EXPECT_EQ(std::string::npos, log.find("holds its bound")) << log;
+}
+
+// A level line naming the level in play, the server's copy being the one in play, reads
+// nothing however many come: a step within the level. The level's changes are checked once
+// per stretch; another cached level costs its file's checksum and its reading.
+TEST_F(LevelEntry, LevelLinesOfTheLevelInPlayReadNothing) {
+  tiledata.map_tiles[64].gfx_tile = 64;
+  line(check_line(1, town_));
+  const int64_t readings = level_readings;
+  for (int i = 0; i < 200; ++i) line(check_line(1, town_, 5 + i % 3, 6));
+  EXPECT_EQ(readings, level_readings);
+  EXPECT_EQ(5 + 199 % 3, me.x) << "each line places the player";
+  line("N t 3 4 1 64");
+  const std::string changed = level_bytes(1, "Testville", {{3, 4, 64}});
+  for (int i = 0; i < 100; ++i) line(check_line(1, changed));
+  EXPECT_EQ(readings + 1, level_readings) << "the changed level's checksum, once";
+  line(check_line(2, caves_));
+  EXPECT_EQ(readings + 3, level_readings);
+  EXPECT_TRUE(sent().empty());
+}
+
+// --- the explored-area memory ---------------------------------------------------------------
 
 TEST_F(LevelEntry, TheMemoryIsSavedOnLeavingAndRestoredOnReturning) {
   line(check_line(1, town_));
   for (size_t i = 0; i < MEMORY; ++i) display_.memory[i] = static_cast<uint8_t>(i % 7);
   const std::vector<uint8_t> explored = display_.memory;
   line(check_line(2, caves_));
+  EXPECT_FALSE(fs::exists("cmaps/Anna.001.mm")) << "it waits for the pace";
+  write_held_cache_files();
   const std::string saved = memory_file();
   ASSERT_EQ("ZZZ:::", saved.substr(0, 6));
   const std::string cells = inflate(saved.substr(6));
@@ -289,11 +422,17 @@ TEST_F(LevelEntry, TheMemoryIsSavedOnLeavingAndRestoredOnReturning) {
   const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
   fs::last_write_time("cmaps/Anna.001.mm", long_ago);
   line(check_line(2, caves_));
+  write_held_cache_files();
   EXPECT_EQ(long_ago, fs::last_write_time("cmaps/Anna.001.mm")) << "the town's memory, unchanged, written again";
   display_.memory[1] = 5;
   line(check_line(1, town_));
   line(check_line(2, caves_));
-  EXPECT_EQ(5, display_.memory[1]) << "what was explored of the caves";
+  EXPECT_EQ(5, display_.memory[1]) << "what was explored of the caves, from memory";
+  display_.memory[2] = 6;
+  line(check_line(1, town_));
+  write_held_cache_files();
+  line(check_line(2, caves_));
+  EXPECT_EQ(6, display_.memory[2]) << "and from its file";
 }
 
 // A level line naming the level in play (a step within it) enters it from the changes its
@@ -362,10 +501,13 @@ TEST_F(LevelEntry, TheMemorysFileNameKeepsToTheCache) {
   }
   set_explorer("a/b");
   me.name = "Renamed";
+  load_map_memory();
+  display_.memory[0] = 1;
   save_map_memory();
   EXPECT_TRUE(fs::exists("cmaps/a_b.001.mm")) << "the character logged in as, whatever the server calls him";
   cmap.level = -1;
   set_explorer("Nobody");
+  load_map_memory();
   save_map_memory();
   EXPECT_FALSE(fs::exists("cmaps/Nobody.-01.mm"));
   EXPECT_EQ(3, std::distance(fs::directory_iterator("cmaps"), fs::directory_iterator()))
