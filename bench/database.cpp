@@ -19,6 +19,13 @@
 // before the ledger of receipts (arg 0: the claim with a receipt deleted at its commit) and
 // now (arg 1: the claim's receipt kept, the item given, the receipt settled once the files
 // hold it; without the store of waiting files that is at once), in the same run.
+//
+// A login with twenty parcels waiting for the account, handed out by the bundled world's
+// delivery bot (post_login: a look, then a hand-over, twenty times): each iteration runs it
+// as it was (each look a question the loop waits for, queued behind the hand-overs before
+// it) and as it is now (the looks answered from what the login read before the character
+// entered), the database healthy or slow (each claim held `slow_ms` by a trigger). The loop's
+// time in the bot is what holds every other player; `ratio_loop` is now against before.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,6 +49,7 @@
 #include "platform/clock.h"
 #include "server/database/connection.h"
 #include "server/database/cross_server_chat.h"
+#include "server/database/deliveries.h"
 #include "server/main_loop.h"
 #include "services/database/kills.h"
 #include "services/database/queries.h"
@@ -447,5 +455,103 @@ void BM_MailHandOut(benchmark::State& state) {
   if (!settled) state.SkipWithError("a receipt was not settled");
 }
 BENCHMARK(BM_MailHandOut)->ArgName("receipt_kept")->Arg(0)->Arg(1)->UseRealTime()->Iterations(unless_brief(300, 5));
+
+constexpr int kParcels = 20;
+constexpr const char* kParcelAccount = "account0";
+
+// The bundled world's delivery bot with the given look; the loop's time in it.
+template <typename Look>
+int64_t delivery_bot_us(Look look) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int parcel = 0; parcel < kParcels; ++parcel) {
+    Item item;
+    int qty = 0;
+    look(item, qty);
+    if (qty == 0) break;
+    deliveries_send_one(0);
+  }
+  return elapsed_us(start);
+}
+
+// As it was: the look a question the loop waits for (at most DATABASE_WAIT_MS).
+int64_t login_bot_as_before_us() {
+  return delivery_bot_us([](Item& item, int& qty) {
+    const std::optional<Delivery> first =
+        ask_database_now<std::optional<Delivery>>("delivery check", [] {
+          return first_waiting_delivery(kParcelAccount);
+        }).value_or(std::nullopt);
+    if (!first) return;
+    item = Item(first->item_text);
+    qty = first->quantity;
+  });
+}
+
+// Now: the login reads the waiting rows on the database's thread (the character waits for
+// it, the loop does not), and the looks answer from them.
+int64_t login_bot_now_us() {
+  auto read = std::make_shared<std::optional<std::vector<Delivery>>>();
+  ask_database<std::optional<std::vector<Delivery>>>(
+      "login records", [] { return waiting_deliveries(kParcelAccount); },
+      [read](std::optional<std::optional<std::vector<Delivery>>> rows) { *read = rows.value_or(std::nullopt); });
+  finish_database_jobs(60000);
+  const LoginDeliveries login(0, *read);
+  return delivery_bot_us([](Item& item, int& qty) { deliveries_check(0, item, qty); });
+}
+
+void BM_LoginWithTwentyParcels(benchmark::State& state) {
+  if (!set_up(state)) return;
+  TestMariaDb& db = bench_database().mariadb();
+  const int64_t slow_ms = state.range(0);
+  db.exec("drop trigger if exists slow_claims");
+  if (slow_ms > 0 && !db.exec("create trigger slow_claims before update on delivery for each row set @slow = sleep(" +
+                              std::to_string(static_cast<double>(slow_ms) / 1000.0) + ")"))
+    return state.SkipWithError(("the slow trigger: " + db.error()).c_str());
+  load_receipts();
+  common_config.set("max_inventory", 60);
+  std::string parcels;
+  for (int i = 0; i < kParcels; ++i)
+    parcels += std::string(i ? ", " : "") + "('" + kParcelAccount + "', 1, '6', 1)";
+  std::vector<int64_t> loop_before_us, loop_now_us, whole_before_us, whole_now_us;
+  bool all_given = true;
+  for (auto _ : state) {
+    for (const bool now : {false, true}) {
+      state.PauseTiming();
+      player_inventories[0].clear();
+      db.exec("delete from delivery");
+      if (!db.exec("insert into delivery (delTo, delToIsAccount, delItem, delQty) values " + parcels))
+        return state.SkipWithError("the parcels could not be written");
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      (now ? loop_now_us : loop_before_us).push_back(now ? login_bot_now_us() : login_bot_as_before_us());
+      finish_database_jobs(60000);
+      (now ? whole_now_us : whole_before_us).push_back(elapsed_us(start));
+      state.PauseTiming();
+      all_given = all_given && player_inventories[0].get_qty(Item(0x6)) == kParcels;
+      keep_settling_receipts();
+      finish_database_jobs(60000);
+      bench_database().players.drain();
+      state.ResumeTiming();
+    }
+  }
+  db.exec("drop trigger if exists slow_claims");
+  db.exec("delete from delivery");
+  player_inventories[0].clear();
+  if (!all_given) return state.SkipWithError("a login did not hand out its twenty parcels");
+  const double before = percentile(loop_before_us, 0.50), now = percentile(loop_now_us, 0.50);
+  state.counters["loop_ms_before_p50"] = before / 1e3;
+  state.counters["loop_ms_now_p50"] = now / 1e3;
+  state.counters["loop_ms_before_max"] = percentile(loop_before_us, 1.0) / 1e3;
+  state.counters["loop_ms_now_max"] = percentile(loop_now_us, 1.0) / 1e3;
+  state.counters["ratio_loop"] = now / std::max(1.0, before);
+  state.counters["whole_ms_before_p50"] = percentile(whole_before_us, 0.50) / 1e3;
+  state.counters["whole_ms_now_p50"] = percentile(whole_now_us, 0.50) / 1e3;
+}
+BENCHMARK(BM_LoginWithTwentyParcels)
+    ->ArgName("slow_ms")
+    ->Arg(0)
+    ->Arg(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(unless_brief(30, 1));
 
 }  // namespace

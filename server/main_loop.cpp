@@ -69,6 +69,8 @@ std::string line_kind(const std::string& line) {
 MainLoop::MainLoop() : loop_start_second_(clock_seconds()) {}
 
 void MainLoop::pass() {
+  // The scripts' questions to the database hold the pass no longer than its budget in all.
+  const DatabasePassBudget database_budget;
   // Everything the pass says to a player leaves in one write when it ends.
   net.hold_output();
   begin_pass_causes();
@@ -247,5 +249,6 @@ void run_main_loop() {
     const auto ms = [](int64_t v) { return static_cast<double>(v) / 1000.0; };
     writelog("processor time per pass: p50 %.3f ms, p99 %.3f ms, max %.3f ms", ms(processor.percentile_us(0.5)),
              ms(processor.percentile_us(0.99)), ms(processor.longest_us()));
+    writelog("the loop waited for the database's answer %llu times", static_cast<unsigned long long>(database_waits()));
   }
 }

@@ -61,7 +61,7 @@ function post_login(id)
   if p == nil or p:get_health(HN_IN_STOCKS) ~= 0 then return end
   local parcel = Item()
   for _ = 1, DELIVERIES_PER_LOGIN do
-    -- The bot's hand-over is queued before this look, which therefore sees the next parcel.
+    -- The look answers from what the login read, less the parcels handed over before it.
     if deliveries_check(id, parcel, 0) == 0 then return end
     deliveries_send_one(id)
   end

@@ -15,6 +15,7 @@
 #include "server/sessions/account_stocks.h"
 #include "rules/status_effects.h"
 #include "server/database/connection.h"
+#include "server/database/deliveries.h"
 #include "server/sessions/placement.h"
 #include "services/database/happy_hour.h"
 #include "services/database/queries.h"
@@ -133,11 +134,13 @@ void restore_party(int slot, Player& p) {
 struct LoginRecords {
   bool subscriber = false;
   std::optional<std::vector<std::string>> ignored;  // nothing when the read failed
+  std::optional<std::vector<Delivery>> deliveries;  // for the post_login script
 };
 
 LoginRecords read_login_records(const std::string& account_of_character, const std::string& account) {
   LoginRecords r;
   r.subscriber = account_subscribes(account_of_character);
+  r.deliveries = waiting_deliveries(account);
   std::optional<DbRows> rows = db_query("select igAcctName from ignorePlayer where igIgnorer='" + db_escape(account) + "'");
   if (!rows) return r;
   r.ignored.emplace();
@@ -147,9 +150,12 @@ LoginRecords read_login_records(const std::string& account_of_character, const s
 }
 
 // The end of the entry, once the database has answered (or at once without one): the
-// post_login script sees what it keeps of him.
-void finish_entering(int slot) {
-  script_post_login(slot);
+// post_login script sees what it keeps of him, and his deliveries as his login read them.
+void finish_entering(int slot, std::optional<std::vector<Delivery>> deliveries) {
+  {
+    const LoginDeliveries waiting(slot, std::move(deliveries));
+    script_post_login(slot);
+  }
   // The script may have taken him out of the game.
   Player* p = in_game_player(slot);
   if (p && p->held_for_account()) send_message(slot, ACCOUNT_STOCKS_REASON);
@@ -158,8 +164,9 @@ void finish_entering(int slot) {
                 static_cast<double>(happy_hour_multiplier), happy_hour_sponsor.c_str());
 }
 
-// The subscription and the ignore list from the database, then the end of the entry. His
-// lines wait for the answer meanwhile (player_waits.h).
+// The subscription, the ignore list and the deliveries waiting for the account from the
+// database, then the end of the entry. His lines wait for the answer meanwhile
+// (player_waits.h).
 void read_records_then_finish(int slot, Player& p) {
   p.subscriber = false;
   const std::string name = p.name;
@@ -178,9 +185,9 @@ void read_records_then_finish(int slot, Player& p) {
                                                    records->ignored->end());
                            else
                              writelog("failed to get ignore list on player load");
-                           finish_entering(slot);
+                           finish_entering(slot, records ? std::move(records->deliveries) : std::nullopt);
                          });
-  if (!asked) finish_entering(slot);
+  if (!asked) finish_entering(slot, std::nullopt);
 }
 
 // A bind level on a flag-game level is no bind level. A level loaded only to find that out

@@ -39,14 +39,16 @@ struct QueryThread {
   bool ending = false;   // no connection is tried any more; the jobs left are answered
   bool working = false;  // the thread runs a job now
   bool retry_now = false;
-  uint64_t jobs_done = 0;
-  uint64_t refused = 0;  // since the queue filled up
+  uint64_t jobs_handed_in = 0;
+  uint64_t jobs_done = 0;  // run or answered unrun: jobs are taken in the order handed in
+  uint64_t refused = 0;    // since the queue filled up
   std::atomic<DatabaseState> state{DatabaseState::none};
   DatabaseRetries retries;  // under the mutex
   DatabaseLink link;
   std::thread thread;
-  // The job of the last wait that gave up, until it has run.
-  std::shared_ptr<std::atomic<bool>> abandoned_job_done;
+  // The number of the job of the last wait that gave up: later waits wait for nothing
+  // until it has been answered (run, or answered unrun without a connection).
+  uint64_t abandoned_job = 0;
 };
 
 QueryThread& query_thread() {
@@ -174,7 +176,7 @@ void start_database_thread(DatabaseLink link, bool wait_for_first_try) {
   t.retry_now = false;
   t.refused = 0;
   t.retries = DatabaseRetries();
-  t.abandoned_job_done.reset();
+  t.abandoned_job = 0;
   t.state = DatabaseState::starting;
   t.running = true;
   t.thread = platform::start_signal_free_thread(run_thread);
@@ -220,38 +222,84 @@ void retry_database_now() {
   t.wake.notify_all();
 }
 
-bool submit_database_job(const char* what, std::function<void()> work, std::function<void(bool)> answer) {
+namespace {
+
+// Hands in a job; its number (the count of jobs handed in so far), or 0 when it was refused.
+uint64_t hand_in(const char* what, std::function<void()> work, std::function<void(bool)> answer) {
   QueryThread& t = query_thread();
   const std::lock_guard<std::mutex> lock(t.mutex);
-  if (!t.running || t.ending) return false;
+  if (!t.running || t.ending) return 0;
   if (t.jobs.size() >= MAX_WAITING_DATABASE_JOBS) {
     if (t.refused++ == 0)
       writelog("The database's queue is full (%zu waiting): %s refused, and every query after it until it drains",
                MAX_WAITING_DATABASE_JOBS, what);
-    return false;
+    return 0;
   }
   t.jobs.push_back({what, std::move(work), std::move(answer)});
   t.wake.notify_all();
-  return true;
+  return ++t.jobs_handed_in;
 }
+
+// The loop's pass under way (DatabasePassBudget), and how long its questions have waited.
+bool pass_open = false;
+int64_t pass_waited_us = 0;
+uint64_t waits = 0;
+
+// How long the next question may wait: what the pass has left of its budget, within a
+// pass; DATABASE_WAIT_MS outside one.
+int64_t wait_limit_us() {
+  const int64_t most = int64_t{DATABASE_WAIT_MS} * 1000;
+  if (!pass_open) return most;
+  return std::min(most, int64_t{PASS_DATABASE_WAIT_MS} * 1000 - pass_waited_us);
+}
+
+}  // namespace
+
+bool submit_database_job(const char* what, std::function<void()> work, std::function<void(bool)> answer) {
+  return hand_in(what, std::move(work), std::move(answer)) != 0;
+}
+
+uint64_t database_waits() { return waits; }
+
+DatabasePassBudget::DatabasePassBudget() {
+  pass_open = true;
+  pass_waited_us = 0;
+}
+
+DatabasePassBudget::~DatabasePassBudget() { pass_open = false; }
 
 bool wait_for_database_job(const char* what, std::function<void()> work) {
   QueryThread& t = query_thread();
   if (database_state() != DatabaseState::connected) return false;
-  if (t.abandoned_job_done && !*t.abandoned_job_done) return false;
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  const bool handed_in = submit_database_job(
+  const int64_t limit_us = wait_limit_us();
+  if (limit_us <= 0) return false;
+  {
+    const std::lock_guard<std::mutex> lock(t.mutex);
+    if (t.jobs_done < t.abandoned_job) return false;
+  }
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  const uint64_t job = hand_in(
       what,
-      [done, work = std::move(work)] {
+      [ran, work = std::move(work)] {
         work();
-        *done = true;
+        *ran = true;
       },
       nullptr);
-  if (!handed_in) return false;
+  if (job == 0) return false;
+  ++waits;
+  // A job the thread answers unrun (the connection lost meanwhile) ends the wait as one it
+  // ran does: the jobs are counted as they are answered, whichever way.
   std::unique_lock<std::mutex> lock(t.mutex);
-  if (t.progress.wait_for(lock, std::chrono::milliseconds(DATABASE_WAIT_MS), [&] { return done->load(); })) return true;
-  writelog("The database did not answer %s within %d ms: answered with nothing", what, DATABASE_WAIT_MS);
-  t.abandoned_job_done = done;
+  const auto start = std::chrono::steady_clock::now();
+  const bool answered =
+      t.progress.wait_for(lock, std::chrono::microseconds(limit_us), [&] { return t.jobs_done >= job; });
+  if (pass_open)
+    pass_waited_us +=
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  if (answered) return *ran;
+  writelog("The database did not answer %s within %lld ms: answered with nothing", what,
+           static_cast<long long>((limit_us + 999) / 1000));
+  t.abandoned_job = job;
   return false;
 }
 

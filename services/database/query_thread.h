@@ -96,11 +96,25 @@ bool ask_database(const char* what, std::function<R()> work, std::function<void(
 }
 
 // For the callers that need an answer before they go on (the scripts' queries): runs the
-// job and waits for it, at most DATABASE_WAIT_MS. Nothing at once without a connection or
-// while an earlier wait that gave up still has its job running (a hung database costs one
-// wait, not one per call); nothing, too, when the wait ends first.
+// job and waits for it, at most DATABASE_WAIT_MS, and within a pass of the main loop at
+// most what is left of the pass's PASS_DATABASE_WAIT_MS (DatabasePassBudget), however many
+// questions the pass asks. Nothing at once without a connection or while the job of an
+// earlier wait that gave up has not been answered (a hung database costs one wait, not one
+// per call; a job answered unrun, the connection lost, ends it as one that ran); nothing,
+// too, when the wait ends first or the job was answered unrun.
 constexpr int DATABASE_WAIT_MS = 1000;
+constexpr int PASS_DATABASE_WAIT_MS = 10;
 bool wait_for_database_job(const char* what, std::function<void()> work);
+// How many times the loop has waited for a job's answer (the pass times' report).
+uint64_t database_waits();
+// Held by the main loop for the whole of each pass: the pass's questions share its budget.
+class DatabasePassBudget {
+ public:
+  DatabasePassBudget();
+  ~DatabasePassBudget();
+  DatabasePassBudget(const DatabasePassBudget&) = delete;
+  DatabasePassBudget& operator=(const DatabasePassBudget&) = delete;
+};
 template <class R>
 std::optional<R> ask_database_now(const char* what, std::function<R()> work) {
   auto result = std::make_shared<std::optional<R>>();

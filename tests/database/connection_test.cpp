@@ -148,6 +148,52 @@ TEST_F(Connection, AHungDatabaseHoldsUpNoCallOfTheLoop) {
   EXPECT_EQ(1, drel_mysql_query_return_int("select 1"));
 }
 
+// A question queued behind a statement that waits (for a row lock another session holds)
+// gives up; the connection is then dropped, so the thread answers the question unrun, and
+// once the thread has connected again the questions are answered again.
+TEST_F(Connection, AQuestionGivenUpOnEndsWhenAnsweredUnrunAndTheQuestionsComeBack) {
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delItem, delQty) values (1, 'alice', '1a5', 1)"));
+  TestMariaDb::Session holder(test_mariadb());
+  ASSERT_TRUE(holder.exec("begin")) << holder.error();
+  ASSERT_TRUE(holder.exec("select * from delivery where delNr=1 for update")) << holder.error();
+  drel_mysql_query("update delivery set delQty=2 where delNr=1");
+  const std::string waiting = "select id from information_schema.processlist where info like 'update delivery%'";
+  const int64_t deadline = platform::now_ms() + 30000;
+  while (test_mariadb().value(waiting).empty() && platform::now_ms() < deadline) platform::sleep_ms(5);
+  const std::string connection = test_mariadb().value(waiting);
+  ASSERT_FALSE(connection.empty()) << "the statement never waited for the lock";
+  {
+    const DatabasePassBudget pass;
+    EXPECT_EQ(0, drel_mysql_query_return_int("select 7"));
+  }
+  EXPECT_EQ(1, log_count("did not answer script query"));
+
+  ASSERT_TRUE(test_mariadb().exec("kill " + connection)) << test_mariadb().error();
+  ASSERT_TRUE(wait_for_log("Lost the connection to the database")) << log();
+  EXPECT_TRUE(settle()) << "the question is answered unrun before the thread is asked to connect";
+  ASSERT_TRUE(holder.exec("rollback")) << holder.error();
+  ASSERT_TRUE(wait_connected()) << log();
+  EXPECT_EQ(1, drel_mysql_query_return_int("select 1")) << log();
+  EXPECT_EQ("1", test_mariadb().value("select delQty from delivery")) << "the statement cut off did not run";
+}
+
+// The questions of one pass of the loop share its budget: a question the database takes
+// longer than that to answer is answered with nothing (said once), and once the budget
+// is spent the pass hands in no question at all. Outside a pass a question may wait longer.
+TEST_F(Connection, TheQuestionsOfAPassWaitNoLongerThanItsBudget) {
+  {
+    const DatabasePassBudget pass;
+    EXPECT_EQ(0, drel_mysql_query_return_int("select sleep(0.1) + 7")) << "longer than the pass's budget";
+    EXPECT_TRUE(settle()) << "its job has run; the pass's budget stays spent";
+    EXPECT_EQ(0, drel_mysql_num_rows("insert into bonus values (0, '2', 'Script', 5, 'T1', 'xp')"));
+  }
+  EXPECT_TRUE(settle());
+  EXPECT_EQ("0", test_mariadb().value("select count(*) from bonus")) << "a question asked after the budget ran";
+  EXPECT_EQ(1, log_count("The database did not answer script query within " +
+                         std::to_string(PASS_DATABASE_WAIT_MS) + " ms: answered with nothing"));
+  EXPECT_EQ(7, drel_mysql_query_return_int("select sleep(0.1) + 7"));
+}
+
 // A database that does not answer fills the queue of its thread: past its bound a job is
 // refused, said once; once the database answers again every job taken runs, and how many
 // were refused is said when the queue has drained.

@@ -3,6 +3,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ class Deliveries : public DatabaseTest {
   void add_row(const std::string& account, const std::string& item, int qty) {
     ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delItem, delQty) values ('" + account + "', '" + item +
                                     "', " + std::to_string(qty) + ")"))
+        << test_mariadb().error();
+  }
+  void add_numbered_row(int number, const std::string& account, const std::string& item, int qty) {
+    ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delItem, delQty) values (" +
+                                    std::to_string(number) + ", '" + account + "', '" + item + "', " +
+                                    std::to_string(qty) + ")"))
         << test_mariadb().error();
   }
   // Every row as (to, item, quantity, received), in row order.
@@ -123,15 +130,105 @@ TEST_F(Deliveries, ARowWithNothingToGiveIsTakenOffTheQueue) {
   add_row("alice", "1a5", 0);
   add_row("alice", "1a5", -4);
   add_row("alice", "0", 2);
+  add_row("alice", "400001a5", 2);
+  add_row("alice", "800001a5", 2);
   add_row("alice", "1a6", 2);
-  for (int i = 0; i < 3; ++i) deliveries_send_one(0);
+  for (int i = 0; i < 5; ++i) deliveries_send_one(0);
   EXPECT_TRUE(settle());
   EXPECT_EQ(0, held(0, SWORD));
   EXPECT_EQ(0, player_inventories[0].count);
-  EXPECT_EQ(3, log_count("refused"));
+  EXPECT_EQ(5, log_count("refused"));
   deliveries_send_one(0);
   EXPECT_TRUE(settle());
   EXPECT_EQ(2, held(0, SHIELD));
+}
+
+// The look passes over the rows that give nothing as they stand, taking each off the queue
+// (said once, however often it is looked at), and answers the first that gives something.
+TEST_F(Deliveries, TheLookTakesOffTheRowsThatGiveNothingAndAnswersTheNextThatGives) {
+  join_account(0, "Alice", "alice");
+  const struct {
+    const char* label;
+    const char* item;
+    int qty;
+  } refused[] = {{"nothing", "1a5", 0},
+                 {"below nothing", "1a5", -4},
+                 {"no item", "0", 2},
+                 {"the bank's mark", "400001a5", 2},
+                 {"the unidentified mark", "800001a5", 2},
+                 {"both marks", "c00001a5", 1}};
+  int number = 0;
+  for (const auto& c : refused) add_numbered_row(++number, "alice", c.item, c.qty);
+  add_numbered_row(++number, "alice", "1a6", 2);
+
+  for (int look = 0; look < 2; ++look) {
+    Item item;
+    int qty = 0;
+    deliveries_check(0, item, qty);
+    EXPECT_EQ(SHIELD, item);
+    EXPECT_EQ(2, qty);
+    EXPECT_TRUE(settle());
+  }
+  number = 0;
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.label);
+    const std::string nr = std::to_string(++number);
+    EXPECT_EQ("1", test_mariadb().value("select delReceived from delivery where delNr=" + nr));
+    EXPECT_EQ(1, log_count("Delivery " + nr + " to Alice refused: ")) << log();
+  }
+  EXPECT_EQ(0, player_inventories[0].count) << "looking gives nothing";
+  deliveries_send_one(0);
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(2, held(0, SHIELD));
+  EXPECT_EQ(1, player_inventories[0].count);
+  EXPECT_EQ("0", test_mariadb().value("select count(*) from delivery where delReceived=0"));
+}
+
+// While his post_login script runs, the look answers from what his login read, never asking
+// the database: frozen, it still answers, each hand-over taking the next row, and says that
+// nothing more waits once they are spent. A login that read as many rows as one look reads
+// may have left more: once those are spent the look asks again.
+TEST_F(Deliveries, DuringTheLoginTheLookAnswersFromWhatTheLoginRead) {
+  join_account(0, "Alice", "alice");
+  add_numbered_row(1, "alice", "1a5", 3);
+  add_numbered_row(2, "alice", "1a5", 0);
+  add_numbered_row(3, "alice", "1a6", 1);
+  std::optional<std::vector<Delivery>> read;
+  on_database_thread([&] { read = waiting_deliveries("alice"); });
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(3u, read->size());
+
+  ASSERT_TRUE(test_mariadb().pause()) << test_mariadb().error();
+  std::vector<std::string> looked;
+  {
+    const LoginDeliveries login(0, read);
+    // The world's delivery bot.
+    for (int parcel = 0; parcel < 20; ++parcel) {
+      Item item;
+      int qty = 0;
+      deliveries_check(0, item, qty);
+      if (qty == 0) break;
+      looked.push_back(item.str() + " x" + std::to_string(qty));
+      deliveries_send_one(0);
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"1a5 x3", "1a6 x1"}), looked);
+  EXPECT_EQ(0, log_count("did not answer")) << "the look asked the frozen database";
+  ASSERT_TRUE(test_mariadb().resume()) << test_mariadb().error();
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(3, held(0, SWORD));
+  EXPECT_EQ(1, held(0, SHIELD));
+  EXPECT_EQ("3", test_mariadb().value("select count(*) from delivery where delReceived=1"));
+  EXPECT_EQ(1, log_count("Delivery 2 to Alice refused: its quantity 0 is below 1")) << log();
+
+  add_numbered_row(4, "alice", "1a6", 4);
+  const std::vector<Delivery> full(MOST_DELIVERIES_READ, Delivery{9999, "1a5", 0});
+  const LoginDeliveries login(0, full);
+  Item item;
+  int qty = 0;
+  deliveries_check(0, item, qty);
+  EXPECT_EQ(SHIELD, item);
+  EXPECT_EQ(4, qty);
 }
 
 TEST_F(Deliveries, AddingPutsTheItemTextAndQuantityInTheAccountsQueue) {

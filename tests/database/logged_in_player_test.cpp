@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -204,6 +205,91 @@ TEST_F(ServerWithDatabase, TheWorldsDeliveryBotHandsSentCoinsToTheAccountsNextCh
   abe.send("T /held");
   EXPECT_TRUE(wait_for_line(abe, "coins=5")) << server.log();
   EXPECT_EQ("2", test_mariadb().value("select count(*) from delivery where delTo='tester1' and delReceived=1"));
+}
+
+// The player's word "/held" answers how many of the items a delivery test hands out he
+// holds: 44, e, and e with the bank's or the unidentified mark.
+const char* const HELD_WORDS =
+    "\nfunction player_script(id, text)\n"
+    "  local function held(code) return get_player_item_qty(id, Item(code)) end\n"
+    "  send_message(id, string.format(\"held 44=%d e=%d banked=%d unidentified=%d \", held(0x44), held(0xe),\n"
+    "                                 held(0x4000000e), held(-0x7ffffff2)))\n"
+    "end\n";
+
+// Asks what the player holds until the answer holds `wanted`; false at the deadline.
+bool wait_for_held(TestClient& client, const std::string& wanted) {
+  const int64_t deadline = platform::now_ms() + 20000;
+  while (platform::now_ms() < deadline) {
+    client.send("T /held");
+    std::string line;
+    while (client.receive(line, 2000))
+      if (line.find("held ") != std::string::npos) break;
+    if (line.find(wanted) != std::string::npos) return true;
+    platform::sleep_ms(20);
+  }
+  return false;
+}
+
+// The world's delivery bot (post_login in scripts/players.lua) at a login. Rows that give
+// nothing as they stand (a quantity below 1, no item, the bank's or the unidentified mark)
+// are taken off the account's queue, each said once, and the deliveries after them come.
+// Twenty parcels for another account wait while the database is slow (each claim waits
+// for a row lock another session holds): the loop never waits for it (the server counts its
+// waits with its pass times), a bystander is answered meanwhile, and once the lock goes every
+// parcel comes, once.
+TEST_F(ServerWithDatabase, TheWorldsDeliveryBotPassesOverRowsThatGiveNothingAndNeverHoldsTheLoop) {
+  server.set_environment("DREL_PASS_TIMES", "1");
+  spit(server.path("scripts/zz_held.lua"), HELD_WORDS);
+  const struct {
+    const char* item;
+    int qty;
+    const char* why;  // "" when given
+  } rows[] = {{"44", 0, "its quantity 0 is below 1"},
+              {"e", 5, ""},
+              {"44", -3, "its quantity -3 is below 1"},
+              {"4000000e", 2, "its item [4000000e] carries the bank's mark"},
+              {"8000000e", 2, "its item [8000000e] carries the unidentified mark"},
+              {"0", 2, "its item [0] is no item"},
+              {"44", 7, ""}};
+  std::string values;
+  int number = 0;
+  for (const auto& r : rows) {
+    if (number++ > 0) values += ", ";
+    values += "(" + std::to_string(number) + ", 'tester1', 1, '" + r.item + "', " + std::to_string(r.qty) + ")";
+  }
+  for (int parcel = 0; parcel < 20; ++parcel) values += ", (" + std::to_string(++number) + ", 'tester2', 1, '44', 1)";
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty) values " +
+                                  values));
+  ASSERT_TRUE(server.start_listening()) << server.log();
+
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+  EXPECT_TRUE(wait_for_held(anna, "held 44=7 e=5 banked=0 unidentified=0 ")) << server.log();
+  EXPECT_TRUE(wait_for_value("select count(*) from delivery where delTo='tester1' and delReceived=0", "0"));
+  number = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.item + std::string(" x") + std::to_string(r.qty));
+    const int refused = server.count_in_log("Delivery " + std::to_string(++number) + " to Anna refused: ");
+    EXPECT_EQ(*r.why ? 1 : 0, refused);
+    if (*r.why) EXPECT_EQ(1, server.count_in_log(r.why));
+  }
+
+  TestMariaDb::Session holder(test_mariadb());
+  ASSERT_TRUE(holder.exec("begin")) << holder.error();
+  ASSERT_TRUE(holder.exec("select * from delivery for update")) << holder.error();
+  TestClient bram;
+  ASSERT_TRUE(enter(bram, new_warrior("tester2", "tester2-pw", "Bram")));
+  const std::string claims = "select count(*) from information_schema.processlist where info like 'update delivery%'";
+  ASSERT_TRUE(wait_for_value(claims, "1")) << server.log();
+  EXPECT_TRUE(wait_until_heard(anna)) << "the bystander waited";
+  ASSERT_TRUE(holder.exec("rollback")) << holder.error();
+  EXPECT_TRUE(wait_for_held(bram, "held 44=20 ")) << server.log();
+  EXPECT_EQ("20", test_mariadb().value("select count(*) from delivery where delTo='tester2' and delReceived=1"));
+  // A question the loop waited for behind the claims would have found the lock held
+  // until the bystander was answered, and said so; the loop counts every wait of its own.
+  EXPECT_EQ(0, server.count_in_log("did not answer")) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+  EXPECT_EQ(1, server.count_in_log("the loop waited for the database's answer 0 times")) << server.log();
 }
 
 TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSender) {
