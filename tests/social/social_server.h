@@ -5,9 +5,10 @@
 // (testgm a game master, testdm a dungeon master, and the super-user account when the test
 // lists it), the super-user account itself in the password file, no spawners, and a
 // player_script hook a test speaks to: "state" reports the player's dungeon-master flag,
-// "gagme" gags him, "probe" reports what the staff checks need (the look he wears, his
-// stocks and jail counts, the pvp_level setting, an item's and a spell's name), and, where
-// the test wants to see what reaches the hook, every other text is reported as it arrived.
+// "gagme" gags him, "jailfor <seconds>" shortens his jail term, "probe" reports what the
+// staff checks need (the look he wears, his stocks and jail counts, the pvp_level setting,
+// an item's and a spell's name), and, where the test wants to see what reaches the hook,
+// every other text is reported as it arrived.
 //
 // SocialPlayers are the players of one test on such a server: each a new character of his
 // account entering through the shared entry (real_server_entry.h), ready for play, and
@@ -46,6 +47,8 @@ function player_script(id, text)
     send_message(id, "dm=" .. tostring(get_player_ptr(id):is_dm()))
   elseif text == "gagme " then
     set_health(id, 27, 600)
+  elseif string.match(text, '^jailfor %d+') then
+    set_health(id, 26, tonumber(string.match(text, '^jailfor (%d+)')))
   elseif text == "probe " then
     local p = get_player_ptr(id)
     send_message(id, "look=" .. p.tmp_code .. " stocks=" .. p:get_health(28) .. " jailed=" .. p:get_health(26) ..
