@@ -27,6 +27,7 @@
 #include "server/handlers/level_change.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
+#include "services/own_requests.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
 #include "social/ctf.h"
@@ -249,6 +250,7 @@ Outcome handle_level_change(Packet& pkt) {
     }
     case 'd':
       if (server_config.is_true("no_fast_res") || p.hp > 0 || p.get_health(HN_JAILED) != 0) return Outcome::turn;
+      if (refuse_own_move_in_stocks(id)) return Outcome::done;
       break;
     case 'i':
       answer_position(pkt);
@@ -272,6 +274,7 @@ Outcome handle_level_change(Packet& pkt) {
         refuse_packet(pkt, "level %d was not where the server sent the player", forced_target.level);
         return Outcome::stopped;
       }
+      if (!names_own_square(p, forced_target) && refuse_own_move_in_stocks(id)) return Outcome::done;
       p.order_level_change(-1, -1, -1);
       break;
     default:
