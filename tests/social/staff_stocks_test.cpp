@@ -131,13 +131,13 @@ void set_in_file(std::string& text, const std::string& key, const std::string& v
   text.replace(from, text.find('\n', from) - from, value);
 }
 
-// A mage of level 10 with mana to spare who knows Blink, Random Blink and Recall, his first
-// mark on the road north of the market.
+// A mage of level 10 with mana to spare, all he can hold (his file's more is cut to that),
+// who knows Blink, Random Blink and Recall, his first mark on the road north of the market.
 void make_mage(std::string& text) {
   set_in_file(text, "CLASS", "m");
   set_in_file(text, "LVL", "10");
   set_in_file(text, "MANABONUS", "300");
-  set_in_file(text, "MANACUR", "300");
+  set_in_file(text, "MANACUR", "30000");
   text += "SPELL=po\nSPELL=rp\nSPELL=kop\nMARK=20,10,1\n";
 }
 
