@@ -17,6 +17,7 @@
 #include "rules/square_moves.h"
 #include "services/crops_books_treasure.h"
 #include "services/messages.h"
+#include "services/own_requests.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/ship_services.h"
@@ -51,6 +52,8 @@ bool board_ship(int id, const SMap& map, int x, int y) {
   Player* captain = in_game_player(captain_id);
   if (!captain || captain->get_health(HN_PILOT) == 0) return false;
   if (!ship_services.find(captain->ship_id)) return false;
+  // One held in the stocks boards nothing that would carry him off.
+  if (refuse_own_move_in_stocks(id)) return true;
   Player& p = player_table[id];
   if (p.ship_id != 0) {
     send_message(id, "Exit your current ship first.");

@@ -16,6 +16,7 @@
 #include "rules/experience.h"
 #include "rules/spells.h"
 #include "services/messages.h"
+#include "services/own_requests.h"
 #include "services/party_services.h"
 #include "services/player_log_budget.h"
 #include "world/creatures/creature_numbers.h"
@@ -89,6 +90,12 @@ bool has_resources(const Player& p, int cost_type, int cost) {
   }
 }
 
+// Spells and abilities that carry the caster himself to another square.
+bool moves_caster(int spell) {
+  const std::string function = spells.get_spell_func_name(spell);
+  return function == "blink" || function == "blinkrnd" || function == "recall" || function == "charge";
+}
+
 bool jailed_here(const Player& p) {
   const SMap* map = get_loaded_map(p.map_level);
   return map && map->get_feat_typ(p.x, p.y) == FEATURE_JAIL;
@@ -108,6 +115,11 @@ bool fumbles(Player& p, int spell, const Aim& aim, const CastLine& c) {
 
 // Why a cast may not begin; the refusal's message, if it has one, is already sent.
 bool refused(Player& p, int spell, int cost, const Aim& aim, const CastLine& c, bool free_cast) {
+  // The stocks hold him whatever the cast would cost, a queued cast's too.
+  if (p.get_health(HN_IN_STOCKS) != 0 && moves_caster(spell)) {
+    send_message(p.id, STOCKS_REFUSAL);
+    return true;
+  }
   const int skill = spells.get_skill(spell);
   const bool staff = p.is_dm();
   if (p.get_health(HN_WEREWOLF_FORM) != 0 && skill != -1) return true;

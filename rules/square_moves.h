@@ -25,7 +25,8 @@ int trigger_feature(int slot, int x, int y);
 // square's feature (unless skip_features: the caller has handled the square itself), moves
 // him on the creature grid and applies what the terrain does to him. `level` is the level
 // he leaves (-1: his own). 0 moved; 1 not moved (free slot, or the square lies outside his
-// level); 2 not moved (barred, locked or jailed); -1 the square sent him elsewhere.
+// level); 2 not moved (barred, locked, jailed, or held in the stocks against a request of
+// his own: services/own_requests.h); -1 the square sent him elsewhere.
 int do_terrain_effects(int slot, int x, int y, int level, bool skip_features);
 // A move the server makes: do_terrain_effects, then (unless it answered above 0)
 // "m -1 x y level facing" to the player, whose moves from his old square are then dropped

@@ -15,6 +15,7 @@
 #include "rules/square_moves.h"
 #include "services/merchant_services.h"
 #include "services/messages.h"
+#include "services/own_requests.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
 #include "services/ship_services.h"
@@ -203,6 +204,8 @@ int do_terrain_effects(int id, int x, int y, int level, bool skip_features) {
   Player* p = get_player_ptr(id, true);
   SMap* map = p ? get_loaded_map(p->map_level) : nullptr;
   if (!map || !map->on_map(x, y)) return 1;
+  const bool elsewhere = x != p->x || y != p->y || (level >= 0 && level != p->map_level);
+  if (elsewhere && refuse_own_move_in_stocks(id)) return 2;
 
   if (!skip_features) {
     const int r = trigger_feature(id, x, y);

@@ -12,6 +12,7 @@
 #include "rules/status_effects.h"
 #include "services/game_clock.h"
 #include "services/messages.h"
+#include "services/own_requests.h"
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "world/creatures/player.h"
@@ -112,7 +113,12 @@ int dispatch_packet(const PacketTable& table, int id, const std::string& line, b
     refuse_packet(pkt, "%s", row.condition_text);
     return LINE_HANDLED;
   }
-  const Outcome outcome = row.handler(pkt);
+  Outcome outcome;
+  {
+    // What the handler does to the player is his own doing; the turn step's timers are not.
+    const OwnRequestScope own(id);
+    outcome = row.handler(pkt);
+  }
   if (outcome == Outcome::turn) turn_step(id);
   return outcome == Outcome::stopped ? LINE_STOPPED : LINE_HANDLED;
 }

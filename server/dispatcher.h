@@ -3,7 +3,8 @@
 // arrives at process_packet, which refuses empty and over-long lines, applies what any
 // activity of a player does (meditation and peering end, the idle and lag counters restart,
 // his level counts as used), and hands the line to the row of its first character in the
-// packet table: a condition the player must meet, and the handler. The handler answers
+// packet table: a condition the player must meet, and the handler, whose doings are the
+// player's own request (services/own_requests.h). The handler answers
 // what happened (an Outcome), and the dispatcher charges the turn step of turn-based play
 // from that answer, once.
 //

@@ -2,6 +2,7 @@
 
 #include "rules/pets.h"
 #include "rules/spawners.h"
+#include "server/handlers/level_change.h"
 #include "services/events.h"
 #include "social/merchant_files.h"
 #include "social/quest_npcs.h"
@@ -20,6 +21,7 @@ void install_level_services() {
   level_services.unload_pet = [](int owner_id) { unload_pet(owner_id); };
   level_services.remove_mob = [](int id) { remove_mob(id, 0); };
   level_services.send_event = send_event;
+  level_services.move_player = move_player_to_level;
   level_services.update_everyones_fov = [](int level) { update_everyones_fov(level); };
   level_services.update_everyones_fov_near = [](int x, int y, int level) { update_everyones_fov(x, y, level); };
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The server fills the world library's level seams (world/levels/level_services.h) with
 // its own functions at start-up: quests, merchants, spawner runs, pets, the removal of
-// monsters, visual events and the field of view.
+// monsters, visual events, the players' changes of level the server orders and the field
+// of view.
 void install_level_services();

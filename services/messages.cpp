@@ -18,6 +18,7 @@
 #include "services/ship_services.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
+#include "world/levels/level_orders.h"
 
 namespace {
 
@@ -127,9 +128,7 @@ void send_time(int id, bool scrambled) {
 void send_world_time(int id) { net.sckSend(id, "t %d %d", world_time, moon_phase); }
 
 int send_player_to_xyz(int id, int x, int y, int level) {
-  // The client answers with "^ f" for this destination, the only one it may then ask for.
-  if (Player* p = slot_player(id)) p->order_level_change(level, x, y);
-  net.sckSend(id, "L %d %d %d", level, x, y);
+  order_player_to(id, x, y, level);
   return 0;
 }
 
@@ -163,7 +162,8 @@ bool jail_player(int id) {
   int x = 0, y = 0, level = 0;
   scan.dec(x).dec(y).dec(level);
   if (scan.converted() != 3 || scan.range_error()) return true;
-  send_player_to_xyz(id, x, y, level);
+  // Jailed before he arrives: the arrival's state lines tell his client so.
   p->set_health(HN_JAILED, JAIL_SECONDS);
+  send_player_to_xyz(id, x, y, level);
   return false;
 }

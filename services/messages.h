@@ -47,6 +47,8 @@ void sync_polymorph(int id);
 // Single lines.
 void send_time(int id, bool scrambled);
 void send_world_time(int id);
+// The player sent to (x, y) of the level by the server itself (world/levels/level_orders.h);
+// 0.
 int send_player_to_xyz(int id, int x, int y, int level);
 void reveal_map(int id, bool flag);
 void send_ship_health(int id);

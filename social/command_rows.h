@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "services/own_requests.h"  // STOCKS_REFUSAL
 #include "social/command_context.h"
 
 // What a sender needs beyond being in the game, which every row needs: flags joined by "|".
@@ -24,7 +25,6 @@ constexpr unsigned super_user = 1u << 6;      // the super-user account, on the 
 constexpr unsigned out_of_stocks = 1u << 8;
 }  // namespace need
 
-inline constexpr const char* STOCKS_REFUSAL = "You are held in the stocks: you can neither give nor take anything.";
 
 struct CommandRow {
   const char* word;

@@ -12,6 +12,7 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "social/ctf.h"
+#include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_transfer.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int TEAM_RES_RADIUS = 2;
+// How far from a taken square the free one nearest it is looked for.
+constexpr int GIVE_WAY_RADIUS = 3;
 
 // A player in the game with that name who is in the player's party.
 bool party_member_named(int id, const std::string& name) {
@@ -106,6 +109,16 @@ bool team_res_square(const SMap& level, int team, int& x, int& y) {
   x = bx;
   y = by;
   return true;
+}
+
+// Another creature stands on the square: a monster, or a player other than the one who
+// arrives (or the creature he possesses). A dead player's ghost holds no square: the
+// telefrag of a recall lands on its victim.
+bool taken_by_another(const SMap& map, const Player& p, int x, int y) {
+  const int occupant = map.get_sent_id_at(x, y);
+  if (occupant < 0 || occupant == p.id || occupant == p.possessed_id) return false;
+  const Sentient* s = get_sent_ptr(occupant);
+  return s && !(is_player_id(occupant) && s->hp <= 0);
 }
 
 }  // namespace
@@ -205,4 +218,23 @@ void settle_inside(Arrival& arrival) {
   if (!dest || dest->on_map(arrival.x, arrival.y)) return;
   dest->find_start_position(arrival.x, arrival.y, -1, 0);
   if (!dest->on_map(arrival.x, arrival.y)) arrival.x = arrival.y = 0;
+}
+
+void give_way_if_taken(const Packet& pkt, Arrival& arrival) {
+  const SMap* dest = get_loaded_map(arrival.level);
+  if (!dest || !dest->on_map(arrival.x, arrival.y) || !taken_by_another(*dest, pkt.p, arrival.x, arrival.y)) return;
+  for (int r = 1; r <= GIVE_WAY_RADIUS; ++r) {
+    for (int dy = -r; dy <= r; ++dy) {
+      for (int dx = -r; dx <= r; ++dx) {
+        if (std::abs(dx) != r && std::abs(dy) != r) continue;  // the ring's own squares
+        const int x = arrival.x + dx, y = arrival.y + dy;
+        if (!dest->notblocked(x, y, Mover::walker) || dest->feature_blocking_sent(x, y, false) ||
+            taken_by_another(*dest, pkt.p, x, y))
+          continue;
+        arrival.x = x;
+        arrival.y = y;
+        return;
+      }
+    }
+  }
 }

@@ -4,7 +4,8 @@
 //
 // A client's "^ f" may only take the player where the server itself last sent him (an "L"
 // line); the server's own callers (teleport squares, the resurrection command) pass the
-// line as trusted.
+// line as trusted, and the changes the server orders it makes itself (move_player_to_level),
+// the client's "^ f" for them then changing nothing.
 #include <cstdlib>
 
 #include "common/config.h"
@@ -23,8 +24,10 @@
 #include "rules/status_effects.h"
 #include "server/dispatcher.h"
 #include "server/handlers/level_arrival.h"
+#include "server/handlers/level_change.h"
 #include "server/handlers/packet_handlers.h"
 #include "services/messages.h"
+#include "services/own_requests.h"
 #include "services/players_online.h"
 #include "services/server_state.h"
 #include "social/ctf.h"
@@ -45,6 +48,23 @@ constexpr int FIRST_DAYLIGHT_HOUR = 6, LAST_DAYLIGHT_HOUR = 20;
 constexpr int MAX_FIXED_TEAM = 9;  // parties 0-9 are the fixed teams of team games
 
 bool is_level_change_square(int feat) { return feat == LV_CHANGE || feat == LV_CHG_XY; }
+
+// The players whose change of level is being made. One the server orders meanwhile (a
+// script of the level being loaded) is not made inside it: it waits for the client's
+// answer, as every order once did.
+bool changing_level[MAX_PLAYERS] = {};
+
+class ChangingLevel {
+ public:
+  explicit ChangingLevel(int id) : id_(id), outer_(changing_level[id]) { changing_level[id] = true; }
+  ~ChangingLevel() { changing_level[id_] = outer_; }
+  ChangingLevel(const ChangingLevel&) = delete;
+  ChangingLevel& operator=(const ChangingLevel&) = delete;
+
+ private:
+  int id_;
+  bool outer_;
+};
 
 bool is_blocked(Player& p) {
   return p.get_health(HN_HELD) != 0 || p.get_health(HN_ASLEEP) != 0 || p.get_health(HN_IN_STOCKS) != 0 ||
@@ -73,13 +93,22 @@ ForcedTarget read_forced_target(const std::string& rest) {
   return t;
 }
 
-// The client may ask for the destination of the server's last "L" line and no other, or
-// for the square he stands on (the answer to "^ i" and "^ f -1"), which gains him nothing.
-bool ordered_by_server(const Player& p, const ForcedTarget& t) {
-  if (t.explicit_square && t.level == p.map_level && t.x == p.x && t.y == p.y) return true;
+// The line names the destination of the server's last "L" line.
+bool names_order(const Player& p, const ForcedTarget& t) {
   if (p.ordered_level < 0 || t.level != p.ordered_level) return false;
   if (!t.explicit_square) return p.ordered_x == -1;
   return t.x == p.ordered_x && t.y == p.ordered_y;
+}
+
+bool names_own_square(const Player& p, const ForcedTarget& t) {
+  return t.explicit_square && t.level == p.map_level && t.x == p.x && t.y == p.y;
+}
+
+// The client may ask for the destination of the server's last "L" line and no other, or
+// for the square he stands on (the answer to "^ i" and "^ f -1"), which gains him nothing.
+// An order the server has carried out itself lets him ask for nothing more.
+bool ordered_by_server(const Player& p, const ForcedTarget& t) {
+  return names_own_square(p, t) || (!p.order_carried_out && names_order(p, t));
 }
 
 // Answering where he is leaves a pending order standing: the client may still follow it.
@@ -195,6 +224,7 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
 Outcome handle_level_change(Packet& pkt) {
   Player& p = pkt.p;
   const int id = pkt.id;
+  const ChangingLevel changing(id);
   const std::string& line = pkt.line;
   size_t at = 1;
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
@@ -220,6 +250,7 @@ Outcome handle_level_change(Packet& pkt) {
     }
     case 'd':
       if (server_config.is_true("no_fast_res") || p.hp > 0 || p.get_health(HN_JAILED) != 0) return Outcome::turn;
+      if (refuse_own_move_in_stocks(id)) return Outcome::done;
       break;
     case 'i':
       answer_position(pkt);
@@ -234,10 +265,16 @@ Outcome handle_level_change(Packet& pkt) {
         answer_position(pkt);
         return Outcome::turn;
       }
+      if (!pkt.trusted && p.order_carried_out && names_order(p, forced_target)) {
+        // The server has already moved him there: his client only acknowledges the order.
+        p.order_level_change(-1, -1, -1);
+        return Outcome::done;
+      }
       if (!pkt.trusted && !ordered_by_server(p, forced_target)) {
         refuse_packet(pkt, "level %d was not where the server sent the player", forced_target.level);
         return Outcome::stopped;
       }
+      if (!names_own_square(p, forced_target) && refuse_own_move_in_stocks(id)) return Outcome::done;
       p.order_level_change(-1, -1, -1);
       break;
     default:
@@ -287,8 +324,20 @@ Outcome handle_level_change(Packet& pkt) {
   if (rc == DESTINATION_CLOSED) return Outcome::turn;
   if (rc != DESTINATION_FOUND) return Outcome::stopped;
   if (!may_enter(pkt, from, arrival.level)) return Outcome::done;
-  if (!arrival.explicit_square) choose_arrival_square(pkt, from, arrival, kind);
+  if (arrival.explicit_square)
+    give_way_if_taken(pkt, arrival);
+  else
+    choose_arrival_square(pkt, from, arrival, kind);
   settle_inside(arrival);
   arrive(pkt, from, arrival.level, arrival.x, arrival.y, kind);
   return Outcome::turn;
+}
+
+bool move_player_to_level(int slot, int level, int x, int y) {
+  Player* p = in_game_player(slot);
+  if (!p || changing_level[slot]) return false;
+  const std::string line = "^ f " + std::to_string(level) + " " + std::to_string(x) + " " + std::to_string(y);
+  Packet pkt{slot, *p, line, true};
+  handle_level_change(pkt);
+  return true;
 }

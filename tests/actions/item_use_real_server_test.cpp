@@ -16,6 +16,7 @@
 #include "common/items/item_queries.h"
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/received_lines.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -63,17 +64,10 @@ bool has_prefix(const std::deque<std::string>& lines, const std::string& prefix)
 // The object the last view line among the lines shows at (x, y); 0 when none does.
 Item object_seen_at(const std::deque<std::string>& lines, int x, int y) {
   Item seen(0);
-  for (const std::string& line : lines) {
-    if (line.empty() || (line[0] != 'F' && line[0] != 'G')) continue;
-    std::vector<std::string> entries;
-    split(line, std::string(1, RECORD_SEPARATOR), entries);
-    for (const std::string& entry : entries) {
-      std::vector<std::string> f;
-      split(entry, " ", f);
-      // An object's entry: no creature id, its item, x, y and its state.
-      if (f.size() >= 4 && decode_b222(f[0]) == -1 && decode_b222(f[2]) == x && decode_b222(f[3]) == y)
-        seen = Item::from_compact_str(f[1]);
-    }
+  for (const std::vector<std::string>& f : received::view_entries(lines)) {
+    // An object's entry: no creature id, its item, x, y and its state.
+    if (f.size() >= 4 && decode_b222(f[0]) == -1 && decode_b222(f[2]) == x && decode_b222(f[3]) == y)
+      seen = Item::from_compact_str(f[1]);
   }
   return seen;
 }

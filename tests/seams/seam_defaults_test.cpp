@@ -83,6 +83,7 @@ TEST(SeamDefaults, TheWorldsSeams) {
           {"unload_pet", [](const LevelServices& s) { s.unload_pet(0); }},
           {"remove_mob", [](const LevelServices& s) { s.remove_mob(FIRST_SENTIENT_ID); }},
           {"send_event", [](const LevelServices& s) { s.send_event(1, 0, 3, 4, 1, 0, -1, -1); }},
+          {"move_player", [](const LevelServices& s) { EXPECT_FALSE(s.move_player(0, 1, 3, 4)); }},
           {"update_everyones_fov", [](const LevelServices& s) { s.update_everyones_fov(1); }},
           {"update_everyones_fov_near", [](const LevelServices& s) { s.update_everyones_fov_near(3, 4, 1); }},
       },

@@ -41,10 +41,10 @@ inline std::unique_ptr<TestClient> enter_new(ServerHarness& server, const std::s
 
 // The account's character back in the game.
 inline std::unique_ptr<TestClient> enter_again(ServerHarness& server, const std::string& name, const std::string& acc,
-                                               const EditLogin& words = {}) {
+                                               const EditLogin& words = {}, StartOfGame* start = nullptr) {
   LoginWords login = LoginWords::existing(acc, acc + "-pw", name);
   if (words) words(login);
-  return enter_with(server, login);
+  return enter_with(server, login, start);
 }
 
 // A new character of the account, made and gone again: his player file waits for him.
@@ -63,7 +63,7 @@ inline bool make_away_character(ServerHarness& server, const std::string& name, 
 inline std::unique_ptr<TestClient> enter_account_on_level(ServerHarness& server, const std::string& name,
                                                           const std::string& acc, int level, int x, int y,
                                                           const std::function<void(std::string&)>& edit = {},
-                                                          const EditLogin& words = {}) {
+                                                          const EditLogin& words = {}, StartOfGame* start = nullptr) {
   if (!make_away_character(server, name, acc)) return nullptr;
   const std::string file = server.path("splayers/" + name + ".plr");
   std::string text = slurp(file);
@@ -74,7 +74,7 @@ inline std::unique_ptr<TestClient> enter_account_on_level(ServerHarness& server,
                "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=" + std::to_string(level) + "\n");
   if (edit) edit(text);
   spit(file, text);
-  return enter_again(server, name, acc, words);
+  return enter_again(server, name, acc, words, start);
 }
 
 // The same for the account tester<account>.

@@ -26,4 +26,21 @@ inline const std::string* find_line(const Lines& lines, const std::string& head)
   return nullptr;
 }
 
+// The entries of the view lines ("F" and "G" and a count) among the lines, in order, each
+// as its blank-separated fields: the creature's id (-1 for an object), its draw code or
+// item, x, y and the rest, the numbers in base 222 (common/encoding.h decode_b222). Each
+// entry follows the record separator (byte 30).
+inline std::vector<std::vector<std::string>> view_entries(const Lines& lines) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& line : lines) {
+    if (line.size() < 2 || (line[0] != 'F' && line[0] != 'G') || line[1] < '0' || line[1] > '9') continue;
+    for (size_t at = line.find('\x1e'); at != std::string::npos;) {
+      const size_t next = line.find('\x1e', at + 1);
+      out.push_back(words(line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1)));
+      at = next;
+    }
+  }
+  return out;
+}
+
 }  // namespace received

@@ -185,8 +185,8 @@ class DmCommands : public ::testing::Test {
       if (const int id = spawned_id(Lines{l}); id >= 0) ids.push_back(id);
     return ids;
   }
-  // The dungeon master Dora on a square of another level, the client's answer to the "L"
-  // exchange given; false when the server sent no level change.
+  // The dungeon master Dora on a square of another level, her client acknowledging the
+  // server's "L" line as the game's client does; false when the server sent no level change.
   static bool dora_to_level(int x, int y, int level) {
     const std::string change = first_starting(
         say("Dora", "/tele " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(level)), "L ");

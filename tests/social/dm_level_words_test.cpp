@@ -5,6 +5,9 @@
 // ("goto level x y") that sends the player there as any script may.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -249,7 +252,7 @@ TEST_F(DmLevelWords, ReloadmapReloadsTheLevelOnlyForADungeonMasterAlone) {
   place("Dora", ANNEX, 2, 2);
 
   // The level file is gone by the time the level would load again: she is sent to the
-  // reset level and recorded nowhere else.
+  // reset level and recorded nowhere else; Anna stands on its bind point, so beside it.
   place("Dora", HALL, 3, 3);
   const std::string file = server_->path("smaps/lvl006.map");
   const std::string kept = slurp(file);
@@ -262,7 +265,11 @@ TEST_F(DmLevelWords, ReloadmapReloadsTheLevelOnlyForADungeonMasterAlone) {
   for (const std::string& l : got)
     if (l.rfind("L 1 ", 0) == 0) sent = l;
   client("Dora").send("^ f" + sent.substr(1));
-  EXPECT_EQ(sent, position("Dora"));
+  int x = -1, y = -1, at_x = -1, at_y = -1;
+  ASSERT_EQ(2, std::sscanf(sent.c_str(), "L 1 %d %d", &x, &y)) << sent;
+  const std::string there = position("Dora");
+  ASSERT_EQ(2, std::sscanf(there.c_str(), "L 1 %d %d", &at_x, &at_y)) << there;
+  EXPECT_EQ(1, std::max(std::abs(at_x - x), std::abs(at_y - y))) << there;
   // The hall loads again for the next comer.
   place("Dora", HALL, 3, 3);
 }

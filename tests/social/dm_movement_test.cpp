@@ -16,14 +16,14 @@ TEST_F(DmCommands, SendMovesPlayersAndCreaturesOnlyWhereTheyMayGo) {
   // A player moved within his level is told his new square.
   EXPECT_EQ(Lines{echo("/send {Anna} 5 5")}, type("Dora", "/send {Anna} 5 5"));
   EXPECT_EQ(0u, first_starting(heard("Anna"), "m -1 5 5 4 ").find("m -1"));
-  // Across levels he is only told where to go: the level-change exchange takes him there.
-  // Then back to the yard for the other tests (a player between levels is on none).
+  // Across levels the server moves him itself and tells his client where he went: he is
+  // there whether his client answers or not. Then back to the yard for the other tests.
   type("Dora", "/send {Anna} 5 5 3");
   EXPECT_EQ("L 3 5 5", first_starting(heard("Anna"), "L "));
-  send_raw("Anna", "^ f 3 5 5");
+  EXPECT_EQ("L 3 5 5", first_starting(send_raw("Anna", "^ i"), "L "));
   type("Dora", "/send {Anna} 3 9 4");
   EXPECT_EQ("L 4 3 9", first_starting(heard("Anna"), "L "));
-  send_raw("Anna", "^ f 4 3 9");
+  EXPECT_EQ("L 4 3 9", first_starting(send_raw("Anna", "^ i"), "L "));
   const Lines spawned = type("Dora", "/spawn 221 1 n");
   const int horse = spawned_id(spawned);
   ASSERT_GE(horse, 100) << testing::PrintToString(spawned);
@@ -52,17 +52,21 @@ TEST_F(DmCommands, TeleTakesTheDungeonMasterToASquareOrToALevelsArrival) {
   const std::string usage = "M usage : tele x y [level]";
   // Within his level he is moved at once.
   EXPECT_EQ(0u, first_starting(say("Dora", "/tele 11 6"), "m -1 11 6 4 ").find("m -1"));
-  // A level alone: the old well's way back up to the town, or a town's own choice.
+  // A level alone: the old well's way back up to the town, or a town's own choice. The
+  // server takes him there.
   EXPECT_EQ("L 2 4 3", first_starting(say("Dora", "/tele 2"), "L "));
+  EXPECT_EQ("L 2 4 3", first_starting(send_raw("Dora", "^ i"), "L "));
   EXPECT_EQ("L 1 1 -1", first_starting(say("Dora", "/tele 1"), "L "));
+  // A square beyond the card room's last row gives way to a start position inside it.
   EXPECT_EQ("L 5 7 9", first_starting(say("Dora", "/tele 7 9 5"), "L "));
+  EXPECT_EQ(0u, first_starting(send_raw("Dora", "^ i"), "L ").find("L 5 "));
   expect_each("Dora", {
                           {"/tele 99999", {echo("/tele 99999"), usage}},
                           {"/tele -1", {echo("/tele -1"), usage}},
                           {"/tele", {echo("/tele"), usage}},
                           {"/tele x", {echo("/tele x"), usage}},
                       });
-  type("Dora", "/tele 10 6");
+  type("Dora", "/tele 10 6 4");
 }
 
 TEST_F(DmCommands, TpTakesExactlyOnePlayerIdAndLandsBesideHim) {
@@ -85,11 +89,11 @@ TEST_F(DmCommands, OneDungeonMasterAtATimeFollowsAPlayerAcrossLevels) {
   place("Anna", 3, 9);
   expect_each("Mila", {{"/follow {Anna}", {echo("/follow {Anna}"), "M Following Anna"}}});
   expect_each("Dora", {{"/follow {Bert}", {echo("/follow {Bert}"), "M Another dm is using this feature right now!"}}});
-  // Anna changes level: her follower is sent to the square north of where she arrives.
+  // Anna changes level: her follower is taken to the square north of where she arrives.
   type("Dora", "/send {Anna} 4 6 2");
   ASSERT_EQ("L 2 4 6", first_starting(heard("Anna"), "L "));
-  send_raw("Anna", "^ f 2 4 6");
   EXPECT_EQ("L 2 4 5", first_starting(heard("Mila"), "L "));
+  EXPECT_EQ("L 2 4 5", first_starting(send_raw("Mila", "^ i"), "L "));
   expect_each("Mila", {{"/follow", {echo("/follow"), "M Follow off!"}}});
   const Lines usage = {"M Usage: /follow id",
                        "M use /follow to cancel following. Only 1 DM at a time may use this due to lazy programming!"};
@@ -100,8 +104,9 @@ TEST_F(DmCommands, OneDungeonMasterAtATimeFollowsAPlayerAcrossLevels) {
   }
   // Back to the yard for the other tests.
   type("Dora", "/send {Anna} 3 9 4");
+  type("Dora", "/send {Mila} 3 1 4");
   heard("Anna");
-  send_raw("Anna", "^ f 4 3 9");
+  heard("Mila");
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 // (testgm a game master, testdm a dungeon master, and the super-user account when the test
 // lists it), the super-user account itself in the password file, no spawners, and a
 // player_script hook a test speaks to: "state" reports the player's dungeon-master flag,
-// "gagme" gags him, "probe" reports what the staff checks need (the look he wears, his
-// stocks and jail counts, the pvp_level setting, an item's and a spell's name), and, where
-// the test wants to see what reaches the hook, every other text is reported as it arrived.
+// "gagme" gags him, "jailfor <seconds>" shortens his jail term, "probe" reports what the
+// staff checks need (the look he wears, his stocks and jail counts, the pvp_level setting,
+// an item's and a spell's name, his mana), and, where the test wants to see what reaches
+// the hook, every other text is reported as it arrived.
 //
 // SocialPlayers are the players of one test on such a server: each a new character of his
 // account entering through the shared entry (real_server_entry.h), ready for play, and
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,11 +48,13 @@ function player_script(id, text)
     send_message(id, "dm=" .. tostring(get_player_ptr(id):is_dm()))
   elseif text == "gagme " then
     set_health(id, 27, 600)
+  elseif string.match(text, '^jailfor %d+') then
+    set_health(id, 26, tonumber(string.match(text, '^jailfor (%d+)')))
   elseif text == "probe " then
     local p = get_player_ptr(id)
     send_message(id, "look=" .. p.tmp_code .. " stocks=" .. p:get_health(28) .. " jailed=" .. p:get_health(26) ..
       " pvp_level=" .. server_config:get_int("pvp_level") .. " item=" .. wl:get_name(Item(1062)) ..
-      " spell=" .. spells:get_spell_str(1))
+      " spell=" .. spells:get_spell_str(1) .. " mana=" .. p.mana)
   else
     bundled_player_script(id, text)
     if reports_every_text then
@@ -90,6 +94,19 @@ class SocialPlayers {
   int enter(const std::string& character, const std::string& account, const EditLogin& words = {}) {
     StartOfGame start;
     const int slot = ready(character, enter_new(harness_, character, account, words, &start), start);
+    for (auto& [name, other] : clients_) talk::heard(*other, name);
+    return slot;
+  }
+  // The account's new character made, his file changed by `edit` (when given) and his square
+  // set to (x, y) of the level, back in the game ready for play as enter() leaves him; his
+  // slot, -1 when he could not enter.
+  int enter_at(const std::string& character, const std::string& account, int level, int x, int y,
+               const std::function<void(std::string&)>& edit = {}) {
+    StartOfGame start;
+    auto client = enter_account_on_level(harness_, character, account, level, x, y, edit, {}, &start);
+    // Making him left the game once before he came back.
+    ++removed_before_;
+    const int slot = ready(character, std::move(client), start);
     for (auto& [name, other] : clients_) talk::heard(*other, name);
     return slot;
   }

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "common/encoding.h"
 #include "common/strings.h"
+#include "tests/server/clock_shift_control.h"
+#include "tests/server/received_lines.h"
 #include "tests/social/social_server.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
@@ -40,18 +44,62 @@ int told_health(const Lines& lines, int state) {
   return value;
 }
 
+// The jail of the bundled server.cfg ("38,24,1"): the middle square of Riverford's closed cell.
+constexpr int CELL_X = 38, CELL_Y = 24;
+const std::string IN_THE_CELL = "L 1 38 24";
+
+bool has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+bool has_prefix(const Lines& lines, const std::string& prefix) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+// Whether a view line among the lines shows the creature of that id at (x, y).
+bool seen_at(const Lines& lines, int id, int x, int y) {
+  const auto entries = received::view_entries(lines);
+  return std::any_of(entries.begin(), entries.end(), [&](const std::vector<std::string>& f) {
+    return f.size() >= 4 && decode_b222(f[0]) == id && decode_b222(f[2]) == x && decode_b222(f[3]) == y;
+  });
+}
+
+// The square a player file keeps.
+std::string square_in_file(int level, int x, int y) {
+  return "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=" + std::to_string(level) + "\n";
+}
+
 class StaffCommands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new ServerHarness;
+    clock_ = new ClockShiftControl(*server_);
     prepare_social_world(*server_, {false, false});
     ASSERT_TRUE(server_->start_listening()) << server_->log();
   }
   static void TearDownTestSuite() {
+    delete clock_;
+    clock_ = nullptr;
     delete server_;
     server_ = nullptr;
   }
   void TearDown() override { players_.leave_all(); }
+
+  // Everything the player received since his last line, view lines and orders included.
+  Lines received(const std::string& name) { return talk::heard(players_.client(name), name); }
+  // Where the server has the player: its answer to his position question, "L level x y".
+  // What came before it is read first, so that an order among it is not taken for it.
+  std::string position(const std::string& name) {
+    received(name);
+    for (const std::string& l : talk::say(players_.client(name), name, "^ i"))
+      if (l.rfind("L ", 0) == 0) return l;
+    return "";
+  }
+  // The player quits; his file once it keeps the square.
+  std::string leave_and_read_file(const std::string& name, const std::string& square) {
+    const std::string gone = name + " (id=";
+    const int before = server_->count_in_log(gone);
+    players_.client(name).send("q");
+    EXPECT_TRUE(server_->wait_for_log_count(gone, before + 1)) << server_->log();
+    return server_->file_once_holding("splayers/" + name + ".plr", square);
+  }
 
   // Replaces a file of the world's copy with a folder of its name: it opens but cannot be
   // read, whoever runs the test. Undone by restore().
@@ -68,6 +116,7 @@ class StaffCommands : public ::testing::Test {
   static void set_setting(const std::string& key, const std::string& value) { server_->set_setting(key, value); }
 
   static inline ServerHarness* server_ = nullptr;
+  static inline ClockShiftControl* clock_ = nullptr;
   SocialPlayers players_{*server_};
 };
 
@@ -150,6 +199,75 @@ TEST_F(StaffCommands, TheGameMasterSetModeratesPlayersButNotTheDungeonMasters) {
   EXPECT_NE(std::string::npos, slurp(server_->path("sdat/banned.txt")).find("\tgriefing\n"));
   TestClient again;
   EXPECT_NE("C0", again.log_in(server_->port(), LoginWords::existing("tester1", "tester1-pw", "Anna")));
+}
+
+// The jail is the server's own doing: the prisoner's client is told where to go as it
+// always was, and whether it answers or not changes nothing. The server has him in the
+// cell and the others see him there; a second prisoner takes a free square of the cell
+// beside him; his client's late answer moves nobody again; his file keeps the cell.
+TEST_F(StaffCommands, TheJailHoldsAPrisonerWhoseClientNeverFollows) {
+  players_.enter("Gwen", "testgm");
+  players_.enter("Dell", "testdm");
+  const int anna = players_.enter("Abel", "tester4");
+  const int bert = players_.enter("Brom", "tester2");
+  const int cara = players_.enter("Cass", "tester3");
+  // Abel watches the cell from the road before the jail's door.
+  players_.type("Dell", "/send " + std::to_string(anna) + " 32 24");
+  ASSERT_EQ("L 1 32 24", position("Abel"));
+
+  players_.type("Gwen", "/jail " + std::to_string(bert));
+  const Lines told = received("Brom");
+  EXPECT_TRUE(has(told, IN_THE_CELL)) << testing::PrintToString(told);
+  EXPECT_EQ(IN_THE_CELL, position("Brom"));
+  EXPECT_TRUE(seen_at(received("Abel"), bert, CELL_X, CELL_Y));
+
+  players_.type("Gwen", "/jail " + std::to_string(cara));
+  int x = -1, y = -1;
+  ASSERT_EQ(2, std::sscanf(position("Cass").c_str(), "L 1 %d %d", &x, &y));
+  EXPECT_TRUE(std::abs(x - CELL_X) <= 1 && std::abs(y - CELL_Y) <= 1 && !(x == CELL_X && y == CELL_Y)) << x << "," << y;
+  EXPECT_TRUE(seen_at(received("Abel"), cara, x, y)) << x << "," << y;
+
+  const Lines late = talk::say(players_.client("Brom"), "Brom", "^ f " + IN_THE_CELL.substr(2));
+  EXPECT_FALSE(has_prefix(late, "K ")) << testing::PrintToString(late);
+  EXPECT_EQ(IN_THE_CELL, position("Brom"));
+
+  const std::string cell = square_in_file(1, CELL_X, CELL_Y);
+  EXPECT_NE(std::string::npos, leave_and_read_file("Brom", cell).find(cell));
+}
+
+// The end of a jail term and the staff's reset take the prisoner out as the jail put him
+// in: the server moves him to the reset level's bind point, his client answering or not,
+// and his file keeps where it took him.
+TEST_F(StaffCommands, TheEndOfATermAndTheResetFreeAPrisonerWhoseClientNeverFollows) {
+  players_.enter("Dirk", "testdm");
+  const std::string b = std::to_string(players_.enter("Bodo", "tester5"));
+  // Dirk leaves the reset level's bind point, where new characters start, free for Bodo.
+  players_.type("Dirk", "/tele 20 12");
+  players_.type("Dirk", "/jail " + b);
+  ASSERT_EQ(IN_THE_CELL, position("Bodo"));
+  // The term, cut short by the test's script, runs out second by second of the server's
+  // clock; Dirk keeps in touch.
+  players_.type("Bodo", "/jailfor 3");
+  std::string freed;
+  for (int second = 0; second < 10 && freed.empty(); ++second) {
+    ASSERT_TRUE(clock_->advance(1000));
+    players_.client("Dirk").send("+");
+    for (const std::string& l : received("Bodo"))
+      if (l.rfind("L ", 0) == 0) freed = l;
+  }
+  ASSERT_FALSE(freed.empty()) << "the term never ran out";
+  EXPECT_NE(IN_THE_CELL, freed);
+  EXPECT_EQ(freed, position("Bodo"));
+
+  players_.type("Dirk", "/jail " + b);
+  ASSERT_EQ(IN_THE_CELL, position("Bodo"));
+  EXPECT_EQ((Lines{"M /reset " + b, "M Player position reset."}), players_.type("Dirk", "/reset " + b));
+  EXPECT_EQ(freed, position("Bodo"));
+
+  int level = -1, x = -1, y = -1;
+  ASSERT_EQ(3, std::sscanf(freed.c_str(), "L %d %d %d", &level, &x, &y));
+  const std::string square = square_in_file(level, x, y);
+  EXPECT_NE(std::string::npos, leave_and_read_file("Bodo", square).find(square));
 }
 
 TEST_F(StaffCommands, TheDungeonMasterLogsEveryWordAndKicksThroughTheGameMasterSet) {

@@ -4,6 +4,7 @@
 // account's hold a player file kept from an older server does not.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,6 +56,20 @@ class StaffStocks : public SocialServer {
     }
   }
   void put_in_stocks(int slot) { type("Dana", "/stocks " + std::to_string(slot)); }
+  // The player's mana, as "probe" reports it.
+  std::string mana(const std::string& name) {
+    const std::string probed = probe(name);
+    const size_t at = probed.find(" mana=");
+    EXPECT_NE(std::string::npos, at) << probed;
+    return at == std::string::npos ? "" : probed.substr(at + 6);
+  }
+  // Where the server has the player: its answer to his position question, "L level x y".
+  std::string position(const std::string& name) {
+    talk::heard(client(name), name);
+    for (const std::string& l : talk::say(client(name), name, "^ i"))
+      if (l.rfind("L ", 0) == 0) return l;
+    return "";
+  }
 
   ClockShiftControl clock_{server_};
 };
@@ -106,6 +121,66 @@ TEST_F(StaffStocks, TheStaffEndingTheirCountLeavesTheAccountsHold) {
   EXPECT_EQ(ACCOUNT_STOCKS, stocks("Anna"));
   leave("Amy");
   EXPECT_EQ(0, stocks("Anna"));
+}
+
+// The value of a line of a player file ("KEY=value") set anew.
+void set_in_file(std::string& text, const std::string& key, const std::string& value) {
+  const size_t at = text.find("\n" + key + "=");
+  ASSERT_NE(std::string::npos, at) << key;
+  const size_t from = at + key.size() + 2;
+  text.replace(from, text.find('\n', from) - from, value);
+}
+
+// A mage of level 10 with mana to spare, all he can hold (his file's more is cut to that),
+// who knows Blink, Random Blink and Recall, his first mark on the road north of the market.
+void make_mage(std::string& text) {
+  set_in_file(text, "CLASS", "m");
+  set_in_file(text, "LVL", "10");
+  set_in_file(text, "MANABONUS", "300");
+  set_in_file(text, "MANACUR", "30000");
+  text += "SPELL=po\nSPELL=rp\nSPELL=kop\nMARK=20,10,1\n";
+}
+
+// The cast lines of the spells (their numbers in dat/spells.txt), aimed east of (x, y).
+std::string blink_east(int x, int y) { return "M 39 1 " + std::to_string(x + 4) + " " + std::to_string(y); }
+const std::string RANDOM_BLINK = "M 19 1", RECALL = "M 50 1";
+
+// No request of a player held in the stocks moves him, whichever way it would: the spells
+// that carry the caster off are refused with the stocks' answer before they cost him
+// anything, and a dungeon master's own teleport, on his level and to another, is refused
+// too; he stays where he stood. The staff still move him, and out of the stocks the same
+// Blink takes him away.
+TEST_F(StaffStocks, NoRequestOfOneHeldInTheStocksMovesHim) {
+  enter("Dana", "testdm");
+  const int mia = enter_at("Mia", "tester1", 1, 22, 13, make_mage);
+  const int quinn = enter("Quinn", SUPER_USER);
+  const std::string refusal = std::string("M ") + STOCKS_REFUSAL;
+
+  put_in_stocks(mia);
+  const std::string full = mana("Mia");
+  for (const std::string& cast : {blink_east(22, 13), RANDOM_BLINK, RECALL}) {
+    const Lines got = talk::say(client("Mia"), "Mia", cast);
+    EXPECT_TRUE(has_line(got, refusal)) << cast << "\n" << testing::PrintToString(got);
+    EXPECT_EQ("L 1 22 13", position("Mia")) << cast;
+  }
+  EXPECT_EQ(full, mana("Mia"));
+  // The staff move her all the same.
+  type("Dana", "/send " + std::to_string(mia) + " 24 13");
+  EXPECT_EQ("L 1 24 13", position("Mia"));
+  // Out of the stocks (and back at the reset level's bind point), Blink takes her east.
+  type("Dana", "/reset " + std::to_string(mia));
+  const std::string freed = position("Mia");
+  int x = -1, y = -1;
+  ASSERT_EQ(2, std::sscanf(freed.c_str(), "L 1 %d %d", &x, &y)) << freed;
+  talk::say(client("Mia"), "Mia", blink_east(x, y));
+  EXPECT_NE(freed, position("Mia"));
+
+  put_in_stocks(quinn);
+  const std::string before = position("Quinn");
+  for (const char* tele : {"/tele 20 12", "/tele 5 5 2"}) {
+    EXPECT_TRUE(has_line(type("Quinn", tele), refusal)) << tele;
+    EXPECT_EQ(before, position("Quinn")) << tele;
+  }
 }
 
 // The HEALTH line of a player file with the stocks' field set to `value`.

@@ -386,12 +386,15 @@ class Player : public Sentient {
   uint32_t data_files_listed = 0, data_files_relisted = 0;
   // The level change the server last told this client to make with an "L" line: the level
   // (-1: none) and the square (x -1: the line named none). A "^ f" line of the client may
-  // ask for this destination and no other.
+  // ask for this destination and no other; once the server has carried the change out
+  // itself (`carried_out`), the client's "^ f" for it only acknowledges it.
   int ordered_level = -1, ordered_x = -1, ordered_y = -1;
-  void order_level_change(int level, int at_x, int at_y) {
+  bool order_carried_out = false;
+  void order_level_change(int level, int at_x, int at_y, bool carried_out = false) {
     ordered_level = level;
     ordered_x = at_x;
     ordered_y = at_y;
+    order_carried_out = carried_out;
   }
   std::deque<std::string> queued_casts;
   // Squares the player searched lately; kept from login to login like the containers.

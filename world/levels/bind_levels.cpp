@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "world/creatures/player.h"
+#include "world/levels/level_orders.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
 
@@ -46,6 +47,5 @@ int reset_player(int player) {
   if (!map) return 1;
   int x = 0, y = 0;
   if (map->find_bind_point(x, y, 0) != 0) x = y = 0;
-  if (player >= 0 && player < MAX_PLAYERS) player_table[player].order_level_change(level, x, y);
-  return net.sckSend(player, "L %d %d %d", level, x, y);
+  return order_player_to(player, x, y, level);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What the server levels ask of the layers above the world library: the quests, the
-// merchants, the spawner runs, the pets, the removal of monsters, the visual events and
-// the field of view. Those layers install their functions here at start-up
-// (server/level_seams.cpp); each entry's default answers as a server without that feature
-// would (nothing is placed, nothing is sent, nobody's view is refreshed).
+// merchants, the spawner runs, the pets, the removal of monsters, the visual events, a
+// player's change of level and the field of view. Those layers install their functions
+// here at start-up (server/level_seams.cpp); each entry's default answers as a server
+// without that feature would (nothing is placed, nothing is sent, nobody is moved,
+// nobody's view is refreshed).
 #include <string>
 
 struct LevelServices {
@@ -33,6 +34,11 @@ struct LevelServices {
   // A visual event at (x, y) on the level, for the players who can see it.
   void (*send_event)(int level, int actor, int x, int y, int type, int subtype, int tx, int ty) =
       [](int, int, int, int, int, int, int, int) {};
+  // The server's own change of level for the player of the slot, to (x, y) of the level
+  // (-1 -1: the level's own arrival square), made as his client's forced change to it
+  // would be made; false when nothing was done (without the server's handlers only the
+  // client's answer to the order moves him).
+  bool (*move_player)(int slot, int level, int x, int y) = [](int, int, int, int) { return false; };
   // The views of every player on the level, or of the players who can see (x, y).
   void (*update_everyones_fov)(int level) = [](int) {};
   void (*update_everyones_fov_near)(int x, int y, int level) = [](int, int, int) {};

@@ -47,8 +47,8 @@ int create_instance_map(int owner, int template_level, const std::string& script
 // his own bind level nor the configured one loads, a loaded level; -1 only when no level
 // at all can be loaded.
 int get_bind_level(int player, bool town_portal);
-// Sends the player to the configured reset level's bind point ("L level x y"); the result
-// of the send, or 1 when no level can be loaded.
+// Sends the player to the configured reset level's bind point (order_player_to); the
+// result of the send, or 1 when no level can be loaded.
 int reset_player(int player);
 // Removes the saved random level file of every level number that is not loaded, so those
 // levels are generated anew.

@@ -1,0 +1,17 @@
+#include "world/levels/level_orders.h"
+
+#include "common/net/socket.h"
+#include "world/creatures/lookups.h"
+#include "world/creatures/player.h"
+#include "world/levels/level_services.h"
+
+int order_player_to(int slot, int x, int y, int level) {
+  Player* p = get_player_ptr(slot, false);
+  // Until the server has moved him the order is the one destination his client may ask for.
+  if (p) p->order_level_change(level, x, y);
+  const int sent = net.sckSend(slot, "L %d %d %d", level, x, y);
+  if (!p || !p->in_use || !level_services.move_player(slot, level, x, y)) return sent;
+  // The move may have reached scripts: the slot's record stays where it is, its player may not.
+  if (p->in_use) p->order_level_change(level, x, y, true);
+  return sent;
+}
