@@ -85,7 +85,5 @@ void update_kill_quests(Player* p, Monster* m) {
   if (!p || !m) return;
   const int by_spawn = quest_services.quest_of_target(m->id);
   if (by_spawn < 0 || m->quest_player_name.empty()) return;
-  // A goal the kill met above already (the creature named the quest both ways) is not met twice.
-  const std::optional<QuestFacts> q = quest_services.find(by_spawn);
-  if (q && held(*p, make_kill_token(q->id)) == 0) meet_kill_goal(*p, *q, false);
+  if (const std::optional<QuestFacts> q = quest_services.find(by_spawn)) meet_kill_goal(*p, *q, false);
 }
