@@ -139,8 +139,8 @@ bool refused_before_pile(int id, const Player& p, const SMap& map, const PickReq
 
 // A quest item: every player on the quest may take one copy, and the item stays.
 void take_quest_copy(int id, Player& p, const MapItem& top) {
-  unsigned quest = 0;
-  if (std::sscanf(top.owner.c_str(), "__QUEST__ %x", &quest) != 1) return;
+  const int quest = quest_of_owner(top.owner);
+  if (quest < 0) return;
   const ItemList& list = player_inventories[id];
   if (list.get_qty(make_start_token(static_cast<int>(quest))) == 0) {
     net.sckSend(id, "M %s (%s)", CANNOT, "You are not on this quest!");

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "common/items/item.h"
-
-// The owner a quest item lying on the ground carries, followed by the quest's number in hex.
-constexpr const char* QUEST_OWNER = "__QUEST__";
+#include "world/levels/map_item.h"
 
 // "g x y level list": with list 0 (or a pile of fewer than two items) picks the top item
 // up; else lists what the player may take there ("u:" entries, then "U @ level 100 x y").

@@ -91,8 +91,9 @@ void property_lines(Lines& out, const Item& h, int colour) {
   }
 }
 
-// "item x count" entries separated by ':'; each a line, grey when enough is carried.
-void requirement_lines(const Display& disp, Lines& out, int first_line, const std::string& text) {
+// "item x count" entries separated by ':'; each a line, grey when enough is carried. The
+// line after the last.
+int requirement_lines(const Display& disp, Lines& out, int first_line, const std::string& text) {
   int line = first_line;
   for (const MakeRequirement& r : make_requirements(text)) {
     const Item& item = r.item;
@@ -106,6 +107,7 @@ void requirement_lines(const Display& disp, Lines& out, int first_line, const st
     const std::string count_text = count >= 2 ? sprintf_to_string(" (%d)", count) : "";
     out.put(line++, 9, wl.get_med_name(item, true) + count_text, held >= count ? disp.col_light_grey : disp.col_red);
   }
+  return line;
 }
 
 }  // namespace
@@ -234,7 +236,10 @@ Display::ListDetail Display::list_detail(ItemList& list, const item_list_node& n
     beside(sprintf_to_string("min skill: %d%%", std::max(node.slot, 0)), col_white);
     beside(sprintf_to_string("qty made:  %d", node.quantity), col_white);
     beside("requires:", col_white);
-    requirement_lines(*this, out, min_skill_line + 4, node.text);
+    // The requirements run under the picture across the side column: what the side says
+    // of the item comes below them.
+    const int first = min_skill_line + 4, after = requirement_lines(*this, out, first, node.text);
+    if (after > first) side = std::max(side, after);
   }
   const int mode = statbox_mode;
   if (list.get_qty(h) > 1 && (mode == SELECT_READY || mode == SELECT_NORMAL || mode == SELECT_BANK ||

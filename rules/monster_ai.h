@@ -29,6 +29,9 @@ extern MonsterTickGate monster_tick_gate;
 // MonsterRound(1) walks it.
 void do_monsters();
 
+// The view's reach: no player or creature further from a monster becomes its target.
+constexpr int TARGET_SEARCH_RADIUS = 9;
+
 // Target finding: a threat-map key resolved to a live, visible creature in range (id -1
 // when none); the nearest player (adjacent ones only, criminals only); the nearest
 // creature hostile to the alignment within range; a target in sight (mode 0 or 1). Each

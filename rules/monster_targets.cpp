@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int THREAT_RANGE_MARGIN = 5;
-constexpr int SEARCH_RADIUS = 9;         // the view's reach: nobody further is a target
 constexpr float NOBODY_NEARER = 100.0f;  // the best distance a search starts from
 
 bool begins(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
@@ -87,7 +86,7 @@ int find_nearest_player_target(Monster* m, bool adjacent_only, bool criminals_on
     map = get_loaded_map(level);
     Player* p = get_player_ptr(slot, true);
     if (!m || !map) break;
-    if (!p || p->hp < 1 || p->is_lagged() || !p->entered || !within(*m, *p, SEARCH_RADIUS)) continue;
+    if (!p || p->hp < 1 || p->is_lagged() || !p->entered || !within(*m, *p, TARGET_SEARCH_RADIUS)) continue;
     const float d = player_distance(map, *m, *p);
     if (d >= best) continue;
     if (criminals_only && m->align != ALIGN_CUSTOM &&
@@ -135,7 +134,7 @@ int find_nearest_hostile(Monster* m, int alignment, int range) {
   int winner = -1;
   for (const auto& [id, s] : map->good_npcs) {
     Monster* g = get_monster_ptr(id);
-    if (!g || !g->is_visible() || !within(*m, *g, SEARCH_RADIUS)) continue;
+    if (!g || !g->is_visible() || !within(*m, *g, TARGET_SEARCH_RADIUS)) continue;
     const float d = seam_distance(map, m->x, m->y, g->x, g->y);
     if (d >= best || !map->can_see_with_LOS(m->x, m->y, g->x, g->y, range, false)) continue;
     best = d;

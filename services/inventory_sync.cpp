@@ -94,7 +94,7 @@ void send_storage(int id, Storage storage, Notice notice) {
   if (!p) return;
   const bool bank = storage == Storage::bank;
   if (bank) {
-    net.sckSend(id, "M Receiving bank inventory ...");
+    if (notice == Notice::announced) net.sckSend(id, "M Receiving bank inventory ...");
     p->bank_sent = true;
   }
   net.sckSend(id, "h %d", bank ? 1 : 0);
@@ -111,7 +111,7 @@ void send_storage(int id, Storage storage, Notice notice) {
   }
   if (!text.empty()) send_chunk(id, text);
   net.sckSend(id, "EI");
-  if (notice == Notice::announced) {
+  if (notice == Notice::announced && !bank) {
     net.sckSend(id, "M Inventory sync complete.");
     writelog("%s", ("Synched player " + p->name + " inventory.").c_str());
   }
@@ -121,9 +121,9 @@ void send_storage(int id, Storage storage, Notice notice) {
 
 void send_inventory(int id, Notice notice) { send_storage(id, Storage::carried, notice); }
 
-void send_bank_inventory(int id) { send_storage(id, Storage::bank, Notice::silent); }
+void send_bank_inventory(int id, Notice notice) { send_storage(id, Storage::bank, notice); }
 
-void check_inventory_checksums(int id, uint32_t carried, uint32_t bank) {
+void check_inventory_checksums(int id, uint32_t carried, uint32_t bank, Notice bank_notice) {
   TraceScope trace("check_inventory_checksums");
   Player* p = in_game_player(id);
   if (!p) return;
@@ -131,7 +131,7 @@ void check_inventory_checksums(int id, uint32_t carried, uint32_t bank) {
   const uint32_t c = list.checksum(false), k = list.checksum(true);
   trace.log("carried %u (client %u), bank %u (client %u), bank sent %d", c, carried, k, bank, p->bank_sent ? 1 : 0);
   if (carried != c) send_inventory(id, Notice::announced);
-  if (bank != k || !p->bank_sent) send_bank_inventory(id);
+  if (bank != k || !p->bank_sent) send_bank_inventory(id, bank_notice);
 }
 
 void rearrange_inventory(int id, const std::string& text) {

@@ -194,6 +194,11 @@ void end_merchant_session(int slot) {
   p->current_merchant = -1;
 }
 
+bool banker_at_hand(int slot) {
+  const Monster* m = monsters.get_by_id(find_good_npc_near_player(slot));
+  return m && static_cast<int>(m->treasure) == MERCH_BANKER;
+}
+
 bool is_open_merchant(int slot, int merchant_id) {
   const Player* p = in_game_player(slot);
   return p && merchant_id >= 0 && p->trade_merchant_id == merchant_id;

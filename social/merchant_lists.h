@@ -12,6 +12,8 @@ void plyr_sell_itm(int slot);
 void end_merchant_session(int slot);
 // The merchant is the one the player was last offered a list or terms by.
 bool is_open_merchant(int slot, int merchant_id);
+// The merchant a list request of the player's would reach is a banker.
+bool banker_at_hand(int slot);
 
 // Puts the merchants in their seam (services/merchant_services.h) and the mail in
 // services/mail_services.h.

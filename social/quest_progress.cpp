@@ -157,8 +157,9 @@ bool prepare_target(int player, Quest& q, bool under_way) {
   m->name = q.target_name;
   m->quest_target = true;
   m->named = true;
+  // The target is known as this quest's by its id (quest_of_target), not by a quest number
+  // of its own: one kill then meets the goal once, one token, one message, one item.
   m->quest_item = q.carry_item;
-  m->quest_id = static_cast<short>(q.id);
   m->time_alive = QUEST_TARGET_LIFETIME;
   if (const Player* p = get_player_ptr(player, true)) m->quest_player_name = p->name;
   map->set_sent_data(x, y, id, m->code, m);

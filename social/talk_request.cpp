@@ -95,7 +95,7 @@ void talk_to_square(int player, int x, int y, uint32_t carried, uint32_t bank) {
   TraceScope trace("talk_to_square");
   trace.log("square %d %d", x, y);
   if (!get_player_ptr(player, true)) return;
-  check_inventory_checksums(player, carried, bank);
+  check_inventory_checksums(player, carried, bank, Notice::silent);
   Player* p = get_player_ptr(player, true);
   SMap* map = p ? get_loaded_map(p->map_level) : nullptr;
   if (!p || !map) return;

@@ -62,7 +62,8 @@ PLAYER_COMMANDS = {
   {"remort", "/remort: spreads your stats anew, once"},
   {"respec", "/respec str dex int: spreads your stats anew (paid)"},
   {"respec2", "/respec2 str dex int: the second re-specialisation"},
-  {"sendcoins", "/sendcoins amount: adamantium coins to your account's deliveries"},
+  {"sendcoins", "/sendcoins amount: sends adamantium coins to your account; another of your characters"
+                 .. " gets them when he next enters. Ulla the money changer, in the bank, sells them for gold"},
   {"petname", "/petname name: renames your pet"},
   {"pettransfer", "/pettransfer name: hands your pet to another (/transferpet)", {"transferpet"}},
   {"sign", "/sign text: writes the sign beside your house (/setsign)", {"setsign"}},

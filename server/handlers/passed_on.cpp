@@ -43,6 +43,9 @@ bool read_checksums(const std::string& line, uint32_t& inventory, uint32_t& bank
 
 bool plausible_coordinate(int v) { return v >= -MAX_MAP_SIZE && v <= 2 * MAX_MAP_SIZE; }
 
+// The bank sent ahead of a list is news only to one who opens the banker's.
+Notice bank_notice(int slot) { return banker_at_hand(slot) ? Notice::announced : Notice::silent; }
+
 }  // namespace
 
 Outcome handle_right_click(Packet& pkt) {
@@ -66,7 +69,7 @@ Outcome handle_sell_list(Packet& pkt) {
     refuse_packet(pkt, "checksums missing");
     return Outcome::done;
   }
-  check_inventory_checksums(pkt.id, inventory, bank);
+  check_inventory_checksums(pkt.id, inventory, bank, bank_notice(pkt.id));
   plyr_sell_itm(pkt.id);
   return Outcome::done;
 }
@@ -74,7 +77,7 @@ Outcome handle_sell_list(Packet& pkt) {
 Outcome handle_buy_list(Packet& pkt) {
   uint32_t inventory = 0, bank = 0;
   if (!read_checksums(pkt.line, inventory, bank)) player_log(pkt.id, "failed to scanf inv chksums");
-  check_inventory_checksums(pkt.id, inventory, bank);
+  check_inventory_checksums(pkt.id, inventory, bank, bank_notice(pkt.id));
   plyr_buy_itm(pkt.id, false);
   return Outcome::done;
 }

@@ -171,6 +171,9 @@ bool Transaction::can_pay(const Monster& m, int64_t price) {
 
 bool Transaction::offers(const Monster& m) const {
   if (stock_shop_) return m.inventory->get_qty(t_.item) > 0;
+  // What his list names he sells as it names it, flags and all (the changer's coins, which
+  // may not be dropped), and never runs out of.
+  if (m.inventory && m.inventory->get_qty(t_.item) > 0) return true;
   if (wl.get_merch(t_.item) != kind_) return false;
   // A trainer's or a sage's goods name the skill or spell they teach in their modifier;
   // everything else a merchant without a list sells is the plain item of its kind: never

@@ -71,13 +71,18 @@ TEST_F(InventorySync, EachStorageIsListedApartInHexadecimal) {
   EXPECT_TRUE(l.after.empty());
   EXPECT_FALSE(anna().bank_sent);
 
-  send_bank_inventory(0);
+  send_bank_inventory(0, Notice::announced);
   l = listing(lines(0));
   EXPECT_EQ(std::vector<std::string>{"M Receiving bank inventory ..."}, l.before);
   EXPECT_EQ("h 1", l.head);
   EXPECT_EQ(std::vector<std::string>{"400000c1@2:"}, l.chunks);
   EXPECT_TRUE(l.after.empty()) << "only the carried list is announced";
   EXPECT_TRUE(anna().bank_sent);
+  send_bank_inventory(0, Notice::silent);
+  l = listing(lines(0));
+  EXPECT_TRUE(l.before.empty()) << "unannounced, the bank comes without its notice";
+  EXPECT_EQ("h 1", l.head);
+  EXPECT_TRUE(l.after.empty());
 
   send_inventory(0, Notice::announced);
   l = listing(lines(0));
@@ -87,7 +92,7 @@ TEST_F(InventorySync, EachStorageIsListedApartInHexadecimal) {
 
 TEST_F(InventorySync, AnEmptyStorageIsItsHeadAndItsEnd) {
   pack().add(Item(BREAD), 1);
-  send_bank_inventory(0);
+  send_bank_inventory(0, Notice::announced);
   const std::deque<std::string> got = lines(0);
   EXPECT_EQ((std::deque<std::string>{"M Receiving bank inventory ...", "h 1", "EI"}), got);
 }
@@ -112,7 +117,8 @@ TEST_F(InventorySync, ChunksAreCompleteStreamsOfAboutTenThousandCharacters) {
 }
 
 // The client's sums of both storages: what differs is resent, and the bank goes out once
-// after login whatever the client's sum; later checks with the right sums send nothing.
+// after login whatever the client's sum (unannounced away from a banker); later checks with
+// the right sums send nothing.
 TEST_F(InventorySync, TheChecksumsResendWhatDiffersAndTheBankOnce) {
   pack().add(Item(BREAD), 2);
   pack().add(put_in_bank(Item(APPLE)), 1);
@@ -125,6 +131,7 @@ TEST_F(InventorySync, TheChecksumsResendWhatDiffersAndTheBankOnce) {
     const std::string right = std::string(letter) + " " + std::to_string(carried) + " " + std::to_string(bank);
     process_packet(0, right);
     Listing l = listing(lines(0));
+    EXPECT_TRUE(l.before.empty()) << "no banker near: the bank comes without its notice";
     EXPECT_EQ("h 1", l.head);
     EXPECT_EQ(std::vector<std::string>{"400000c1@1:"}, l.chunks);
 

@@ -20,6 +20,7 @@
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
+#include "tests/server/view_objects.h"
 #include "world/view/view_lines.h"
 
 namespace {
@@ -59,17 +60,6 @@ bool has(const std::deque<std::string>& lines, const std::string& line) {
 }
 bool has_prefix(const std::deque<std::string>& lines, const std::string& prefix) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
-}
-
-// The object the last view line among the lines shows at (x, y); 0 when none does.
-Item object_seen_at(const std::deque<std::string>& lines, int x, int y) {
-  Item seen(0);
-  for (const std::vector<std::string>& f : received::view_entries(lines)) {
-    // An object's entry: no creature id, its item, x, y and its state.
-    if (f.size() >= 4 && decode_b222(f[0]) == -1 && decode_b222(f[2]) == x && decode_b222(f[3]) == y)
-      seen = Item::from_compact_str(f[1]);
-  }
-  return seen;
 }
 
 class ItemUseOnTheRealServer : public ::testing::Test {

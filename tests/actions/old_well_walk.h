@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/actions/walk_step.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -25,7 +26,7 @@ constexpr int LEVEL = 2, STAIRS_X = 4, STAIRS_Y = 3;
 // "toward X Y": the first step of a shortest way that keeps off walls, water, lava (tile
 // 220), the chasm (221) and other creatures. Before the start.
 inline void add_filling_word(ServerHarness& server) {
-  spit(server.path("scripts/zz_old_well_test.lua"), R"lua(
+  spit(server.path("scripts/zz_old_well_test.lua"), std::string(WALK_STEP_LUA) + R"lua(
 local GOBLIN, WIDTH, HEIGHT = 0x213, 40, 28
 
 local function passable(map, x, y)
@@ -34,35 +35,9 @@ local function passable(map, x, y)
   return map:tile_is_opaque(tile) == 0 and tile ~= 220 and tile ~= 221 and not map:is_wet(x, y)
 end
 
--- The first step of a shortest way to the goal: squares counted breadth first from the goal,
--- around creatures, and the square beside him nearest it by that count.
 local function step_toward(p, gx, gy)
   local map = get_map_ptr(2)
-  local function key(x, y) return y * WIDTH + x end
-  local function free(x, y) return passable(map, x, y) and get_sent_ptr_xyz(x, y, 2) == nil end
-  local dist, queue, head = {[key(gx, gy)] = 0}, {{gx, gy}}, 1
-  while head <= #queue do
-    local x, y = queue[head][1], queue[head][2]
-    head = head + 1
-    for dy = -1, 1 do
-      for dx = -1, 1 do
-        local nx, ny = x + dx, y + dy
-        if dist[key(nx, ny)] == nil and free(nx, ny) then
-          dist[key(nx, ny)] = dist[key(x, y)] + 1
-          queue[#queue + 1] = {nx, ny}
-        end
-      end
-    end
-  end
-  local best, bx, by
-  for dy = -1, 1 do
-    for dx = -1, 1 do
-      local d = dist[key(p.x + dx, p.y + dy)]
-      if (dx ~= 0 or dy ~= 0) and d ~= nil and (best == nil or d < best) then best, bx, by = d, p.x + dx, p.y + dy end
-    end
-  end
-  if best == nil then return "toward stuck" end
-  return "toward " .. bx .. " " .. by
+  return walk_step(p, gx, gy, WIDTH, function(x, y) return passable(map, x, y) and get_sent_ptr_xyz(x, y, 2) == nil end)
 end
 
 local function nearest_goblin(p)

@@ -16,6 +16,7 @@
 #include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
 #include "tests/database/server_with_database.h"
+#include "tests/server/real_server_entry.h"
 
 namespace {
 
@@ -290,6 +291,42 @@ TEST_F(ServerWithDatabase, TheWorldsDeliveryBotPassesOverRowsThatGiveNothingAndN
   EXPECT_EQ(0, server.count_in_log("did not answer")) << server.log();
   EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
   EXPECT_EQ(1, server.count_in_log("the loop waited for the database's answer 0 times")) << server.log();
+}
+
+// The bundled world's own way to the coins: Ulla the money changer, in Riverford's bank,
+// sells them for gold; sent with /sendcoins, they reach the account's next character when
+// he enters the world.
+TEST_F(ServerWithDatabase, CoinsBoughtFromTheMoneyChangerReachAnotherCharacterOfTheAccount) {
+  spit(server.path("scripts/zz_coins.lua"), coin_words(0));
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  {
+    // Beside Ulla with 500 gold, the 450 of them given while he was away.
+    auto anna = enter_account_on_level(server, "Anna", TESTER1, 1, 38, 6,
+                                       [](std::string& file) { file += "ITEM=00000100 450\n"; });
+    ASSERT_TRUE(anna);
+    anna->send("+");
+    std::vector<std::string> seen;
+    anna->send("b 0 0");
+    ASSERT_TRUE(wait_for_line(*anna, "U c ", WAIT_MS, &seen)) << server.log();
+    EXPECT_EQ(1, seen_holding(seen, "u:1000044f -1 100")) << "her list: the coins at a hundred gold";
+    const std::string head = seen.back();
+    const std::string ulla = head.substr(4, head.find(' ', 4) - 4);
+    anna->send("j 1000044f 3 " + ulla + " 1 0 1");
+    anna->send("j 0 1 0 0 0 0");
+    anna->send("T /held");
+    ASSERT_TRUE(wait_for_line(*anna, "coins=3")) << server.log();
+    anna->send("T /sendcoins 2");
+    EXPECT_TRUE(wait_for_line(*anna, " (x2) sent to the delivery bot!")) << server.log();
+    anna->send("T /held");
+    EXPECT_TRUE(wait_for_line(*anna, "coins=1"));
+    anna->send("q");
+    ASSERT_TRUE(server.wait_for_log_count("Anna (id=", 2)) << server.log();
+  }
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "100", 200)) << "three coins cost 300 gold";
+  TestClient abe;
+  ASSERT_TRUE(enter(abe, new_warrior(TESTER1, TESTER1_PW, "Abe")));
+  abe.send("T /held");
+  EXPECT_TRUE(wait_for_line(abe, "coins=2")) << server.log();
 }
 
 TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSender) {

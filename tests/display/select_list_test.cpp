@@ -446,6 +446,27 @@ TEST_F(SelectList, MakeRequirementsGreyWhenCarriedElseRed) {
   EXPECT_EQ(enough->x, 9);
 }
 
+// A weapon's recipe: its requirements run under the picture across the side column, so
+// what the side says of the weapon (weight, skill, damage ...) comes below them, never on
+// a requirement's line.
+TEST_F(SelectList, MakeRequirementsShareNoLineWithTheSideLines) {
+  item_list_node* recipe = list.add(Item(SWORD), 1, 10, true);
+  recipe->quantity = 1;
+  recipe->text = "65x3:66x1";
+  disp.statbox_mode = SELECT_MAKE;
+  const Display::ListDetail detail = disp.list_detail(list, *recipe, disp.col_white);
+  std::set<int> requirement_lines;
+  for (const Display::DetailLine& l : detail.lines)
+    if (l.text.rfind("thing 10", 0) == 0) requirement_lines.insert(l.line);
+  ASSERT_EQ(2u, requirement_lines.size());
+  const Display::DetailLine* weight = detail_line(detail, "weight:");
+  ASSERT_NE(weight, nullptr);
+  EXPECT_GT(weight->line, *requirement_lines.rbegin());
+  for (const Display::DetailLine& l : detail.lines)
+    if (l.text.rfind("thing 10", 0) != 0)
+      EXPECT_EQ(0u, requirement_lines.count(l.line)) << "\"" << l.text << "\" on a requirement's line";
+}
+
 TEST_F(SelectList, EmptyListCancels) {
   EXPECT_EQ(press(ENTER), -1);
   EXPECT_EQ(disp.get_last_msg(), "Nothing to select/equip!");

@@ -289,6 +289,22 @@ TEST_F(MerchantsOnTheRealServer, MartasListAndOnlyTheMerchantOfferedTakesTheTran
   EXPECT_TRUE(server_->wait_for_log("merchant " + std::to_string(marta) + " is not at hand")) << server_->log();
 }
 
+// A client's copy of the bank is made true ahead of the first list it opens, whoever the
+// merchant: "Receiving bank inventory ..." is said only at the banker, whose list it is.
+TEST_F(MerchantsOnTheRealServer, TheBankIsSentAheadOfAListAndAnnouncedAtTheBankerOnly) {
+  const auto bank_lines = [](const std::deque<std::string>& got) {
+    std::vector<std::string> out;
+    for (const std::string& l : got)
+      if (l == "h 1" || l == "M Receiving bank inventory ...") out.push_back(l);
+    return out;
+  };
+  Visitor shopper = enter("tester2", "Thrifty", TOWN, 6, 15);
+  EXPECT_EQ(std::vector<std::string>{"h 1"}, bank_lines(shopper.ask({"b 0 0"}))) << "at Marta's";
+  Visitor saver = enter("tester3", "Hoarder", TOWN, 34, 5);
+  EXPECT_EQ((std::vector<std::string>{"M Receiving bank inventory ...", "h 1"}), bank_lines(saver.ask({"b 0 0"})))
+      << "at Bertram's";
+}
+
 // The merchant's lines with the id of a "U", "b" or "B" line blanked.
 std::vector<std::string> blanked(std::vector<std::string> lines) {
   for (std::string& l : lines)

@@ -5,6 +5,7 @@
 // serves the whole suite; each test has its own characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "tests/server/received_lines.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
+#include "tests/server/view_objects.h"
 
 namespace {
 
@@ -55,6 +57,16 @@ function local_chat(id, text)
     send_message(id, "count=" .. n)
   elseif word == "hurt" then
     get_player_ptr(id, false).hp = 1
+  elseif word == "strike" then
+    -- The speaker's blow that kills the named creature, carried out as an attack so decided.
+    for y = 0, 29 do
+      for x = 0, 43 do
+        local s = get_sent_ptr_xyz(x, y, 1)
+        if s and s.name == a:gsub("_", " ") then attack_cleanup(get_player_ptr(id, false), s, ATR_KILL, s.hp, ATT_NORMAL, 0) end
+      end
+    end
+    -- The fight is over at once: his leaving is not held back.
+    get_player_ptr(id, false).cooloffs[CO_COMBAT] = 0
   elseif word == "hide" then
     set_health(id, HN_INVISIBLE, tonumber(a))
   elseif word == "merchant" then
@@ -299,6 +311,7 @@ TEST_F(QuestServer, EveryGiverLeadsFromHisGreetingToHisQuestByTheWordsHeMarks) {
 
 TEST_F(QuestServer, TheLostLocketIsTakenHandedInAndThenDone) {
   const Lines entered = enter("Bea", 2, 15, 22);
+  EXPECT_EQ(Item(0xa00), object_seen_at(entered, 16, 16)) << "the locket lies by the pond";
   const Lines greeting = talk("Bea", 14, 22);
   const int hilde = talk_box(greeting);
   ASSERT_GE(hilde, 100) << server_->log();
@@ -328,6 +341,9 @@ TEST_F(QuestServer, TheLostLocketIsTakenHandedInAndThenDone) {
   EXPECT_EQ(gold + 25, qty("Bea", Item(0x100)));
   EXPECT_EQ(0, qty("Bea", make_start_token(1)));
   EXPECT_EQ(1, qty("Bea", make_token(1)));
+  // Her view anew: the locket no longer lies by the pond for one who gave it back.
+  EXPECT_TRUE(std::any_of(handed.begin(), handed.end(), [](const std::string& l) { return starts_with(l, "F"); }));
+  EXPECT_NE(Item(0xa00), object_seen_at(handed, 16, 16));
 
   exchange("Bea", "T give " + item_number(Item(0xa00)) + " 1");
   const Lines done = say_to("Bea", hilde, "quest");
@@ -372,6 +388,25 @@ TEST_F(QuestServer, ThePoacherIsMadeForTheHunterAndHisUrnCompletesTheHunt) {
   EXPECT_TRUE(has_line(done, "M \x1aQuest \"The Poacher\" complete!"));
   EXPECT_EQ(0, qty("Eve", Item(0x45c)));
   EXPECT_EQ(0, qty("Eve", make_kill_token(2)));
+}
+
+// The hunter strikes Grub down himself: the kill meets the hunt's goal once, with one
+// message, one kill token and the one urn Grub carried.
+TEST_F(QuestServer, KillingGrubMeetsTheHuntOnce) {
+  enter("Kit", 3, 24, 23);
+  const int captain = talk_box(talk("Kit", 25, 22));
+  ASSERT_GE(captain, 100);
+  ASSERT_TRUE(has_line_with(say_to("Kit", captain, "hunt"), "Grub the poacher has been"));
+  ASSERT_TRUE(has_line(exchange("Kit", "T count Grub_the_poacher"), "M count=1"));
+  const Lines killed = exchange("Kit", "T strike Grub_the_poacher");
+  EXPECT_TRUE(has_line(exchange("Kit", "T count Grub_the_poacher"), "M count=0")) << "Grub is dead";
+  EXPECT_EQ(1, std::count_if(killed.begin(), killed.end(), [](const std::string& l) {
+              return contains(plain(l), "Quest complete! You should return to Captain Brannock for your reward.");
+            })) << ::testing::PrintToString(killed);
+  EXPECT_EQ(1, qty("Kit", make_kill_token(2)));
+  EXPECT_EQ(1, qty("Kit", Item(0x45c))) << "one urn";
+  const Lines done = say_to("Kit", captain, "hunt");
+  EXPECT_TRUE(has_line(done, "M \x1aQuest \"The Poacher\" complete!")) << ::testing::PrintToString(done);
 }
 
 TEST_F(QuestServer, ALetterReachesItsReceiverWhoThenSaysHisOwnLine) {

@@ -30,6 +30,7 @@
 #include "common/program.h"
 #include "common/strings.h"
 #include "level_files.h"
+#include "rules/monster_ai.h"
 #include "tests/levels/saved_level_table.h"
 #include "tools/levels/level_text.h"
 #include "world/creatures/monsters.h"
@@ -653,6 +654,75 @@ TEST_F(WorldLevels, EveryQuestsTextNamesThePlaceWhereItsGoalIs) {
     EXPECT_EQ("", row->second.second(q));
   }
   EXPECT_EQ(rows.size(), static_cast<size_t>(seen));
+}
+
+// Old Tam sends a newcomer out by the south gate and round the walls to his field: the
+// squares of that walk (every way from the gate to the goal at most a few steps longer than
+// the shortest, and the field itself) lie beyond the reach at which a monster picks a
+// target from every square where the level's spawners may put an evil creature. Those
+// creatures keep to their spawners' squares when they have nobody to chase, so none of them
+// ever comes at him on the errand.
+TEST_F(WorldLevels, OldTamsErrandPassesOutOfReachOfTheEvilCreatures) {
+  constexpr int DETOUR = 4;  // the steps a walker may go out of his way
+  const QuestPlaces tam = read_quest_places("quests/east_field.txt");
+  const Level& land = level(tam.goal_level);
+  ASSERT_TRUE(land.map);
+  const SMap& map = *land.map;
+  const auto walkable = [&](int x, int y) { return map.notblocked(x, y, Mover::walker) && !map.is_wet(x, y); };
+  // Steps from the squares, breadth first over the squares a walker may enter.
+  const auto steps_from = [&](const std::vector<std::pair<int, int>>& from) {
+    std::map<std::pair<int, int>, int> steps;
+    std::vector<std::pair<int, int>> queue = from;
+    for (const auto& sq : from) steps[sq] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const auto [x, y] = queue[head];
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (walkable(x + dx, y + dy) && steps.emplace(std::pair{x + dx, y + dy}, steps[{x, y}] + 1).second)
+            queue.emplace_back(x + dx, y + dy);
+    }
+    return steps;
+  };
+  // The gate: the ways into the town, where a player who leaves it by its edge comes out.
+  std::vector<std::pair<int, int>> gate;
+  for (const LevelFeature& f : land.of_type(FEA_LV_CHANGE))
+    if (f.val == tam.giver_level) gate.emplace_back(f.x, f.y);
+  ASSERT_FALSE(gate.empty()) << "no gate into the town";
+  const auto from_gate = steps_from(gate), to_goal = steps_from({{tam.goal_x, tam.goal_y}});
+  ASSERT_TRUE(from_gate.count({tam.goal_x, tam.goal_y})) << "no way from the gate to the field";
+  const int shortest = from_gate.at({tam.goal_x, tam.goal_y});
+  std::set<std::pair<int, int>> errand;
+  for (const auto& [sq, n] : from_gate)
+    if (to_goal.count(sq) && n + to_goal.at(sq) <= shortest + DETOUR) errand.insert(sq);
+  // The field: the bare earth the goal lies on.
+  std::vector<std::pair<int, int>> field = {{tam.goal_x, tam.goal_y}};
+  for (size_t head = 0; head < field.size(); ++head) {
+    errand.insert(field[head]);
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const std::pair<int, int> next{field[head].first + dx, field[head].second + dy};
+      if (map.get_tile(next.first, next.second) == TILE_BARE_DIRT && !errand.count(next)) field.push_back(next);
+    }
+  }
+  // Squares apart, the way a monster's reach is measured (across the seam of a continent).
+  const auto apart = [&](int x1, int y1, int x2, int y2) {
+    int dx = std::abs(x1 - x2);
+    if (map.is_continent()) dx = std::min(dx, map.width - dx);
+    return std::max(dx, std::abs(y1 - y2));
+  };
+  int evil_spawners = 0;
+  for (const Spawner& s : map.spawners.list) {
+    // A family's creatures are counted as evil ones: any of them may be.
+    if (s.sp_type == SPAWN_ITEM || (s.sp_type == SPAWN_MONSTER && monsters.get_base_align(s.sp_code) != ALIGN_EVIL))
+      continue;
+    ++evil_spawners;
+    for (int y = s.y - s.sp_area; y <= s.y + s.sp_area; ++y)
+      for (int x = s.x - s.sp_area; x <= s.x + s.sp_area; ++x)
+        for (const auto& [ex, ey] : errand)
+          EXPECT_GT(apart(x, y, ex, ey), TARGET_SEARCH_RADIUS)
+              << "the spawner at " << s.x << "," << s.y << " may put a creature at " << x << "," << y
+              << ", which reaches " << ex << "," << ey << " of the errand";
+  }
+  EXPECT_GE(evil_spawners, 2) << "the land holds no wolves nor bandits";
 }
 
 }  // namespace

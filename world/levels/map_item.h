@@ -3,6 +3,7 @@
 // whose head, the top item, is what the level's pile grid holds and what players see.
 // The level creates every record and frees it when it leaves the pile.
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "common/items/item.h"
@@ -10,6 +11,18 @@
 // The level file keeps furniture without a quantity, one entry per piece: a furniture record
 // is written as this many pieces at most, and staff drop no more pieces at once.
 constexpr int MAX_FURNITURE_PIECES = 100;
+
+// The owner a quest item lying on the ground carries, followed by the quest's number in hex:
+// every player on the quest may take a copy of it.
+constexpr const char* QUEST_OWNER = "__QUEST__";
+
+// The quest whose item an owner text marks; -1 for any other owner.
+inline int quest_of_owner(const std::string& owner) {
+  const size_t prefix = std::char_traits<char>::length(QUEST_OWNER);
+  unsigned quest = 0;
+  if (owner.compare(0, prefix, QUEST_OWNER) != 0 || std::sscanf(owner.c_str() + prefix, " %x", &quest) != 1) return -1;
+  return static_cast<int>(quest);
+}
 
 struct MapItem {
   Item code;

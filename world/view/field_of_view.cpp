@@ -18,6 +18,7 @@
 #include "world/creatures/monster.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
+#include "world/levels/map_item.h"
 #include "world/levels/smap.h"
 #include "world/view/pending_lines.h"
 #include "world/view/view_lines.h"
@@ -75,6 +76,7 @@ class ViewUpdate {
   // Feature entry; true when one was made.
   bool add_feature(const MapFeature* f, int x, int y);
   void add_pile_or_secret_door(const MapFeature* f, bool feature_entry, int x, int y);
+  bool done_with(const MapItem& item) const;
   void add_object(const Item& item, int x, int y, int light = -1, int count = 0) {
     append_object_entry(body_, item, x, y, light, count);
     ++entries_;
@@ -152,8 +154,16 @@ bool ViewUpdate::add_feature(const MapFeature* f, int x, int y) {
   return true;
 }
 
+// A quest's item lying for those on the quest is no longer there for one who has done it.
+bool ViewUpdate::done_with(const MapItem& item) const {
+  const int quest = quest_of_owner(item.owner);
+  return quest >= 0 && player_inventories[p_.id].get_qty(make_token(quest)) > 0;
+}
+
 void ViewUpdate::add_pile_or_secret_door(const MapFeature* f, bool feature_entry, int x, int y) {
   const MapItem* top = feature_entry ? nullptr : map_.piles.at(x, y);
+  int passed = 0;
+  for (; top && done_with(*top); top = top->next) ++passed;
   if (!top) {
     if (f && f->typ == FEATURE_SECRET_DOOR && f->val == 0) add_object(Item(BASE_HIDDEN_DOOR), x, y);
     return;
@@ -163,7 +173,7 @@ void ViewUpdate::add_pile_or_secret_door(const MapFeature* f, bool feature_entry
   Item shown = top->code;
   const int modifier = get_modifier(shown);
   if (base == BASE_CHEST && (modifier & chest::LOCKED)) shown.setBaseCode(BASE_LOCKED_CHEST);
-  int count = std::min(map_.count_pile_items(x, y), MAX_PILE_COUNT);
+  int count = std::min(map_.count_pile_items(x, y) - passed, MAX_PILE_COUNT);
   if (hallucinating_) {
     shown = Item(view_services.hallucination_code());
     count = 0;
