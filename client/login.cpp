@@ -13,6 +13,7 @@
 #include "client/ui.h"
 #include "common/config.h"
 #include "common/log.h"
+#include "common/login_protocol.h"
 #include "common/net/socket.h"
 #include "common/field_scanner.h"
 #include "platform/clock.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-// Words 1 and 15 of the login line: numbers the server does not read.
-constexpr unsigned LOGIN_VERSION_WORD = 1342;
+// Word 15 of the login line: a number the server does not read. Word 1 is the login's
+// version (common/login_protocol.h).
 constexpr unsigned LOGIN_RESERVED_WORD = 0;
 // A prompt's rest: where no key can wake it, and where one can (then the longest, between
 // two looks at the close button).
@@ -53,7 +54,9 @@ const Reply REPLIES[] = {
     {"C6", "Requested character not linked to this account!", 6},
     {"C7", "You have been banned! You may plead your case on the forums: " FORUM_ADDRESS, 7},
     {"C8", "Character creation has been disabled on this server!", 8},
+    {LOGIN_CANNOT_READ, "The server cannot read this character at the moment; try again later.", 1},
 };
+constexpr const char* STILL_MAKING_MESSAGE = "Your character is being made; please wait ...";
 
 // One line of the player's state; false when it did not come.
 bool receive_line(std::string& line) { return net.sckRecv(0, line, true) >= 0; }
@@ -124,6 +127,24 @@ int receive_player_state() {
   return 0;
 }
 
+// The server's reply to the login line. While it says the new character is still being
+// made the client waits on (the user is told once); a stop ends the wait. False when no
+// reply came.
+bool receive_reply(std::string& reply) {
+  bool told = false;
+  for (;;) {
+    if (net.sckRecv(0, reply, true) < 0) return false;
+    if (reply != LOGIN_STILL_MAKING) return true;
+    if (!told) {
+      display().msg("%s", STILL_MAKING_MESSAGE);
+      display().draw_msgs_only();
+      told = true;
+    }
+    poll_close_button();
+    if (stop_pending()) return false;
+  }
+}
+
 }  // namespace
 
 std::string program_name_word(const std::string& program_path) {
@@ -137,7 +158,7 @@ std::string program_name_word(const std::string& program_path) {
 std::optional<std::string> build_login_line(const LoginLineWords& w) {
   for (const std::string* word : {&w.account, &w.password, &w.character, &w.dm_password, &w.program_name, &w.machine})
     if (!is_word(*word)) return std::nullopt;
-  return sprintf_to_string("C %x %s %s %s %s %s %s x x x %d %x %d %c %x 0 %d %d", LOGIN_VERSION_WORD,
+  return sprintf_to_string("C %x %s %s %s %s %s %s x x x %d %x %d %c %x 0 %d %d", LOGIN_VERSION,
                            w.account.c_str(), w.password.c_str(), w.character.c_str(), w.dm_password.c_str(),
                            w.program_name.c_str(), w.machine.c_str(), w.new_character ? 1 : 0,
                            static_cast<unsigned>(w.avatar), w.cls, w.gender, LOGIN_RESERVED_WORD, w.hidden, w.race);
@@ -203,7 +224,7 @@ int client_init(const LoginRequest& request) {
   net.sckSend(*line);
 
   std::string reply;
-  if (net.sckRecv(0, reply, true) < 0) return 1;
+  if (!receive_reply(reply)) return 1;
   if (reply == "C1") {
     writelog("Incorrect client version.\n");
     // There is no patcher on this system: the user updates by hand.

@@ -48,8 +48,10 @@ std::string program_name_word(const std::string& program_path);
 int connect(const LoginRequest& request);
 
 // The handshake on an open connection: 0, 1 (the connection or the player's state
-// failed), 2 to 8 as the server's reply "C1" to "C8" says, or 9 when the account,
-// password or character name is empty or holds a blank (nothing was sent).
+// failed, the server cannot read the character now, or a stop), 2 to 8 as the server's
+// reply "C1" to "C8" says, or 9 when the account, password or character name is empty or
+// holds a blank (nothing was sent). While the server says the new character is still being
+// made, the reply is waited for past the usual time.
 int client_init(const LoginRequest& request);
 
 // Waits for a key, keeping the message box drawn and the music fed; the key read, or -1

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string password = parse_password_line(line, entry) ? entry.password : "secret";
   const std::string character = parse_account_line(line, link) ? link.character : "Annabel";
   const int rc = check_password(account, password, character, false);
+  // The files are there and readable: none is told unreadable.
   if (rc != PASSWORD_OK && rc != PASSWORD_WRONG && rc != CHARACTER_NOT_LINKED) std::abort();
   is_name_taken(account, character);
   account_of_character(character);
@@ -54,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bans.size() < text.size() || bans.compare(0, text.size(), text) != 0) std::abort();
   if (bans.size() > text.size() && bans.back() != '\n') std::abort();
 
-  if (add_account_character("Newcomer", "anna") == 0 && account_of_character("Newcomer").empty()) std::abort();
-  // The removal rewrites the file through a synced temporary: slow, so only now and then.
+  // A link rewrites the file through a synced temporary, and so does its removal: slow, so
+  // only now and then.
   if (size % 8 == 0) {
+    if (add_account_character("Newcomer", "anna") == 0 && account_of_character("Newcomer").empty()) std::abort();
     remove_from_accounts_file("anna", "Newcomer");
     const bool still_linked = read_all("etc/accounts.txt").find("\nanna:Newcomer\n") != std::string::npos;
     if (account_of_character("Newcomer") == "anna" && still_linked) std::abort();

@@ -1,6 +1,8 @@
 #include "platform/state_store.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -118,17 +120,18 @@ bool remove_state_file(const std::string& path) {
   return !file_exists(path);
 }
 
-std::optional<std::string> read_state_file(const std::string& path) {
+std::optional<std::string> read_state_file(const std::string& path, int* error) {
   Store& s = store();
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     auto found = s.entries.find(path);
     if (found != s.entries.end()) {
-      if (found->second.remove) return std::nullopt;
-      return joined_text(found->second.parts);
+      if (!found->second.remove) return joined_text(found->second.parts);
+      if (error) *error = ENOENT;
+      return std::nullopt;
     }
   }
-  return read_binary_file(path);
+  return read_binary_file(path, SIZE_MAX, error);
 }
 
 bool state_file_exists(const std::string& path) {

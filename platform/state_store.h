@@ -38,8 +38,9 @@ bool save_state_parts(const std::string& path, std::vector<TextPart> parts);
 bool remove_state_file(const std::string& path);
 
 // The file's newest content: the one waiting in the store, else the disk's; nothing when
-// the file does not exist (or waits to be removed) or cannot be read.
-std::optional<std::string> read_state_file(const std::string& path);
+// the file does not exist (or waits to be removed) or cannot be read, with the system's
+// error number in `error` when given (ENOENT: there is no such file).
+std::optional<std::string> read_state_file(const std::string& path, int* error = nullptr);
 bool state_file_exists(const std::string& path);
 // Whether the store holds the file's content (or its removal): then the disk may not.
 bool state_file_in_store(const std::string& path);

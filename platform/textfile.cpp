@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace platform {
 
@@ -18,22 +19,34 @@ bool read_text_line(FILE* f, std::string& line) {
   return true;
 }
 
-std::optional<std::vector<std::string>> read_text_lines(const std::string& path) {
+std::optional<std::vector<std::string>> read_text_lines(const std::string& path, int* error) {
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  if (!f) {
+    if (error) *error = errno;
+    return std::nullopt;
+  }
+  errno = 0;
   std::vector<std::string> lines;
   std::string line;
   while (read_text_line(f, line)) lines.push_back(line);
   // A folder opens here but cannot be read: that is no file, not an empty one.
   bool failed = std::ferror(f) != 0;
+  const int cause = errno;
   std::fclose(f);
-  if (failed) return std::nullopt;
+  if (failed) {
+    if (error) *error = cause != 0 ? cause : EIO;
+    return std::nullopt;
+  }
   return lines;
 }
 
-std::optional<std::string> read_binary_file(const std::string& path, size_t max_bytes) {
+std::optional<std::string> read_binary_file(const std::string& path, size_t max_bytes, int* error) {
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  if (!f) {
+    if (error) *error = errno;
+    return std::nullopt;
+  }
+  errno = 0;
   std::string data;
   char buf[65536];
   size_t n;
@@ -41,8 +54,12 @@ std::optional<std::string> read_binary_file(const std::string& path, size_t max_
     data.append(buf, n);
   // A folder opens here but cannot be read: that is no file, not an empty one.
   bool failed = std::ferror(f) != 0;
+  const int cause = errno;
   std::fclose(f);
-  if (failed) return std::nullopt;
+  if (failed) {
+    if (error) *error = cause != 0 ? cause : EIO;
+    return std::nullopt;
+  }
   return data;
 }
 

@@ -298,10 +298,10 @@ uint32_t ItemList::checksum(bool bank) const {
   return sum;
 }
 
-bool ItemList::load_items(const std::string& file_name) {
+bool ItemList::load_items(const std::string& file_name, int* error) {
   TraceScope scope("ItemList::load_items");
   // A player file may still wait to be written: its newest content counts.
-  const std::optional<std::string> content = platform::read_state_file(file_name);
+  const std::optional<std::string> content = platform::read_state_file(file_name, error);
   if (!content) return true;
   std::string_view rest = *content;
   // The item field is read as at most 1000 characters, like the writers expect.

@@ -82,8 +82,9 @@ class ItemList {
   int count_visible() const;
   uint32_t checksum(bool bank) const;
 
-  // Appends the "ITEM=" lines of an item file. True when the file could not be opened.
-  bool load_items(const std::string& file_name);
+  // Appends the "ITEM=" lines of an item file. True when the file could not be opened,
+  // with the system's error number in `error` when given (ENOENT: there is no such file).
+  bool load_items(const std::string& file_name, int* error = nullptr);
 
   // The client's lists of objects in view (object_list.cpp). Nodes there carry an id (-1
   // for objects without one) and a cell.

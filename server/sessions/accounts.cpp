@@ -1,5 +1,7 @@
 #include "server/sessions/accounts.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -18,7 +20,13 @@ namespace {
 
 constexpr size_t PASSWORD_FIELDS = 3;
 
-std::optional<std::vector<std::string>> read_lines(const std::string& path) { return platform::read_text_lines(path); }
+// A file the login needs that is there but cannot be read now (a full table of open
+// files, a failing disk): the log says which and why, and nobody is told a wrong password
+// or a character that is not his.
+int unreadable(const std::string& path, int error) {
+  writelog("the login cannot read %s (%s)", path.c_str(), std::strerror(error));
+  return FILES_UNREADABLE;
+}
 
 // The password file has a line for the account whose password matches. Every line of the
 // account is compared, so a second line for it counts as well.
@@ -53,14 +61,17 @@ int check_password(const std::string& account, const std::string& password, cons
                    bool link_exempt) {
   TraceScope ts("chk passwd");
   if (is_single_player()) return PASSWORD_OK;
-  std::optional<std::vector<std::string>> passwords = read_lines(password_file_path());
+  int error = 0;
+  std::optional<std::vector<std::string>> passwords = platform::read_text_lines(password_file_path(), &error);
   if (!passwords) {
+    if (error != ENOENT) return unreadable(password_file_path(), error);
     ts.log("couldn't open passwd file");
     return PASSWORD_WRONG;
   }
   if (!password_found(*passwords, account, password)) return PASSWORD_WRONG;
-  std::optional<std::vector<AccountLink>> links = read_account_links();
+  std::optional<std::vector<AccountLink>> links = read_account_links(&error);
   if (!links) {
+    if (error != ENOENT) return unreadable(accounts_file_path(), error);
     ts.log("couldn't open accounts file");
     return CHARACTER_NOT_LINKED;
   }

@@ -25,8 +25,9 @@ bool parse_password_line(std::string_view line, PasswordEntry& out);
 
 // What check_password answers.
 constexpr int PASSWORD_OK = 0;
-constexpr int PASSWORD_WRONG = 1;       // or the password file cannot be read
-constexpr int CHARACTER_NOT_LINKED = 2;  // or the accounts file cannot be read
+constexpr int PASSWORD_WRONG = 1;       // or there is no password file
+constexpr int CHARACTER_NOT_LINKED = 2;  // or there is no accounts file
+constexpr int FILES_UNREADABLE = 3;      // either file is there but cannot be read (logged)
 
 // Whether a login with this account, password and character may go on. A login that is
 // exempt from the link check (a dungeon master of the staff list) needs only the password.

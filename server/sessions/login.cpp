@@ -1,23 +1,32 @@
 #include "server/sessions/login.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/config.h"
 #include "common/items/item_data.h"
 #include "common/log.h"
+#include "common/login_protocol.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "platform/clock.h"
 #include "platform/state_store.h"
 #include "server/sessions/accounts.h"
 #include "server/sessions/bans.h"
+#include "server/sessions/creation_limits.h"
 #include "server/sessions/enter_game.h"
 #include "server/sessions/account_stocks.h"
 #include "server/sessions/leaving.h"
 #include "server/sessions/login_line.h"
 #include "server/sessions/new_character.h"
 #include "server/sessions/passwords.h"
+#include "server/sessions/placement.h"
 #include "server/world_save.h"
+#include "services/accounts_file.h"
 #include "services/messages.h"
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
@@ -51,6 +60,12 @@ bool is_dm_password(const std::string& typed) {
 
 std::string players_folder() { return get_server_dir_path("splayers", ""); }
 
+// How often a client that waits for its new character is told he is still being made.
+constexpr int64_t STILL_MAKING_EVERY_MS = 2000;
+
+// The account of the login's character: in a single-player game his own name.
+std::string account_of_login(const LoginLine& l) { return is_single_player() ? l.character : l.account; }
+
 // Loads an existing character into the slot; the reply to refuse with, or null.
 const char* load_character(int slot, const LoginLine& l, bool link_exempt) {
   const int rc = check_password(l.account, l.password, l.character, link_exempt);
@@ -62,13 +77,22 @@ const char* load_character(int slot, const LoginLine& l, bool link_exempt) {
     writelog("Character requested not linked (a=%s, c=%s)", l.account.c_str(), l.character.c_str());
     return LOGIN_NOT_LINKED;
   }
+  if (rc == FILES_UNREADABLE) return LOGIN_CANNOT_READ;
   Player& p = player_table[slot];
   // The name becomes a file name: the loader refuses anything but a plain player name.
-  if (p.load(l.character, players_folder()) != 0) {
+  const int loaded = p.load(l.character, players_folder());
+  if (loaded == PLAYER_FILE_UNREADABLE) return LOGIN_CANNOT_READ;
+  if (loaded != 0) {
     writelog("Player load error (%s)", l.character.c_str());
     return LOGIN_LOAD_FAILED;
   }
-  if (player_inventories[slot].load_items(player_file_path(players_folder(), l.character))) {
+  const std::string path = player_file_path(players_folder(), l.character);
+  int error = 0;
+  if (player_inventories[slot].load_items(path, &error)) {
+    if (error != ENOENT) {
+      writelog("error loading inv (%s): cannot read %s (%s)", p.name.c_str(), path.c_str(), std::strerror(error));
+      return LOGIN_CANNOT_READ;
+    }
     writelog("error loading inv (%s)", p.name.c_str());
     return LOGIN_LOAD_FAILED;
   }
@@ -80,16 +104,27 @@ const char* load_character(int slot, const LoginLine& l, bool link_exempt) {
 // succeed (welcome_new_character).
 const char* make_character(int slot, const LoginLine& l) {
   if (server_config.is_true("disable_creation")) return LOGIN_NO_CREATION;
-  if (check_password(l.account, l.password, l.character, false) == PASSWORD_WRONG) {
+  const int rc = check_password(l.account, l.password, l.character, false);
+  if (rc == PASSWORD_WRONG) {
     writelog("Incorrect passwd (a=%s, c=%s)", l.account.c_str(), l.character.c_str());
     return LOGIN_WRONG_PASSWORD;
   }
+  // His link is added to the accounts file's links: without them nothing can be.
+  if (rc == FILES_UNREADABLE) return LOGIN_CANNOT_READ;
   if (is_name_taken(l.account, l.character)) {
     writelog("Invalid name or name already taken (%s)", l.character.c_str());
     return LOGIN_NAME_TAKEN;
   }
   if (is_bad_race_choice(l.race, l.avatar, l.cls, l.gender)) {
     writelog("Invalid race and/or avatar choice.");
+    return LOGIN_NO_CREATION;
+  }
+  const std::optional<std::vector<AccountLink>> links = read_account_links();
+  const std::string account = account_of_login(l);
+  const std::string refusal =
+      new_character_refusal(account, player_table[slot].ip, links ? count_account_characters(*links, account) : 0);
+  if (!refusal.empty()) {
+    writelog("New character %s refused: %s", l.character.c_str(), refusal.c_str());
     return LOGIN_NO_CREATION;
   }
   player_table[slot].mknew(slot, l.character, l.avatar, l.cls, "", l.gender, l.race);
@@ -133,10 +168,12 @@ void unwear_missing_items(Player& p, const ItemList& inventory) {
     if (item->isValid() && inventory.get_qty(*item) == 0) *item = Item();
 }
 
-// A new character waiting for his file: its path in the store, and the client's program
-// name of his login line.
+// A new character waiting for his file: its path in the store, the client's program name
+// of his login line, and when his client is next told he is still being made (0: never,
+// an older client that takes any line for the reply).
 struct WaitingFile {
   std::string path, program;
+  int64_t next_word_ms = 0;
 };
 WaitingFile waiting_files[MAX_PLAYERS];
 
@@ -149,9 +186,35 @@ int admit(int slot, bool new_character, const std::string& program) {
     remove_player(slot, Removal::quiet);
     return REFUSED;
   }
-  // Once more with the square he was placed on, so that he comes back where he began.
-  if (new_character) plr::save(p, &player_inventories[slot], players_folder());
   return ENTERED;
+}
+
+// The new character's link and his file go to the store together and reach the disk in
+// one save, all or none: whenever the server stops he is linked with his file or neither
+// is written, so he never stands without the one he needs to log in again. He is placed
+// first, so that his file holds where a new character starts whatever becomes of his
+// connection (a start level that cannot be loaded ends the login at his admission, once
+// more, as for anyone placed there). He is in play only once the save is on disk; the
+// loop goes on meanwhile.
+int await_first_save(int slot, const LoginLine& l) {
+  Player& p = player_table[slot];
+  place_entering_player(slot, true);
+  if (add_account_character(l.character, p.account_name) != 0) return refuse(slot, LOGIN_CANNOT_READ);
+  plr::save(p, &player_inventories[slot], players_folder());
+  count_new_character(p.account_name, p.ip);
+  commit_waiting_saves_soon();
+  p.awaiting_file = true;
+  const int64_t first_word = l.version >= LOGIN_VERSION_WAITS ? platform::now_ms() + STILL_MAKING_EVERY_MS : 0;
+  waiting_files[slot] = {player_file_path(players_folder(), p.name), l.program, first_word};
+  return ENTERED;
+}
+
+// A client that waits is told, every few seconds, that its character is still being made.
+void tell_still_making(int slot) {
+  WaitingFile& w = waiting_files[slot];
+  if (w.next_word_ms == 0 || platform::now_ms() < w.next_word_ms) return;
+  net.sckSend(slot, "%s", LOGIN_STILL_MAKING);
+  w.next_word_ms = platform::now_ms() + STILL_MAKING_EVERY_MS;
 }
 
 }  // namespace
@@ -159,7 +222,11 @@ int admit(int slot, bool new_character, const std::string& program) {
 void admit_saved_characters() {
   for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
     Player& p = player_table[slot];
-    if (!p.awaiting_file || platform::state_file_in_store(waiting_files[slot].path)) continue;
+    if (!p.awaiting_file) continue;
+    if (platform::state_file_in_store(waiting_files[slot].path)) {
+      tell_still_making(slot);
+      continue;
+    }
     p.awaiting_file = false;
     admit(slot, true, waiting_files[slot].program);
   }
@@ -184,7 +251,7 @@ int get_player_connection(int slot, const std::string& line) {
   const char* refusal = l.new_character ? make_character(slot, l) : load_character(slot, l, link_exempt);
   if (refusal) return refuse(slot, refusal);
 
-  p.account_name = is_single_player() ? l.character : l.account;
+  p.account_name = account_of_login(l);
   p.hdd = l.machine_id;
   const bool dm = dm_by_password || staff_lists.is_dm(slot);
   if (server_config.is_true("enforced_lotl")) p.perks[PERK_LOTL] = true;
@@ -213,15 +280,7 @@ int get_player_connection(int slot, const std::string& line) {
   }
   p.dm = dm;
   if (!l.new_character) return admit(slot, false, l.program);
-  if (add_account_character(l.character, p.account_name) != 0) writelog("Problem saving new player to passwd file!");
-  // The link and the player file go together: a server that stops before the first save
-  // must not leave a linked character without a file, which could never log in again.
-  // So he is in play only once the file is on disk; the loop goes on meanwhile.
-  plr::save(p, &player_inventories[slot], players_folder());
-  commit_waiting_saves_soon();
-  p.awaiting_file = true;
-  waiting_files[slot] = {player_file_path(players_folder(), p.name), l.program};
-  return ENTERED;
+  return await_first_save(slot, l);
 }
 
 }  // namespace serverfns

@@ -1,10 +1,14 @@
 #pragma once
 // Logging in: the client's login line is checked (words, password, character, staff
 // rules, bans), the character is loaded or made, and the client is answered with one of
-// the reply lines "C0" to "C9". After "C0" the player enters the game (enter_game.h).
-// Every refusal frees the slot at once, without saving and without a word to anyone. A new
-// character accepted waits, answered nothing, until his player file is on disk.
+// the reply lines "C0" to "C9" (or "CR", common/login_protocol.h). After "C0" the player
+// enters the game (enter_game.h). Every refusal frees the slot at once, without saving and
+// without a word to anyone. A new character accepted waits until his player file and his
+// link are on disk, answered nothing meanwhile but, for a client that waits, the line
+// that he is still being made.
 #include <string>
+
+#include "common/login_protocol.h"
 
 // The replies. Each is a whole line.
 constexpr const char* LOGIN_ACCEPTED = "C0";
@@ -15,7 +19,8 @@ constexpr const char* LOGIN_ALREADY_IN = "C4";       // the character is in the 
 constexpr const char* LOGIN_LOAD_FAILED = "C5";      // the player file or its inventory
 constexpr const char* LOGIN_NOT_LINKED = "C6";       // the character is not the account's
 constexpr const char* LOGIN_BANNED = "C7";
-constexpr const char* LOGIN_NO_CREATION = "C8";      // creation switched off, or a choice not allowed
+constexpr const char* LOGIN_NO_CREATION = "C8";      // creation switched off, a choice not allowed, or
+                                                     // the account's or address's new characters bounded
 constexpr const char* LOGIN_STAFF_ONLY = "C9";
 
 namespace serverfns {
@@ -28,7 +33,8 @@ int get_player_connection(int slot, const std::string& line);
 }  // namespace serverfns
 
 // Once per pass, after the save's answer was taken: the new characters whose file has
-// reached the disk are told they are in and enter the game.
+// reached the disk are told they are in and enter the game; the clients of the others that
+// wait are told, every few seconds, that they are still being made.
 void admit_saved_characters();
 
 // The lines of logging in and out: the login line "C" and the quit line "q". False (nothing

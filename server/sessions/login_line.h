@@ -2,13 +2,15 @@
 // The client's login line: "C" and 18 further words separated by blanks, which name the
 // account, its password, the character, the dungeon-master password, the client's program,
 // the machine, whether a new character is made (with its look, class, gender and race)
-// and whether a dungeon master logs on hidden. Words 1, 8 to 10, 15 and 16 are not read.
+// and whether a dungeon master logs on hidden; word 1 is the client's login version
+// (common/login_protocol.h). Words 8 to 10, 15 and 16 are not read.
 #include <string>
 #include <string_view>
 
 constexpr int LOGIN_LINE_WORDS = 19;
 
 struct LoginLine {
+  unsigned version = 0;     // word 1, hexadecimal; 0 when it is none
   std::string account;      // word 2
   std::string password;     // word 3
   std::string character;    // word 4

@@ -2,6 +2,7 @@
 // sends only in a state that is hard to reach), and what the client makes of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "client/login.h"
 #include "client/program_state.h"
 #include "client/server_rules.h"
+#include "client/start_flags.h"
 #include "common/config.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
@@ -16,6 +18,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/client/scripted_peer.h"
 #include "tests/common/temp_dir.h"
+#include "tests/saved_global.h"
 
 namespace {
 
@@ -63,7 +66,7 @@ TEST_F(Handshake, LoginLineThenTheStateThenTheChecksums) {
 
   std::string login, checksums;
   ASSERT_TRUE(peer_.receive(login));
-  EXPECT_EQ("C 53e tester1 tester1-pw Anna x drel 1A2B3C4D x x x 0 0 0 x 0 0 0 0", login);
+  EXPECT_EQ("C 53f tester1 tester1-pw Anna x drel 1A2B3C4D x x x 0 0 0 x 0 0 0 0", login);
   ASSERT_TRUE(peer_.receive(checksums));
   std::string expected = "Y ffffffff";
   for (int i = 1; i < 21; ++i) expected += ":ffffffff";
@@ -162,9 +165,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"C7", {"C7"}, 7, "You have been banned! You may plead your case on the forums: the game's forum"},
                       ReplyCase{"C8", {"C8"}, 8, "Character creation has been disabled on this server!"},
                       ReplyCase{"C9", {"C9"}, 1, "Connection closed!"},
+                      ReplyCase{"CR", {"CR"}, 1, "The server cannot read this character at the moment; try again later."},
                       ReplyCase{"Empty", {""}, 1, "Connection closed!"},
                       ReplyCase{"C0Extra", {"C0 "}, 1, "Connection closed!"}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+
+// While the server says the new character is still being made, the client waits on past
+// its usual patience for a line, and tells the user once.
+TEST_F(Handshake, WaitsWhileTheCharacterIsBeingMade) {
+  request_.new_character = true;
+  request_.new_name = "Nell";
+  peer_.send_ack();
+  for (int i = 0; i < 3; ++i) peer_.send("CW");
+  peer_.send("C0");
+  send_player_state(peer_, PlayerStateLines());
+  ASSERT_EQ(0, client_init(request_)) << display_.transcript();
+  const auto& said = display_.messages;
+  EXPECT_EQ(1, std::count(said.begin(), said.end(), "Your character is being made; please wait ..."))
+      << display_.transcript();
+  std::string login;
+  ASSERT_TRUE(peer_.receive(login));
+  EXPECT_EQ(0u, login.rfind("C 53f tester1 tester1-pw Nell ", 0)) << login;
+}
+
+// A stop (here the window's close button) ends the wait, though the login would go on.
+TEST_F(Handshake, AStopEndsTheWaitForTheCharacter) {
+  SavedGlobal<bool> quit(quit_flag), exit(exit_flag), allowed(close_allowed);
+  request_.new_character = true;
+  request_.new_name = "Nell";
+  peer_.send_ack();
+  peer_.send("CW");
+  peer_.send("C0");
+  send_player_state(peer_, PlayerStateLines());
+  close_allowed = true;
+  note_close_button();
+  EXPECT_EQ(1, client_init(request_)) << display_.transcript();
+  EXPECT_TRUE(exit_flag);
+  EXPECT_TRUE(display_.said("Your character is being made; please wait ...")) << display_.transcript();
+}
 
 TEST_F(Handshake, FirstFrameOtherThanAcknowledgement) {
   peer_.send("?");
@@ -179,7 +217,7 @@ TEST_F(Handshake, ADungeonMasterSendsThePasswordOnlyWithDmSet) {
   EXPECT_EQ(4, client_init(request_));
   std::string login;
   ASSERT_TRUE(peer_.receive(login));
-  EXPECT_EQ("C 53e tester1 tester1-pw Anna never-sent drel 1A2B3C4D x x x 0 0 0 x 0 0 0 0", login);
+  EXPECT_EQ("C 53f tester1 tester1-pw Anna never-sent drel 1A2B3C4D x x x 0 0 0 x 0 0 0 0", login);
 }
 
 TEST_F(Handshake, APasswordWithABlankSendsNothing) {

@@ -13,6 +13,7 @@
 #include "client/dispatch_state.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
+#include "client/login.h"
 #include "client/object_lists.h"
 #include "client/program_state.h"
 #include "client/start_flags.h"
@@ -67,7 +68,7 @@ TEST_F(RealServer, LogsInAtOnceWithTheSavedSettings) {
   const std::string checksums = expected_checksums(server_);
   EXPECT_TRUE(contains(trace, "string=[" + checksums + "]")) << checksums;
   EXPECT_EQ(":ffffffff", checksums.substr(checksums.size() - 9)) << "the missing cards file";
-  EXPECT_TRUE(contains(trace, "string=[C 53e tester1 ********** Anna * drel ")) << "the login line, masked";
+  EXPECT_TRUE(contains(trace, "string=[C 53f tester1 ********** Anna * drel ")) << "the login line, masked";
   for (const std::string& file : {std::string("trace/drel.txt"), std::string("cl_log.txt")})
     EXPECT_FALSE(contains(slurp(server_.path(file)), TESTER_PW)) << file;
   ASSERT_TRUE(server_.wait_for_log("quit/removed")) << server_.log();
@@ -190,6 +191,31 @@ TEST_F(RealServer, SigtermInPlayEndsTheProgramCleanly) {
   // The signal's note outlives the run in this process: the tests after this one start
   // without it.
   install_stop_signal();
+}
+
+// A new character's first save fails once: the server tries it again five seconds later,
+// past the time the client waits for a line, and tells the client meanwhile that the
+// character is being made. The client's login waits on and gets in.
+TEST_F(RealServer, ANewCharacterWhoseFirstSaveFailsGetsIn) {
+  server_.set_environment("DREL_CRASH_AT", "temporary write:1:EIO");
+  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  client_config.set("dm", 0);
+  account_password = TESTER_PW;
+  machine_id = "1A2B3C4D";
+  LoginRequest request;
+  request.account = TESTER;
+  request.program_name = "drel";
+  request.new_character = true;
+  request.new_name = "Nell";
+  request.gender = 'M';
+  request.avatar = 0x200;
+  ASSERT_EQ(0, net.skcConnect("127.0.0.1", server_.port()));
+  EXPECT_EQ(0, client_init(request)) << display_.transcript() << server_.log();
+  net.close_connection(0);
+  EXPECT_TRUE(display_.said("Your character is being made; please wait ...")) << display_.transcript();
+  EXPECT_EQ("Nell", me.name);
+  EXPECT_TRUE(contains(server_.log(), "cannot save: write of ")) << server_.log();
+  EXPECT_TRUE(server_.wait_for_log("Nell has joined the game")) << server_.log();
 }
 
 TEST_F(RealServer, StaffOnlyServerClosesTheConnection) {

@@ -1,6 +1,6 @@
 // The account files as the login reads and writes them: the password file (plain and
-// hashed passwords), the accounts file, the ban file's lines, the staff lists and the
-// login line's words, in a folder of the test's own.
+// hashed passwords), the accounts file, the ban file's lines, the staff lists, the login
+// line's words and the bounds on an account's new characters, in a folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +12,11 @@
 #include "common/log.h"
 #include "common/program.h"
 #include "common/strings.h"
+#include "platform/clock.h"
+#include "platform/state_store.h"
 #include "server/sessions/accounts.h"
 #include "server/sessions/bans.h"
+#include "server/sessions/creation_limits.h"
 #include "server/sessions/login_line.h"
 #include "server/sessions/new_character.h"
 #include "server/sessions/passwords.h"
@@ -202,6 +205,81 @@ TEST_F(AccountFiles, LinksAreAddedOnceAndRemovedWhole) {
   EXPECT_FALSE(std::filesystem::exists("etc/accounts.txt"));
   EXPECT_EQ(0, add_account_character("Cara", "carl"));
   EXPECT_EQ("carl:Cara\n", slurp("etc/accounts.txt"));
+}
+
+// As in the server, with the store of waiting files open: a new link waits there to reach
+// the disk with the save that holds his file, the disk keeps the old file meanwhile, and
+// every reader of the links (the login's checks, the name check, whose a character is) sees
+// the new one already. A removal waits there too.
+TEST_F(AccountFiles, ALinkWaitsInTheStoreAndIsReadThere) {
+  struct OpenStore {
+    OpenStore() { platform::open_state_store(); }
+    ~OpenStore() { platform::close_state_store(); }
+  } store;
+  write("etc/passwd.txt", "1:anna:secret\n2:bert:other\n");
+  write("etc/accounts.txt", "anna:Annabel\r\n# by hand, no line end");
+  EXPECT_EQ(0, add_account_character("Anabel", "anna"));
+  EXPECT_EQ(0, add_account_character("Anabel", "anna"));
+  EXPECT_EQ("anna:Annabel\r\n# by hand, no line end", slurp("etc/accounts.txt"));
+  EXPECT_EQ(PASSWORD_OK, check_password("anna", "secret", "Anabel", false));
+  EXPECT_TRUE(is_name_taken("bert", "Anabel"));
+  EXPECT_EQ("anna", account_of_character("Anabel"));
+  platform::StateBatch batch = platform::take_state_batch();
+  ASSERT_EQ(1u, batch.files.size());
+  EXPECT_EQ("etc/accounts.txt", batch.files[0].path);
+  EXPECT_EQ("anna:Annabel\r\n# by hand, no line end\nanna:Anabel\n", platform::joined_text(batch.files[0].parts));
+
+  remove_from_accounts_file("anna", "Anabel");
+  EXPECT_EQ(CHARACTER_NOT_LINKED, check_password("anna", "secret", "Anabel", false));
+  batch = platform::take_state_batch();
+  ASSERT_EQ(1u, batch.files.size());
+  EXPECT_EQ("anna:Annabel\n# by hand, no line end\n", platform::joined_text(batch.files[0].parts));
+}
+
+// A file the login needs that is there but cannot be read (here a folder in its place) is
+// neither a wrong password nor a missing link, and no link is added without the others.
+TEST_F(AccountFiles, UnreadableFilesAreToldAsSuch) {
+  write("etc/passwd.txt", "1:anna:secret\n");
+  std::filesystem::create_directories("etc/accounts.txt");
+  EXPECT_EQ(FILES_UNREADABLE, check_password("anna", "secret", "Annabel", false));
+  EXPECT_EQ(1, add_account_character("Anabel", "anna"));
+  EXPECT_TRUE(std::filesystem::is_directory("etc/accounts.txt"));
+  std::filesystem::remove("etc/passwd.txt");
+  std::filesystem::create_directories("etc/passwd.txt");
+  EXPECT_EQ(FILES_UNREADABLE, check_password("anna", "secret", "Annabel", false));
+  const std::string log = slurp(log_file_name);
+  EXPECT_TRUE(contains(log, "cannot link Anabel to anna: etc/accounts.txt cannot be read (Is a directory)")) << log;
+  EXPECT_TRUE(contains(log, "the login cannot read etc/passwd.txt (Is a directory)")) << log;
+}
+
+// Five new characters a minute for an account, ten for an address, whatever the accounts;
+// an address of this computer is every local player's and is not bounded. An account holds
+// at most the setting's number (100 when it is not set, or not a number of at least 1).
+TEST_F(AccountFiles, NewCharactersByTheMinuteAndByTheAccount) {
+  forget_new_characters();
+  platform::set_fake_clock(1000000);
+  for (int i = 0; i < 5; ++i) count_new_character("anna", "10.0.0.1");
+  EXPECT_EQ("the account anna made 5 new characters in the last minute", new_character_refusal("anna", "10.0.0.9", 5));
+  EXPECT_EQ("", new_character_refusal("bert", "10.0.0.1", 0));
+  for (int i = 0; i < 5; ++i) count_new_character("bert", "10.0.0.1");
+  EXPECT_EQ("the address 10.0.0.1 made 10 new characters in the last minute", new_character_refusal("carl", "10.0.0.1", 0));
+  EXPECT_EQ("", new_character_refusal("carl", "10.0.0.2", 0));
+  for (int i = 0; i < 20; ++i) count_new_character("local" + std::to_string(i), "127.0.0.1");
+  EXPECT_EQ("", new_character_refusal("carl", "127.0.0.1", 0));
+
+  // The minute is counted from each character made.
+  platform::set_fake_clock(1000000 + 59999);
+  EXPECT_NE("", new_character_refusal("anna", "10.0.0.9", 5));
+  platform::set_fake_clock(1000000 + 60000);
+  EXPECT_EQ("", new_character_refusal("anna", "10.0.0.1", 5));
+
+  EXPECT_EQ("the account carl holds 100 characters already", new_character_refusal("carl", "10.0.0.2", 100));
+  EXPECT_EQ("", new_character_refusal("carl", "10.0.0.2", 99));
+  server_config.set("max_account_characters", 3);
+  EXPECT_EQ("the account carl holds 3 characters already", new_character_refusal("carl", "10.0.0.2", 3));
+  server_config.set("max_account_characters", "none");
+  EXPECT_EQ("", new_character_refusal("carl", "10.0.0.2", 99));
+  forget_new_characters();
 }
 
 TEST(BanLines, ReadAndMatched) {

@@ -148,11 +148,10 @@ TEST_P(GameExit, SavesOnceAndTheCharacterComesBackAfterARestart) {
   const bool entered = client->read_start_of_game(start);
   ASSERT_TRUE(entered) << server.log();
   ASSERT_TRUE(server.wait_for_log("Anna has joined the game"));
-  // A new character is saved when he is made and once more when he is placed, which comes
-  // just after the line above: count from there.
-  ASSERT_TRUE(wait_for_player_saves(server, 2));
+  // A new character is saved once when he is made, placed where he starts: count from there.
+  ASSERT_TRUE(wait_for_player_saves(server, 1));
   const int before = player_saves(server);
-  ASSERT_EQ(2, before);
+  ASSERT_EQ(1, before);
   switch (GetParam()) {
     case Exit::QuitLine:
       client->send("q");

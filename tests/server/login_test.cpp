@@ -13,6 +13,7 @@
 #include "common/strings.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -34,6 +35,13 @@ void append_line(ServerHarness& s, const std::string& file, const std::string& l
   spit(s.path(file), slurp(s.path(file)) + line + "\n");
 }
 
+// A folder where the file was: there, but it cannot be read, as a failing disk or a full
+// table of open files would leave it.
+void replace_by_folder(ServerHarness& s, const std::string& file) {
+  std::filesystem::remove(s.path(file));
+  std::filesystem::create_directories(s.path(file));
+}
+
 // One refused login: the change to the world, what the client sends, the reply and a line
 // the log must hold.
 struct Refusal {
@@ -52,6 +60,7 @@ TEST_P(LoginRefusal, RepliesAndFreesTheSlot) {
   const Refusal& c = GetParam();
   ServerHarness server;
   if (c.change) c.change(server);
+  const std::string links = slurp(server.path("etc/accounts.txt"));
   ASSERT_TRUE(server.start_listening()) << server.log();
   TestClient client;
   EXPECT_EQ(c.reply, client.log_in(server.port(), c.words())) << server.log();
@@ -64,6 +73,10 @@ TEST_P(LoginRefusal, RepliesAndFreesTheSlot) {
     EXPECT_TRUE(contains(server.log(), c.log_line)) << c.log_line << "\n" << server.log();
   }
   EXPECT_FALSE(contains(server.log(), "has joined the game"));
+  // Nothing is made: no link, no file.
+  EXPECT_EQ(links, slurp(server.path("etc/accounts.txt")));
+  const LoginWords words = c.words();
+  if (words.new_character) EXPECT_FALSE(std::filesystem::exists(server.path("splayers/" + words.character + ".plr")));
   // Passwords never reach the log.
   for (const char* secret : {TESTER_PW, "wrong-pw"}) EXPECT_FALSE(contains(server.log(), secret)) << secret;
 }
@@ -168,6 +181,26 @@ INSTANTIATE_TEST_SUITE_P(
                   return w;
                 },
                 "C9", ""},
+        // A file the login needs that is there but cannot be read now is neither a wrong
+        // password nor a missing or foreign character; the log names the file and why.
+        Refusal{"PasswordFileUnreadable", [](ServerHarness& s) { replace_by_folder(s, "etc/passwd.txt"); },
+                [] { return LoginWords::existing(TESTER, TESTER_PW, "Anna"); }, "CR",
+                "the login cannot read etc/passwd.txt (Is a directory)"},
+        Refusal{"AccountsFileUnreadable",
+                [](ServerHarness& s) { replace_by_folder(s, "etc/accounts.txt"); },
+                [] { return LoginWords::existing(TESTER, TESTER_PW, "Anna"); }, "CR",
+                "the login cannot read etc/accounts.txt (Is a directory)"},
+        Refusal{"PlayerFileUnreadable",
+                [](ServerHarness& s) {
+                  append_line(s, "etc/accounts.txt", "tester1:Anna");
+                  std::filesystem::create_directories(s.path("splayers/Anna.plr"));
+                },
+                [] { return LoginWords::existing(TESTER, TESTER_PW, "Anna"); }, "CR",
+                "Player::load: cannot read splayers/Anna.plr (Is a directory)"},
+        // Without the links it holds, a new one cannot be added: nothing is made.
+        Refusal{"NewCharacterWhileTheAccountsFileIsUnreadable",
+                [](ServerHarness& s) { replace_by_folder(s, "etc/accounts.txt"); }, [] { return new_warrior("Anna"); },
+                "CR", "the login cannot read etc/accounts.txt (Is a directory)"},
         Refusal{"BannedAccount", nullptr,
                 [] { return LoginWords::creating("testbanned", "testbanned-pw", "Banned", HUMAN, WARRIOR,
                                                  HUMAN_MALE_LOOK, 'M'); },
@@ -198,6 +231,47 @@ TEST(Login, ANewCharacterSurvivesAKillRightAfterHisCreation) {
   EXPECT_EQ(made.arms, back.arms);
   EXPECT_EQ(made.skills, back.skills);
   EXPECT_EQ(made.known_spells, back.known_spells);
+}
+
+// The reply to a new character of the account, who leaves again once he is in.
+std::string make_and_leave(ServerHarness& server, const std::string& account, const std::string& name) {
+  TestClient client;
+  const std::string reply =
+      client.log_in(server.port(), LoginWords::creating(account, account + "-pw", name, HUMAN, WARRIOR, HUMAN_MALE_LOOK, 'M'));
+  if (reply != "C0") return reply;
+  StartOfGame start;
+  EXPECT_TRUE(client.read_start_of_game(start)) << name;
+  client.send("q");
+  EXPECT_TRUE(server.wait_for_log(name + " (id=")) << name << "\n" << server.log();
+  return reply;
+}
+
+// New characters are bounded: five a minute for an account, and as many as the setting
+// says for what an account holds. Each refusal is "C8", the client's word for creation
+// refused, with a log line saying which bound; another account goes on meanwhile (every
+// client here comes from this computer's address, which is every local player's and is not
+// bounded), and the minute past, the account makes characters again.
+TEST(Login, NewCharactersAreBoundedByMinuteAndByAccount) {
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  server.set_setting("max_account_characters", "7");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ("C0", make_and_leave(server, "tester1", "First" + std::to_string(i)));
+  EXPECT_EQ("C8", make_and_leave(server, "tester1", "Sixth")) << server.log();
+  EXPECT_TRUE(server.wait_for_log("New character Sixth refused: the account tester1 made 5 new characters in the "
+                                  "last minute"))
+      << server.log();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ("C0", make_and_leave(server, "tester2", "Second" + std::to_string(i)));
+  EXPECT_EQ("C0", make_and_leave(server, "tester3", "Third"));
+
+  ASSERT_TRUE(clock.advance(60000));
+  EXPECT_EQ("C0", make_and_leave(server, "tester1", "Sixth"));
+  EXPECT_EQ("C0", make_and_leave(server, "tester1", "Seventh"));
+  EXPECT_EQ("C8", make_and_leave(server, "tester1", "Eighth")) << server.log();
+  EXPECT_TRUE(server.wait_for_log("New character Eighth refused: the account tester1 holds 7 characters already"))
+      << server.log();
+  EXPECT_FALSE(std::filesystem::exists(server.path("splayers/Eighth.plr")));
+  EXPECT_TRUE(std::filesystem::exists(server.path("splayers/Seventh.plr")));
 }
 
 TEST(Login, EighteenWordsAreAnotherVersion) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/login_protocol.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
 #include "tests/server/real_server_entry.h"
@@ -152,6 +153,74 @@ TEST_P(OneCallFails, AServerKilledAfterItStartsOnFilesAsOneSavePointLeftThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, OneCallFails, ::testing::ValuesIn(FAULTS), fault_name);
+
+// Where a new character of the bundled world starts: the town's bind point.
+constexpr const char* NEW_CHARACTER_SQUARE = "\nX=7\nY=7\nZ=1\n";
+
+// The first save of a new character fails once, and is tried again a few seconds later.
+class NewCharacterFirstSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.remove_spawners(TOWN);
+    server.set_environment("DREL_CRASH_AT", "temporary write:1:EIO");
+    ASSERT_TRUE(server.start_listening()) << server.log();
+  }
+
+  // The client's login line for a new character is sent, and his save has failed.
+  void begin(TestClient& client, const LoginWords& words) {
+    ASSERT_TRUE(client.connect(server.port()));
+    ASSERT_EQ(0, client.read_ack());
+    client.send(words.line());
+    ASSERT_TRUE(server.wait_for_log("cannot save: write of ")) << server.log();
+  }
+
+  ServerHarness server;
+  ClockShiftControl clock{server};
+};
+
+// A client that waits is told, every few seconds of the wait, that its character is still
+// being made, and is let in once the save is tried again and lands.
+TEST_F(NewCharacterFirstSave, AClientThatWaitsIsToldAndLetIn) {
+  TestClient nell;
+  LoginWords words = LoginWords::creating("tester1", "tester1-pw", "Nell", 0, 0, 0x200, 'M');
+  words.version = LOGIN_VERSION_WAITS;
+  begin(nell, words);
+  for (int told = 0; told < 2; ++told) {
+    ASSERT_TRUE(clock.advance(2000));
+    std::string line;
+    ASSERT_TRUE(nell.receive(line)) << server.log();
+    EXPECT_EQ(LOGIN_STILL_MAKING, line);
+  }
+  ASSERT_TRUE(clock.advance(2000));
+  std::string reply;
+  while (nell.receive(reply) && reply == LOGIN_STILL_MAKING) {
+  }
+  EXPECT_EQ("C0", reply) << server.log();
+  StartOfGame start;
+  EXPECT_TRUE(nell.read_start_of_game(start)) << server.log();
+  EXPECT_TRUE(server.wait_for_log("the game saves again, after 1 failed attempts")) << server.log();
+}
+
+// A new character whose connection closed while his file waited for the disk comes back
+// where a new character starts.
+TEST_F(NewCharacterFirstSave, OneWhoLeftMeanwhileComesInWhereNewCharactersStart) {
+  {
+    TestClient olaf;
+    begin(olaf, LoginWords::creating("tester2", "tester2-pw", "Olaf", 0, 0, 0x200, 'M'));
+  }
+  ASSERT_TRUE(server.wait_for_log("player 0 socket closed.")) << server.log();
+  ASSERT_TRUE(clock.advance(6000));
+  const std::string saved = server.file_once_holding("splayers/Olaf.plr", "NAME=Olaf");
+  EXPECT_NE(std::string::npos, saved.find(NEW_CHARACTER_SQUARE)) << saved;
+  std::unique_ptr<TestClient> olaf = enter_again(server, "Olaf", "tester2");
+  ASSERT_TRUE(olaf);
+  // His square, as the answer to a question of where he is says it.
+  olaf->send("^ i");
+  std::string line;
+  while (olaf->receive(line) && line.rfind("L ", 0) != 0) {
+  }
+  EXPECT_EQ("L 1 7 7", line) << server.log();
+}
 
 }  // namespace
 }  // namespace save_faults

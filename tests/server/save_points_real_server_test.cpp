@@ -349,9 +349,18 @@ TEST_P(GoodsWhileNothingCanBeWritten, AStopThatCannotSaveFailsAndNamesWhatItLost
 INSTANTIATE_TEST_SUITE_P(Faults, GoodsWhileNothingCanBeWritten, ::testing::Values(Fault::FullDisk, Fault::ReadOnly),
                          fault_name);
 
+// Nell (tester2) asks to be made while nothing can be saved: the save of her file fails.
+void ask_to_make_nell(ServerHarness& server, TestClient& nell) {
+  ASSERT_TRUE(nell.connect(server.port()));
+  ASSERT_EQ(0, nell.read_ack());
+  nell.send(LoginWords::creating("tester2", "tester2-pw", "Nell", 0, 0, 0x200, 'M').line());
+  ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+}
+
 // A new character is told he is in the game only once his file is on disk, and the game
-// goes on while it is not: with his folder read-only Nell waits unanswered while Dora plays;
-// once the disk takes the file he is in, and the file is there.
+// goes on while it is not: with his folder read-only Nell waits unanswered while Dora plays
+// (her client is of a version that would take any line for the reply); once the disk takes
+// the file he is in, and the file is there.
 TEST(NewCharacterLogin, HeIsInTheGameOnlyOnceHisFileIsOnDisk) {
   ServerHarness server;
   ClockShiftControl clock{server};
@@ -364,10 +373,8 @@ TEST(NewCharacterLogin, HeIsInTheGameOnlyOnceHisFileIsOnDisk) {
   disks.read_only(true);
 
   TestClient nell;
-  ASSERT_TRUE(nell.connect(server.port()));
-  ASSERT_EQ(0, nell.read_ack());
-  nell.send(LoginWords::creating("tester2", "tester2-pw", "Nell", 0, 0, 0x200, 'M').line());
-  ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+  ask_to_make_nell(server, nell);
+  if (HasFatalFailure()) return;
   // Dora's question is answered in a pass after the one that found the save failed: any
   // answer to Nell sent then has reached her socket by now.
   ask(*dora, {}, TOWN, 24, 15);
@@ -391,6 +398,69 @@ TEST(NewCharacterLogin, HeIsInTheGameOnlyOnceHisFileIsOnDisk) {
   EXPECT_TRUE(fs::exists(server.path("splayers/Nell.plr")));
   StartOfGame start;
   EXPECT_TRUE(nell.read_start_of_game(start)) << server.log();
+}
+
+// The new character's link to his account and his file land together: with etc/ full or
+// read-only neither is written and Nell waits; once the disk takes them she is in, leaves,
+// and logs in again.
+class NewCharacterLink : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(NewCharacterLink, LandsWithHisFile) {
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  SmallDisks disks{server, {"etc"}};
+  if (!disks.ok()) GTEST_SKIP() << "no file systems of the test's own on this machine";
+  server.remove_spawners(TOWN);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  if (GetParam() == Fault::FullDisk)
+    disks.fill();
+  else
+    disks.read_only(true);
+
+  TestClient nell;
+  ask_to_make_nell(server, nell);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(fs::exists(server.path("splayers/Nell.plr")));
+  EXPECT_EQ(std::string::npos, slurp(server.path("etc/accounts.txt")).find("Nell"));
+
+  if (GetParam() == Fault::FullDisk)
+    disks.empty();
+  else
+    disks.read_only(false);
+  ASSERT_TRUE(clock.advance(6000));
+  std::string line;
+  ASSERT_TRUE(nell.receive(line)) << server.log();
+  ASSERT_EQ("C0", line);
+  StartOfGame start;
+  ASSERT_TRUE(nell.read_start_of_game(start)) << server.log();
+  nell.send("q");
+  ASSERT_TRUE(server.wait_for_log("Nell (id=")) << server.log();
+  EXPECT_NE(std::string::npos, slurp(server.path("etc/accounts.txt")).find("\ntester2:Nell\n"));
+  EXPECT_TRUE(enter_again(server, "Nell", "tester2")) << server.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NewCharacterLink, ::testing::Values(Fault::FullDisk, Fault::ReadOnly), fault_name);
+
+// A server killed while neither could be written starts again without a trace of her: no
+// file, no link, and her account may make her anew.
+TEST(NewCharacterLogin, AKillBeforeHisFileAndLinkLandLeavesNeither) {
+  ServerHarness server;
+  SmallDisks disks{server, {"etc"}};
+  if (!disks.ok()) GTEST_SKIP() << "no file systems of the test's own on this machine";
+  server.remove_spawners(TOWN);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  disks.read_only(true);
+  TestClient nell;
+  ask_to_make_nell(server, nell);
+  if (HasFatalFailure()) return;
+  server.stop(SIGKILL);
+  disks.read_only(false);
+
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  EXPECT_FALSE(fs::exists(server.path("splayers/Nell.plr")));
+  EXPECT_EQ(std::string::npos, slurp(server.path("etc/accounts.txt")).find("Nell"));
+  EXPECT_TRUE(enter_new(server, "Nell", "tester2")) << server.log();
 }
 
 // Dora gives Tam 5 gold and leaves, and the save point's rename of Tam's file fails (a

@@ -25,6 +25,7 @@
 #include "common/program.h"
 #include "platform/clock.h"
 #include "server/main_loop.h"
+#include "server/sessions/creation_limits.h"
 #include "server/timers.h"
 #include "services/game_clock.h"
 #include "services/player_log_budget.h"
@@ -95,8 +96,10 @@ class SessionTest : public ::testing::Test {
     start_clock = platform::now_ms();
     curr_s = 0;
     last_timer_second = 0;
-    // The budgets of log lines and speech start whole, as in a server just started.
+    // The budgets of log lines and speech start whole, as in a server just started, and
+    // so do the minutes of new characters.
     forget_log_budgets();
+    forget_new_characters();
     ASSERT_EQ(0, net.sckListen(0, MAX_PLAYERS));
     loop_ = std::make_unique<MainLoop>();
     load_level(TOWN);

@@ -15,11 +15,13 @@
 
 #include "common/net/socket.h"
 
-// The words of a login line as the game's client fills them in: "C", a number the server
-// does not read, account, password, character, the dungeon-master password ("x": none),
+// The words of a login line as the game's client fills them in: "C", the login version
+// (common/login_protocol.h; by default one older than any the server answers differently),
+// account, password, character, the dungeon-master password ("x": none),
 // the program's name, the machine, "x" three times, the new-character flag, look, class,
 // gender, a number the server does not read, "0", the hidden-logon flag and the race.
 struct LoginWords {
+  unsigned version = 0x2a;
   std::string account, password, character;
   std::string dm_password = "x";
   std::string machine_id = "1A2B3C4D";

@@ -138,12 +138,13 @@ TEST_F(SettingsCommands, CoinsStayWithoutADatabaseAndDeletionIsForGood) {
             type("Cy", "/delete delete"));
   client("Cy").send("T /delete DELETE");
   EXPECT_TRUE(server_.wait_for_log("Character n=Cy a=tester3 DELETED by request!")) << server_.log();
-  EXPECT_EQ(std::string::npos, slurp(accounts).find("tester3:Cy"));
-  // His client leaves on the server's word, and the file goes with him.
+  // His client leaves on the server's word, and the file goes with him, in the same save
+  // as his link.
   forget("Cy");
   const std::string file = server_.path("splayers/Cy.plr");
   for (int tries = 0; tries < 200 && std::filesystem::exists(file); ++tries) talk::heard(client("Anna"), "Anna");
   EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(std::string::npos, slurp(accounts).find("tester3:Cy"));
 }
 
 }  // namespace

@@ -269,7 +269,8 @@ class Player : public Sentient {
   // 1, or 0 (outputs untouched) for a dungeon master whose weapon in use is cursed.
   int get_weapon_effect_bonus(float& damage_bonus, float& skill_bonus);
 
-  // The player file (player_file.cpp): 0 read, 1 no file, 2 malformed.
+  // The player file (player_file.cpp): 0 read, 1 no file, 2 malformed, or
+  // PLAYER_FILE_UNREADABLE (player_file.h).
   int load(const std::string& char_name, const std::string& dir);
   int delete_plr_file(const std::string& dir) const;
 

@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "common/data/skills_classes.h"
@@ -39,6 +41,13 @@ bool refuse_name(const char* what, const std::string& name) {
   if (is_valid_player_name(name)) return false;
   writelog("%s: refusing the player name [%s]", what, one_line(name).c_str());
   return true;
+}
+
+// A file that is there but cannot be read now (a full table of open files, a failing
+// disk) is not a missing character: the log says which file and why.
+int unreadable(const std::string& path, int error) {
+  writelog("Player::load: cannot read %s (%s)", path.c_str(), std::strerror(error));
+  return PLAYER_FILE_UNREADABLE;
 }
 
 }  // namespace
@@ -169,6 +178,7 @@ int Player::load(const std::string& char_name, const std::string& dir) {
   const bool in_store = platform::state_file_in_store(path);
   struct stat info {};
   if (!in_store && ::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return unreadable(path, errno);
     trace.log("couldn't open %s", path.c_str());
     return 1;
   }
@@ -177,8 +187,10 @@ int Player::load(const std::string& char_name, const std::string& dir) {
     writelog("Player::load: %s is too large to be a player file", path.c_str());
     return 2;
   }
-  const std::optional<std::string> text = platform::read_state_file(path);
+  int error = 0;
+  const std::optional<std::string> text = platform::read_state_file(path, &error);
   if (!text) {
+    if (error != ENOENT) return unreadable(path, error);
     trace.log("couldn't open %s", path.c_str());
     return 1;
   }

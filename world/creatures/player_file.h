@@ -15,6 +15,10 @@ bool is_valid_player_name(std::string_view name);
 // Far beyond any character's file; a larger file is refused as malformed.
 constexpr size_t MAX_PLAYER_FILE_SIZE = size_t{16} << 20;
 
+// What Player::load answers for a file that is there but cannot be read now (a full table
+// of open files, a failing disk): logged with the file and the system's error.
+constexpr int PLAYER_FILE_UNREADABLE = 3;
+
 // The file of a character in `dir`. Names differ only by case on other systems, so an
 // existing file whose name matches ignoring case is the character's file.
 std::string player_file_path(const std::string& dir, const std::string& name);
