@@ -207,7 +207,9 @@ void remove_slot(int slot, Removal how, RemovalLine line) {
   const int online = count_players_online(true);
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);
-  tell_the_others(slot, p, announce, level_changed);
+  // Only a character who was in the game has left it: a connection that never logged in
+  // was never announced.
+  tell_the_others(slot, p, announce && was_in_game, level_changed);
   if (line == RemovalLine::written) log_removal(slot, p, announce && was_in_game, online, saved_file);
   update_kills(slot);
   if (following_dm == slot) following_dm = -1;

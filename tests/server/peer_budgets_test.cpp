@@ -226,6 +226,30 @@ TEST_F(PeerBudgets, ComingAndGoingInALoopReachTheOthersWithinTheBudget) {
   EXPECT_EQ(static_cast<size_t>(ROUNDS), count_containing(server.log_lines(), "Anna has joined the game (id="));
 }
 
+// A connection that never logged in was never in the game: nobody hears that it left,
+// whether it quits, closes its connection or has its login refused.
+TEST_F(PeerBudgets, ConnectionsThatNeverLogInAreAnnouncedToNobody) {
+  TestClient bystander;
+  enter(bystander, server, "tester2", "Bert", true);
+  ASSERT_TRUE(served(bystander, "Bert", "ready"));
+  for (const char* way : {"quits", "closes", "is refused"}) {
+    const int removed = server.count_in_log("UNKNOWN (id=");
+    TestClient peer;
+    if (std::string(way) == "is refused") {
+      EXPECT_EQ("C3", peer.log_in(server.port(), LoginWords::existing("tester1", "wrong-pw", "Anna")));
+    } else {
+      ASSERT_TRUE(peer.connect(server.port()));
+      ASSERT_EQ(0, peer.read_ack());
+      if (std::string(way) == "quits")
+        peer.send("q");
+      else
+        peer.close();
+    }
+    EXPECT_TRUE(server.wait_for_log_count("UNKNOWN (id=", removed + 1)) << way << "\n" << server.log();
+  }
+  EXPECT_EQ(0u, heard_until_mark(bystander, "Bert", "listened", "has left the game"));
+}
+
 // Emotes nobody near hears cost nothing: a player who gestures alone past his budget is
 // heard by the first who comes.
 TEST_F(PeerBudgets, EmotesNobodyHearsCostNothing) {
