@@ -89,7 +89,7 @@ std::string LoginWords::line() const {
   char tail[96];
   std::snprintf(tail, sizeof tail, " x x x %d %x %d %c %x %d %d %d", new_character ? 1 : 0,
                 static_cast<unsigned>(avatar), cls, gender, 0x1d2u, 0, hidden, race);
-  return "C 2a " + account + " " + password + " " + character + " " + dm_password + " drel " + machine_id + tail;
+  return "C 2a " + account + " " + password + " " + character + " " + dm_password + " " + program + " " + machine_id + tail;
 }
 
 std::string TestClient::log_in(int port, const LoginWords& words) {
