@@ -1,6 +1,7 @@
 // Arbitrary login lines through the reader of the login line. Nothing may crash or trip a
 // sanitizer; a line it accepts has 19 words, each word it keeps is one word (not empty, no
-// white space), and the line rebuilt from the words it read is read the same again.
+// white space, no longer than a word may be), and the line rebuilt from the words it read
+// is read the same again.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,9 @@
 
 namespace {
 
-bool one_word(const std::string& w) { return !w.empty() && w.find_first_of(" \t\n\r\v\f") == std::string::npos; }
+bool one_word(const std::string& w) {
+  return !w.empty() && w.size() <= LOGIN_WORD_BYTES && w.find_first_of(" \t\n\r\v\f") == std::string::npos;
+}
 
 }  // namespace
 

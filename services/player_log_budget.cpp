@@ -1,9 +1,11 @@
 #include "services/player_log_budget.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "common/id_pool.h"
 #include "common/log.h"
@@ -25,8 +27,16 @@ struct Minute {
   bool over() const { return open() && curr_s - start >= PLAYER_LOG_MINUTE_SECONDS; }
 };
 
+// A minute of records of coming and going, with the addresses and machines written in it
+// whatever its bytes, and how many of the records left out came from others.
+struct RecordMinute : Minute {
+  std::vector<std::string> identities;
+  int further_identities = 0;
+};
+
 struct Budget {
-  Minute log, chat, emote;
+  Minute log, chat, emote, rows;
+  RecordMinute records;
 };
 
 // The budgets by key ("account <name>", "address <ip>"); past LOG_BUDGET_KEYS new keys
@@ -76,8 +86,24 @@ void close_emote_minute(const std::string& key, Minute& m) {
   m = Minute();
 }
 
+void close_record_minute(const std::string& key, RecordMinute& m) {
+  const PeerLogScope none(-1);
+  if (m.left_out > 0)
+    writelog("%s: %d logins and leavings left out of the log this minute, %d of them from further addresses or "
+             "machines",
+             key.c_str(), m.left_out, m.further_identities);
+  m = RecordMinute();
+}
+
+void close_rows_minute(const std::string& key, Minute& m) {
+  const PeerLogScope none(-1);
+  if (m.left_out > 0) writelog("%s: %d requests for database rows refused this minute", key.c_str(), m.left_out);
+  m = Minute();
+}
+
 // The minute the line falls in, begun when none is open.
-Minute& current(const std::string& key, Minute& m, void (*close)(const std::string&, Minute&)) {
+template <class M>
+M& current(const std::string& key, M& m, void (*close)(const std::string&, M&)) {
   if (m.over()) close(key, m);
   if (!m.open()) m.start = curr_s;
   return m;
@@ -176,13 +202,48 @@ bool take_emote_line(int id, size_t bytes) {
   return take_speech(current(key, budget_of(key).emote, close_emote_minute), bytes);
 }
 
+bool take_record_line(int id, size_t bytes) {
+  if (!valid_slot(id) || is_staff(id)) return true;
+  const Player& p = player_table[id];
+  const std::string key = key_of(id);
+  RecordMinute& m = current(key, budget_of(key).records, close_record_minute);
+  const std::string identity = p.ip + " " + p.hdd;
+  const bool listed = std::find(m.identities.begin(), m.identities.end(), identity) != m.identities.end();
+  const bool first = !listed && m.identities.size() < RECORD_IDENTITIES_PER_MINUTE;
+  if (first) m.identities.push_back(identity);
+  if (first || m.bytes + bytes <= RECORD_BYTES_PER_MINUTE) {
+    ++m.written;
+    m.bytes += bytes;
+    return true;
+  }
+  ++m.left_out;
+  if (!listed) ++m.further_identities;
+  return false;
+}
+
+bool take_database_row(int id) {
+  if (!valid_slot(id)) return false;
+  const std::string key = key_of(id);
+  Minute& m = current(key, budget_of(key).rows, close_rows_minute);
+  if (m.written < DATABASE_ROWS_PER_MINUTE) {
+    ++m.written;
+    return true;
+  }
+  ++m.left_out;
+  net.sckSend(id, "M %s", DATABASE_ROWS_SPENT_NOTICE);
+  return false;
+}
+
 void close_player_log_minutes() {
   for (auto it = budgets.begin(); it != budgets.end();) {
     Budget& b = it->second;
     if (b.log.over()) close_log_minute(it->first, b.log);
     if (b.chat.over()) close_chat_minute(it->first, b.chat);
     if (b.emote.over()) close_emote_minute(it->first, b.emote);
-    it = b.log.open() || b.chat.open() || b.emote.open() ? std::next(it) : budgets.erase(it);
+    if (b.records.over()) close_record_minute(it->first, b.records);
+    if (b.rows.over()) close_rows_minute(it->first, b.rows);
+    const bool open = b.log.open() || b.chat.open() || b.emote.open() || b.records.open() || b.rows.open();
+    it = open ? std::next(it) : budgets.erase(it);
   }
 }
 
@@ -191,6 +252,8 @@ void forget_log_budgets() {
     close_log_minute(key, b.log);
     close_chat_minute(key, b.chat);
     close_emote_minute(key, b.emote);
+    close_record_minute(key, b.records);
+    close_rows_minute(key, b.rows);
   }
   budgets.clear();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What one peer may add to the files the server grows, and send to others, in a minute. A
-// client that sends bad lines, chat or connections in a loop would otherwise grow the log
-// and the chat log without bound, and flood whoever hears him.
+// What one peer may add to the files the server grows and to the database, and send to
+// others, in a minute. A client that sends bad lines, chat, connections or logins in a loop
+// would otherwise grow the log, the chat log and the database without bound, and flood
+// whoever hears him.
 //
 // A budget belongs to the account a peer has logged in with, and before that to his
 // address, never to his connection: logging in again, or connecting again, finds the
@@ -21,7 +22,17 @@
 // - emotes, by command or packet, and what other commands announce (a roll), his joining
 //   and his leaving the game among them: as much again, apart from his speech; past it
 //   he alone sees them (the others are not told he came or went), without being told (his
-//   talk is not held back by his gestures), and the log counts them.
+//   talk is not held back by his gestures), and the log counts them;
+// - records of coming and going (a login with its address and machine, a character's
+//   leaving), apart from the log lines, so that lines he can repeat at will never hide
+//   who he is: the first record of each address and machine the account comes from in the
+//   minute is written (up to RECORD_IDENTITIES_PER_MINUTE of them), the others within
+//   RECORD_BYTES_PER_MINUTE; past it a record only repeats what the log holds, and is
+//   counted instead (the count written when the minute ends). Logging in and out in a
+//   loop thus grows the log by a bounded amount a minute;
+// - rows he adds to the database that outlast him (coins sent to the delivery bot, the
+//   accounts he ignores): past DATABASE_ROWS_PER_MINUTE his request is refused and he is
+//   told so.
 #include <cstddef>
 #include <string>
 
@@ -34,6 +45,15 @@ inline constexpr size_t LOG_BYTES_PER_MINUTE = 32 * 1024;
 inline constexpr int PLAYER_LOG_MINUTE_SECONDS = 60;
 inline constexpr int PLAYER_CHAT_LINES_PER_MINUTE = 40;
 inline constexpr size_t PLAYER_CHAT_BYTES_PER_MINUTE = 8000;
+// The records of coming and going of an account's minute: their bytes, and how many of
+// its addresses and machines are written whatever the bytes. A record holds a few words
+// of the login line (login_line.h bounds them).
+inline constexpr size_t RECORD_BYTES_PER_MINUTE = 24 * 1024;
+inline constexpr size_t RECORD_IDENTITIES_PER_MINUTE = 8;
+// The rows an account adds to the database in a minute.
+inline constexpr int DATABASE_ROWS_PER_MINUTE = 10;
+inline constexpr const char* DATABASE_ROWS_SPENT_NOTICE =
+    "You have asked too much of the database this minute: try again in a little while.";
 // How many accounts and addresses the table keeps apart at once.
 inline constexpr size_t LOG_BUDGET_KEYS = 1024;
 inline constexpr const char* CHAT_DROPPED_NOTICE = "You are speaking too much: what you say is not sent for now.";
@@ -59,6 +79,13 @@ void player_log_text(int id, const std::string& text);
 // and machine, a character leaving the game, a ban. Written whatever the budget of the peer
 // being handled: a budget spent on lines he can repeat at will must not hide who he is.
 void log_record(const char* format, ...) DREL_PRINTF(1, 2);
+// Whether a record of the coming or going of the player in slot `id`, of that many bytes,
+// is to be written (log_record), by his account's budget of records; counts it either way.
+// The staff's are all written.
+bool take_record_line(int id, size_t bytes);
+// Whether the player in slot `id` may add one more row to the database this minute; past
+// the budget false, and he is told.
+bool take_database_row(int id);
 // Whether a line of speech of that many bytes from the player in slot `id` may reach
 // others; past the budget false (and the player told, once a minute).
 bool take_chat_line(int id, size_t bytes);

@@ -16,6 +16,7 @@
 #include "services/database/query_thread.h"
 #include "services/inventory.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/server_calls.h"
 #include "social/clans.h"
@@ -77,6 +78,8 @@ void cmd_send_coins_to_delivery(CommandContext& ctx) {
   const Item coins = adamantium_coins();
   const int amount = next_int(ctx, 0);
   if (amount >= 1 && amount <= get_player_item_qty(ctx.id, coins)) {
+    // Each sending is a row of its own, kept after he has taken the coins again.
+    if (!take_database_row(ctx.id)) return;
     const int id = ctx.id;
     const std::string name = ctx.player.name;
     const bool handed_in = add_delivery(id, coins, amount, [id, name, coins, amount](bool written) {

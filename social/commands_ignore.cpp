@@ -10,6 +10,7 @@
 #include "services/database/player_waits.h"
 #include "services/database/queries.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
@@ -72,6 +73,8 @@ void add_ignored(int id, Player& p, const std::string& name) {
     send_message(id, "Invalid player name!");
     return;
   }
+  // The row outlasts him.
+  if (!take_database_row(id)) return;
   const Player& target = player_table[target_slot];
   // True when the row was added, false when the account was on the list already.
   ask_for<bool>(

@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "common/message_colours.h"
 #include "common/net/socket.h"
+#include "common/strings.h"
 #include "common/utils.h"
 #include "rules/experience.h"
 #include "rules/pets.h"
@@ -203,9 +204,11 @@ void check_bind_level(Player& p) {
 }
 
 void announce(int slot, Player& p, const std::string& program, bool aboard) {
-  log_record("%s has joined the game (id=%d ip=%s ac=%s bin=%s hdd=%s lvl=%d).  %d player(s) online.\n",
-             p.name.c_str(), slot, p.get_ip_subnet().c_str(), p.account_name.c_str(), program.c_str(), p.hdd.c_str(),
-             p.lvl, count_players_online(true));
+  const std::string record = sprintf_to_string(
+      "%s has joined the game (id=%d ip=%s ac=%s bin=%s hdd=%s lvl=%d).  %d player(s) online.\n", p.name.c_str(), slot,
+      p.get_ip_subnet().c_str(), p.account_name.c_str(), program.c_str(), p.hdd.c_str(), p.lvl,
+      count_players_online(true));
+  if (take_record_line(slot, record.size())) log_record("%s", record.c_str());
   send_world_time(slot);
   send_title(slot);
   if (!is_hidden_dm(p) && load_pet(slot, -1) > 0) writelog("Pet load failed for %s", p.name.c_str());

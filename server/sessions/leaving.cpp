@@ -162,7 +162,9 @@ void log_removal(int slot, const Player& p, bool in_full, int online, const std:
               : sprintf_to_string("%s (id=%d) quit/removed. %d player(s) online.", "UNKNOWN", slot, online);
   // The line of a removal that saved or deleted a file waits until that is on disk. A
   // connection that never entered the game is his to repeat at will: its line counts
-  // against his budget. A character's leaving is a record the staff keep.
+  // against his budget. A character's leaving is a record the staff keep, within his
+  // account's records of the minute.
+  if (in_full && !take_record_line(slot, line.size())) return;
   if (!saved_file.empty())
     log_when_saved(saved_file, line);
   else if (!in_full)
@@ -207,7 +209,9 @@ void remove_slot(int slot, Removal how, RemovalLine line) {
   const int online = count_players_online(true);
   if (shutdown_when_empty && online == 0) quit_flag = 1;
   party_member_left(slot, p.party);
-  tell_the_others(slot, p, announce, level_changed);
+  // Only a character who was in the game has left it: a connection that never logged in
+  // was never announced.
+  tell_the_others(slot, p, announce && was_in_game, level_changed);
   if (line == RemovalLine::written) log_removal(slot, p, announce && was_in_game, online, saved_file);
   update_kills(slot);
   if (following_dm == slot) following_dm = -1;

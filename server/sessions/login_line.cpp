@@ -27,6 +27,8 @@ std::vector<std::string_view> first_words(std::string_view text, size_t limit) {
 bool parse_login_line(std::string_view line, LoginLine& out) {
   const std::vector<std::string_view> w = first_words(line, LOGIN_LINE_WORDS);
   if (w.size() < static_cast<size_t>(LOGIN_LINE_WORDS)) return false;
+  for (std::string_view word : w)
+    if (word.size() > LOGIN_WORD_BYTES) return false;
   out.version = parse_hex(std::string(w[1]));
   out.account = w[2];
   out.password = w[3];

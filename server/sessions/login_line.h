@@ -4,10 +4,15 @@
 // the machine, whether a new character is made (with its look, class, gender and race)
 // and whether a dungeon master logs on hidden; word 1 is the client's login version
 // (common/login_protocol.h). Words 8 to 10, 15 and 16 are not read.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 constexpr int LOGIN_LINE_WORDS = 19;
+// The longest word of the line that is read. A client's words are names, passwords, a
+// program's file name and a machine's number, far shorter; longer ones would only grow the
+// log, which records several of them at each login.
+constexpr size_t LOGIN_WORD_BYTES = 128;
 
 struct LoginLine {
   unsigned version = 0;     // word 1, hexadecimal; 0 when it is none
@@ -26,5 +31,5 @@ struct LoginLine {
 };
 
 // Reads the first 19 words of the line (further words are ignored); false when the line
-// has fewer (a client of another version).
+// has fewer, or one of them is longer than LOGIN_WORD_BYTES (a client of another version).
 bool parse_login_line(std::string_view line, LoginLine& out);

@@ -1,8 +1,8 @@
 // What a player logged into the real drelsv gets from the database: the happy hour's
 // announcements, the account's deliveries (exactly once, also across a server that dies
-// half-way), the coins he sends to another character of his account, the other servers'
-// chat unless he ignores the sender, all of it for an account name holding a quote; and a
-// login without a database.
+// half-way), the coins he sends to another character of his account (and the rows he adds
+// a minute), the other servers' chat unless he ignores the sender, all of it for an
+// account name holding a quote; and a login without a database.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "services/player_log_budget.h"
 #include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
 #include "tests/database/server_with_database.h"
@@ -327,6 +328,46 @@ TEST_F(ServerWithDatabase, CoinsBoughtFromTheMoneyChangerReachAnotherCharacterOf
   ASSERT_TRUE(enter(abe, new_warrior(TESTER1, TESTER1_PW, "Abe")));
   abe.send("T /held");
   EXPECT_TRUE(wait_for_line(abe, "coins=2")) << server.log();
+}
+
+// The rows an account adds to the database (the coins it sends to the delivery bot, the
+// accounts it ignores) keep to a budget a minute: past it a request is refused and the
+// player told, his coins kept; the next minute takes them again.
+TEST_F(ServerWithDatabase, TheRowsAnAccountAddsKeepToABudgetAMinute) {
+  use_clock_shift();
+  const std::string hooks = server.path("scripts/players.lua");
+  spit(hooks, slurp(hooks) + coin_words(100));
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient anna, bert;
+  ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+  ASSERT_TRUE(enter(bert, new_warrior("tester2", "tester2-pw", "Bert")));
+  anna.send("T /coins");
+  ASSERT_TRUE(wait_for_line(anna, "coins=100"));
+  constexpr int PAST = 3;
+  for (int i = 0; i < DATABASE_ROWS_PER_MINUTE + PAST; ++i) anna.send("T /sendcoins 1");
+  anna.send("T /ignore Bert");
+  const std::string refusal = std::string("M ") + DATABASE_ROWS_SPENT_NOTICE;
+  int sent = 0, refused = 0;
+  for (std::string line; (sent < DATABASE_ROWS_PER_MINUTE || refused < PAST + 1) && anna.receive(line, WAIT_MS);) {
+    sent += line.find(" (x1) sent to the delivery bot!") != std::string::npos;
+    refused += line == refusal;
+  }
+  EXPECT_EQ(DATABASE_ROWS_PER_MINUTE, sent) << server.log();
+  EXPECT_EQ(PAST + 1, refused);
+  anna.send("T /held");
+  EXPECT_TRUE(wait_for_line(anna, "coins=" + std::to_string(100 - DATABASE_ROWS_PER_MINUTE)));
+  EXPECT_EQ(std::to_string(DATABASE_ROWS_PER_MINUTE),
+            test_mariadb().value("select count(*) from delivery where delTo='tester1'"));
+  EXPECT_EQ("0", test_mariadb().value("select count(*) from ignorePlayer"));
+
+  advance_clock(MINUTE_MS);
+  anna.send("T /ignore Bert");
+  EXPECT_TRUE(wait_for_line(anna, "Done: Bert (and all their alts) added to your ignore list.")) << server.log();
+  anna.send("T /sendcoins 1");
+  EXPECT_TRUE(wait_for_line(anna, " (x1) sent to the delivery bot!")) << server.log();
+  EXPECT_EQ("1", test_mariadb().value("select count(*) from ignorePlayer where igIgnorer='tester1'"));
+  EXPECT_EQ(std::to_string(DATABASE_ROWS_PER_MINUTE + 1),
+            test_mariadb().value("select count(*) from delivery where delTo='tester1'"));
 }
 
 TEST_F(ServerWithDatabase, OtherServersChatReachesThePlayersWhoDoNotIgnoreTheSender) {

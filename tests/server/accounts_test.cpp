@@ -474,6 +474,28 @@ TEST(LoginLineWords, NineteenWordsOrMore) {
   EXPECT_FALSE(l.hidden);
 }
 
+// Each of the 19 words is read whole up to its bound and refused past it, whichever word it
+// is; words after the 19th are not read, whatever their length.
+TEST(LoginLineWords, AWordPastItsBoundRefusesTheLine) {
+  std::vector<std::string> words;
+  split("C 1 acc pw Name x drel 1A x x x 0 20b 2 F 1d2 0 0 1", " ", words);
+  ASSERT_EQ(static_cast<size_t>(LOGIN_LINE_WORDS), words.size());
+  const auto line_with = [&words](size_t at, const std::string& word) {
+    std::string line;
+    for (size_t i = 0; i < words.size(); ++i) line += (i ? " " : "") + (i == at ? word : words[i]);
+    return line;
+  };
+  LoginLine l;
+  for (size_t at = 1; at < words.size(); ++at) {
+    const std::string longest(LOGIN_WORD_BYTES, '7');
+    EXPECT_TRUE(parse_login_line(line_with(at, longest), l)) << "word " << at;
+    EXPECT_FALSE(parse_login_line(line_with(at, longest + "7"), l)) << "word " << at;
+  }
+  EXPECT_TRUE(parse_login_line(line_with(6, std::string(LOGIN_WORD_BYTES, 'd')), l));
+  EXPECT_EQ(std::string(LOGIN_WORD_BYTES, 'd'), l.program);
+  EXPECT_TRUE(parse_login_line(line_with(0, "C") + " " + std::string(30000, 'x'), l)) << "a 20th word is not read";
+}
+
 class NewCharacters : public AccountFiles {
  protected:
   void SetUp() override {

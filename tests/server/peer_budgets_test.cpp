@@ -1,7 +1,8 @@
 // The budgets of what a peer may add to the log and say to others, on the real server:
 // they belong to his account (before his login, to his address), so that logging in or
-// connecting again finds them as they were left; emotes by packet pay as "/me" does; and
-// every line the server logs for a peer, an inventory resync's among them, counts.
+// connecting again finds them as they were left; emotes by packet pay as "/me" does;
+// every line the server logs for a peer, an inventory resync's among them, counts; and
+// the records of his coming and going are kept apart from his lines, bounded all the same.
 //
 // A budget is a minute of the server's clock: a test that runs long meets a new minute.
 // The bounds allow a budget for each minute the time stamps of the lines counted span,
@@ -9,13 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "common/strings.h"
+#include "server/sessions/login_line.h"
 #include "services/player_log_budget.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -101,10 +105,35 @@ size_t minutes_of(const ServerHarness& server, const std::string& part) {
   return static_cast<size_t>(first < 0 ? 0 : (last - first) / 60) + 2;
 }
 
+// How many minutes of a budget the log's lines from byte `from` on can fall in, when none
+// of the budgets they count against began its minute before them.
+size_t minutes_from(const ServerHarness& server, size_t from) {
+  long long first = -1, last = -1;
+  std::vector<std::string> lines;
+  split(server.log().substr(from), "\n", lines);
+  for (const std::string& line : lines) {
+    const long long at = stamp_seconds(line);
+    if (at < 0) continue;
+    if (first < 0) first = at;
+    last = at;
+  }
+  return static_cast<size_t>(first < 0 ? 0 : (last - first) / 60) + 1;
+}
+
+// Logs in from a new connection; a login that finds the character still in the game (the
+// server has not read the end of his last connection yet) is tried again.
+std::string log_in_once_gone(TestClient& client, int port, const LoginWords& words) {
+  std::string reply;
+  for (int tries = 0; tries < 1000 && (reply = client.log_in(port, words)) == "C4"; ++tries) {
+  }
+  return reply;
+}
+
 class PeerBudgets : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server.start_listening()) << server.log(); }
   ServerHarness server;
+  ClockShiftControl clock{server};
 };
 
 // Emotes by packet, of 900 bytes each: a bystander hears them up to the speech budget, as
@@ -206,6 +235,14 @@ TEST_F(PeerBudgets, TheRecordsOfComingAndGoingOutlastASpentBudget) {
     if (contains(l, "Amy has joined the game (id=")) login = l;
   EXPECT_TRUE(contains(login, " ip=127.0.0.0 ac=tester1 bin=")) << server.log();
   EXPECT_TRUE(contains(login, " hdd=")) << login;
+
+  // Her own character again, one that exists: his record is written while the server
+  // handles his login line, which his spent budget would otherwise hold back.
+  leave(spender);
+  TestClient back;
+  enter(back, server, "tester1", "Anna", false);
+  ASSERT_TRUE(served(back, "Anna", "back"));
+  EXPECT_EQ(2u, count_containing(server.log_lines(), "Anna has joined the game (id=")) << server.log();
 }
 
 // A player logging in and out in a loop: the others hear of his coming and going within
@@ -224,6 +261,30 @@ TEST_F(PeerBudgets, ComingAndGoingInALoopReachTheOthersWithinTheBudget) {
   EXPECT_GE(heard, 1u);
   EXPECT_LE(heard, PLAYER_CHAT_LINES_PER_MINUTE * minutes_of(server, "Anna has joined the game")) << server.log();
   EXPECT_EQ(static_cast<size_t>(ROUNDS), count_containing(server.log_lines(), "Anna has joined the game (id="));
+}
+
+// A connection that never logged in was never in the game: nobody hears that it left,
+// whether it quits, closes its connection or has its login refused.
+TEST_F(PeerBudgets, ConnectionsThatNeverLogInAreAnnouncedToNobody) {
+  TestClient bystander;
+  enter(bystander, server, "tester2", "Bert", true);
+  ASSERT_TRUE(served(bystander, "Bert", "ready"));
+  for (const char* way : {"quits", "closes", "is refused"}) {
+    const int removed = server.count_in_log("UNKNOWN (id=");
+    TestClient peer;
+    if (std::string(way) == "is refused") {
+      EXPECT_EQ("C3", peer.log_in(server.port(), LoginWords::existing("tester1", "wrong-pw", "Anna")));
+    } else {
+      ASSERT_TRUE(peer.connect(server.port()));
+      ASSERT_EQ(0, peer.read_ack());
+      if (std::string(way) == "quits")
+        peer.send("q");
+      else
+        peer.close();
+    }
+    EXPECT_TRUE(server.wait_for_log_count("UNKNOWN (id=", removed + 1)) << way << "\n" << server.log();
+  }
+  EXPECT_EQ(0u, heard_until_mark(bystander, "Bert", "listened", "has left the game"));
 }
 
 // Emotes nobody near hears cost nothing: a player who gestures alone past his budget is
@@ -257,6 +318,91 @@ TEST_F(PeerBudgets, LongRefusedLinesAreHeldToTheBudgetsBytes) {
     }
   EXPECT_GE(lines, 1u);
   EXPECT_LE(bytes, LOG_BYTES_PER_MINUTE * minutes_of(server, "Unexpected msg from player Anna")) << lines << " lines";
+}
+
+// The records of a loop's logins and leavings: how many, and their bytes.
+struct Records {
+  size_t joins = 0, leavings = 0, bytes = 0;
+};
+
+Records records_of(const ServerHarness& server, const std::string& name) {
+  Records r;
+  for (const std::string& l : server.log_lines()) {
+    const bool join = contains(l, name + " has joined the game (id="), leaving = l.rfind(name + " (id=", 0) == 0;
+    r.joins += join;
+    r.leavings += leaving;
+    if (join || leaving) r.bytes += l.size();
+  }
+  return r;
+}
+
+// How many records the minutes that have ended left out for the account.
+size_t records_left_out(const ServerHarness& server, const std::string& account) {
+  size_t n = 0;
+  const std::string summary = "account " + account + ": ";
+  for (const std::string& l : server.log_lines()) {
+    const size_t at = l.find(summary);
+    if (at == std::string::npos || !contains(l, " logins and leavings left out of the log this minute")) continue;
+    n += static_cast<size_t>(std::atoi(l.c_str() + at + summary.size()));
+  }
+  return n;
+}
+
+// Logging in and out in a loop, leaving by "q" or by closing the connection, from three
+// machines, with a program name and machine ids as long as the login line's words may be
+// and now and then far longer: the log grows by about 64 KiB a minute at most. The first
+// login from each machine is written; the other records within the account's budget of
+// them, and what is left out is counted once its minute has ended.
+TEST_F(PeerBudgets, ALoginLoopGrowsTheLogByABoundedAmountAMinute) {
+  constexpr int ROUNDS = 80;
+  constexpr size_t LOOP_BYTES_PER_MINUTE = 64 * 1024;
+  // Far more than a record of this loop holds.
+  constexpr size_t RECORD_BYTES = 512;
+  const std::string program(LOGIN_WORD_BYTES, 'p');
+  const std::string machines[] = {std::string(LOGIN_WORD_BYTES, 'A'), std::string(LOGIN_WORD_BYTES, 'B'),
+                                  std::string(LOGIN_WORD_BYTES, 'C')};
+  const size_t from = server.log().size();
+  for (int round = 0; round < ROUNDS; ++round) {
+    LoginWords words = warrior("tester1", "Anna", round == 0);
+    words.program = program;
+    words.machine_id = machines[round % 3];
+    TestClient looper;
+    ASSERT_EQ("C0", log_in_once_gone(looper, server.port(), words)) << server.log();
+    StartOfGame start;
+    ASSERT_TRUE(looper.read_start_of_game(start));
+    // The last round quits, so that every leaving is read by the end of the loop.
+    if (round % 2)
+      leave(looper);
+    else
+      looper.close();
+    if (round % 10 != 9) continue;
+    LoginWords far = warrior("tester1", "Anna", false);
+    far.program = far.machine_id = std::string(30000, 'f');
+    TestClient refused;
+    EXPECT_EQ("C1", log_in_once_gone(refused, server.port(), far));
+  }
+  const size_t minutes = minutes_from(server, from);
+  EXPECT_LE(server.log().size() - from, LOOP_BYTES_PER_MINUTE * minutes) << minutes << " minutes";
+  const Records loop = records_of(server, "Anna");
+  EXPECT_LE(loop.bytes, (RECORD_BYTES_PER_MINUTE + RECORD_IDENTITIES_PER_MINUTE * RECORD_BYTES) * minutes)
+      << loop.joins << " logins, " << loop.leavings << " leavings written";
+  for (const std::string& machine : machines)
+    EXPECT_TRUE(contains(server.log(), " ip=127.0.0.0 ac=tester1 bin=" + program + " hdd=" + machine + " "))
+        << machine[0];
+
+  // A minute on, the account's records begin again: her next login is written, and what
+  // the loop's minutes left out has been counted. Every record of the loop is either in
+  // the log or in the count (a leaving is written once her file is saved).
+  ASSERT_TRUE(clock.advance(PLAYER_LOG_MINUTE_SECONDS * 1000));
+  TestClient after;
+  enter(after, server, "tester1", "Anna", false);
+  const size_t left_out = records_left_out(server, "tester1");
+  EXPECT_GE(left_out, 1u) << "the loop went past the budget";
+  const size_t joins = records_of(server, "Anna").joins;
+  const int leavings = 2 * ROUNDS + 1 - static_cast<int>(joins + left_out);
+  EXPECT_TRUE(server.wait_for_log_count("Anna (id=", leavings)) << joins << " logins written, " << left_out
+                                                                 << " records left out";
+  EXPECT_EQ(static_cast<size_t>(leavings), records_of(server, "Anna").leavings);
 }
 
 }  // namespace

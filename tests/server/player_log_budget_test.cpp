@@ -104,6 +104,51 @@ TEST_F(PlayerLogBudget, TheBudgetIsTheAccountsOrTheAddressesNotTheSlots) {
   EXPECT_TRUE(log_.has("account tester1: 1 refused")) << log_.text();
 }
 
+// The records of an account's coming and going: within the minute's bytes, and past them
+// only the first record of each further address or machine, up to their bound; the rest
+// counted when the minute ends. A dungeon master's are all written.
+TEST_F(PlayerLogBudget, RecordsPastTheirBytesAreCountedWhileNewMachinesAreWritten) {
+  constexpr size_t RECORD = 1000;
+  Player& p = player_table[SLOT];
+  p.hdd = "M0";
+  constexpr int WITHIN = static_cast<int>(RECORD_BYTES_PER_MINUTE / RECORD);
+  int written = 0;
+  for (int i = 0; i < 2 * WITHIN; ++i) written += take_record_line(SLOT, RECORD);
+  EXPECT_EQ(WITHIN, written);
+  p.ip = "10.0.0.8";
+  EXPECT_TRUE(take_record_line(SLOT, RECORD)) << "a new address";
+  EXPECT_FALSE(take_record_line(SLOT, RECORD)) << "the same again";
+  for (size_t machine = 1; machine + 1 < RECORD_IDENTITIES_PER_MINUTE; ++machine) {
+    p.hdd = "M" + std::to_string(machine);
+    EXPECT_TRUE(take_record_line(SLOT, RECORD)) << p.hdd;
+  }
+  p.hdd = "one machine too many";
+  EXPECT_FALSE(take_record_line(SLOT, RECORD));
+  p.dm = true;
+  EXPECT_TRUE(take_record_line(SLOT, RECORD)) << "the staff's";
+  p.dm = false;
+  EXPECT_FALSE(log_.has("left out")) << "the minute is open";
+  curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
+  close_player_log_minutes();
+  const std::string left_out = "account tester1: " + std::to_string(WITHIN + 2) +
+                               " logins and leavings left out of the log this minute, 1 of them from further "
+                               "addresses or machines";
+  EXPECT_EQ(1, count_of(log_.text(), left_out)) << log_.text();
+  EXPECT_TRUE(take_record_line(SLOT, RECORD)) << "a new minute";
+}
+
+// Rows added to the database: the account's budget a minute, from any of its slots; past
+// it refused (and counted when the minute ends) until the next minute.
+TEST_F(PlayerLogBudget, DatabaseRowsKeepToTheAccountsBudgetAMinute) {
+  for (int i = 0; i < DATABASE_ROWS_PER_MINUTE; ++i) EXPECT_TRUE(take_database_row(i % 2 ? SLOT : OTHER_SLOT)) << i;
+  EXPECT_FALSE(take_database_row(SLOT));
+  EXPECT_FALSE(take_database_row(OTHER_SLOT));
+  curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
+  close_player_log_minutes();
+  EXPECT_TRUE(log_.has("account tester1: 2 requests for database rows refused this minute")) << log_.text();
+  EXPECT_TRUE(take_database_row(SLOT));
+}
+
 // A dungeon master's lines are the record of what he did: they are never held back.
 TEST_F(PlayerLogBudget, TheStaffsLinesAreAllWritten) {
   player_table[SLOT].dm = true;

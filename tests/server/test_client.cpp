@@ -91,7 +91,7 @@ std::string LoginWords::line() const {
                 static_cast<unsigned>(avatar), cls, gender, 0x1d2u, 0, hidden, race);
   char head[16];
   std::snprintf(head, sizeof head, "C %x ", version);
-  return head + account + " " + password + " " + character + " " + dm_password + " drel " + machine_id + tail;
+  return head + account + " " + password + " " + character + " " + dm_password + " " + program + " " + machine_id + tail;
 }
 
 std::string TestClient::log_in(int port, const LoginWords& words) {

@@ -24,6 +24,7 @@ struct LoginWords {
   unsigned version = 0x2a;
   std::string account, password, character;
   std::string dm_password = "x";
+  std::string program = "drel";
   std::string machine_id = "1A2B3C4D";
   bool new_character = false;
   int avatar = 0;  // a tile code, written in hexadecimal

@@ -149,26 +149,17 @@ TEST(LoopbackServer, ABrokenFrameBeforeLoginClosesTheConnectionAfterOneLine) {
   EXPECT_EQ("C0", TestClient().log_in(server.port(), warrior("tester1", "Anna", "1", true))) << server.log();
 }
 
-// A login line with a name of 60,000 bytes: refused, and no line of the log is longer
-// than the bound.
-TEST(LoopbackServer, AHugeLoginNameCostsOneBoundedLine) {
+// A login line with a name of 60,000 bytes is no client's: refused as one of another
+// version, and no line the log gains for it is longer than a short one.
+TEST(LoopbackServer, AHugeLoginNameIsRefusedWithoutALongLine) {
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
   const size_t before = server.log_lines().size();
   LoginWords words = warrior("tester1", "Anna", "1", false);
   words.account = std::string(60000, 'a');
-  EXPECT_EQ("C3", TestClient().log_in(server.port(), words));
+  EXPECT_EQ("C1", TestClient().log_in(server.port(), words));
   ASSERT_TRUE(server.wait_for_log("quit/removed")) << server.log();
-  int long_lines = 0;
-  for (const std::string& line : lines_after(server, before)) {
-    EXPECT_LE(line.size(), LOG_TEXT_LIMIT + 10);
-    if (line.size() > 200) {
-      ++long_lines;
-      EXPECT_EQ(0u, line.rfind("Incorrect passwd (a=aaaa", 0)) << line.substr(0, 40);
-      EXPECT_EQ(" [cut]", line.substr(line.size() - 6));
-    }
-  }
-  EXPECT_EQ(1, long_lines);
+  for (const std::string& line : lines_after(server, before)) EXPECT_LE(line.size(), 200u) << line.substr(0, 40);
 }
 
 // One player sends two thousand lines the server refuses, bad blows and drops of creatures
