@@ -29,7 +29,10 @@ constexpr int LEVEL = 2, STAIRS_X = 4, STAIRS_Y = 3;
 // beside ID" when the creature stands beside him, "toward gone" when there is none (dead,
 // or off the level), "toward stuck" when no way leads there, else "toward X Y": the first
 // step of a shortest way that keeps off walls, water, lava (tile 220), the chasm (221) and
-// other creatures. Before the start.
+// other creatures. The words are commands ("T /fill the cave", "T /toward 22 16"), not
+// speech: a walk asks its way up to fifty times a minute, and what a player says past his
+// budget of speech reaches no one, the scripts included, for the rest of the minute. Before
+// the start.
 inline void add_filling_word(ServerHarness& server) {
   spit(server.path("scripts/zz_old_well_test.lua"), R"lua(
 local GOBLIN, WIDTH, HEIGHT = 0x213, 40, 28
@@ -113,7 +116,8 @@ local function send_bosses_away()
   return table.concat(leaving, " ")
 end
 
-function local_chat(id, text)
+local world_words = player_script
+function player_script(id, text)
   if text == "fill the cave" then
     kickstart_spawners(2)
     local bosses = send_bosses_away()
@@ -121,7 +125,8 @@ function local_chat(id, text)
     return
   end
   local goal = string.match(text, "^toward (.+)$")
-  if goal then send_message(id, toward(get_player_ptr(id), goal)) end
+  if not goal then return world_words(id, text) end
+  send_message(id, toward(get_player_ptr(id), goal))
 end
 )lua");
 }
@@ -133,7 +138,7 @@ constexpr int MAX_FILLS = 10;
 // A boss sent away is gone when the client is told to forget it ("j ID").
 inline bool fill(TestClient& player) {
   for (int fills = 0; fills < MAX_FILLS; ++fills) {
-    player.send("T fill the cave");
+    player.send("T /fill the cave");
     std::set<std::string> leaving;
     bool left = false;
     for (std::string line; !left && player.receive(line);) {
