@@ -172,7 +172,7 @@ class FirstCave : public ::testing::TestWithParam<Walker> {
   // "here", "gone", "stuck", "beside" (the creature becomes his foe) or a step, which he
   // takes. The lines before the answer are noted.
   std::string toward(TestClient& c, const std::string& goal) {
-    c.send("T toward " + goal);
+    c.send("T /toward " + goal);
     for (std::string line; c.receive(line);) {
       if (line.rfind("M toward ", 0) != 0) {
         note(line);

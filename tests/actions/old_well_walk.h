@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -18,13 +19,21 @@ namespace old_well {
 constexpr int LEVEL = 2, STAIRS_X = 4, STAIRS_Y = 3;
 
 // A level loaded when its first player comes starts empty and its spawners fill it over
-// minutes: a word of the test's own ("fill the cave") fills them at once. A second word is
-// the eyes of a player who goes somewhere: "toward X Y" to a square, "toward ID" after a
-// creature, "toward goblin" after the nearest goblin of the cave. It answers "toward here"
-// on the square, "toward beside ID" when the creature stands beside him, "toward gone" when
-// there is none (dead, or off the level), "toward stuck" when no way leads there, else
-// "toward X Y": the first step of a shortest way that keeps off walls, water, lava (tile
-// 220), the chasm (221) and other creatures. Before the start.
+// minutes: a word of the test's own ("fill the cave") fills them at once. One creature a
+// spawner makes in the server's boss_rarity is a boss (twice the hit points, one more die of
+// damage), which kills a newcomer about one time in two; the walks hold their bound against
+// the cave's own creatures, so the word sends each boss away (its time runs out at the
+// creatures' next tick) and answers "cave bosses ID ...", and fill() asks again once they
+// have left, until the answer is "cave filled". A second word is the eyes of a player who
+// goes somewhere: "toward X Y" to a square, "toward ID" after a creature, "toward goblin"
+// after the nearest goblin of the cave. It answers "toward here" on the square, "toward
+// beside ID" when the creature stands beside him, "toward gone" when there is none (dead,
+// or off the level), "toward stuck" when no way leads there, else "toward X Y": the first
+// step of a shortest way that keeps off walls, water, lava (tile 220), the chasm (221) and
+// other creatures. The words are commands ("T /fill the cave", "T /toward 22 16"), not
+// speech: a walk asks its way up to fifty times a minute, and what a player says past his
+// budget of speech reaches no one, the scripts included, for the rest of the minute. Before
+// the start.
 inline void add_filling_word(ServerHarness& server) {
   spit(server.path("scripts/zz_old_well_test.lua"), std::string(WALK_STEP_LUA) + R"lua(
 local GOBLIN, WIDTH, HEIGHT = 0x213, 40, 28
@@ -68,18 +77,56 @@ local function toward(p, goal)
   return step_toward(p, foe.x, foe.y)
 end
 
-function local_chat(id, text)
-  if text == "fill the cave" then kickstart_spawners(2) send_message(id, "cave filled") return end
+local function send_bosses_away()
+  local map, leaving = get_map_ptr(2), {}
+  for y = 0, HEIGHT - 1 do
+    for x = 0, WIDTH - 1 do
+      local m = map:get_mon_ptr(x, y)
+      if m and m.boss then
+        m.time_alive = 0
+        leaving[#leaving + 1] = m.id
+      end
+    end
+  end
+  return table.concat(leaving, " ")
+end
+
+local world_words = player_script
+function player_script(id, text)
+  if text == "fill the cave" then
+    kickstart_spawners(2)
+    local bosses = send_bosses_away()
+    send_message(id, bosses == "" and "cave filled" or "cave bosses " .. bosses)
+    return
+  end
   local goal = string.match(text, "^toward (.+)$")
-  if goal then send_message(id, toward(get_player_ptr(id), goal)) end
+  if not goal then return world_words(id, text) end
+  send_message(id, toward(get_player_ptr(id), goal))
 end
 )lua");
 }
 
+// A fill makes a boss of each new creature one time in boss_rarity (40): ten fills that
+// each make one do not happen unless something is wrong.
+constexpr int MAX_FILLS = 10;
+
+// A boss sent away is gone when the client is told to forget it ("j ID").
 inline bool fill(TestClient& player) {
-  player.send("T fill the cave");
-  for (std::string line; player.receive(line);)
-    if (line.find("cave filled") != std::string::npos) return true;
+  for (int fills = 0; fills < MAX_FILLS; ++fills) {
+    player.send("T /fill the cave");
+    std::set<std::string> leaving;
+    bool left = false;
+    for (std::string line; !left && player.receive(line);) {
+      if (line == "M cave filled") return true;
+      if (line.rfind("M cave bosses ", 0) == 0) {
+        std::istringstream ids(line.substr(14));
+        for (std::string id; ids >> id;) leaving.insert(id);
+      } else if (line.rfind("j ", 0) == 0 && leaving.erase(line.substr(2)) == 1) {
+        left = leaving.empty();
+      }
+    }
+    if (!left) return false;
+  }
   return false;
 }
 
