@@ -87,9 +87,38 @@ void BM_TerraformWord(benchmark::State& state) {
   report_staff_steps(state, steps);
 }
 
-// The terraform pass by pass, each pass ended by the level files' save and the save points
-// as the main loop ends it; the store of waiting files open (the server's way) or closed
-// (every file written at once on the loop, the way the level files were written until now).
+// The longest pass of the terraforms measured, in wall and processor time (ms), and the
+// passes they took.
+struct TerraformPassTimes {
+  double longest_wall_ms = 0, longest_cpu_ms = 0;
+  int64_t passes = 0;
+};
+
+// One terraform pass by pass, each pass ended by the level files' save and the save points
+// as the main loop ends it.
+void terraform_by_passes(const std::string& line, TerraformPassTimes& times) {
+  bool typed = false;
+  while (!typed || staff_job_running(0)) {
+    const auto wall = std::chrono::steady_clock::now();
+    const int64_t cpu_us = platform::thread_usage().cpu_us;
+    if (typed)
+      run_staff_jobs();
+    else
+      do_command(0, line);
+    typed = true;
+    save_edited_levels();
+    run_saves();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - wall;
+    times.longest_wall_ms = std::max(times.longest_wall_ms, took.count());
+    times.longest_cpu_ms =
+        std::max(times.longest_cpu_ms, static_cast<double>(platform::thread_usage().cpu_us - cpu_us) / 1000);
+    ++times.passes;
+  }
+}
+
+// The terraforms with the store of waiting files open (the server's way) or closed (every
+// file written at once on the loop, the way the level files were written until now). One
+// terraform first, unmeasured: the first save point makes every small file once.
 void terraform_passes(benchmark::State& state, bool store_open) {
   if (!shared_world().ready) {
     state.SkipWithError("the level could not be made");
@@ -101,38 +130,24 @@ void terraform_passes(benchmark::State& state, bool store_open) {
   else
     platform::close_state_store();
   const std::string lines[2] = {"tf 250 250 " + std::to_string(kTiles[0]), "tf 250 250 " + std::to_string(kTiles[1])};
-  double longest_wall_ms = 0, longest_cpu_ms = 0;
-  int64_t passes = 0;
   int round = 0;
+  TerraformPassTimes warming, times;
+  terraform_by_passes(lines[++round % 2], warming);
+  finish_world_save();
   for (auto _ : state) {
-    bool typed = false;
-    while (!typed || staff_job_running(0)) {
-      const auto wall = std::chrono::steady_clock::now();
-      const int64_t cpu_us = platform::thread_usage().cpu_us;
-      if (typed)
-        run_staff_jobs();
-      else
-        do_command(0, lines[++round % 2]);
-      typed = true;
-      save_edited_levels();
-      run_saves();
-      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - wall;
-      longest_wall_ms = std::max(longest_wall_ms, took.count());
-      longest_cpu_ms = std::max(longest_cpu_ms, static_cast<double>(platform::thread_usage().cpu_us - cpu_us) / 1000);
-      ++passes;
-    }
+    terraform_by_passes(lines[++round % 2], times);
     // What the save's thread still has is written before the next terraform, untimed.
     state.PauseTiming();
     finish_world_save();
     state.ResumeTiming();
   }
-  finish_world_save();
   platform::open_state_store();
   if (platform::read_state_file(get_loaded_map(kLevel)->get_filename()) != get_loaded_map(kLevel)->level_file_bytes())
     state.SkipWithError("the level file does not hold the terraformed level");
-  state.counters["longest_pass_ms"] = longest_wall_ms;
-  state.counters["longest_pass_cpu_ms"] = longest_cpu_ms;
-  state.counters["passes"] = static_cast<double>(passes) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["longest_pass_ms"] = times.longest_wall_ms;
+  state.counters["longest_pass_cpu_ms"] = times.longest_cpu_ms;
+  state.counters["passes"] =
+      static_cast<double>(times.passes) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_TerraformPasses(benchmark::State& state) { terraform_passes(state, true); }
