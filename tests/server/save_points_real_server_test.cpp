@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, GoodsWhileNothingCanBeWritten, ::testing::Value
 // place on the loop. While the new file cannot be written (its folder read-only), whoever
 // reads the level meets the new tiles all the same: the checksum of the level's line a
 // player entering it gets, the file sent to his client, and the level loaded again after
-// it was unloaded. Once the disk takes files again the file lands as it was sent.
+// it was unloaded (its tiles, and the file sent of it). Once the disk takes files again the file lands as it was sent.
 TEST(LevelFiles, ATerraformIsWrittenBehindTheLoopAndReadWhileItWaits) {
   constexpr int HALL = 6, X = 3, Y = 3;
   ServerHarness server;
@@ -426,6 +426,8 @@ TEST(LevelFiles, ATerraformIsWrittenBehindTheLoopAndReadWhileItWaits) {
   std::snprintf(checksum, sizeof checksum, " %x ", reference_crc(sent));
   const std::string entered = go(HALL, X, Y);
   EXPECT_NE(std::string::npos, entered.find(checksum)) << entered << " for " << checksum;
+  dora->send("T /st");
+  EXPECT_TRUE(hears(*dora, "M tilenum=42")) << "the level loaded holds the new tiles";
   EXPECT_EQ(sent, fetch(header));
 
   const int landed = server.count_in_log(written);
