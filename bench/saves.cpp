@@ -16,11 +16,20 @@
 // the ledger beside the files. BM_MinuteSaveWhole and BM_MinuteSaveWholeWithAReceipt time
 // the save point with its disk work, the ledger's file included.
 //
+// BM_SaveAfterALoad: the minute's save point after the town was loaded again in play (its
+// piles read from its item file) and one pile and a merchant changed; the item rows of the
+// town were made ahead beforehand, a share a pass, as the main loop makes them (counter
+// longest_ahead_pass_cpu_ms, the most processor time one such pass took; untimed in the
+// save's figure). BM_SaveAfterALoadAsBefore: the same
+// save point as it was made until now, every line of the town made in it.
+//
 // Each reports its loop time per save (wall, the writer's own work waited for outside the
 // timing) and the growth order over the items on the ground; the ratio of the two of a
 // pair is the change.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +41,7 @@
 #include "common/id_pool.h"
 #include "common/items/item_list.h"
 #include "platform/atomic_file.h"
+#include "platform/cpu_time.h"
 #include "platform/state_store.h"
 #include "server/world_save.h"
 #include "services/database/goods_moves.h"
@@ -224,6 +234,40 @@ void BM_MinuteSaveWholeWithAReceipt(benchmark::State& state) {
   });
 }
 
+// The town loaded again, as a player's entry loads a level in play: its piles read anew
+// from its item file. Then a player's act changes a pile and a merchant.
+void load_the_town_again(SaveWorld& w) {
+  SMap* town = get_loaded_map(InProcessWorld::TOWN);
+  for (int y = 0; y < town->height; ++y)
+    for (int x = 0; x < town->width; ++x) town->destroy_pile(x, y);
+  town->load_items();
+  w.act(1);
+}
+
+void BM_SaveAfterALoad(benchmark::State& state) {
+  SaveWorld& w = save_world_of_bench();
+  int64_t longest_ahead_us = 0;
+  measure(
+      state,
+      [&] {
+        load_the_town_again(w);
+        for (;;) {
+          const int64_t start_us = platform::thread_usage().cpu_us;
+          const uint64_t before = get_loaded_map(InProcessWorld::TOWN)->item_cells_made();
+          make_item_rows_ahead();
+          longest_ahead_us = std::max(longest_ahead_us, platform::thread_usage().cpu_us - start_us);
+          if (get_loaded_map(InProcessWorld::TOWN)->item_cells_made() == before) break;
+        }
+      },
+      [] { start_world_save(); });
+  state.counters["longest_ahead_pass_cpu_ms"] = static_cast<double>(longest_ahead_us) / 1000;
+}
+
+void BM_SaveAfterALoadAsBefore(benchmark::State& state) {
+  SaveWorld& w = save_world_of_bench();
+  measure(state, [&] { load_the_town_again(w); }, [] { start_world_save(); });
+}
+
 #define SAVE_BENCH(name) \
   BENCHMARK(name)->Arg(0)->Arg(10000)->Arg(40000)->Iterations(unless_brief(30, 2))->UseRealTime()->Complexity()
 
@@ -234,5 +278,7 @@ SAVE_BENCH(BM_MinuteSaveAsBefore);
 SAVE_BENCH(BM_MinuteSaveWithAReceipt);
 SAVE_BENCH(BM_MinuteSaveWhole);
 SAVE_BENCH(BM_MinuteSaveWholeWithAReceipt);
+SAVE_BENCH(BM_SaveAfterALoad);
+SAVE_BENCH(BM_SaveAfterALoadAsBefore);
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "common/log.h"
+#include "platform/state_store.h"
 
 std::string encode_b222(int v) {
   std::string out;
@@ -153,6 +155,10 @@ uint32_t crc32_bzip2(const void* data, size_t size, uint32_t crc) {
 }
 
 uint32_t file_crc32(const std::string& path) {
+  if (platform::state_file_in_store(path)) {
+    const std::optional<std::string> content = platform::read_state_file(path);
+    return content ? crc32_bzip2(content->data(), content->size()) : 0xffffffffu;
+  }
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return 0xffffffffu;
   uint32_t crc = 0;

@@ -44,7 +44,8 @@ void unpack_view_state(std::string_view text, int& first, int& second, char& ali
 // CRC-32/BZIP2 (polynomial 0x04C11DB7 most significant bit first, initial value and final
 // xor all ones). Feed pieces by passing the previous result as `crc` (0 to start).
 uint32_t crc32_bzip2(const void* data, size_t size, uint32_t crc = 0);
-// The CRC of a whole file; 0xffffffff when the file cannot be opened.
+// The CRC of a whole file, of its newest content (the one waiting in the store of
+// platform/state_store.h before the disk's); 0xffffffff when the file cannot be opened.
 uint32_t file_crc32(const std::string& path);
 
 // A complete zlib stream at level 9; empty (and a log line) when compression fails.

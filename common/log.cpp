@@ -1,6 +1,5 @@
 #include "common/log.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include "common/log_gate.h"
 #include "common/program.h"
 #include "platform/calendar.h"
+#include "platform/whole_append.h"
 
 std::string log_file_name;
 std::atomic<bool> trace_on{false};
@@ -38,12 +38,14 @@ void trace_text(const TraceScope& scope, const char* text) {
 // kind is told once, until the file takes a line again.
 std::set<std::pair<std::string, int>> told_failures;
 
-// A line the file did not take. The console hears once of each kind of failure; what is
-// echoed there anyway (the log's lines) still reaches somebody.
-void note_unwritten_line(const std::string& file_name, int error) {
+// A line the file did not take. The console hears once of each kind of failure, and
+// whether the lines still reach somebody: those echoed there (the log's) do, the others
+// (the chat log's) are lost meanwhile.
+void note_unwritten_line(const std::string& file_name, int error, bool echoed) {
   if (!told_failures.insert({file_name, error}).second) return;
-  std::fprintf(stderr, "%s: cannot write %s (%s): its lines reach the console only\n", log_time_stamp().c_str(),
-               file_name.c_str(), std::strerror(error));
+  std::fprintf(stderr, "%s: cannot write %s (%s): %s\n", log_time_stamp().c_str(), file_name.c_str(),
+               std::strerror(error),
+               echoed ? "its lines reach the console only" : "its lines are lost until it can be written again");
   std::fflush(stderr);
 }
 
@@ -52,15 +54,10 @@ void note_written_line(const std::string& file_name) {
   std::erase_if(told_failures, [&](const auto& told) { return told.first == file_name; });
 }
 
-// Appends the line to the file; 0, or the error number of the failure.
+// Appends the line to the file, whole or not at all (a full disk never leaves half a line
+// for the next to follow); 0, or the error number of the failure.
 int append_line(const std::string& file_name, const std::string& stamp, const std::string& text) {
-  FILE* f = std::fopen(file_name.c_str(), "a");
-  if (!f) return errno ? errno : EIO;
-  std::fprintf(f, "%s: %s\n", stamp.c_str(), text.c_str());
-  // Buffered text meets a full disk only when it is flushed.
-  int error = std::fflush(f) != 0 || std::ferror(f) ? (errno ? errno : EIO) : 0;
-  if (std::fclose(f) != 0 && error == 0) error = errno ? errno : EIO;
-  return error;
+  return platform::append_whole(file_name, stamp + ": " + text + "\n");
 }
 
 // Formats, trims and writes one time-stamped line to `file_name`, and to the console
@@ -82,14 +79,13 @@ void write_stamped_line(TraceScope& scope, const std::string& file_name, size_t 
   static std::mutex writing;
   const std::lock_guard<std::mutex> lock(writing);
   std::string stamp = log_time_stamp();
-  errno = 0;
   const int error = append_line(file_name, stamp, text);
   if (echo) {
     std::fprintf(stdout, "%s: %s\n", stamp.c_str(), text.c_str());
     std::fflush(stdout);
   }
   if (error != 0)
-    note_unwritten_line(file_name, error);
+    note_unwritten_line(file_name, error, echo);
   else
     note_written_line(file_name);
   scope.log("%s: %s\n", stamp.c_str(), text.c_str());

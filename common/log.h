@@ -1,9 +1,10 @@
 #pragma once
 // The log file, the chat log and the trace file. Each call opens its file, writes one
-// line and closes it again, so every line is on disk before the call returns. A line the
-// file does not take (it cannot be opened, the disk is full) is lost to the file; the
-// log's lines reach the console all the same, and the console is told on its error
-// stream once of each kind of failure of each file. Callers are never told.
+// line and closes it again, so every line is on disk before the call returns. A line is
+// written whole or not at all: one the file does not take (it cannot be opened, the disk
+// is full) is lost to the file; the log's lines reach the console all the same, and the
+// console is told on its error stream once of each kind of failure of each file, and
+// whether its lines reach it. Callers are never told.
 #include <atomic>
 #include <cstdio>
 #include <string>

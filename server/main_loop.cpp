@@ -130,6 +130,8 @@ void MainLoop::pass() {
     const PassSection section("level files");
     // Tiles the pass changed reach the level files once, however many there were.
     save_edited_levels();
+    // The item rows of a level loaded in play, made a share a pass before a save needs them.
+    make_item_rows_ahead();
     // What the pass handed to the store (a player who left, a level unloaded) is saved now,
     // behind the loop.
     run_saves();

@@ -1,5 +1,8 @@
 // Spawning creatures beside the dungeon master (dm_creature_commands.h).
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/id_pool.h"
 #include "common/log.h"
@@ -45,11 +48,22 @@ int draw_code(int code) {
   return drawn;
 }
 
+// Only the squares the creatures took changed: whoever sees one of them is shown those
+// (where the scripts left each creature), not his whole square again, which in a crowded
+// place costs many times more than the creatures made.
+void show_made_creatures(const std::vector<int>& ids) {
+  std::map<int, std::vector<std::pair<int, int>>> squares;  // by level
+  for (int id : ids)
+    if (const Monster* m = monsters.get_by_id(id)) squares[m->map_level].emplace_back(m->x, m->y);
+  for (auto& [level, cells] : squares) update_everyones_cells(level, std::move(cells));
+}
+
 }  // namespace
 
 void cmd_spawn_creatures(CommandContext& ctx) {
   const SpawnOrder o = read_order(ctx.args);
   const int count = o.count > MAX_SPAWNED ? MAX_SPAWNED : o.count;
+  std::vector<int> made;
   for (int i = 0; i < count; ++i) {
     const Player* p = in_game_player(ctx.id);
     if (!p || sentient_ids.allocate(true) < 0) break;
@@ -62,8 +76,9 @@ void cmd_spawn_creatures(CommandContext& ctx) {
     if (o.large != 0) m->large = true;
     m->wander_radius = 0;
     const int id = m->id;
+    made.push_back(id);
     net.sckSend(ctx.id, "M spawned [%s] id=%d", monsters.get_name(m, true).c_str(), id);
     script_test_lua(ctx.id, "mmsetid " + std::to_string(id));
   }
-  if (in_game_player(ctx.id)) update_fov(ctx.id);
+  show_made_creatures(made);
 }

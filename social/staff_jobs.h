@@ -1,12 +1,12 @@
 #pragma once
 // Staff work too long for one pass of the main loop (a terraform the size of a level, the
-// damage sweep of every weapon) runs as a job in steps: the first at once, then one step a
-// pass, each a bounded share of the work counted in units of it (tiles, rolled hits), so
-// that the other players are served between the steps. While a staff member's job runs the
-// main loop reads no further line of his and the rest of a line of several commands waits
-// for it (commands.h): he gets the replies the work done at once would have given him, in
-// the same order, only spread over several passes. A job whose staff member has left the
-// game is dropped at its next step.
+// damage sweep of every weapon), and a player's pick-up of every pile around him, runs as a
+// job in steps: the first at once, then one step a pass, each a bounded share of the work
+// counted in units of it (tiles, rolled hits, items), so that the other players are served
+// between the steps. While a player's job runs the main loop reads no further line of his
+// and the rest of a line of several commands waits for it (commands.h): he gets the
+// replies the work done at once would have given him, in the same order, only spread over
+// several passes. A job whose player has left the game is dropped at its next step.
 #include <memory>
 #include <string>
 #include <vector>

@@ -76,8 +76,9 @@ class Socket {
   // Group send and file transfer.
   void set_group_send();
   void group_send_flush();
-  // 1 queued, 0 the client's copy is current, -2 unreadable, -1 the connection was cut off
-  // for holding too much unsent output while the file was being queued.
+  // The file's newest content (platform/state_store.h): 1 queued, 0 the client's copy is
+  // current, -2 unreadable, -1 the connection was cut off for holding too much unsent
+  // output while the file was being queued.
   int send_file(int id, const std::string& path, const std::string& name, int32_t client_crc);
 
   // Per-slot state, one entry per slot.

@@ -19,7 +19,7 @@
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
-#include "platform/textfile.h"
+#include "platform/state_store.h"
 
 const char* const shared_data_files[NUM_SHARED_DATA_FILES + 1] = {
     "dat/tiles.txt",    "dat/mtiles.txt",    "dat/misc.txt",       "dat/weapons.txt", "dat/wearable.txt",
@@ -52,7 +52,8 @@ bool is_transfer_name_allowed(const std::string& name) {
 
 int Socket::send_file(int id, const std::string& path, const std::string& name, int32_t client_crc) {
   TraceScope ts("send_file");
-  std::optional<std::string> content = platform::read_binary_file(path);
+  // The newest content: a level the server changed may still wait to be written.
+  std::optional<std::string> content = platform::read_state_file(path);
   if (!content) {
     ts.log("couldn't open %s for read", path.c_str());
     return -2;

@@ -4,6 +4,8 @@
 // login and quit lines ("C", "q").
 #include <cinttypes>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "actions/item_use.h"
@@ -20,12 +22,15 @@
 #include "server/sessions/login.h"
 #include "services/inventory_sync.h"
 #include "services/messages.h"
+#include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "social/crafting.h"
+#include "social/staff_jobs.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/level_transfer.h"
 #include "world/levels/line_scan.h"
+#include "world/levels/map_item.h"
 #include "world/levels/smap.h"
 #include "world/view/field_of_view.h"
 
@@ -34,6 +39,8 @@ namespace {
 // The squares "G" picks up from, in order: the eight around, then his own.
 constexpr int AROUND[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {0, 0}};
 constexpr int MAX_SHORT = 32767;
+// About as many items as "G" takes in one pass of the main loop (whole piles each).
+constexpr int PICK_UP_ITEMS_PER_STEP = 32;
 
 // An item text from a client: control bytes go, since the item may be saved and sent on.
 Item client_item(const std::string& text) { return Item(strip_control_bytes(text)); }
@@ -84,20 +91,53 @@ void craft_with_tool(const Packet& pkt) {
   net.group_send_flush();
 }
 
+// "G": the squares around the player where he stood when he asked, one after the other,
+// each pile whole. Every item taken costs its lines (what he got, a witness's remark to
+// everyone near) and their batches: a step takes whole squares until it has taken about
+// PICK_UP_ITEMS_PER_STEP items, and the next squares wait for the next pass, so a ground
+// full of items never holds the loop up (a single pile is still taken in one step). His
+// further lines wait meanwhile (staff_jobs.h); the players near see the piles' end once.
+class PickUpAround : public StaffJob {
+ public:
+  PickUpAround(int slot, const Player& p) : slot_(slot), level_(p.map_level), x_(p.x), y_(p.y) {}
+
+  bool step() override {
+    int taken = 0;
+    // A pile sends one line per item taken: they leave as one batch.
+    net.set_group_send();
+    while (next_ < std::size(AROUND) && taken < PICK_UP_ITEMS_PER_STEP) {
+      const int x = x_ + AROUND[next_][0], y = y_ + AROUND[next_][1];
+      ++next_;
+      const SMap* map = get_loaded_map(level_);
+      if (!map || map->get_item_code(x, y).intVal() == -1) continue;
+      const int pile = pile_records(*map, x, y);
+      if (!pick_up_at(slot_, x, y, level_, true)) continue;
+      picked_ = true;
+      taken += pile;
+    }
+    const bool done = next_ == std::size(AROUND);
+    if (done && picked_)
+      if (Player* p = in_game_player(slot_)) update_everyones_fov(p, -1, -1, -1);
+    net.group_send_flush();
+    return done;
+  }
+
+ private:
+  static int pile_records(const SMap& map, int x, int y) {
+    int n = 0;
+    for (const MapItem* rec = map.get_item_ptr(x, y); rec; rec = rec->next) ++n;
+    return n;
+  }
+
+  const int slot_, level_, x_, y_;
+  size_t next_ = 0;
+  bool picked_ = false;
+};
+
 }  // namespace
 
 Outcome handle_pick_up_around(Packet& pkt) {
-  Player& p = pkt.p;
-  int picked = 0;
-  // A pile sends one line per item taken: they leave as one batch.
-  net.set_group_send();
-  for (const auto& d : AROUND) {
-    const int x = p.x + d[0], y = p.y + d[1];
-    const SMap* map = get_loaded_map(p.map_level);
-    if (map && map->get_item_code(x, y).intVal() != -1 && pick_up_at(pkt.id, x, y, p.map_level, true)) ++picked;
-  }
-  if (picked > 0) update_everyones_fov(&p, -1, -1, -1);
-  net.group_send_flush();
+  start_staff_job(pkt.id, std::make_unique<PickUpAround>(pkt.id, pkt.p));
   return Outcome::turn;
 }
 

@@ -2,6 +2,7 @@
 // whole pile, the list of a pile and the choice from it, the witness who tells.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/items/item_queries.h"
 #include "server/dispatcher.h"
 #include "server/view_seams.h"
+#include "social/staff_jobs.h"
 #include "tests/actions/actions_fixture.h"
 #include "tests/actions/world_names.h"
 #include "tests/saved_global.h"
@@ -32,9 +34,19 @@ class PickUp : public ActionsTest {
     join(0, "Anna", PILE_X, PILE_Y + 1);
     lines(0);
   }
+  // A pick-up left unfinished by a failed test would hold the next one's back.
+  void TearDown() override {
+    drop_staff_jobs();
+    ActionsTest::TearDown();
+  }
   Player& anna() { return player_table[0]; }
 
   // The lines of the player's client that are not view updates.
+  static bool has_view_line(const std::deque<std::string>& lines) {
+    for (const std::string& l : lines)
+      if (l.size() > 1 && l[0] == 'F' && std::isdigit(static_cast<unsigned char>(l[1]))) return true;
+    return false;
+  }
   std::vector<std::string> replies(int slot) {
     std::vector<std::string> out;
     for (const std::string& l : lines(slot))
@@ -129,6 +141,41 @@ TEST_F(PickUp, OneItemOrTheWholePile) {
   EXPECT_EQ((std::vector<std::string>{"I c2 2 0", "I c1 1 0", "I c5 1 0"}), replies(0));
   EXPECT_TRUE(pile(PILE_X, PILE_Y).empty());
   EXPECT_EQ((std::vector<std::string>{"c0 x1", "c2 x2", "c1 x1", "c5 x1"}), carried(0));
+}
+
+// A ground full of items around him is taken a few dozen items a pass, whole piles in the
+// order of the squares, while his other lines wait; the players near see the ground's new
+// state once, after the last.
+TEST_F(PickUp, AGroundFullOfItemsIsTakenAFewDozenAPass) {
+  constexpr int PER_SQUARE = 10;
+  const auto on_the_ground = [&] {
+    int n = 0;
+    for (int y = PILE_Y; y <= PILE_Y + 2; ++y)
+      for (int x = PILE_X - 1; x <= PILE_X + 1; ++x) n += static_cast<int>(pile(x, y).size());
+    return n;
+  };
+  for (int y = PILE_Y; y <= PILE_Y + 2; ++y)
+    for (int x = PILE_X - 1; x <= PILE_X + 1; ++x)
+      for (int i = 0; i < PER_SQUARE; ++i) town().pile_item(x, y, 1, Item(BREAD), false, 0, "");
+  const int laid = on_the_ground();
+  ASSERT_EQ(9 * PER_SQUARE + 3, laid) << "the stall's three and the loaves";
+
+  process_packet(0, "G");
+  std::vector<int> taken = {laid - on_the_ground()};
+  for (int pass = 0; pass < 20 && staff_job_running(0); ++pass) {
+    EXPECT_FALSE(has_view_line(lines(0))) << "the view waits for the last pass";
+    const int before = on_the_ground();
+    run_staff_jobs();
+    taken.push_back(before - on_the_ground());
+  }
+  EXPECT_FALSE(staff_job_running(0));
+  EXPECT_EQ(0, on_the_ground());
+  EXPECT_GE(taken.size(), 3u) << ::testing::PrintToString(taken);
+  // About 32 a pass: the square that reaches the share is still taken whole.
+  for (int n : taken) EXPECT_LE(n, 32 + PER_SQUARE + 3) << ::testing::PrintToString(taken);
+  EXPECT_TRUE(has_view_line(lines(0)));
+  EXPECT_EQ(9 * PER_SQUARE + 3, player_inventories[0].get_qty(Item(BREAD)) + player_inventories[0].get_qty(Item(APPLE)) +
+                                    player_inventories[0].get_qty(Item(CARROT)));
 }
 
 // The whole pile stops at what he may not take, and a full pack says so even then.

@@ -1,7 +1,13 @@
 #include "common/log.h"
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -146,6 +152,78 @@ TEST_F(Logs, ALineTheFileDoesNotTakeReachesTheConsoleAndEachFailureIsToldOnce) {
   expect_line(told[0], ": cannot write /dev/full \\(No space left on device\\): its lines reach the console only");
   expect_line(told[1], ": cannot write " + missing + " \\(No such file or directory\\): .*");
   EXPECT_EQ(1u, lines_of(slurp(dir.file("log.txt"))).size());
+}
+
+// A file system of 64 KiB of the test's own in `folder`, the working folder while it lives.
+// Mounting needs the machine's leave (root, as the test machines run); without it nothing
+// is mounted and the test that needs it is skipped.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& folder) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    if (::geteuid() != 0 || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return;
+    mounted_ = true;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+  }
+  ~SmallDisk() {
+    if (!mounted_) return;
+    std::filesystem::current_path(old_);
+    ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  // Takes every page left: a file there can grow only to the end of its last page.
+  void fill() {
+    const int fd = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, "x", 1) > 0) {
+    }
+    ::close(fd);
+  }
+  void empty() { std::remove("filler"); }
+
+ private:
+  std::string folder_;
+  std::filesystem::path old_;
+  bool mounted_ = false;
+};
+
+// The chat log on a disk that fills up: the line that meets the end of the room is taken
+// back rather than left cut for the next line to follow once there is room again, so the
+// file holds whole lines only, in order; the console is told once that the chat's lines
+// are lost meanwhile (they are not echoed there).
+TEST_F(Logs, AFullDiskLeavesTheChatLogWholeLines) {
+  SmallDisk disk(dir.file("disk"));
+  if (!disk.mounted()) GTEST_SKIP() << "no file system of the test's own on this machine";
+  writechat("before");
+  disk.fill();
+  const std::string words(90, 'w');
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 60; ++i) writechat("%02d %s", i, words.c_str());
+  disk.empty();
+  writechat("after");
+  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string text = slurp("chat.txt");
+  const std::vector<std::string> chat = lines_of(text);
+  ASSERT_GE(chat.size(), 3u) << text;
+  EXPECT_LT(chat.size(), 62u) << "the disk took every line: nothing was tried at its end";
+  expect_line(chat.front(), ": before");
+  for (size_t i = 1; i + 1 < chat.size(); ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", static_cast<int>(i - 1));
+    expect_line(chat[i], std::string(": ") + number + " " + words);
+  }
+  expect_line(chat.back(), ": after");
+  const std::vector<std::string> told = lines_of(errors);
+  ASSERT_EQ(1u, told.size()) << errors;
+  expect_line(told[0], ": cannot write chat.txt \\(No space left on device\\): its lines are lost until it can be "
+                       "written again");
 }
 
 TEST_F(Logs, TraceLinesEnterExitLogAndIndent) {

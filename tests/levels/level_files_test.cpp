@@ -229,6 +229,42 @@ TEST_F(LevelFiles, ASaveMakesTheLinesOfTheChangedPilesOnly) {
   EXPECT_NE(std::string::npos, slurp("smaps/lvl007.itm").find(" 99 7 4 Ann\n"));
 }
 
+// The item rows of a level loaded in play are made ahead, a share of lines a pass, a row at
+// a time; the save point after that makes the lines of the piles changed since only, not
+// every line of what lies there, and the file is what the piles hold.
+TEST_F(LevelFiles, TheRowsOfALevelLoadedInPlayAreMadeAheadAShareAPass) {
+  constexpr int SIDE = 200, PILES_PER_ROW = 40;
+  SMap& map = install(open_level(SIDE, SIDE));
+  std::string text;
+  for (int y = 0; y < SIDE; ++y)
+    for (int x = 0; x < PILES_PER_ROW; ++x) text += "ITEM 101 1 " + std::to_string(x) + " " + std::to_string(y) + " \n";
+  map.read_items(text);
+  ASSERT_GT(text.size(), 2 * ITEM_ROW_BYTES_PER_PASS) << "lines for several passes";
+
+  std::vector<uint64_t> per_pass;
+  for (int pass = 0; pass < 20; ++pass) {
+    const uint64_t before = map.item_cells_made();
+    make_item_rows_ahead();
+    if (map.item_cells_made() == before) break;
+    per_pass.push_back(map.item_cells_made() - before);
+  }
+  // A pass stops at the row that reaches the share of lines (of the shortest line here).
+  const uint64_t lines_per_pass = ITEM_ROW_BYTES_PER_PASS / std::string("ITEM 00000101 1 0 0 \n").size() + PILES_PER_ROW;
+  EXPECT_GE(per_pass.size(), 3u) << ::testing::PrintToString(per_pass);
+  uint64_t all = 0;
+  for (uint64_t n : per_pass) {
+    EXPECT_LE(n, lines_per_pass) << ::testing::PrintToString(per_pass);
+    all += n;
+  }
+  EXPECT_EQ(static_cast<uint64_t>(SIDE * PILES_PER_ROW), all);
+
+  map.pile_item(3, 150, 2, Item(I_SWORD), false, -1, "Bo");
+  const uint64_t before = map.item_cells_made();
+  ASSERT_EQ(0, map.save_items());
+  EXPECT_EQ(1u, map.item_cells_made() - before);
+  EXPECT_EQ(map.items_text(), slurp("smaps/lvl007.itm"));
+}
+
 TEST_F(LevelFiles, WhatTheItemWriterLeavesOut) {
   struct Case {
     const char* label;

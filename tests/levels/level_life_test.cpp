@@ -9,7 +9,9 @@
 
 #include "common/program.h"
 #include "level_life_fixture.h"
+#include "platform/batch_commit.h"
 #include "platform/random.h"
+#include "platform/state_store.h"
 
 namespace {
 
@@ -283,6 +285,38 @@ TEST_F(LevelLife, ALevelListedOnlyInTheRandomTableIsGeneratedAndKept) {
   ASSERT_EQ(0, load_map(40, true, -1));
   EXPECT_TRUE(std::filesystem::exists("smaps/rlvl040.map"));
   EXPECT_NE(generated, slurp("smaps/rlvl040.map")) << "generated again from another point of the random stream";
+}
+
+// In the server the level files wait in the store of waiting files for the save's thread:
+// the removal of a random level's saved file waits there behind its content, so that
+// neither a load nor the batch written after brings back the level that was deleted.
+TEST_F(LevelLife, ADeletedRandomLevelStaysDeletedWhileItsFileWaitsToBeWritten) {
+  struct OpenStore {
+    OpenStore() { platform::open_state_store(); }
+    ~OpenStore() { platform::close_state_store(); }
+  } store;
+  const std::string file = "smaps/rlvl040.map";
+  std::filesystem::create_directories("sdat");
+  spit("sdat/random.txt", "lvl=40 p=4 x=41 t=1 m=9 ts=46,35 l=46 c=205 q=0 n=Old_Mine\n");
+  platform::seed_random(5);
+  ASSERT_EQ(0, load_map(40, true, -1));
+  EXPECT_FALSE(std::filesystem::exists(file)) << "the new level's file waits to be written";
+  const std::string generated = platform::read_state_file(file).value_or("");
+  ASSERT_FALSE(generated.empty());
+  ASSERT_EQ(0, unload_map(40, true));
+
+  delete_unused_random_maps();
+  EXPECT_FALSE(platform::state_file_exists(file));
+  const platform::StateBatch batch = platform::take_state_batch();
+  platform::BatchFailure failure;
+  ASSERT_TRUE(platform::commit_batch(batch.files, "save.journal", failure)) << failure.path << " " << failure.step;
+  platform::state_batch_done(batch, true);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "the batch wrote the level and removed it after";
+
+  platform::seed_random(6);
+  ASSERT_EQ(0, load_map(40, true, -1));
+  EXPECT_NE(generated, get_loaded_map(40)->level_file_bytes()) << "made anew";
+  ASSERT_EQ(0, unload_map(40, true));
 }
 
 TEST_F(LevelLife, TheSameSeedGeneratesTheSameRandomLevel) {

@@ -13,6 +13,7 @@
 #include "common/net/transfer.h"
 #include "common/strings.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/pulled_files.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -25,17 +26,6 @@ bool has_line(const std::deque<std::string>& lines, const std::string& line) {
   for (const std::string& l : lines)
     if (l == line) return true;
   return false;
-}
-
-// CRC-32 as the data-file checksums use it (polynomial 0x04C11DB7, most significant bit
-// first, all ones in and out), written out bit by bit as the reference.
-uint32_t reference_crc(const std::string& data) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : data) {
-    crc ^= static_cast<uint32_t>(byte) << 24;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return ~crc;
 }
 
 TEST(PacketLines, TheReferenceChecksumIsTheStandardOne) { EXPECT_EQ(0xFC891918u, reference_crc("123456789")); }
@@ -184,20 +174,6 @@ std::string checksum_line(const std::vector<uint32_t>& sums) {
     line += (i ? ":" : "") + std::string(hex);
   }
   return line;
-}
-
-// Pulls the announced file with "*" (or at once with "**"): the file's bytes.
-std::string pull_file(TestClient& client, bool all_at_once) {
-  std::string data, chunk;
-  client.send(all_at_once ? "**" : "*");
-  for (;;) {
-    if (!client.receive(chunk)) return "<nothing came>";
-    if (chunk == END_OF_FILE_MARK) return data;
-    // A chunk is a zlib stream; a line the server says meanwhile is passed over.
-    if (chunk.empty() || chunk[0] != 0x78) continue;
-    data += inflate(chunk);
-    if (!all_at_once) client.send("*");
-  }
 }
 
 TEST_F(RealServer, DataFilesThatDifferAreSentUntilTheClientsCopyMatches) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -18,13 +19,17 @@
 #include <vector>
 
 #include "actions/connection_upkeep.h"
+#include "common/data/tiles.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
+#include "tests/server/pulled_files.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/saved_goods.h"
 #include "tests/server/server_harness.h"
+#include "tests/saved_global.h"
 #include "tests/server/test_client.h"
+#include "world/levels/cmap.h"
 
 namespace {
 
@@ -355,6 +360,89 @@ void ask_to_make_nell(ServerHarness& server, TestClient& nell) {
   ASSERT_EQ(0, nell.read_ack());
   nell.send(LoginWords::creating("tester2", "tester2-pw", "Nell", 0, 0, 0x200, 'M').line());
   ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+}
+
+// A dungeon master's terraform changes the level file behind the loop: nothing is put in
+// place on the loop. While the new file cannot be written (its folder read-only), whoever
+// reads the level meets the new tiles all the same: the checksum of the level's line a
+// player entering it gets, the file sent to his client, and the level loaded again after
+// it was unloaded (its tiles, and the file sent of it). Once the disk takes files again the file lands as it was sent.
+TEST(LevelFiles, ATerraformIsWrittenBehindTheLoopAndReadWhileItWaits) {
+  constexpr int HALL = 6, X = 3, Y = 3;
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  SmallDisks disks(server, {"smaps"});
+  server.set_environment("DREL_REPORT_WRITES", "1");
+  spit(server.path("sdat/dms.txt"), "testdm\n");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  std::unique_ptr<TestClient> dora = enter_new(server, "Dora", "testdm");
+  ASSERT_TRUE(dora);
+  // The first line that begins with `head`; "" when none came.
+  const auto line_starting = [&](const std::string& head) {
+    std::string line;
+    while (dora->receive(line))
+      if (line.rfind(head, 0) == 0) return line;
+    return std::string();
+  };
+  // She is sent there and arrives as her client would follow: the level's line.
+  const auto go = [&](int level, int x, int y) {
+    const std::string where = std::to_string(level) + " " + std::to_string(x) + " " + std::to_string(y);
+    dora->send("T /tele " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(level));
+    EXPECT_TRUE(hears(*dora, "L " + where)) << where;
+    dora->send("^ f " + where);
+    return line_starting("K 0 ");
+  };
+  const auto fill = [&](int tile) {
+    dora->send("T /tf 2 2 " + std::to_string(tile));
+    return hears(*dora, "M 4 tiles(s) set.");
+  };
+  // The level's file as her client asks for it: the line that announces it, and its bytes.
+  const auto fetch = [&](std::string& header) {
+    dora->send("L " + std::to_string(HALL));
+    header = line_starting("FILE ");
+    return pull_file(*dora, true);
+  };
+  const std::string written = "written behind the loop: smaps/lvl006.map";
+
+  go(HALL, X, Y);
+  ASSERT_TRUE(fill(95));
+  EXPECT_TRUE(server.wait_for_log(written)) << server.log();
+  EXPECT_EQ(0, server.count_in_log("written on the loop: smaps/lvl006.map")) << server.log();
+  if (!disks.ok()) GTEST_SKIP() << "no file systems of the test's own on this machine";
+
+  disks.read_only(true);
+  ASSERT_TRUE(fill(42));
+  ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+  std::string header;
+  const std::string sent = fetch(header);
+  char expected_header[64];
+  std::snprintf(expected_header, sizeof expected_header, "FILE cmaps/lvl006.map %x 1", reference_crc(sent));
+  EXPECT_EQ(expected_header, header);
+  // Read as the client reads its copy, the tile known to it.
+  SavedGlobal<Tiles> tiles(tiledata);
+  tiledata.map_tiles[42].gfx_tile = 42;
+  CMap level;
+  ASSERT_EQ(0, level.read_level_bytes(sent)) << sent;
+  for (int x = X; x < X + 2; ++x)
+    for (int y = Y; y < Y + 2; ++y) EXPECT_EQ(42, level.get_tile(x, y)) << x << "," << y;
+
+  // Unloaded and loaded again while the file still waits: the same level, the same checksum.
+  go(1, 20, 8);
+  dora->send("T /unloadmap 6");
+  ASSERT_TRUE(hears(*dora, "M unload map; rc=0")) << server.log();
+  char checksum[16];
+  std::snprintf(checksum, sizeof checksum, " %x ", reference_crc(sent));
+  const std::string entered = go(HALL, X, Y);
+  EXPECT_NE(std::string::npos, entered.find(checksum)) << entered << " for " << checksum;
+  dora->send("T /st");
+  EXPECT_TRUE(hears(*dora, "M tilenum=42")) << "the level loaded holds the new tiles";
+  EXPECT_EQ(sent, fetch(header));
+
+  const int landed = server.count_in_log(written);
+  disks.read_only(false);
+  ASSERT_TRUE(clock.advance(6000));
+  ASSERT_TRUE(server.wait_for_log_count(written, landed + 1)) << server.log();
+  EXPECT_EQ(sent, slurp(server.path("smaps/lvl006.map")));
 }
 
 // A new character is told he is in the game only once his file is on disk, and the game

@@ -1,10 +1,15 @@
 // Possessing and reshaping creatures, and spawning them, through the real server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "common/encoding.h"
+#include "common/strings.h"
 #include "tests/social/dm_commands_fixture.h"
+#include "world/view/view_lines.h"
 
 namespace staff {
 namespace {
@@ -72,6 +77,40 @@ TEST_F(DmCommands, SpawnMakesCreaturesOfACodeOrAFamilyAndStopsAtAHundred) {
   made.insert(made.end(), defaulted.begin(), defaulted.end());
   EXPECT_TRUE(server().wait_for_log("DM command (Dora) [spawn] [512 2000000000]"));
   // The yard is left as it was for the other tests.
+  remove_creatures(made);
+  type("Dora", "/tele 10 6");
+}
+
+// The creatures the view lines of a kind ('F' a whole square, 'G' entries added) show.
+std::vector<int> creatures_in_view_lines(const Lines& lines, char kind) {
+  std::vector<int> ids;
+  for (const std::string& line : lines) {
+    if (line.size() < 2 || line[0] != kind || !std::isdigit(static_cast<unsigned char>(line[1]))) continue;
+    std::vector<std::string> entries;
+    split(line, std::string(1, RECORD_SEPARATOR), entries);
+    // After the count, the entries; the last one, "R x y level", is the player's position.
+    for (size_t i = 1; i < entries.size(); ++i)
+      if (entries[i].rfind("R ", 0) != 0)
+        if (const int id = decode_b222(entries[i].substr(0, entries[i].find(' '))); id >= 0) ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// A spawn shows what it made and nothing more: Dora and Anna, who see the squares, get the
+// new creatures added to their pictures, not their whole squares sent again.
+TEST_F(DmCommands, ASpawnShowsTheCreaturesItMadeAndNotTheWholeSquareAgain) {
+  type("Dora", "/tele 6 9");
+  heard("Anna");
+  const Lines dora = say("Dora", "/spawn 221 2 n");
+  const Lines anna = heard("Anna");
+  std::vector<int> made = spawned_ids(dora);
+  ASSERT_EQ(2u, made.size()) << testing::PrintToString(dora);
+  std::sort(made.begin(), made.end());
+  for (const Lines* lines : {&dora, &anna}) {
+    EXPECT_EQ(std::vector<int>{}, creatures_in_view_lines(*lines, 'F')) << testing::PrintToString(*lines);
+    EXPECT_EQ(made, creatures_in_view_lines(*lines, 'G')) << testing::PrintToString(*lines);
+  }
   remove_creatures(made);
   type("Dora", "/tele 10 6");
 }

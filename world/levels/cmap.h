@@ -153,7 +153,7 @@ class CMap {
 
   // The level file (level_file.cpp).
   std::string get_filename() const;
-  int save_map();      // 0 written, 1 not
+  int save_map();      // 0 written (or waiting in the store, platform/state_store.h), 1 not
   int load(int lvl);   // 0 loaded, 1 missing or refused, 2 locked (server)
   // The bytes save_map writes, and the reader behind load (0, or 1 when refused); both
   // work on memory so that tools, tests and the fuzzer need no file.

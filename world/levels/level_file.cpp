@@ -20,9 +20,8 @@
 #include "common/program.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "platform/atomic_file.h"
 #include "platform/directory.h"
-#include "platform/textfile.h"
+#include "platform/state_store.h"
 #include "world/levels/cmap.h"
 #include "world/levels/line_scan.h"
 
@@ -379,7 +378,9 @@ int CMap::save_map() {
     return 1;
   }
   trace.log("filename=%s", path.c_str());
-  if (!platform::write_file_atomically(path, level_file_bytes())) {
+  // In the server the file waits in the store and the save's thread writes it: the loop
+  // does not wait for the disk (the readers below read it there first meanwhile).
+  if (!platform::save_state_file(path, level_file_bytes())) {
     writelog("level %d not saved: cannot write %s", level, path.c_str());
     return 1;
   }
@@ -399,7 +400,7 @@ int CMap::load(int lvl) {
   }
   const std::string path = get_filename();
   trace.log("fn=%s", path.c_str());
-  const auto bytes = platform::read_binary_file(path);
+  const auto bytes = platform::read_state_file(path);
   if (!bytes) {
     trace.log("map lvl %d not loaded", lvl);
     return 1;

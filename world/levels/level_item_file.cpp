@@ -158,23 +158,43 @@ bool SMap::item_rows_fit() const {
          rows_decaying_ == (server_config.get_int("decay_time") != 0) && rows_single_player_ == is_single_player();
 }
 
+void SMap::reset_item_rows() {
+  rows_built_ = true;
+  rows_ahead_ = 0;
+  rows_width_ = width;
+  rows_height_ = height;
+  rows_decaying_ = server_config.get_int("decay_time") != 0;
+  rows_single_player_ = is_single_player();
+  const size_t rows = static_cast<size_t>(std::max(height, 0));
+  item_rows_.assign(rows, nullptr);
+  row_spans_.assign(rows, {});
+  stale_cells_.assign(rows, {});
+  stale_rows_.assign(rows, ROW_WHOLE);
+  stale_row_list_.clear();
+  for (int y = 0; y < height; ++y) stale_row_list_.push_back(y);
+}
+
 void SMap::refresh_item_rows() {
-  if (!item_rows_fit()) {
-    rows_built_ = true;
-    rows_width_ = width;
-    rows_height_ = height;
-    rows_decaying_ = server_config.get_int("decay_time") != 0;
-    rows_single_player_ = is_single_player();
-    const size_t rows = static_cast<size_t>(std::max(height, 0));
-    item_rows_.assign(rows, nullptr);
-    row_spans_.assign(rows, {});
-    stale_cells_.assign(rows, {});
-    stale_rows_.assign(rows, ROW_WHOLE);
-    stale_row_list_.clear();
-    for (int y = 0; y < height; ++y) stale_row_list_.push_back(y);
-  }
+  if (!item_rows_fit()) reset_item_rows();
+  // A row made ahead is listed still, and passed over as made.
   for (int y : stale_row_list_) remake_item_row(y);
   stale_row_list_.clear();
+  rows_ahead_ = height;
+}
+
+size_t SMap::make_item_rows_ahead(size_t budget) {
+  // A settings change that unfits the rows waits for the next save point, as before.
+  if (rows_built_ && rows_ahead_ >= height) return 0;
+  if (!rows_built_) reset_item_rows();
+  size_t made = 0;
+  // Only rows still to be made whole: the changed piles of a made row are the save's.
+  while (made < budget && rows_ahead_ < height) {
+    const size_t row = static_cast<size_t>(rows_ahead_++);
+    if (stale_rows_[row] != ROW_WHOLE) continue;
+    remake_item_row(static_cast<int>(row));
+    made += item_rows_[row] ? item_rows_[row]->size() : 0;
+  }
+  return made;
 }
 
 void SMap::remake_item_row(int y) {

@@ -66,6 +66,12 @@ void save_edited_levels() {
     if (map && map->level_file_stale) map->save_map();
 }
 
+void make_item_rows_ahead() {
+  size_t made = 0;
+  for (const auto& map : levels)
+    if (map && (made += map->make_item_rows_ahead(ITEM_ROW_BYTES_PER_PASS - made)) >= ITEM_ROW_BYTES_PER_PASS) return;
+}
+
 LevelLife* get_level_life(int n) { return get_loaded_map(n); }
 
 // Declared with CreatureLevel, where the creature code looks for them, but defined here:

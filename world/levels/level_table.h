@@ -2,6 +2,7 @@
 // The table of the server's levels: one slot per level number, holding the loaded level or
 // nothing. Numbers below 300 are the static levels; instances and temporary levels take
 // the numbers from 300 up, and the table grows by a slot when none of those is free.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ bool is_arena_level(int n);
 int unload_temp_map(int n);
 // Writes the level file of every loaded level whose tiles changed since it was written.
 void save_edited_levels();
+// Once a pass: of the loaded levels' item rows that a save point would make whole (a level
+// loaded in play has none made), a share of about ITEM_ROW_BYTES_PER_PASS bytes of lines
+// is made ahead, so that the save point after a load makes what changed, not what lies there.
+void make_item_rows_ahead();
+inline constexpr size_t ITEM_ROW_BYTES_PER_PASS = 64 * 1024;
 
 // The number of the in-game players whose level is n.
 int players_on_level(int n);

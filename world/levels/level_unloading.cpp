@@ -2,7 +2,6 @@
 // monsters, the portals players opened to and from it), what is saved (its items), and
 // the removal of the saved random levels nobody holds.
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
-#include "platform/atomic_file.h"
+#include "platform/state_store.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
 #include "world/levels/level_services.h"
@@ -100,8 +99,11 @@ int unload_map(int n, bool force) {
 }
 
 void delete_unused_random_maps() {
-  // A world save still being written must not bring a file back.
-  platform::wait_for_pending_writes();
-  for (int n = 0; n < num_levels; ++n)
-    if (!get_loaded_map(n)) std::remove(get_server_dir_path("smaps", sprintf_to_string("rlvl%03d.map", n)).c_str());
+  // A level file waits in the store until the save's thread writes it: its removal waits
+  // there behind it, so that the write cannot bring the file back.
+  for (int n = 0; n < num_levels; ++n) {
+    if (get_loaded_map(n)) continue;
+    const std::string path = get_server_dir_path("smaps", sprintf_to_string("rlvl%03d.map", n));
+    if (platform::state_file_exists(path)) platform::remove_state_file(path);
+  }
 }

@@ -215,6 +215,11 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // Whether a pile changed since the item file's content was last read or handed over.
   bool items_changed_since_save() override;
   void prepare_item_rows() override { refresh_item_rows(); }
+  // Makes ahead some of the rows a save point would make whole (every row after the items
+  // were read), until about `budget` bytes of lines are made: the bytes made, 0 when none
+  // is left to make. Spread over passes, it keeps the save point after a level's load to
+  // what changed since, instead of every line of what lies there.
+  size_t make_item_rows_ahead(size_t budget);
   // Every change of a pile goes through the functions above, which call this; whoever
   // changes a pile's records in place (a staff command, a script holding a record) calls
   // it too, so that the pile's lines in the item file are made again.
@@ -335,6 +340,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   bool item_rows_fit() const;
   // Makes again the rows of the item file whose piles changed (all when they do not fit).
   void refresh_item_rows();
+  // Every row to be made whole, for the level's size and the settings now in force.
+  void reset_item_rows();
   // Replaces one of the level's own files; 0, or 1 after a log line saying `what` failed.
   int write_level_file(const std::string& path, const std::string& text, const char* what) const;
   // Puts a feature on the cell, freeing whatever feature was there.
@@ -383,6 +390,7 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   std::vector<int> stale_row_list_;
   uint64_t item_cells_made_ = 0;
   bool rows_built_ = false;
+  int rows_ahead_ = 0;  // the rows below this one were looked at by make_item_rows_ahead
   int rows_width_ = 0, rows_height_ = 0;
   bool rows_decaying_ = false, rows_single_player_ = false;
   // A pile changed since the item file's content was last read or handed over.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "common/config.h"
@@ -243,6 +244,14 @@ void ViewUpdate::finish() {
   }
 }
 
+// Whether the cell lies in the box (x0..x1 may reach beyond the edges of a continent,
+// whose columns wrap).
+bool box_holds(const SMap& map, int x, int y, int x0, int y0, int x1, int y1) {
+  if (y < y0 || y > y1) return false;
+  if (x >= x0 && x <= x1) return true;
+  return map.type == CONTINENT && ((x + map.width >= x0 && x + map.width <= x1) || (x - map.width >= x0 && x - map.width <= x1));
+}
+
 // The cells an incremental update need not send: the square as it was before the step.
 struct Rect {
   int x0, y0, x1, y1;
@@ -295,4 +304,26 @@ int compute_and_send_fov(Player* p, int dx, int dy, int request) {
   }
   update.finish();
   return 0;
+}
+
+void update_everyones_cells(int level, std::vector<std::pair<int, int>> cells) {
+  SMap* map = get_loaded_map(level);
+  if (!map || cells.empty()) return;
+  TraceScope trace("update cells", false);
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
+    Player* p = get_player_ptr(slot, true);
+    if (!p || !p->entered || p->map_level != level) continue;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    map->get_box(p->x, p->y, VIEW_RADIUS, x0, y0, x1, y1);
+    // Made for the first cell he sees: a player who sees none is sent nothing.
+    std::optional<ViewUpdate> update;
+    for (const auto& [x, y] : cells) {
+      if (!map->on_map(x, y) || !box_holds(*map, x, y, x0, y0, x1, y1)) continue;
+      if (!update) update.emplace(*p, *map, false, 0, trace);
+      update->add_cell(x, y);
+    }
+    if (update) update->finish();
+  }
 }

@@ -4,6 +4,9 @@
 // the strip the step uncovered; a creature that moves or changes is sent as one creature
 // line to every player near it. Walls hide nothing here: what keeps a creature out of the
 // picture is its own state.
+#include <utility>
+#include <vector>
+
 class Player;
 class Sentient;
 
@@ -23,6 +26,12 @@ void update_everyones_fov(int level);
 void update_everyones_fov(int x, int y, int level);
 // update_everyones_fov for the creature of that id (nothing when none).
 void update_fov(int id);
+// What appeared on the cells of the level (creatures made there): every player in the game
+// on it whose square holds one of them gets the entries of those cells added to his
+// picture, closed by his position, and nothing of the rest of his square, so the cost
+// follows the cells, not what his square holds. Nothing leaves a picture this way: what
+// went from a cell takes a full update.
+void update_everyones_cells(int level, std::vector<std::pair<int, int>> cells);
 
 // The creature's line to every player in use near it (within 9 squares) but itself and
 // the excluded slot; those it has left are told so once. In batch mode the lines wait in
