@@ -13,6 +13,7 @@
 
 #include "tests/common/temp_dir.h"
 #include "tests/server/real_server_entry.h"
+#include "tests/server/received_lines.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -115,8 +116,8 @@ TEST_F(InventoryOnTheRealServer, TheMarketStallAndItsWatcher) {
       << "she says so to whoever sees her";
 
   taker->send("g 26 12 1 0");
-  got = lines_until_position(*taker, "1 23 13");
-  EXPECT_TRUE(got.empty()) << "Bertram's cheese lies three squares away";
+  got = received::without_timed_state(lines_until_position(*taker, "1 23 13"));
+  EXPECT_TRUE(got.empty()) << "Bertram's cheese lies three squares away: " << ::testing::PrintToString(got);
 
   taker->send("G");
   got = lines_until_position(*taker, "1 23 13");

@@ -39,6 +39,9 @@ local places = { Ann = {22, 8}, Bea = {23, 8}, Kim = {22, 8}, Max = {22, 8}, Lou
 local function note(key, m) vars:set_key_in_file(key, tostring(m.id)) end
 local function spawn(key, x, hp)
   local m = spawn_at(0x210, x, 8, 1, false)
+  -- Below its full health a creature with nobody to fight heals a point a second, and the
+  -- rat meets its attacker only when he is ready: the health it is given is its full.
+  if hp < m:get_hp_max() then m:set_hp_max(hp) end
   m.hp = hp
   -- Targets stay where the shots are aimed.
   m.immobile = true

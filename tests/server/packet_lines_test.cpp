@@ -15,6 +15,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/server/pulled_files.h"
 #include "tests/server/real_server_entry.h"
+#include "tests/server/received_lines.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -71,7 +72,7 @@ TEST_F(RealServer, AStepIsTakenAndALongStepIsCorrected) {
 
   // A move for another level than his is dropped without a word.
   anna->send("m 22 8 2 21 8 9");
-  lines = lines_until_position(*anna, "1 21 8");
+  lines = received::without_timed_state(lines_until_position(*anna, "1 21 8"));
   EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
@@ -82,7 +83,7 @@ TEST_F(RealServer, TheTownEdgeLeadsToTheExitLevelAndOnlyThere) {
 
   // A level the server never sent him to is refused, whatever square the line names.
   anna->send("^ f 2 10 10");
-  std::deque<std::string> lines = lines_until_position(*anna, "1 21 28");
+  std::deque<std::string> lines = received::without_timed_state(lines_until_position(*anna, "1 21 28"));
   EXPECT_TRUE(lines.empty()) << lines.front();
   EXPECT_TRUE(server.wait_for_log("level 2 was not where the server sent the player")) << server.log();
 

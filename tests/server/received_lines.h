@@ -19,6 +19,21 @@ inline std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
+// Whether the server sends lines like this one of its own accord as time passes, whatever
+// the player asked: his statistics ("H ") and health ("@ ") as they change (a point of
+// energy or mana every few seconds, the minute's hunger) and the game's time ("t ") each
+// game hour. Any answer may have one among its lines.
+inline bool timed_state_line(const std::string& line) {
+  return starts_with(line, "H ") || starts_with(line, "@ ") || starts_with(line, "t ");
+}
+// The lines without those.
+inline Lines without_timed_state(const Lines& lines) {
+  Lines out;
+  for (const std::string& l : lines)
+    if (!timed_state_line(l)) out.push_back(l);
+  return out;
+}
+
 // The first line that begins with `head`; null when none does.
 inline const std::string* find_line(const Lines& lines, const std::string& head) {
   for (const std::string& l : lines)

@@ -134,7 +134,11 @@ TEST(Server, LocalRunEndsWhenTheLastPlayerLeaves) {
 TEST(Server, LocalRunEndsWhenNobodyComes) {
   ServerHarness server;
   ClockShiftControl clock(server);
+  // The wait counts from the loop's start, a moment after "starting!": a timed job of every
+  // game minute, in the log, tells that the loop runs before the clock is moved on.
+  spit(server.path("sdat/cron.txt"), "E\t*\t*\t*\t*\t*\thour_bell\n");
   ASSERT_TRUE(started(server, {"local"}));
+  ASSERT_TRUE(server.wait_for_log("running cron script ZYT TIME [hour_bell]")) << server.log();
   ASSERT_TRUE(clock.advance(60 * 1000));
   platform::sleep_ms(300);
   EXPECT_TRUE(server.running()) << "still within its wait";

@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/log.h"
 #include "common/net/frame.h"
 #include "common/strings.h"
-#include "platform/clock.h"
 #include "services/player_log_budget.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
@@ -73,6 +75,21 @@ size_t count_containing(const std::vector<std::string>& lines, const std::string
   return n;
 }
 
+std::vector<std::string> lines_containing(const std::vector<std::string>& lines, const std::string& part) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (contains(l, part)) out.push_back(l);
+  return out;
+}
+
+// Whether a log line speaks of the connection in the slot: the transport names its socket,
+// the loop its player number, a removal its id.
+bool speaks_of(const std::string& line, int slot) {
+  const std::string n = std::to_string(slot);
+  return contains(line, "skt " + n + ",") || contains(line, "player " + n + " ") || contains(line, "(id=" + n + ",") ||
+         contains(line, "(id=" + n + ")");
+}
+
 void read_until_closed(TestClient& client) {
   std::string line;
   while (client.receive(line, 20000)) {
@@ -122,13 +139,16 @@ TEST(LoopbackServer, ACheatsBanTakesHisAccountOnly) {
   EXPECT_TRUE(bans_of(server, "tester3").empty());
 }
 
-// A peer that has not logged in sends a broken frame: it is let go, and the log gains the
-// one line that says what was wrong, however large the frame.
+// A peer that has not logged in sends a broken frame: it is let go, and of all the log
+// gains meanwhile (a timed job may write too) the one line that speaks of it says what was
+// wrong, however large the frame.
 TEST(LoopbackServer, ABrokenFrameBeforeLoginClosesTheConnectionAfterOneLine) {
   ServerHarness server;
   ASSERT_TRUE(server.start_listening()) << server.log();
   const std::string bad_start = "XXXXXX";
   const std::string bad_end = std::string(1, PKT_SOH) + "ffff" + std::string(1, PKT_STX) + std::string(0xffff, 'A') + "Z";
+  // Each round's next peer stays connected, so that no later line about it is written.
+  std::vector<std::unique_ptr<TestClient>> next_peers;
   for (const std::string* frame : {&bad_start, &bad_end}) {
     server.remove_file("sv_log.txt");
     TestClient peer;
@@ -139,11 +159,19 @@ TEST(LoopbackServer, ABrokenFrameBeforeLoginClosesTheConnectionAfterOneLine) {
     ASSERT_TRUE(peer.send_raw(*frame));
     read_until_closed(peer);
     EXPECT_TRUE(peer.closed());
-    platform::sleep_ms(200);
+    // The next peer is accepted in a later pass than the one that let this one go, which
+    // wrote all it had to say of it before its end.
+    TestClient& next = *next_peers.emplace_back(std::make_unique<TestClient>());
+    ASSERT_TRUE(next.connect(server.port()));
+    ASSERT_EQ(0, next.read_ack());
+    ASSERT_TRUE(server.wait_for_log_count("Connection from 127.0.0.1", 2)) << server.log();
     const std::vector<std::string> added = lines_after(server, before);
-    ASSERT_EQ(1u, added.size()) << server.log();
-    EXPECT_TRUE(contains(added[0], "message packing error")) << added[0];
-    EXPECT_LE(added[0].size(), LOG_TEXT_LIMIT + 10);
+    const std::vector<std::string> errors = lines_containing(added, "message packing error on skt ");
+    ASSERT_EQ(1u, errors.size()) << server.log();
+    const int slot = std::atoi(errors[0].c_str() + errors[0].find(" skt ") + 5);
+    EXPECT_EQ(1u, std::count_if(added.begin(), added.end(), [&](const std::string& l) { return speaks_of(l, slot); }))
+        << server.log();
+    for (const std::string& line : added) EXPECT_LE(line.size(), LOG_TEXT_LIMIT + 10);
   }
   // The slots are free again.
   EXPECT_EQ("C0", TestClient().log_in(server.port(), warrior("tester1", "Anna", "1", true))) << server.log();
