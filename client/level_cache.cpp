@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "common/log.h"
 #include "common/net/transfer.h"
 #include "platform/atomic_file.h"
+#include "platform/clock.h"
 #include "platform/directory.h"
 #include "world/levels/cmap.h"
 
@@ -42,6 +44,7 @@ struct HeldFile {
   std::string path;
   std::string bytes;
   uint32_t crc;
+  int64_t held_ms;  // when its level was left: its last use
 };
 std::vector<HeldFile> held_files;  // oldest first
 size_t held_bytes = 0;
@@ -105,8 +108,18 @@ bool write_cache_file(const std::string& path, const std::string& bytes) {
   return false;
 }
 
+// A held file is written late but was last used when its level was left: the trim, which
+// removes the files used longest ago first, must not take it for newer than the levels
+// entered since.
+void date_to_its_use(const HeldFile& f) {
+  const int64_t since_ms = std::max<int64_t>(0, platform::now_ms() - f.held_ms);
+  std::error_code error;
+  fs::last_write_time(f.path, fs::file_time_type::clock::now() - std::chrono::milliseconds(since_ms), error);
+}
+
 bool write_held_file(const HeldFile& f) {
   if (!write_cache_file(f.path, f.bytes)) return false;
+  date_to_its_use(f);
   if (f.kind == HeldKind::LEVEL) ++level_cache_writes;
   return true;
 }
@@ -225,7 +238,7 @@ void hold_cache_file(HeldKind kind, const std::string& path, std::string bytes) 
   drop_held_cache_file(path);
   const uint32_t crc = crc32_bzip2(bytes.data(), bytes.size());
   held_bytes += bytes.size();
-  held_files.push_back({kind, path, std::move(bytes), crc});
+  held_files.push_back({kind, path, std::move(bytes), crc, platform::now_ms()});
   while (held_files.size() > MAX_HELD_FILES || held_bytes > MAX_HELD_BYTES) {
     write_held_file(held_files.front());
     held_bytes -= held_files.front().bytes.size();

@@ -25,6 +25,7 @@
 #include "common/encoding.h"
 #include "common/net/transfer.h"
 #include "common/strings.h"
+#include "platform/clock.h"
 #include "tests/client/dispatch_fixture.h"
 
 namespace fs = std::filesystem;
@@ -348,6 +349,22 @@ TEST_F(LevelEntry, TheCacheRemovesTheFileUsedLongestAgo) {
   EXPECT_TRUE(fs::exists("cmaps/Anna.001.mm"));
   EXPECT_TRUE(fs::exists("cmaps/lvl001.map")) << "used an hour after the caves' file was written";
   EXPECT_FALSE(fs::exists("cmaps/lvl002.map"));
+}
+
+// An explored area written at the pace was last used when its level was left, not when it
+// was written: the trim, which removes the files used longest ago first, keeps the levels
+// entered since before it.
+TEST_F(LevelEntry, AHeldFileIsDatedToWhenItsLevelWasLeft) {
+  constexpr int64_t LEFT_MS = 1000000, HOUR_MS = 3600 * 1000;
+  platform::set_fake_clock(LEFT_MS);
+  line(check_line(1, town_));
+  display_.memory[0] = 1;
+  line(check_line(2, caves_));
+  platform::set_fake_clock(LEFT_MS + HOUR_MS);
+  EXPECT_TRUE(write_held_cache_files());
+  const auto age = fs::file_time_type::clock::now() - fs::last_write_time("cmaps/Anna.001.mm");
+  EXPECT_GE(age, std::chrono::minutes(59)) << "written an hour after the town was left";
+  EXPECT_LT(age, std::chrono::minutes(61));
 }
 
 // A user's file of a cache name stays and takes none of the cache's bound, however large;
