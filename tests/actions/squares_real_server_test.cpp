@@ -151,10 +151,15 @@ TEST_F(SquaresOnTheRealServer, TeleportersAndTheTrapdoorToTheOldWell) {
   auto faller = enter("Faller", 2, 3, 14);
   ASSERT_TRUE(faller);
   step(*faller, 3, 14, 4, 14);
-  got = settle(*faller, at(3, 14));
-  EXPECT_TRUE(has(got, "L 2 20 18")) << ::testing::PrintToString(got);
-  EXPECT_TRUE(has(got, "M You fell through a trapdoor!"));
-  // The client follows the level change the server told it of.
+  // The server moves him itself: it tells the client where he fell, and the answer to
+  // where he stands is the well's level before the client follows.
+  faller->send("^ i");
+  got.clear();
+  std::string line;
+  while (count(got, "L 2 20 18") < 2 && faller->receive(line)) got.push_back(line);
+  EXPECT_EQ(2, count(got, "L 2 20 18")) << ::testing::PrintToString(got);
+  EXPECT_TRUE(has(got, "M You fell through a trapdoor!")) << ::testing::PrintToString(got);
+  // The client follows the level change the server told it of; that moves him no further.
   faller->send("^ f 2 20 18");
   settle(*faller, "2 20 18");
 }
