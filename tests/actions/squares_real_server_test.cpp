@@ -152,16 +152,22 @@ TEST_F(SquaresOnTheRealServer, TeleportersAndTheTrapdoorToTheOldWell) {
   ASSERT_TRUE(faller);
   step(*faller, 3, 14, 4, 14);
   // The server moves him itself: it tells the client where he fell, and the answer to
-  // where he stands is the well's level before the client follows.
+  // where he stands is the well's level before the client follows (on the square he fell
+  // to, or the nearest free one when a creature of the well stands there).
+  const auto on_the_well = [](const std::string& line) { return line.rfind("L 2 ", 0) == 0; };
   faller->send("^ i");
   got.clear();
   std::string line;
-  while (count(got, "L 2 20 18") < 2 && faller->receive(line)) got.push_back(line);
-  EXPECT_EQ(2, count(got, "L 2 20 18")) << ::testing::PrintToString(got);
+  while (std::count_if(got.begin(), got.end(), on_the_well) < 2 && faller->receive(line)) got.push_back(line);
+  ASSERT_EQ(2, std::count_if(got.begin(), got.end(), on_the_well)) << ::testing::PrintToString(got);
+  EXPECT_EQ("L 2 20 18", *std::find_if(got.begin(), got.end(), on_the_well));
   EXPECT_TRUE(has(got, "M You fell through a trapdoor!")) << ::testing::PrintToString(got);
   // The client follows the level change the server told it of; that moves him no further.
   faller->send("^ f 2 20 18");
-  settle(*faller, "2 20 18");
+  faller->send("^ i");
+  while (faller->receive(line) && line[0] != 'L') {
+  }
+  EXPECT_TRUE(on_the_well(line)) << line;
 }
 
 // The dart trap goes off once, avoided or not; the second crossing is plain floor.
