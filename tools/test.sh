@@ -86,6 +86,11 @@ fi
 cmake --build "$BUILD" -j "$JOBS" ${first[@]+--target "${first[@]}"}
 end_phase
 
+# What runs beside the tests takes only the processor time they leave: at the lowest
+# priority it still slowed the tests, which mostly wait, by a tenth to a third; the idle
+# class, where the system allows it, gives way to them entirely.
+beside=(nice -n 19)
+if chrt --idle 0 true 2>/dev/null; then beside=(chrt --idle 0 nice -n 19); fi
 side_log=$(realpath "$BUILD")/beside-the-tests.log
 side_times=$(realpath "$BUILD")/beside-the-tests.times
 : >"$side_times"
@@ -94,7 +99,7 @@ side_times=$(realpath "$BUILD")/beside-the-tests.times
     local name=$1 started status=0
     shift
     started=$(date +%s%N)
-    nice -n 19 "$@" || status=$?
+    "${beside[@]}" "$@" || status=$?
     echo "$name $(( ($(date +%s%N) - started) / 1000000 ))" >>"$side_times"
     return "$status"
   }
