@@ -102,12 +102,6 @@ bool holds_what_the_client_writes(const CacheFile& f) {
   return level_file_head_within_bound(head, f.size);
 }
 
-bool write_cache_file(const std::string& path, const std::string& bytes) {
-  if (platform::make_directories(CACHE_FOLDER) && platform::write_file_atomically(path, bytes)) return true;
-  writelog("could not write %s", path.c_str());
-  return false;
-}
-
 // A held file is written late but was last used when its level was left: the trim, which
 // removes the files used longest ago first, must not take it for newer than the levels
 // entered since.
@@ -125,6 +119,12 @@ bool write_held_file(const HeldFile& f) {
 }
 
 }  // namespace
+
+bool write_cache_file(const std::string& path, const std::string& bytes) {
+  if (platform::make_directories(CACHE_FOLDER) && platform::write_file_atomically(path, bytes)) return true;
+  writelog("could not write %s", path.c_str());
+  return false;
+}
 
 LevelCacheBounds level_cache_bounds() {
   const int bytes = client_config.get_int("map_cache_bytes");

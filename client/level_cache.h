@@ -30,6 +30,9 @@ LevelCacheBounds level_cache_bounds();
 // user's file of such a name stays and takes none of the bound. The log says whether the
 // cache holds its bounds once trimmed (the files of `keep` may pass them).
 void trim_level_cache(const std::vector<std::string>& keep);
+// Writes a file of the cache in place of the old one, whole or not at all; false (and
+// logged) when it could not.
+bool write_cache_file(const std::string& path, const std::string& bytes);
 // A cache file just read counts as new.
 void mark_cache_file_used(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "common/utils.h"
 #include "platform/directory.h"
 #include "platform/state_store.h"
+#include "world/levels/text_lines.h"
 
 namespace {
 
@@ -27,23 +28,10 @@ std::optional<std::string> read_accounts_text(int* error, bool missing_is_empty)
   return text;
 }
 
-// The text's lines without their ends (one CR before each LF dropped).
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::vector<AccountLink> links_in(std::string_view text) {
   std::vector<AccountLink> links;
   AccountLink link;
-  for (std::string_view line : lines_of(text))
+  for (std::string_view line : split_text_lines(text))
     if (parse_account_line(line, link)) links.push_back(link);
   return links;
 }
@@ -115,7 +103,7 @@ void remove_from_accounts_file(const std::string& account, const std::string& ch
   if (!text) return;
   const std::string unwanted = account + ":" + character;
   std::string kept;
-  for (std::string_view line : lines_of(*text))
+  for (std::string_view line : split_text_lines(*text))
     if (trim2(line) != unwanted) kept.append(line).append("\n");
   // The file is replaced as a whole, with whatever else the save point holds (the
   // character's file going): a crash leaves the old list or the new one, never none.

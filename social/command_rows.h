@@ -25,7 +25,6 @@ constexpr unsigned super_user = 1u << 6;      // the super-user account, on the 
 constexpr unsigned out_of_stocks = 1u << 8;
 }  // namespace need
 
-
 struct CommandRow {
   const char* word;
   CommandHandler handler;

@@ -167,7 +167,7 @@ void add_quest_items_to_level(int level, int index) {
     }
     const bool item_goal = q->goal == QuestGoalType::ReturnItem || q->goal == QuestGoalType::ObtainItem;
     if (item_goal && q->additm_level == level && q->additm_x >= 0 && map->on_level(q->additm_x, q->additm_y))
-      map->add_item(q->additm_x, q->additm_y, 1, q->goal_item, true, 0, sprintf_to_string("__QUEST__ %x", q->id));
+      map->add_item(q->additm_x, q->additm_y, 1, q->goal_item, true, 0, sprintf_to_string("%s %x", QUEST_OWNER, q->id));
   }
 }
 

@@ -15,8 +15,6 @@
 #include "common/log.h"
 #include "common/net/transfer.h"
 #include "common/strings.h"
-#include "platform/atomic_file.h"
-#include "platform/directory.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -61,10 +59,7 @@ void save_map_memory() {
   if (explored_area_on_disk(path, crc)) return;
   const std::string bytes = area_file_bytes(grid);
   if (bytes.empty()) return;
-  if (!platform::make_directories("cmaps") || !platform::write_file_atomically(path, bytes)) {
-    ts.log("could not write %s", path.c_str());
-    return;
-  }
+  if (!write_cache_file(path, bytes)) return;
   note_explored_area_on_disk(path, crc);
   trim_level_cache({path, cmap.get_filename()});
 }

@@ -79,9 +79,14 @@ int check_password(const std::string& account, const std::string& password, cons
 }
 
 bool is_name_taken(const std::string& account, const std::string& name) {
+  return is_name_taken(account, name, read_account_links());
+}
+
+bool is_name_taken(const std::string& account, const std::string& name,
+                   const std::optional<std::vector<AccountLink>>& links) {
   if (!is_valid_player_name(name)) return true;
   bool linked_here = false;
-  if (std::optional<std::vector<AccountLink>> links = read_account_links()) {
+  if (links) {
     const std::string wanted = to_upper(name);
     for (const AccountLink& link : *links) {
       if (to_upper(link.character) != wanted) continue;

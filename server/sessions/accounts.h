@@ -6,8 +6,10 @@
 // - "accounts.txt", "account:character" a line, which links characters to accounts; the
 //   server adds a line for every new character.
 // In a single-player game no password is checked.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/accounts_file.h"
 
@@ -39,3 +41,6 @@ int check_password(const std::string& account, const std::string& password, cons
 // (capitals ignored), a player file of that name exists, or the name owns something in
 // the world (social/owned_names.h) and the accounts file does not link it to this account.
 bool is_name_taken(const std::string& account, const std::string& name);
+// The same, against the accounts file's links already read (none: the file is not there).
+bool is_name_taken(const std::string& account, const std::string& name,
+                   const std::optional<std::vector<AccountLink>>& links);

@@ -111,7 +111,8 @@ const char* make_character(int slot, const LoginLine& l) {
   }
   // His link is added to the accounts file's links: without them nothing can be.
   if (rc == FILES_UNREADABLE) return LOGIN_CANNOT_READ;
-  if (is_name_taken(l.account, l.character)) {
+  const std::optional<std::vector<AccountLink>> links = read_account_links();
+  if (is_name_taken(l.account, l.character, links)) {
     writelog("Invalid name or name already taken (%s)", l.character.c_str());
     return LOGIN_NAME_TAKEN;
   }
@@ -119,7 +120,6 @@ const char* make_character(int slot, const LoginLine& l) {
     writelog("Invalid race and/or avatar choice.");
     return LOGIN_NO_CREATION;
   }
-  const std::optional<std::vector<AccountLink>> links = read_account_links();
   const std::string account = account_of_login(l);
   const std::string refusal =
       new_character_refusal(account, player_table[slot].ip, links ? count_account_characters(*links, account) : 0);

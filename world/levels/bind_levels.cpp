@@ -3,7 +3,6 @@
 // the server: the player is sent to a level that is loaded instead.
 #include "common/config.h"
 #include "common/log.h"
-#include "common/net/socket.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_orders.h"
 #include "world/levels/level_table.h"
