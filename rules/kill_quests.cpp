@@ -55,16 +55,35 @@ void count_slaughter_kill(Player& p, Monster& m, const QuestFacts& q) {
 
 void meet_kill_goal(Player& p, const QuestFacts& q, bool give_kill_item) {
   if (!under_way(p, q)) return;
+  const int slot = p.id;
+  const bool carried = give_kill_item && q.carry_item.isValid();
   if (q.goal == QuestGoalType::Kill) {
-    give_item(p.id, make_kill_token(q.id), 1, false);
+    // The giver asks for what the target carried: without it the quest cannot be handed
+    // in, so the goal is met only once it is in his pack or at his feet.
+    if (carried && !give_item(slot, q.carry_item, 1, false)) return;
+    give_item(slot, make_kill_token(q.id), 1, false);
     tell_complete(p, q);
   } else if (q.goal == QuestGoalType::KillOnly) {
-    quest_services.complete(q.id, p.id);
-    if (!q.completion_text.empty()) net.sckSend(p.id, "M %c%s", COLOUR_PROGRESS, q.completion_text.c_str());
-  } else {
+    quest_services.complete(q.id, slot);
+    if (!q.completion_text.empty()) net.sckSend(slot, "M %c%s", COLOUR_PROGRESS, q.completion_text.c_str());
+    if (carried) give_item(slot, q.carry_item, 1, false);
+  }
+}
+
+void settle_quest_target(int monster_id, int killer_id) {
+  const Monster* m = get_monster_ptr(monster_id);
+  if (!m || !m->quest_target) return;
+  if (m->quest_player_name.empty()) {
+    if (m->quest_item.isValid()) give_item(get_owner_id(killer_id), m->quest_item, 1, false);
     return;
   }
-  if (give_kill_item && q.carry_item.isValid()) give_item(p.id, q.carry_item, 1, false);
+  // Made for one player: his quest, whoever dealt the blow (a guard, a pet, another
+  // player, a spell).
+  const int slot = find_player(m->quest_player_name);
+  Player* owner = slot >= 0 ? get_player_ptr(slot, true) : nullptr;
+  const std::optional<QuestFacts> q = quest_services.find(quest_services.quest_of_target(monster_id));
+  if (!owner || !q || held(*owner, make_kill_token(q->id)) > 0) return;
+  meet_kill_goal(*owner, *q, true);
 }
 
 void update_kill_quests(Player* p, Monster* m) {
@@ -76,14 +95,10 @@ void update_kill_quests(Player* p, Monster* m) {
   p = get_player_ptr(slot, true);
   m = get_monster_ptr(monster_id);
   if (!p || !m) return;
+  // A target of a quest's spawner counts for everyone on the quest who shares the kill; the
+  // target made for one player is his alone (settle_quest_target, at the death).
   if (m->quest_target && m->quest_id != 0) {
     const std::optional<QuestFacts> q = quest_services.find(m->quest_id);
     if (q && held(*p, make_kill_token(q->id)) == 0) meet_kill_goal(*p, *q, true);
   }
-  p = get_player_ptr(slot, true);
-  m = get_monster_ptr(monster_id);
-  if (!p || !m) return;
-  const int by_spawn = quest_services.quest_of_target(m->id);
-  if (by_spawn < 0 || m->quest_player_name.empty()) return;
-  if (const std::optional<QuestFacts> q = quest_services.find(by_spawn)) meet_kill_goal(*p, *q, false);
 }

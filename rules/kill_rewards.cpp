@@ -105,7 +105,9 @@ void handle_monster_death(int monster_id, int attacker_id) {
   showtreasure(m, attacker_id);
   // The loot hook may have removed the monster.
   if (!(m = get_monster_ptr(monster_id))) return;
-  if (m->quest_target && m->quest_item.isValid()) give_item(get_owner_id(attacker_id), m->quest_item, 1, false);
+  settle_quest_target(monster_id, attacker_id);
+  // A quest's reward script may have removed it too.
+  if (!(m = get_monster_ptr(monster_id))) return;
   if (Player* possessor = is_player_id(m->possessor_id) ? in_game_player(m->possessor_id) : nullptr) {
     net.sckSend(possessor->id, "M %cPOSSESSED CREATURE HAS DIED", COLOUR_DEATH);
     possessor->possessed_id = -1;

@@ -15,5 +15,9 @@ void split_kill_experience(int monster_id, int attacker_id);
 void showtreasure(Monster* m, int killer_id);
 // Quest progress for a player who shares in a kill.
 void update_kill_quests(Player* p, Monster* m);
+// A quest target has fallen to the killer: the target made for one player gives what it
+// carried, and his kill goal, to him wherever he is in the game; one without such a player
+// leaves what it carried to the killer's player. May run the quest's reward script.
+void settle_quest_target(int monster_id, int killer_id);
 // The trophy ear of a notable kill.
 void give_ear(int player_slot, Monster* m);

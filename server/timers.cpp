@@ -15,6 +15,7 @@
 #include "rules/status_effects.h"
 #include "server/database/connection.h"
 #include "server/database/cross_server_chat.h"
+#include "server/database/late_deliveries.h"
 #include "server/level_upkeep.h"
 #include "server/pass_causes.h"
 #include "server/shared_buffs.h"
@@ -154,6 +155,7 @@ void run_timer_second(int64_t second) {
   TraceScope ts("misc_timers");
   last_timer_second = second;
   pull_cross_server_chat();
+  hand_out_late_deliveries();
   relay_waiting_chat();
   keep_moving_goods();
   keep_settling_receipts();

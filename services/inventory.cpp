@@ -39,16 +39,17 @@ std::array<Item*, 11> worn_slots(Player& p) {
 }
 
 // What lands on the player's square when his pack cannot take it: it decays like any
-// drop, and a no-drop item stays his alone.
-void drop_at_feet(int id, Player& p, const Item& item, int quantity, bool quiet) {
+// drop, and a no-drop item stays his alone. False when the square did not take it.
+bool drop_at_feet(int id, Player& p, const Item& item, int quantity, bool quiet) {
   SMap* map = get_loaded_map(p.map_level);
   const std::string owner = is_no_drop(item) ? p.name : "";
   if (!map || map->add_item(p.x, p.y, quantity, item, true, game_time, owner) != 0) {
     writelog("give_item: %d of %s for %s could not be put on the ground", quantity, item.str().c_str(),
              p.name.c_str());
-    return;
+    return false;
   }
   if (!quiet) net.sckSend(id, "M Inventory full, %s dropped on ground!", wl.get_full_name(item).c_str());
+  return true;
 }
 
 item_list_node* first_equal(const ItemList& list, const Item& item) {
@@ -77,30 +78,27 @@ bool holds_any_form(int id, const Item& scroll) {
 
 }  // namespace
 
-void give_item(int id, const Item& item, int quantity, bool quiet) {
+bool give_item(int id, const Item& item, int quantity, bool quiet) {
   TraceScope trace("give_item");
-  if (get_base_code(item) == 0 || id < 0 || quantity < 1) return;
+  if (get_base_code(item) == 0 || id < 0 || quantity < 1) return false;
   if (id >= FIRST_SENTIENT_ID) {
     give_to_monster(id, item, quantity);
-    return;
+    return get_monster_ptr(id) != nullptr;
   }
   Player* p = in_game_player(id);
-  if (!p) return;
+  if (!p) return false;
   // A scroll put into the bank (returned stock, a delivery) is stored, not read.
   if (get_base_code(item) == BASE_AVATAR_SCROLL && (get_modifier(item) & AVATAR_SCROLL_KEPT) == 0 &&
       !is_in_bank(item)) {
     apply_avatar_scroll(id, item);
-    return;
+    return true;
   }
   ItemList& list = player_inventories[id];
   const item_list_node* stack = first_equal(list, item);
   // The limit is on what he carries: tokens and the bank never fill the pack.
   const bool full = list.count_visible() >= common_config.get_int("max_inventory") && !p->dm && !stack &&
                     !is_hidden(item) && !is_in_bank(item);
-  if (full) {
-    drop_at_feet(id, *p, item, quantity, quiet);
-    return;
-  }
+  if (full) return drop_at_feet(id, *p, item, quantity, quiet);
   // The stack takes what fits below the int range; the rest is treated as not fitting.
   const int room = stack ? INT32_MAX - stack->quantity : INT32_MAX;
   const int added = quantity < room ? quantity : room;
@@ -108,7 +106,7 @@ void give_item(int id, const Item& item, int quantity, bool quiet) {
     list.add(item, added, 1, false);
     if (!is_hidden(item)) net.sckSend(id, "I %s %d %d", item.str().c_str(), added, quiet ? 1 : 0);
   }
-  if (quantity > added) drop_at_feet(id, *p, item, quantity - added, quiet);
+  return quantity == added || drop_at_feet(id, *p, item, quantity - added, quiet);
 }
 
 int remove_item(int id, const Item& named, int quantity, bool quiet) {

@@ -16,8 +16,9 @@
 // him when it is no-drop, with "M Inventory full, <name> dropped on ground!" unless quiet.
 // A stack never passes the int range: the surplus goes onto his square the same way. An
 // avatar scroll without its keep bit is applied, not added (unless it goes to the bank). A
-// quantity below 1 adds and sends nothing.
-void give_item(int id, const Item& item, int quantity, bool quiet = false);
+// quantity below 1 adds and sends nothing. True when all of it reached the creature (for a
+// player: his pack, or his square); false when nothing or only part of it did.
+bool give_item(int id, const Item& item, int quantity, bool quiet = false);
 
 // Takes quantity (negative: all) of the item; never more than is held. When the player
 // holds none of it afterwards, the worn slots holding it are emptied and the arms and state

@@ -17,6 +17,7 @@
 #include "rules/status_effects.h"
 #include "server/database/connection.h"
 #include "server/database/deliveries.h"
+#include "server/database/late_deliveries.h"
 #include "server/sessions/placement.h"
 #include "services/database/happy_hour.h"
 #include "services/database/queries.h"
@@ -153,6 +154,8 @@ LoginRecords read_login_records(const std::string& account_of_character, const s
 // The end of the entry, once the database has answered (or at once without one): the
 // post_login script sees what it keeps of him, and his deliveries as his login read them.
 void finish_entering(int slot, std::optional<std::vector<Delivery>> deliveries) {
+  // What his login could not read comes once the database answers.
+  note_login_deliveries(slot, deliveries.has_value());
   {
     const LoginDeliveries waiting(slot, std::move(deliveries));
     script_post_login(slot);

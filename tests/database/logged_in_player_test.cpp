@@ -294,6 +294,35 @@ TEST_F(ServerWithDatabase, TheWorldsDeliveryBotPassesOverRowsThatGiveNothingAndN
   EXPECT_EQ(1, server.count_in_log("the loop waited for the database's answer 0 times")) << server.log();
 }
 
+// The bundled set-up starts its database beside the server, so the first login of a session
+// comes before the database answers: the world's delivery bot then reads nothing. Once the
+// database answers, what waits for the account comes to the player in the game, each parcel
+// with its line, without a second login, and once: the rows are claimed and the file holds
+// each parcel once.
+TEST_F(ServerWithDatabase, DeliveriesForAPlayerWhoEnteredBeforeTheDatabaseAnsweredComeOnceItAnswers) {
+  spit(server.path("scripts/zz_held.lua"), HELD_WORDS);
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty) values "
+                                  "(1, 'tester1', 1, 'e', 5), (2, 'tester1', 1, '44', 7), (3, 'tester2', 1, '44', 2)"));
+  ASSERT_TRUE(test_mariadb().stop()) << test_mariadb().error();
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  ASSERT_TRUE(server.wait_for_log("Failed to connect to database")) << server.log();
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+  EXPECT_TRUE(wait_for_held(anna, "held 44=0 e=0 ")) << server.log();
+
+  ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
+  std::vector<std::string> seen;
+  EXPECT_TRUE(wait_for_line(anna, "I 44 7 0", WAIT_MS, &seen)) << server.log();
+  EXPECT_EQ(1, seen_holding(seen, "I e 5 0")) << ::testing::PrintToString(seen);
+  EXPECT_TRUE(wait_for_value("select count(*) from moveReceipt", "0")) << server.log();
+  EXPECT_TRUE(wait_for_held(anna, "held 44=7 e=5 ")) << server.log();
+  EXPECT_EQ("1 1 0", test_mariadb().value("select group_concat(delReceived order by delNr separator ' ') from delivery"));
+  quit(server, anna, "Anna");
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "e", 5));
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "44", 7));
+  EXPECT_EQ(0, inventory_lines(server, "Anna", "44", 2)) << "another account's parcel";
+}
+
 // The bundled world's own way to the coins: Ulla the money changer, in Riverford's bank,
 // sells them for gold; sent with /sendcoins, they reach the account's next character when
 // he enters the world.

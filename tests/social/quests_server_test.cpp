@@ -67,6 +67,31 @@ function local_chat(id, text)
     end
     -- The fight is over at once: his leaving is not held back.
     get_player_ptr(id, false).cooloffs[CO_COMBAT] = 0
+  elseif word == "wound" or word == "guardkill" then
+    -- The speaker's blow of one point, or a town guard's killing blow, on the named creature.
+    for y = 0, 29 do
+      for x = 0, 43 do
+        local s = get_sent_ptr_xyz(x, y, 1)
+        if s and s.name == a:gsub("_", " ") then
+          if word == "wound" then
+            attack_cleanup(get_player_ptr(id, false), s, ATR_HIT, 1, ATT_NORMAL, 0)
+          else
+            local guard = spawn_near(0x226, x, y, 1, false)
+            guard:set_name("Town guard")
+            guard.immobile = true
+            attack_cleanup(guard, s, ATR_KILL, s.hp, ATT_NORMAL, 0)
+            -- Gone again at the next tick, out of the other tests' way.
+            guard.time_alive = 0
+          end
+        end
+      end
+    end
+    get_player_ptr(id, false).cooloffs[CO_COMBAT] = 0
+  elseif word == "fill" then
+    -- A full pack: as many things of his own as it holds.
+    for i = 0, 59 do give_item(id, Item(0x400 + i), 1, true) end
+  elseif word == "unfill" then
+    for i = 0, 59 do remove_item(id, Item(0x400 + i), 1, true) end
   elseif word == "hide" then
     set_health(id, HN_INVISIBLE, tonumber(a))
   elseif word == "merchant" then
@@ -155,6 +180,9 @@ class QuestServer : public ::testing::Test {
       if (!starts_with(line, "spawner") || contains(line, "npc|")) kept += line + "\n";
     spit(fea, kept);
     spit(server_->path("scripts/zz_quest_test.lua"), SCRIPT);
+    // Two accounts of the suite's own, whose new characters leave the others' minute alone.
+    const std::string passwd = server_->path("etc/passwd.txt");
+    spit(passwd, slurp(passwd) + "quest tests:tester6:tester6-pw\nquest tests:tester7:tester7-pw\n");
     // Two quests of the test's own: one whose reward is itself, and one without title or
     // reward.
     spit(server_->path("quests/loop.txt"),
@@ -407,6 +435,64 @@ TEST_F(QuestServer, KillingGrubMeetsTheHuntOnce) {
   EXPECT_EQ(1, qty("Kit", Item(0x45c))) << "one urn";
   const Lines done = say_to("Kit", captain, "hunt");
   EXPECT_TRUE(has_line(done, "M \x1aQuest \"The Poacher\" complete!")) << ::testing::PrintToString(done);
+}
+
+// Grub struck by the hunter and by a helper also on the hunt, then killed by somebody else:
+// the urn reaches the hunter whose Grub it was (at his feet when his pack is full), he alone
+// is told the hunt is done, and he hands it in.
+TEST_F(QuestServer, WhoeverKillsGrubTheUrnReachesTheHunterWhoThenHandsItIn) {
+  const struct {
+    const char* hunter;
+    const char* helper;
+    bool guard_kills;  // else the helper
+    bool full_pack;
+  } cases[] = {
+      {"Lea", "Max", true, false},
+      {"Nia", "Oto", false, true},
+  };
+  const auto told_done = [](const Lines& lines) {
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return contains(plain(l), "Quest complete! You should return to Captain Brannock for your reward.");
+    });
+  };
+  const Item urn(0x45c);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hunter);
+    enter(c.hunter, 6, 24, 23);
+    enter(c.helper, 7, 24, 21);
+    const int captain = talk_box(talk(c.hunter, 25, 22));
+    ASSERT_GE(captain, 100);
+    ASSERT_TRUE(has_line_with(say_to(c.hunter, captain, "hunt"), "Grub the poacher has been"));
+    exchange(c.helper, "T give " + item_number(make_start_token(2)) + " 1");
+    exchange(c.helper, "T wound Grub_the_poacher");
+    exchange(c.hunter, "T wound Grub_the_poacher");
+    ASSERT_TRUE(has_line(exchange(c.hunter, "T count Grub_the_poacher"), "M count=1")) << "two points do not kill";
+    if (c.full_pack) exchange(c.hunter, "T fill");
+
+    const Lines by_killer = exchange(c.guard_kills ? c.hunter : c.helper,
+                                     c.guard_kills ? "T guardkill Grub_the_poacher" : "T strike Grub_the_poacher");
+    const Lines to_hunter = c.guard_kills ? by_killer : exchange(c.hunter, "");
+    const Lines to_helper = c.guard_kills ? exchange(c.helper, "") : by_killer;
+    EXPECT_TRUE(has_line(exchange(c.hunter, "T count Grub_the_poacher"), "M count=0")) << "Grub is dead";
+    EXPECT_EQ(1, told_done(to_hunter)) << ::testing::PrintToString(to_hunter);
+    EXPECT_EQ(0, told_done(to_helper)) << "the helper has no urn to bring " << ::testing::PrintToString(to_helper);
+    EXPECT_EQ(0, qty(c.helper, urn));
+    EXPECT_EQ(0, qty(c.helper, make_kill_token(2)));
+    EXPECT_EQ(1, qty(c.hunter, make_kill_token(2)));
+    if (c.full_pack) {
+      EXPECT_EQ(0, qty(c.hunter, urn));
+      EXPECT_TRUE(has_line_with(to_hunter, "Inventory full, ")) << ::testing::PrintToString(to_hunter);
+      EXPECT_EQ(get_base_code(urn), get_base_code(object_seen_at(to_hunter, 24, 23))) << "the urn lies at his feet";
+      exchange(c.hunter, "T unfill");
+      exchange(c.hunter, "g 24 23 1 0");
+    }
+    EXPECT_EQ(1, qty(c.hunter, urn));
+    const Lines done = say_to(c.hunter, captain, "hunt");
+    EXPECT_TRUE(has_line(done, "M \x1aQuest \"The Poacher\" complete!")) << ::testing::PrintToString(done);
+    EXPECT_EQ(0, qty(c.hunter, urn));
+    leave(c.hunter);
+    leave(c.helper);
+  }
 }
 
 TEST_F(QuestServer, ALetterReachesItsReceiverWhoThenSaysHisOwnLine) {
