@@ -4,7 +4,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "rules/kill_rewards.h"
 #include "services/server_flags.h"
 #include "tests/rules/combat_fixture.h"
+#include "tests/saved_global.h"
 #include "world/levels/smap.h"
 
 namespace combattest {
@@ -188,6 +191,68 @@ TEST_F(KillRewards, TheDeathAfterTheBlow) {
   handle_monster_death(monster(RAT, 13, 12)->id, 1);
   EXPECT_EQ((std::map<std::string, int>{{std::to_string(RAT) + "::giant rat", 2}}), ann_->kills);
   EXPECT_EQ(1u, bea_->kills.size());
+}
+
+// The quest the targets of the next test were made for: a kill whose giver asks for what
+// the target carried.
+QuestFacts hunt;
+
+// A target made for Ann's quest, whoever kills it: what it carried reaches her pack, or her
+// square when the pack is full, and only then is the goal met, she alone told; an item her
+// square refuses (one the world does not know) meets nothing, and one not on the quest, or
+// gone, gets nothing, nor does the killer.
+TEST_F(KillRewards, ATargetMadeForOnePlayerRewardsHimWhoeverKillsIt) {
+  const SavedGlobal<QuestServices> seams(quest_services);
+  quest_services.find = [](int id) { return id == hunt.id ? std::optional<QuestFacts>(hunt) : std::nullopt; };
+  quest_services.quest_of_target = [](int) { return hunt.id; };
+  hunt.id = 2;
+  hunt.goal = QuestGoalType::Kill;
+  hunt.giver = "Brannock";
+  constexpr int UNKNOWN = 0x1fe;
+  ASSERT_FALSE(wl.is_legit(Item(UNKNOWN)));
+  constexpr int THE_WATCH = -1;
+  const struct {
+    const char* name;
+    const char* owner;
+    int killer;  // a player slot, or THE_WATCH
+    bool on_quest, full_pack;
+    int carried;
+    int in_pack, at_feet, done;
+  } cases[] = {
+      {"killed by another player", "Ann", 1, true, false, I_BREAD, 1, 0, 1},
+      {"killed by the watch, her pack full", "Ann", THE_WATCH, true, true, I_BREAD, 0, 1, 1},
+      {"nowhere to put it", "Ann", 1, true, true, UNKNOWN, 0, 0, 0},
+      {"not on the quest", "Ann", 1, false, false, I_BREAD, 0, 0, 0},
+      {"she is gone", "Cid", 0, true, false, I_BREAD, 0, 0, 0},
+  };
+  const std::string told = "M \x12Quest complete! You should return to Brannock for your reward.";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Item carried(c.carried);
+    hunt.carry_item = carried;
+    player_inventories[0].clear();
+    player_inventories[1].clear();
+    map_->destroy_pile(10, 10);
+    common_config.set("max_inventory", c.full_pack ? 1 : 60);
+    if (c.full_pack) player_inventories[0].add(Item(I_SHIELD), 1);
+    if (c.on_quest) player_inventories[0].add(make_start_token(hunt.id), 1);
+    Monster* m = monster(RAT, 11, 11);
+    m->quest_target = true;
+    m->quest_item = carried;
+    m->quest_player_name = c.owner;
+    Monster* watch = c.killer == THE_WATCH ? monster(WATCH, 13, 13) : nullptr;
+    handle_monster_death(m->id, watch ? watch->id : c.killer);
+    const Lines to_ann = lines(0), to_bea = lines(1);
+    EXPECT_EQ(c.in_pack, player_inventories[0].get_qty(carried));
+    const std::vector<std::pair<uint32_t, std::string>> at_feet(c.at_feet, {carried.code, ""});
+    EXPECT_EQ(at_feet, pile(10, 10));
+    EXPECT_EQ(c.done, player_inventories[0].get_qty(make_kill_token(hunt.id)));
+    EXPECT_EQ(c.done, std::count(to_ann.begin(), to_ann.end(), told)) << ::testing::PrintToString(to_ann);
+    EXPECT_EQ(0, player_inventories[1].get_qty(carried));
+    EXPECT_EQ(0, std::count(to_bea.begin(), to_bea.end(), told));
+    monsters.remove(m->id);
+    if (watch) monsters.remove(watch->id);
+  }
 }
 
 TEST_F(KillRewards, OneEarPerName) {
