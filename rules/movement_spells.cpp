@@ -14,6 +14,7 @@
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/staff_lists.h"
+#include "world/creatures/held_in_place.h"
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
 #include "world/view/field_of_view.h"
@@ -231,7 +232,7 @@ DREL_SPELL_ROUTINE(spell_seize) {
   const Monster* tm = monster_of(target);
   const bool refused = caster->map_level != target->map_level || target == caster ||
                        (tm && target->get_align() == ALIGN_GOOD) || (player_of(target) && target->is_dm()) ||
-                       target->get_health(HN_JAILED) != 0 || !both_pvp(caster->id, target->id);
+                       held_in_place(*target) || !both_pvp(caster->id, target->id);
   if (refused) {
     tell(caster, "M " + spells.get_full_spell_name(spell_name, true) + " failed!");
     return true;

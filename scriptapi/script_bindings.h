@@ -25,6 +25,7 @@
 #include "common/utils.h"
 #include "world/perlin.h"
 #include "world/creatures/ctf_teams.h"
+#include "world/creatures/held_in_place.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/merchant_kinds.h"
@@ -72,6 +73,16 @@ int tolua_drel_script_api_Item__eq00(lua_State* L);
 // an unload that is not forced.
 inline int load_map_for_scripts(int n) { return load_map(n, true, -1); }
 inline int unload_map_for_scripts(int n) { return unload_map(n, false); }
+// True, with a log line, when the player in the game in the slot is held in jail or in the
+// stocks: whoever's script asks, a script moves him nowhere (world/creatures/held_in_place.h).
+inline bool refuse_script_move(int slot) {
+  Player* p = get_player_ptr(slot, true);
+  if (!p || !held_in_place(*p)) return false;
+  writelog("a script's move of %s refused: held in jail or in the stocks", p->name.c_str());
+  return true;
+}
+// The scripts' reset of a player; 1, as for a reset that failed, when he is held in place.
+inline int reset_player_for_scripts(int slot) { return refuse_script_move(slot) ? 1 : reset_player(slot); }
 // Scripts search without excluding anyone: the exclusion is the server's own.
 inline int find_npc_for_scripts(int x, int y, int level, int type, int alignment, int radius, bool any_kind,
                                 bool exclude_pets) {

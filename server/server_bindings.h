@@ -25,6 +25,16 @@
 #include "world/creatures/lookups.h"
 #include "world/creatures/sentient.h"
 
+// The scripts' moves of a player leave one held in jail or in the stocks where he is
+// (refuse_script_move): 2 on his level, as for a square that would not have him, and 1
+// to another level.
+inline int script_send_player_to_xy(int id, int x, int y, bool skip_features) {
+  return refuse_script_move(id) ? 2 : send_player_to_xy(id, x, y, skip_features);
+}
+inline int script_send_player_to_xyz(int id, int x, int y, int level) {
+  return refuse_script_move(id) ? 1 : send_player_to_xyz(id, x, y, level);
+}
+
 // The scripts name a message's kind with two flags, the help's first, then the fight's.
 inline void script_send_message(int id, const std::string& text, bool help, bool combat) {
   send_message(id, text, help ? MessageKind::help : combat ? MessageKind::combat : MessageKind::plain);

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/square_moves.h"
@@ -58,6 +59,28 @@ TEST_F(SquaresScripts, ScriptsMovePlayersAndBuryChests) {
   const Item chest = yard().get_item_code(10, 12);
   EXPECT_EQ(0x108u, chest.code & 0xFFFu);
   EXPECT_EQ(2u, (chest.code >> 16) & 0xFu);
+}
+
+// A script moves nobody held in jail or in the stocks, on his level, to another level or
+// back to the reset level: each call answers that he stayed, his client is told of no
+// move, and the server has him where he stood. Free again, he goes where a script sends him.
+TEST_F(SquaresScripts, ScriptsMoveNobodyHeldInJailOrInTheStocks) {
+  const std::pair<const char*, const char*> moves[] = {
+      {"send_player_to_xy(0, 7, 5)", "2"}, {"send_player_to_xyz(0, 7, 5, 4)", "1"}, {"reset_player(0)", "1"}};
+  for (const int hold : {HN_IN_STOCKS, HN_JAILED}) {
+    player_table[0].set_health(hold, 100);
+    lines(0);
+    for (const auto& [move, refused] : moves) {
+      EXPECT_EQ(refused, lua(move)) << move << ", held by status " << hold;
+      EXPECT_TRUE(said(0, "mL").empty()) << move;
+      EXPECT_EQ(5, player_table[0].x) << move;
+      EXPECT_EQ(YARD, player_table[0].map_level) << move;
+      EXPECT_EQ(0, yard().get_sent_id_at(5, 5)) << move;
+    }
+    player_table[0].set_health(hold, 0);
+  }
+  EXPECT_EQ("0", lua("send_player_to_xy(0, 7, 5)"));
+  EXPECT_EQ(7, player_table[0].x);
 }
 
 TEST_F(SquaresScripts, FeaturesNameTheirScripts) {

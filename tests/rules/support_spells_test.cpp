@@ -1,6 +1,7 @@
 // The spells that do not attack: how much the heals mend and whom they hurt, the full
 // heal's cool-down, armour, unlocking chests and doors, blinks over walls, marks and
-// recalls, pulling a monster close, setting a status and raising the dead.
+// recalls, pulling a creature close (but nobody held in jail or in the stocks), setting a
+// status and raising the dead.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -270,6 +271,23 @@ TEST_F(SupportSpells, Seize) {
   EXPECT_TRUE(spell_seize("harm", ann_, watch, false, 14, 14, ""));
   EXPECT_TRUE(has_line(lines(0), "M Harm failed!"));
   EXPECT_EQ(14, watch->x);
+}
+
+// Seize is refused at a player in jail or in the stocks, who stays on his square; out of
+// both, the same player is pulled beside the caster.
+TEST_F(SupportSpells, SeizeLeavesAPlayerHeldInPlace) {
+  Player& bea = player(1, "Bea", 13, 10);
+  ann_->pvp = bea.pvp = true;
+  for (const int hold : {HN_JAILED, HN_IN_STOCKS}) {
+    bea.set_health(hold, 100);
+    lines(0);
+    EXPECT_TRUE(spell_seize("harm", ann_, &bea, false, 13, 10, "")) << "held by status " << hold;
+    EXPECT_TRUE(has_line(lines(0), "M Harm failed!")) << hold;
+    EXPECT_EQ(13, bea.x) << hold;
+    bea.set_health(hold, 0);
+  }
+  EXPECT_FALSE(spell_seize("harm", ann_, &bea, false, 13, 10, ""));
+  EXPECT_EQ(11, bea.x);
 }
 
 // seth: "number@value"; a number outside the statuses is refused for free.

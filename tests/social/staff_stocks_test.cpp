@@ -1,7 +1,9 @@
 // The two holds of the stocks on the real server: a dungeon master's count of seconds and
 // the account's hold while two characters of one account are in the game. Neither ends
 // the other, in either order; the staff's count outlasts the player's leaving, and an
-// account's hold a player file kept from an older server does not.
+// account's hold a player file kept from an older server does not. Where he stands: no
+// request of his own moves one held there, nor a cast his weapon queued, nor another
+// player's Lasso.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -183,6 +185,77 @@ TEST_F(StaffStocks, NoRequestOfOneHeldInTheStocksMovesHim) {
   }
 }
 
+// The stocks' server with the crystal rod made quick enough that the spell it is enchanted
+// with goes off at every magic hit of a polymorphed wielder (the chance falls as the
+// weapon's speed number grows), and with no level asked of whoever wields an enchanted
+// weapon. Such a spell waits in his queue of casts until his next second, when his timer
+// casts it for him, outside any request of his.
+class StocksQueuedCasts : public StaffStocks {
+ protected:
+  void SetUp() override {
+    prepare(true);
+    const std::string config = server_.path("server.cfg");
+    std::string settings = slurp(config);
+    const size_t level_req = settings.find("\ndisable_level_req=0\n");
+    ASSERT_NE(std::string::npos, level_req);
+    settings.replace(level_req, 21, "\ndisable_level_req=1\n");
+    spit(config, settings);
+    const std::string weapons = server_.path("dat/weapons.txt");
+    std::string text = slurp(weapons);
+    const std::string rod = "crystal_rod\tm\t1d5\t1\t250\tm\t2\t";
+    const size_t at = text.find(rod + "2\t");
+    ASSERT_NE(std::string::npos, at) << "the crystal rod's row";
+    text.replace(at, rod.size() + 2, rod + "20\t");
+    spit(weapons, text);
+    ASSERT_TRUE(server_.start_listening()) << server_.log();
+  }
+  // Back when the player has heard the line, among what he heard before or from now on,
+  // the server's clock moved on a second at a time; false when it never came.
+  bool hears(const std::string& name, const std::string& wanted, const Lines& before) {
+    if (has_line(before, wanted)) return true;
+    for (int second = 0; second < 5; ++second) {
+      if (!clock_.advance(1000)) return false;
+      if (has_line(talk::heard(client(name), name), wanted)) return true;
+    }
+    return false;
+  }
+};
+
+// A mage of level 10 with mana to spare who knows Zap, wielding a crystal rod enchanted
+// with Charge (spell 0x10: magic-property kind 8 in bits 16-19, the spell in bits 20-26)
+// and his other hand free.
+void make_charging_mage(std::string& text) {
+  set_in_file(text, "CLASS", "m");
+  set_in_file(text, "LVL", "10");
+  set_in_file(text, "MANABONUS", "300");
+  set_in_file(text, "MANACUR", "30000");
+  set_in_file(text, "WEAPON", "0108000f");
+  set_in_file(text, "SHIELD", "00000000");
+  text += "SPELL=zap\nITEM=0108000f 1\n";
+}
+
+// The Charge his weapon queued at his magic hit is cast by his timer while he is held in
+// the stocks: it is refused with the stocks' answer, and he stays where he stood, though
+// the rush east to the creature he hit lay open.
+TEST_F(StocksQueuedCasts, AQueuedChargeInTheStocksLeavesHimOnHisSquare) {
+  enter("Dana", "testdm");
+  const int milo = enter_at("Milo", "tester1", 1, 22, 13, make_charging_mage);
+  std::string horse;
+  for (const std::string& l : type("Dana", "/spawn 221 1 n"))
+    if (l.rfind("M spawned [", 0) == 0) horse = l.substr(l.find(" id=") + 4);
+  ASSERT_FALSE(horse.empty());
+  type("Dana", "/send " + horse + " 25 13");
+  type("Dana", "/h " + horse + " 4 3e8");  // held: it stays on its square
+  type("Dana", "/h " + std::to_string(milo) + " 7 258");  // polymorphed
+  put_in_stocks(milo);
+
+  // Zap (spell 0xe) at the horse.
+  const Lines zapped = talk::say(client("Milo"), "Milo", "M 14 1 25 13 " + horse);
+  EXPECT_TRUE(hears("Milo", std::string("M ") + STOCKS_REFUSAL, zapped))
+      << testing::PrintToString(zapped) << server_.log();
+  EXPECT_EQ("L 1 22 13", position("Milo"));
+}
+
 // The HEALTH line of a player file with the stocks' field set to `value`.
 void set_stocks_in_file(const std::string& path, int value) {
   std::string text = slurp(path);
@@ -192,6 +265,46 @@ void set_stocks_in_file(const std::string& path, int value) {
   for (int field = 0; field < HN_IN_STOCKS; ++field) at = text.find(':', at) + 1;
   text.replace(at, text.find(':', at) - at, std::to_string(value));
   spit(path, text);
+}
+
+// Level 10, in for PvP or not.
+void in_for_pvp(std::string& text) {
+  set_in_file(text, "LVL", "10");
+  set_in_file(text, "PVP", "1");
+}
+void out_of_pvp(std::string& text) {
+  set_in_file(text, "LVL", "10");
+  set_in_file(text, "PVP", "0");
+}
+// A hunter in for PvP, with the energy for a few casts of Lasso, which he knows.
+void make_hunter(std::string& text) {
+  in_for_pvp(text);
+  set_in_file(text, "CLASS", "g");
+  set_in_file(text, "ENERGY", "100");
+  text += "SPELL=lasso\n";
+}
+// Lasso (spell 0x35) cast at the player of the slot on (x, y).
+std::string lasso(int x, int y, int slot) {
+  return "M 53 1 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(slot);
+}
+
+// Another player's Lasso pulls a free player next to him but leaves one held in the stocks
+// where the staff put him, even when he has gone in for PvP since: the stocks let him
+// choose that, and it gives nobody a hold on him.
+TEST_F(StaffStocks, AnotherPlayersLassoLeavesOneHeldInTheStocksOnHisSquare) {
+  enter("Dana", "testdm");
+  enter_at("Hal", "tester1", 1, 20, 12, make_hunter);
+  const int tom = enter_at("Tom", "tester2", 1, 24, 12, out_of_pvp);
+  const int fay = enter_at("Fay", "tester3", 1, 16, 12, in_for_pvp);
+
+  put_in_stocks(tom);
+  EXPECT_TRUE(has_line(type("Tom", "/pvp 1"), "M You may now engage in PvP combat!"));
+  const Lines got = talk::say(client("Hal"), "Hal", lasso(24, 12, tom));
+  EXPECT_TRUE(has_line(got, "M Lasso failed!")) << testing::PrintToString(got);
+  EXPECT_EQ("L 1 24 12", position("Tom"));
+
+  talk::say(client("Hal"), "Hal", lasso(16, 12, fay));
+  EXPECT_EQ("L 1 19 12", position("Fay")) << "a free target is pulled beside the caster";
 }
 
 // The staff's count is in his file: logging out and in again finds it. A -1 there is the
