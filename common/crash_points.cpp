@@ -1,5 +1,6 @@
 #include "common/crash_points.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,11 +55,42 @@ const CrashPoint& crash_point() {
   return point;
 }
 
+// Whether `wanted` names the call: by its name alone, or by its name and its file's path.
+bool names(const std::string& wanted, const char* name, const std::string& path) {
+  const size_t length = std::strlen(name);
+  if (wanted.compare(0, length, name) != 0) return false;
+  if (wanted.size() == length) return true;
+  return wanted[length] == ' ' && wanted.compare(length + 1, std::string::npos, path) == 0;
+}
+
 // Whether this is the n-th step of the point's name.
-bool reached(const CrashPoint& point, const char* name) {
+bool reached(const CrashPoint& point, const char* name, const std::string& path = std::string()) {
   static std::atomic<long> seen{0};
-  if (point.count == 0 || point.name != name) return false;
+  if (point.count == 0 || !names(point.name, name, path)) return false;
   return seen.fetch_add(1) + 1 == point.count;
+}
+
+// The calls DREL_HOLD_AT names, read once ("" when none).
+const std::string& held_calls() {
+  static const std::string name = [] {
+    const char* setting = std::getenv("DREL_HOLD_AT");
+    return std::string(setting ? setting : "");
+  }();
+  return name;
+}
+
+// Waits while the test's hold file lies there, having said in it that a call waits.
+void hold_while_asked(const char* name, const std::string& path) {
+  const std::string& held = held_calls();
+  if (held.empty() || !names(held, name, path) || ::access(HOLD_FILE, F_OK) != 0) return;
+  const int fd = ::open(HOLD_FILE, O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd >= 0) {
+    const std::string line = "held " + held + "\n";
+    if (::write(fd, line.data(), line.size()) < 0) std::fprintf(stderr, "crash point: %s not marked\n", HOLD_FILE);
+    ::close(fd);
+  }
+  constexpr useconds_t POLL_US = 5000;
+  while (::access(HOLD_FILE, F_OK) == 0) ::usleep(POLL_US);
 }
 
 }  // namespace
@@ -71,9 +103,10 @@ void durable_step(const char* name) {
   ::kill(::getpid(), SIGKILL);
 }
 
-int injected_fault(const char* name) {
+int injected_fault(const char* name, const std::string& path) {
+  hold_while_asked(name, path);
   const CrashPoint& point = crash_point();
-  if (point.error == 0 || !reached(point, name)) return 0;
+  if (point.error == 0 || !reached(point, name, path)) return 0;
   std::fprintf(stderr, "crash point: %s:%ld failed with %s\n", name, point.count, std::strerror(point.error));
   std::fflush(stderr);
   return point.error;

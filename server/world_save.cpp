@@ -135,7 +135,7 @@ void submit_waiting() {
   world_writer().submit_job([files = std::move(batch.files), journal = journal_path(), step] {
     platform::BatchFailure failure;
     platform::BatchProbe probe;
-    probe.fault = [](const char* name, const std::string&) { return injected_fault(name); };
+    probe.fault = [](const char* name, const std::string& path) { return injected_fault(name, path); };
     probe.after_each_write = [step] {
       durable_step("save");
       if (step[0] == 'r') durable_step(step);

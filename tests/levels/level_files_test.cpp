@@ -552,7 +552,8 @@ TEST_F(LevelFiles, AFailedWriteIsReportedAndLogged) {
   EXPECT_TRUE(std::filesystem::is_directory("smaps/lvl007.itm/inside"));
   const std::string log = log_text();
   EXPECT_NE(std::string::npos, log.find("Save items ERROR: couldn't open smaps/lvl007.itm for write"));
-  EXPECT_NE(std::string::npos, log.find("Save features ERROR: couldn't open smaps/lvl007.fea for write"));
+  EXPECT_NE(std::string::npos, log.find("Save features ERROR: couldn't open smaps/lvl007.fea for write (Is a directory)"))
+      << log;
   // Saving over an older file replaces it whole.
   auto other = open_level(5, 5, 8);
   std::filesystem::create_directories("smaps");

@@ -319,6 +319,31 @@ TEST_F(LevelLife, ADeletedRandomLevelStaysDeletedWhileItsFileWaitsToBeWritten) {
   ASSERT_EQ(0, unload_map(40, true));
 }
 
+// A new random level's feature file waits in the store with its level file: the level
+// unloaded and loaded again before the save's thread wrote them has its stairs, from the
+// waiting file, and the disk has neither file yet.
+TEST_F(LevelLife, ARandomLevelLoadedAgainWhileItsFilesWaitKeepsItsFeatures) {
+  struct OpenStore {
+    OpenStore() { platform::open_state_store(); }
+    ~OpenStore() { platform::close_state_store(); }
+  } store;
+  std::filesystem::create_directories("sdat");
+  spit("sdat/random.txt", "lvl=40 p=4 x=41 t=1 m=9 ts=46,35 l=46 c=205 q=0 n=Old_Mine\n");
+  platform::seed_random(5);
+  ASSERT_EQ(0, load_map(40, true, -1));
+  const std::string features = get_loaded_map(40)->features_text();
+  ASSERT_EQ(0, unload_map(40, true));
+  EXPECT_FALSE(std::filesystem::exists("smaps/rlvl040.fea"));
+
+  ASSERT_EQ(0, load_map(40, true, -1));
+  SMap* map = get_loaded_map(40);
+  EXPECT_EQ(features, map->features_text());
+  int x = 0, y = 0;
+  EXPECT_EQ(0, map->get_xy_for_feature(LV_CHANGE, 4, x, y)) << "the up stairs";
+  EXPECT_EQ("mine", map->get_feat_text(0, 0));
+  ASSERT_EQ(0, unload_map(40, true));
+}
+
 TEST_F(LevelLife, TheSameSeedGeneratesTheSameRandomLevel) {
   std::filesystem::create_directories("sdat");
   spit("sdat/random.txt", "lvl=40 p=4 x=-1 t=3 m=9 ts=46,35 l=46 c=205 q=2 n=Halls\n");

@@ -218,10 +218,16 @@ bool ServerHarness::wait_for_log(const std::string& text, int timeout_ms) {
 }
 
 std::string ServerHarness::file_once_holding(const std::string& relative, const std::string& text, int timeout_ms) {
+  return file_once(
+      relative, [&text](const std::string& content) { return content.find(text) != std::string::npos; }, timeout_ms);
+}
+
+std::string ServerHarness::file_once(const std::string& relative, const std::function<bool(const std::string&)>& ready,
+                                     int timeout_ms) {
   const int64_t deadline = platform::now_ms() + timeout_ms;
   for (;;) {
     const std::string content = slurp(path(relative));
-    if (content.find(text) != std::string::npos || !running() || platform::now_ms() >= deadline) return content;
+    if (ready(content) || !running() || platform::now_ms() >= deadline) return content;
     platform::sleep_ms(POLL_MS);
   }
 }

@@ -80,6 +80,9 @@ class ServerHarness {
   // at the deadline (or when the server has ended) otherwise.
   std::string file_once_holding(const std::string& relative, const std::string& text,
                                 int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // The same once `ready` says so of its content (a text gone from it, say).
+  std::string file_once(const std::string& relative, const std::function<bool(const std::string&)>& ready,
+                        int timeout_ms = DEFAULT_TIMEOUT_MS);
   // Waits until the copy's file is gone (removed behind the loop as saves are written);
   // false at the deadline or when the server has ended with the file still there.
   bool wait_for_file_gone(const std::string& relative, int timeout_ms = DEFAULT_TIMEOUT_MS);

@@ -365,8 +365,10 @@ TEST_F(DmLevelWords, ASignIsKeptInTheFeatureFileAcrossAReload) {
   place("Dora", HALL, 6, 8);
   // The feature file holds the text with its blanks written as '_', as it is read back.
   expect_each("Dora", {{"/f", {"M Feature=sign (1) v=0 dx=0 dy=0 itm=0 txt=[Fresh_paint]"}}});
-  EXPECT_NE(std::string::npos, slurp(server_->path("smaps/lvl006.fea")).find(" 6 8 0 ")) << "the sign is saved";
-  EXPECT_NE(std::string::npos, slurp(server_->path("smaps/lvl006.fea")).find("Fresh_paint")) << "the sign is saved";
+  // Written behind the loop: on disk a moment after the answer.
+  const std::string saved = server_->file_once_holding("smaps/lvl006.fea", "Fresh_paint");
+  EXPECT_NE(std::string::npos, saved.find(" 6 8 0 ")) << "the sign is saved\n" << saved;
+  EXPECT_NE(std::string::npos, saved.find("Fresh_paint")) << "the sign is saved\n" << saved;
   expect_each("Dora", {{"/df", {"M Feature deleted"}}});
 }
 

@@ -71,7 +71,14 @@ class HouseWords : public ::testing::Test {
   static Lines say(const std::string& text) { return talk::say(*dora_, "Dora", "T " + text); }
   static Lines type(const std::string& text) { return talk::replies(say(text)); }
   static void tele(int x, int y) { say("/tele " + std::to_string(x) + " " + std::to_string(y)); }
-  static std::string features() { return slurp(server_->path("smaps/lvl004.fea")); }
+  // The yard's feature file once it holds `text` (or no longer does): it is written behind
+  // the loop, a moment after the answer.
+  static std::string features_holding(const std::string& text) {
+    return server_->file_once_holding("smaps/lvl004.fea", text);
+  }
+  static std::string features_without(const std::string& text) {
+    return server_->file_once("smaps/lvl004.fea", [&text](const std::string& t) { return !contains(t, text); });
+  }
 
   static inline ServerHarness* server_ = nullptr;
   static inline TestClient* dora_ = nullptr;
@@ -81,21 +88,25 @@ class HouseWords : public ::testing::Test {
 TEST_F(HouseWords, SethouseWritesHooksRetextsThemAndRemovesThemWithTheirRing) {
   tele(3, 2);
   EXPECT_EQ((Lines{"M /sh tester1 3 2", "M 6 hook(s) set/deleted."}), type("/sh tester1 3 2"));
-  EXPECT_TRUE(contains(features(), "T 25 3 2 0 0 0 0 tester1")) << features();
+  const std::string hooked = features_holding("T 25 3 2 0 0 0 0 tester1");
+  EXPECT_TRUE(contains(hooked, "T 25 3 2 0 0 0 0 tester1")) << hooked;
   EXPECT_TRUE(contains(slurp(server_->path("etc/houses.txt")), "tester1\n"));
   // Over hooks already there only the text changes; no ring without a wall tile.
   const Lines again = say("/sh tester3 3 2");
   EXPECT_EQ((Lines{"M /sh tester3 3 2", "M 6 hook(s) set/deleted."}), talk::replies(again));
   EXPECT_EQ(0, count_lines(again, "N t "));
-  EXPECT_TRUE(contains(features(), "T 25 5 3 0 0 0 0 tester3")) << features();
-  EXPECT_FALSE(contains(features(), "tester1")) << features();
+  // The file holding the new text is the one written after the second word.
+  const std::string retexted = features_holding("T 25 5 3 0 0 0 0 tester3");
+  EXPECT_TRUE(contains(retexted, "T 25 5 3 0 0 0 0 tester3")) << retexted;
+  EXPECT_FALSE(contains(retexted, "tester1")) << retexted;
   // Removing: six squares and the 14 of their ring become floor 46.
   const Lines removed = say("/sh x 3 2");
   EXPECT_EQ((Lines{"M /sh x 3 2", "M Don't forget to manually edit house.txt file in etc to delete account!",
                    "M 6 hook(s) set/deleted."}),
             talk::replies(removed));
   EXPECT_EQ(20, count_lines(removed, "N t ")) << testing::PrintToString(removed);
-  EXPECT_FALSE(contains(features(), "tester3")) << features();
+  const std::string unhooked = features_without("tester3");
+  EXPECT_FALSE(contains(unhooked, "tester3")) << unhooked;
 }
 
 TEST_F(HouseWords, SethouseCountsOnlySquaresOnTheLevelAndAnswersBadArgumentsWithItsUsage) {

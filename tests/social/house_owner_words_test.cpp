@@ -248,7 +248,7 @@ TEST_F(HouseOwnerWords, TheOwnersSignBesideTheCottage) {
                    "M You must be standing next to your sign and facing it in order for this command to work!"}),
             answer("Keeper", "/sign"));
   EXPECT_EQ((Lines{"M Sign set to [Keeper's cottage]."}), answer("Keeper", "/sign Keeper's cottage"));
-  const std::string fea = slurp(server_->path("smaps/lvl004.fea"));
+  const std::string fea = server_->file_once_holding("smaps/lvl004.fea", "Keeper's_cottage");
   EXPECT_TRUE(contains(fea, "T 1 23 16 0 0 0 0 Keeper's_cottage")) << fea;
   go("Keeper", 7, 2);
   face("Keeper", EAST);  // the yard's welcome sign, far from the cottage

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,10 @@ class CMap {
   // work on memory so that tools, tests and the fuzzer need no file.
   std::string level_file_bytes();
   int read_level_bytes(std::string_view bytes);
+  // The newest content of one of the level's files (the level file, its item or feature
+  // file): the one waiting in the store first. A file that lies there but cannot be read
+  // is logged with the cause, once a read; a missing one is not (a level may have none).
+  std::optional<std::string> read_level_file(const std::string& path) const;
 
   // The accessors scripts use.
   int get_level() const { return level; }

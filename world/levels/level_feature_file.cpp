@@ -1,5 +1,6 @@
 // The level's feature file: its features, one "T" line each, and its spawners, one
 // "spawner" line each. Hand-made files may also name a feature by its word.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "common/log.h"
 #include "common/program.h"
 #include "common/strings.h"
-#include "platform/textfile.h"
 #include "world/levels/level_services.h"
 #include "world/levels/line_scan.h"
 #include "world/levels/smap.h"
@@ -83,7 +83,8 @@ std::string SMap::get_features_filename() const {
 
 int SMap::load_features() {
   TraceScope trace("SMap::load_features");
-  const auto bytes = platform::read_binary_file(get_features_filename());
+  // The newest content counts, though it may still wait to be written.
+  const auto bytes = read_level_file(get_features_filename());
   if (!bytes) return 1;
   read_features(*bytes);
   return 0;
@@ -172,5 +173,5 @@ std::string SMap::features_text() const {
 
 int SMap::save_features() {
   TraceScope trace("smap save features");
-  return write_level_file(get_features_filename(), features_text(), "features");
+  return write_level_file(get_features_filename(), {std::make_shared<const std::string>(features_text())}, "features");
 }

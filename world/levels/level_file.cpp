@@ -7,13 +7,16 @@
 // instead of being read past its end.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/crash_points.h"
 #include "common/data/tiles.h"
 #include "common/encoding.h"
 #include "common/log.h"
@@ -400,12 +403,20 @@ int CMap::load(int lvl) {
   }
   const std::string path = get_filename();
   trace.log("fn=%s", path.c_str());
-  const auto bytes = platform::read_state_file(path);
+  const auto bytes = read_level_file(path);
   if (!bytes) {
     trace.log("map lvl %d not loaded", lvl);
     return 1;
   }
   return read_level_bytes(*bytes);
+}
+
+std::optional<std::string> CMap::read_level_file(const std::string& path) const {
+  int error = injected_fault("level read", path);
+  std::optional<std::string> bytes;
+  if (error == 0) bytes = platform::read_state_file(path, &error);
+  if (!bytes && error != ENOENT) writelog("level %d: cannot read %s (%s)", level, path.c_str(), std::strerror(error));
+  return bytes;
 }
 
 int CMap::read_level_bytes(std::string_view bytes) {

@@ -13,7 +13,6 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/strings.h"
-#include "platform/directory.h"
 #include "platform/state_store.h"
 #include "world/levels/level_services.h"
 #include "world/levels/line_scan.h"
@@ -56,7 +55,7 @@ std::string SMap::get_items_filename() const {
 int SMap::load_items() {
   TraceScope trace("SMap::load items");
   // The newest content counts, though it may still wait to be written.
-  const auto bytes = platform::read_state_file(get_items_filename());
+  const auto bytes = read_level_file(get_items_filename());
   if (!bytes) {
     trace.log("item file for lvl %d not found!", level);
     return 1;
@@ -270,10 +269,7 @@ int SMap::save_items() {
   parts.reserve(item_rows_.size());
   for (const platform::TextPart& row : item_rows_)
     if (row) parts.push_back(row);
-  if (!platform::make_directories(map_dir) || !platform::save_state_parts(path, std::move(parts))) {
-    writelog("Save %s ERROR: couldn't open %s for write", "items", path.c_str());
-    return 1;
-  }
+  if (write_level_file(path, std::move(parts), "items") != 0) return 1;
   items_unsaved_ = false;
   return 0;
 }

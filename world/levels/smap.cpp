@@ -1,9 +1,12 @@
 #include "world/levels/smap.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/log.h"
 #include "common/utils.h"
-#include "platform/atomic_file.h"
 #include "platform/directory.h"
+#include "platform/state_store.h"
 
 SMap::SMap() {
   last_used = game_time;
@@ -28,9 +31,12 @@ bool SMap::cell_for_change(int x, int y, const char* what) const {
   return false;
 }
 
-int SMap::write_level_file(const std::string& path, const std::string& text, const char* what) const {
-  if (platform::make_directories(map_dir) && platform::write_file_atomically(path, text)) return 0;
-  writelog("Save %s ERROR: couldn't open %s for write", what, path.c_str());
+int SMap::write_level_file(const std::string& path, std::vector<std::shared_ptr<const std::string>> parts,
+                           const char* what) const {
+  errno = 0;
+  if (platform::make_directories(map_dir) && platform::save_state_parts(path, std::move(parts))) return 0;
+  writelog("Save %s ERROR: couldn't open %s for write (%s)", what, path.c_str(),
+           errno != 0 ? std::strerror(errno) : "cause unknown");
   return 1;
 }
 

@@ -205,7 +205,7 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // ---- the level's item and feature files (level_item_file.cpp, level_feature_file.cpp) ----
   std::string get_items_filename() const;
   std::string get_features_filename() const;
-  int load_items();      // 0 read, 1 no file
+  int load_items();      // 0 read, 1 no file (or unreadable, logged)
   // Relocks what players opened and ages what lies in the piles (once per upkeep round).
   void relock_and_decay() override;
   // Hands the item file's content to be written (platform/state_store.h): 0, or 1 when
@@ -227,8 +227,10 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // How many piles' lines the item file's rows were made of, counted over the level's
   // life (each pile once per making).
   uint64_t item_cells_made() const { return item_cells_made_; }
-  int load_features();   // 0 read, 1 no file
-  int save_features();   // 0 written, 1 not (logged; the old file stays)
+  int load_features();   // 0 read, 1 no file (or unreadable, logged)
+  // Hands the feature file's content to be written, as save_items: 0, or 1 (logged; the
+  // old file stays).
+  int save_features();
   // The furniture piles become the level file's static items, then the level file is written.
   int save_map();
   // The readers and writers behind the four above, on memory, so that tests and the
@@ -342,8 +344,11 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   void refresh_item_rows();
   // Every row to be made whole, for the level's size and the settings now in force.
   void reset_item_rows();
-  // Replaces one of the level's own files; 0, or 1 after a log line saying `what` failed.
-  int write_level_file(const std::string& path, const std::string& text, const char* what) const;
+  // Hands one of the level's own files to be written (platform/state_store.h: in the
+  // server the save's thread writes it, trying again until it lands); 0, or 1 after a log
+  // line saying `what` failed and why (the old file stays).
+  int write_level_file(const std::string& path, std::vector<std::shared_ptr<const std::string>> parts,
+                       const char* what) const;
   // Puts a feature on the cell, freeing whatever feature was there.
   MapFeature* replace_feature(int x, int y, int typ);
   void free_feature(int x, int y);
