@@ -76,6 +76,23 @@ bool holds_any_form(int id, const Item& scroll) {
   return false;
 }
 
+// A scroll put into the bank (returned stock, a delivery) is stored, not read.
+bool is_applied_scroll(const Item& item) {
+  return get_base_code(item) == BASE_AVATAR_SCROLL && (get_modifier(item) & AVATAR_SCROLL_KEPT) == 0 &&
+         !is_in_bank(item);
+}
+
+// How many of the item the player's list takes: none when it is full, what fits below the
+// int range onto his stack of it.
+int room_in(const ItemList& list, const Player& p, const Item& item) {
+  const item_list_node* stack = first_equal(list, item);
+  if (stack) return INT32_MAX - stack->quantity;
+  // The limit is on what he carries: tokens and the bank never fill the pack.
+  const bool full = list.count_visible() >= common_config.get_int("max_inventory") && !p.dm && !is_hidden(item) &&
+                    !is_in_bank(item);
+  return full ? 0 : INT32_MAX;
+}
+
 }  // namespace
 
 bool give_item(int id, const Item& item, int quantity, bool quiet) {
@@ -87,26 +104,34 @@ bool give_item(int id, const Item& item, int quantity, bool quiet) {
   }
   Player* p = in_game_player(id);
   if (!p) return false;
-  // A scroll put into the bank (returned stock, a delivery) is stored, not read.
-  if (get_base_code(item) == BASE_AVATAR_SCROLL && (get_modifier(item) & AVATAR_SCROLL_KEPT) == 0 &&
-      !is_in_bank(item)) {
+  if (is_applied_scroll(item)) {
     apply_avatar_scroll(id, item);
     return true;
   }
   ItemList& list = player_inventories[id];
-  const item_list_node* stack = first_equal(list, item);
-  // The limit is on what he carries: tokens and the bank never fill the pack.
-  const bool full = list.count_visible() >= common_config.get_int("max_inventory") && !p->dm && !stack &&
-                    !is_hidden(item) && !is_in_bank(item);
-  if (full) return drop_at_feet(id, *p, item, quantity, quiet);
-  // The stack takes what fits below the int range; the rest is treated as not fitting.
-  const int room = stack ? INT32_MAX - stack->quantity : INT32_MAX;
+  // What does not fit goes onto his square.
+  const int room = room_in(list, *p, item);
   const int added = quantity < room ? quantity : room;
   if (added > 0) {
     list.add(item, added, 1, false);
     if (!is_hidden(item)) net.sckSend(id, "I %s %d %d", item.str().c_str(), added, quiet ? 1 : 0);
   }
   return quantity == added || drop_at_feet(id, *p, item, quantity - added, quiet);
+}
+
+int pack_room(int id, const Item& item) {
+  const Player* p = id >= 0 && id < FIRST_SENTIENT_ID ? in_game_player(id) : nullptr;
+  if (!p || get_base_code(item) == 0) return 0;
+  if (is_applied_scroll(item)) return INT32_MAX;
+  return room_in(player_inventories[id], *p, item);
+}
+
+std::string pack_shortfall(int id, const Item& item, int quantity) {
+  if (quantity <= pack_room(id, item)) return "";
+  if (id < 0 || id >= FIRST_SENTIENT_ID || !in_game_player(id)) return "he is not in the game";
+  const item_list_node* stack = first_equal(player_inventories[id], item);
+  if (!stack) return "his pack is full";
+  return sprintf_to_string("his stack of %d would pass %d", stack->quantity, INT32_MAX);
 }
 
 int remove_item(int id, const Item& named, int quantity, bool quiet) {

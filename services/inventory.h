@@ -7,6 +7,8 @@
 //
 // Ids: 0-4 a player slot (only while its player is in the game), 100 and above a monster
 // of the registry. Anything else, or a creature that does not exist, changes nothing.
+#include <string>
+
 #include "common/items/item.h"
 
 // Adds quantity of the item. A monster's list takes anything, silently. A player gets an
@@ -19,6 +21,15 @@
 // quantity below 1 adds and sends nothing. True when all of it reached the creature (for a
 // player: his pack, or his square); false when nothing or only part of it did.
 bool give_item(int id, const Item& item, int quantity, bool quiet = false);
+
+// How many of the item give_item would put into the pack of the player in slot `id` (the
+// rest going onto his square): none when his pack is full (as give_item counts it), what
+// his stack of it holds below the int range, the whole int range otherwise (an avatar
+// scroll that is applied too). 0 for anyone but a player in the game.
+int pack_room(int id, const Item& item);
+// Why the pack of the player in slot `id` cannot take the whole quantity of the item, for
+// the log; "" when it can.
+std::string pack_shortfall(int id, const Item& item, int quantity);
 
 // Takes quantity (negative: all) of the item; never more than is held. When the player
 // holds none of it afterwards, the worn slots holding it are emptied and the arms and state

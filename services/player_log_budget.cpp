@@ -35,7 +35,7 @@ struct RecordMinute : Minute {
 };
 
 struct Budget {
-  Minute log, chat, emote, rows;
+  Minute log, chat, emote, rows, dm_tries;
   RecordMinute records;
 };
 
@@ -50,12 +50,14 @@ thread_local int current_peer = -1;
 
 bool valid_slot(int id) { return id >= 0 && id < MAX_PLAYERS; }
 
+std::string address_key(const Player& p) { return "address " + p.ip; }
+
 // Whose budget the slot's lines count against: his account once his login has shown it,
 // his address before.
 std::string key_of(int id) {
   const Player& p = player_table[id];
   if (!p.account_name.empty()) return "account " + to_lower(p.account_name);
-  return "address " + p.ip;
+  return address_key(p);
 }
 
 bool is_address(const std::string& key) { return key.rfind("address ", 0) == 0; }
@@ -98,6 +100,13 @@ void close_record_minute(const std::string& key, RecordMinute& m) {
 void close_rows_minute(const std::string& key, Minute& m) {
   const PeerLogScope none(-1);
   if (m.left_out > 0) writelog("%s: %d requests for database rows refused this minute", key.c_str(), m.left_out);
+  m = Minute();
+}
+
+void close_dm_tries_minute(const std::string& key, Minute& m) {
+  const PeerLogScope none(-1);
+  if (m.left_out > 0)
+    writelog("%s: %d tries of the dungeon masters' password refused this minute", key.c_str(), m.left_out);
   m = Minute();
 }
 
@@ -234,6 +243,50 @@ bool take_database_row(int id) {
   return false;
 }
 
+namespace {
+
+// A minute of wrong tries of the dungeon masters' password, with its bound.
+struct TriesMinute {
+  Minute* minute;
+  int most;
+};
+
+// The minutes of wrong tries the slot's player counts against: his account's (once known)
+// and his address's.
+std::vector<TriesMinute> dm_tries_minutes(int id) {
+  const Player& p = player_table[id];
+  std::vector<TriesMinute> out;
+  if (!p.account_name.empty()) {
+    const std::string key = key_of(id);
+    out.push_back({&current(key, budget_of(key).dm_tries, close_dm_tries_minute), DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE});
+  }
+  // The table's elements stay where they are while it grows.
+  const std::string key = address_key(p);
+  out.push_back({&current(key, budget_of(key).dm_tries, close_dm_tries_minute), DM_PASSWORD_TRIES_PER_ADDRESS_MINUTE});
+  return out;
+}
+
+bool spent(const TriesMinute& t) { return t.minute->written >= t.most; }
+
+}  // namespace
+
+bool may_try_dm_password(int id) {
+  if (!valid_slot(id)) return false;
+  const std::vector<TriesMinute> minutes = dm_tries_minutes(id);
+  if (std::none_of(minutes.begin(), minutes.end(), spent)) return true;
+  for (const TriesMinute& t : minutes)
+    if (spent(t)) ++t.minute->left_out;
+  return false;
+}
+
+void count_wrong_dm_password(int id) {
+  if (!valid_slot(id)) return;
+  for (const TriesMinute& t : dm_tries_minutes(id)) ++t.minute->written;
+  const Player& p = player_table[id];
+  log_record("Wrong dungeon-master password from %s (account %s, address %s)", p.name.c_str(),
+             p.account_name.c_str(), p.ip.c_str());
+}
+
 void close_player_log_minutes() {
   for (auto it = budgets.begin(); it != budgets.end();) {
     Budget& b = it->second;
@@ -242,7 +295,9 @@ void close_player_log_minutes() {
     if (b.emote.over()) close_emote_minute(it->first, b.emote);
     if (b.records.over()) close_record_minute(it->first, b.records);
     if (b.rows.over()) close_rows_minute(it->first, b.rows);
-    const bool open = b.log.open() || b.chat.open() || b.emote.open() || b.records.open() || b.rows.open();
+    if (b.dm_tries.over()) close_dm_tries_minute(it->first, b.dm_tries);
+    const bool open =
+        b.log.open() || b.chat.open() || b.emote.open() || b.records.open() || b.rows.open() || b.dm_tries.open();
     it = open ? std::next(it) : budgets.erase(it);
   }
 }
@@ -254,6 +309,7 @@ void forget_log_budgets() {
     close_emote_minute(key, b.emote);
     close_record_minute(key, b.records);
     close_rows_minute(key, b.rows);
+    close_dm_tries_minute(key, b.dm_tries);
   }
   budgets.clear();
 }

@@ -32,7 +32,14 @@
 //   loop thus grows the log by a bounded amount a minute;
 // - rows he adds to the database that outlast him (coins sent to the delivery bot, the
 //   accounts he ignores): past DATABASE_ROWS_PER_MINUTE his request is refused and he is
-//   told so.
+//   told so;
+// - wrong tries of the dungeon masters' password, his account's and his address's apart
+//   (several accounts from one address share its tries): past either budget every try,
+//   right or wrong, is refused unheard until that minute ends, so that the password cannot
+//   be guessed at the pace of a loop. Each wrong try is a record naming the character, the
+//   account and the address (the budget bounds them); the tries refused are counted, and
+//   told when the minute ends. An address of this computer is bounded like any other: one
+//   who can reach the server from it can make accounts there without bound.
 #include <cstddef>
 #include <string>
 
@@ -54,6 +61,11 @@ inline constexpr size_t RECORD_IDENTITIES_PER_MINUTE = 8;
 inline constexpr int DATABASE_ROWS_PER_MINUTE = 10;
 inline constexpr const char* DATABASE_ROWS_SPENT_NOTICE =
     "You have asked too much of the database this minute: try again in a little while.";
+// The wrong tries of the dungeon masters' password an account, and an address, have a minute.
+inline constexpr int DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE = 5;
+inline constexpr int DM_PASSWORD_TRIES_PER_ADDRESS_MINUTE = 10;
+inline constexpr const char* DM_PASSWORD_TRIES_SPENT_NOTICE =
+    "Too many wrong dungeon-master passwords: try again in a minute.";
 // How many accounts and addresses the table keeps apart at once.
 inline constexpr size_t LOG_BUDGET_KEYS = 1024;
 inline constexpr const char* CHAT_DROPPED_NOTICE = "You are speaking too much: what you say is not sent for now.";
@@ -86,6 +98,13 @@ bool take_record_line(int id, size_t bytes);
 // Whether the player in slot `id` may add one more row to the database this minute; past
 // the budget false, and he is told.
 bool take_database_row(int id);
+// Whether the player in slot `id` may try the dungeon masters' password now: false while his
+// account or his address has spent its wrong tries of the minute (the try is then counted
+// as refused).
+bool may_try_dm_password(int id);
+// A wrong try of the dungeon masters' password from the player in slot `id`: it counts
+// against his account's and his address's minutes, and the log names them.
+void count_wrong_dm_password(int id);
 // Whether a line of speech of that many bytes from the player in slot `id` may reach
 // others; past the budget false (and the player told, once a minute).
 bool take_chat_line(int id, size_t bytes);

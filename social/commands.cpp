@@ -9,6 +9,7 @@
 
 #include "common/id_pool.h"
 #include "common/log.h"
+#include "common/net/loggable.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "services/players_online.h"
@@ -63,7 +64,7 @@ std::string command_text(std::string_view piece) {
 
 // The trace must not keep the dungeon-master password that "setdm" carries.
 const char* traced(const std::string& line, const std::string& text) {
-  return line.find("setdm") == std::string::npos ? text.c_str() : "[hidden]";
+  return may_hold_dm_password(line) ? "[hidden]" : text.c_str();
 }
 
 // No player command knows the word: the scripts may, and then the staff sets, whose rows

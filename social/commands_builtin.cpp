@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "common/config.h"
 #include "common/log.h"
 #include "common/net/socket.h"
+#include "services/dm_password.h"
 #include "services/messages.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
 #include "services/staff_lists.h"
@@ -13,11 +14,22 @@
 
 namespace {
 
-// The typed word is the server's dungeon-master password. A server without one (the
-// setting empty or missing) has no password that matches.
-bool is_dm_password(const std::string& typed) {
-  const std::string wanted = server_config.get("dm_passwd");
-  return !wanted.empty() && typed == wanted;
+// Whether the player may turn dungeon master with the typed word: one of the list needs no
+// password. A wrong word is not answered; a try past the budget of wrong ones is refused
+// with the same words whether it was right or wrong.
+bool admits_dungeon_master(int id, const std::string& typed) {
+  if (staff_lists.is_dm(id)) return true;
+  switch (try_dm_password(id, typed)) {
+    case DmPasswordTry::right:
+      return true;
+    case DmPasswordTry::refused:
+      send_message(id, DM_PASSWORD_TRIES_SPENT_NOTICE);
+      return false;
+    case DmPasswordTry::wrong:
+    case DmPasswordTry::none_set:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -42,8 +54,7 @@ void cmd_switch_dungeon_master_mode(CommandContext& ctx) {
     send_message(ctx.id, "DM off!");
     net.sckSend(ctx.id, "d 0");
   } else if (mode == 1) {
-    // A wrong password from a player not on the list is not answered at all.
-    if (!is_dm_password(password) && !staff_lists.is_dm(ctx.id)) return;
+    if (!admits_dungeon_master(ctx.id, password)) return;
     p.dm = true;
     send_message(ctx.id, "DM on!");
     net.sckSend(ctx.id, "d 1");

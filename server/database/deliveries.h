@@ -4,7 +4,9 @@
 // delivery table) wait there until a character of that account takes them. Each delivery
 // is given once: its row is marked received first, as a move of goods with a receipt
 // (social/goods_receipts.h), and only the move that marked it gives the item; a player
-// gone by the time the mark is known gets the row back in the queue.
+// gone by the time the mark is known gets the row back in the queue. A row is given whole
+// into the pack or not at all: one whose goods the pack cannot take (it is full, or they
+// would carry his stack past the int range) waits, said in the log, until they fit.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,17 +15,18 @@
 #include "common/items/item.h"
 #include "services/database/goods_moves.h"
 
-// The first delivery waiting for the account of the slot's player, without taking it: the
-// item and the quantity as the row holds them. A row that gives nothing as it stands (a
-// quantity below 1, no item, an item with the bank's or the unidentified mark) would stand
-// first in the account's queue for ever: it is taken off the queue instead, said once in
-// the log, and the next one answers. The empty item and 0 when there is none, for a slot
+// The first delivery waiting for the account of the slot's player that his pack takes
+// whole, without taking it: the item and the quantity as the row holds them. A row that
+// gives nothing as it stands (delivery_refusal) would stand first in the account's queue
+// for ever: it is taken off the queue instead, said once in the log, and the next one
+// answers. A row his pack cannot take yet is passed over, waiting, said once a login. The empty item and 0 when there is none, for a slot
 // whose player is not in the game and without a connection. While his post_login script
 // runs it answers from what his login read (LoginDeliveries); otherwise the script waits
 // for the database's answer, within the loop's budget (query_thread.h, ask_database_now).
 void deliveries_check(int slot, Item& item, int& qty);
-// Gives the slot's player the first delivery waiting for his account, once the database's
-// thread has claimed it; his lines wait for it meanwhile (player_waits.h).
+// Gives the slot's player the delivery the last deliveries_check answered him (without one,
+// the first waiting for his account), once the database's thread has claimed it; his
+// lines wait for it meanwhile (player_waits.h).
 void deliveries_send_one(int slot);
 
 // The steps, on the database's thread, which reads no settings and no item definitions:
@@ -41,10 +44,19 @@ constexpr size_t MOST_DELIVERIES_READ = 50;
 std::optional<std::vector<Delivery>> waiting_deliveries(const std::string& account);
 // The first delivery waiting for the account; nothing when there is none.
 std::optional<Delivery> first_waiting_delivery(const std::string& account);
+// The delivery of that number, while it waits for the account.
+std::optional<Delivery> waiting_delivery(const std::string& account, int number);
 // Marks the delivery received, with its receipt (social/goods_receipts.h) tagged with the
 // server's server_id. The move only when this call did it: the row was waiting until now.
 // A claim that fails, or that another server or an earlier call made first, is nothing.
 std::optional<GoodsMove> claim_delivery(int number, const std::string& server);
+
+// On the loop: why the row gives nothing as it stands, its item read from its text; "" when
+// it gives its item. A quantity below 1, no item, an item no definition knows (the next
+// login would drop it from the pack), and the marks of the bank and of an unidentified item,
+// which are the server's own to set (a pack given either would hold what its owner never
+// put there).
+std::string delivery_refusal(const Delivery& d, const Item& item);
 
 // What a login read of the account's deliveries before the character entered the game
 // (enter_game.h), held while his post_login script runs: deliveries_check answers from it

@@ -23,10 +23,10 @@
 #include "server/sessions/leaving.h"
 #include "server/sessions/login_line.h"
 #include "server/sessions/new_character.h"
-#include "server/sessions/passwords.h"
 #include "server/sessions/placement.h"
 #include "server/world_save.h"
 #include "services/accounts_file.h"
+#include "services/dm_password.h"
 #include "services/messages.h"
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
@@ -50,12 +50,13 @@ int refuse(int slot, const char* reply) {
   return REFUSED;
 }
 
-// The dungeon-master password of the settings was typed. An empty setting means that no
-// password makes a dungeon master; "x" is what a client without one sends.
-bool is_dm_password(const std::string& typed) {
-  if (typed == "x") return false;
-  const std::string wanted = server_config.get("dm_passwd");
-  return !wanted.empty() && same_secret(typed, wanted);
+// What a client without a dungeon-master password sends in its place: no try of one.
+constexpr const char* NO_DM_PASSWORD = "x";
+
+// The login's dungeon-master password, tried by the player now in the slot: his account
+// (the login's password checked) and his address pay for a wrong one.
+bool dm_by_password(int slot, const std::string& typed) {
+  return typed != NO_DM_PASSWORD && try_dm_password(slot, typed) == DmPasswordTry::right;
 }
 
 std::string players_folder() { return get_server_dir_path("splayers", ""); }
@@ -244,16 +245,16 @@ int get_player_connection(int slot, const std::string& line) {
 
   player_inventories[slot].clear();
   p.set_id_and_speed(slot);
-  const bool dm_by_password = is_dm_password(l.dm_password);
   // A dungeon master by password still needs the account's link to the character, unless
-  // the account is on the staff list.
-  const bool link_exempt = dm_by_password && staff_lists.has_dm_account(l.account);
+  // the account is on the staff list: his account's password is asked all the same.
+  const bool link_exempt =
+      staff_lists.has_dm_account(l.account) && l.dm_password != NO_DM_PASSWORD && is_dm_password(l.dm_password);
   const char* refusal = l.new_character ? make_character(slot, l) : load_character(slot, l, link_exempt);
   if (refusal) return refuse(slot, refusal);
 
   p.account_name = account_of_login(l);
   p.hdd = l.machine_id;
-  const bool dm = dm_by_password || staff_lists.is_dm(slot);
+  const bool dm = staff_lists.is_dm(slot) || dm_by_password(slot, l.dm_password);
   if (server_config.is_true("enforced_lotl")) p.perks[PERK_LOTL] = true;
   p.dm_invisible = l.hidden && dm;
 

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-// a == b, in a time that depends on the lengths only.
-bool same_secret(std::string_view a, std::string_view b);
+#include "common/same_secret.h"
 
 // The stored field is a crypt(3) hash rather than a plain password.
 bool is_password_hash(std::string_view stored);

@@ -22,6 +22,12 @@ const Item SHIELD(0x1a6);
 
 class Deliveries : public DatabaseTest {
  protected:
+  // The two items the tests deliver are what the definitions know.
+  Deliveries() {
+    wl.defs[SWORD.code] = std::make_unique<item_def_struct>(SWORD.code, "blade", ITEM_WEAPON);
+    wl.defs[SHIELD.code] = std::make_unique<item_def_struct>(SHIELD.code, "buckler", ITEM_WEAPON);
+  }
+
   void add_row(const std::string& account, const std::string& item, int qty) {
     ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delItem, delQty) values ('" + account + "', '" + item +
                                     "', " + std::to_string(qty) + ")"))
@@ -36,6 +42,22 @@ class Deliveries : public DatabaseTest {
   // Every row as (to, item, quantity, received), in row order.
   Rows table() { return test_mariadb().rows("select delTo, delItem, delQty, delReceived from delivery order by delNr"); }
   int held(int slot, const Item& item) { return player_inventories[slot].get_qty(item); }
+  // What the world's delivery bot hands over in a look and a hand-over at a time, until the
+  // look answers nothing: each look's answer as "<item> x<quantity>".
+  std::vector<std::string> run_the_bot(int slot) {
+    std::vector<std::string> looked;
+    for (int parcel = 0; parcel < 20; ++parcel) {
+      Item item;
+      int qty = 0;
+      deliveries_check(slot, item, qty);
+      if (qty == 0) break;
+      looked.push_back(item.str() + " x" + std::to_string(qty));
+      deliveries_send_one(slot);
+    }
+    return looked;
+  }
+
+  SavedGlobal<ItemData> items_{wl};
 };
 
 TEST_F(Deliveries, TheFirstWaitingDeliveryIsShownThenGivenOnceAndMarkedReceived) {
@@ -132,12 +154,13 @@ TEST_F(Deliveries, ARowWithNothingToGiveIsTakenOffTheQueue) {
   add_row("alice", "0", 2);
   add_row("alice", "400001a5", 2);
   add_row("alice", "800001a5", 2);
+  add_row("alice", "7ffe", 2);
   add_row("alice", "1a6", 2);
-  for (int i = 0; i < 5; ++i) deliveries_send_one(0);
+  for (int i = 0; i < 6; ++i) deliveries_send_one(0);
   EXPECT_TRUE(settle());
   EXPECT_EQ(0, held(0, SWORD));
   EXPECT_EQ(0, player_inventories[0].count);
-  EXPECT_EQ(5, log_count("refused"));
+  EXPECT_EQ(6, log_count("refused"));
   deliveries_send_one(0);
   EXPECT_TRUE(settle());
   EXPECT_EQ(2, held(0, SHIELD));
@@ -156,7 +179,9 @@ TEST_F(Deliveries, TheLookTakesOffTheRowsThatGiveNothingAndAnswersTheNextThatGiv
                  {"no item", "0", 2},
                  {"the bank's mark", "400001a5", 2},
                  {"the unidentified mark", "800001a5", 2},
-                 {"both marks", "c00001a5", 1}};
+                 {"both marks", "c00001a5", 1},
+                 {"an item no definition knows", "7ffe", 1},
+                 {"another", "0fff", 2147483647}};
   int number = 0;
   for (const auto& c : refused) add_numbered_row(++number, "alice", c.item, c.qty);
   add_numbered_row(++number, "alice", "1a6", 2);
@@ -229,6 +254,64 @@ TEST_F(Deliveries, DuringTheLoginTheLookAnswersFromWhatTheLoginRead) {
   deliveries_check(0, item, qty);
   EXPECT_EQ(SHIELD, item);
   EXPECT_EQ(4, qty);
+}
+
+// A row is given only when the pack takes it whole: goods that would carry a stack past the
+// int range, or a new item for a full pack, would go onto the ground or be cut off there,
+// while the row said they were received. Such a row waits, said once, and holds back none
+// after it; once there is room, it comes. A pack that filled between the look and the
+// claim puts the claimed row back in the queue.
+TEST_F(Deliveries, ARowThePackCannotTakeWholeWaitsUntilItFits) {
+  join_account(0, "Alice", "alice");
+  player_inventories[0].add(SWORD, 3);
+  common_config.set("max_inventory", 1);
+  add_numbered_row(1, "alice", "1a5", INT32_MAX);
+  add_numbered_row(2, "alice", "1a5", INT32_MAX);
+  add_numbered_row(3, "alice", "1a6", 2);
+  add_numbered_row(4, "alice", "1a5", 1);
+  EXPECT_EQ((std::vector<std::string>{"1a5 x1"}), run_the_bot(0));
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(std::vector<std::string>{}, run_the_bot(0));
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(4, held(0, SWORD));
+  EXPECT_EQ(0, held(0, SHIELD));
+  EXPECT_EQ((Rows{{"alice", "1a5", "2147483647", "0"},
+                  {"alice", "1a5", "2147483647", "0"},
+                  {"alice", "1a6", "2", "0"},
+                  {"alice", "1a5", "1", "1"}}),
+            table());
+  const struct {
+    int row;
+    const char* why;
+  } waiting[] = {{1, "his stack of 3 would pass 2147483647"},
+                 {2, "his stack of 3 would pass 2147483647"},
+                 {3, "his pack is full"}};
+  for (const auto& w : waiting) {
+    SCOPED_TRACE(w.row);
+    EXPECT_EQ(1, log_count("Delivery " + std::to_string(w.row) + " to Alice waits: " + w.why + ", so its ")) << log();
+  }
+  EXPECT_EQ(0, log_count("refused"));
+
+  common_config.set("max_inventory", 60);
+  EXPECT_EQ((std::vector<std::string>{"1a6 x2"}), run_the_bot(0));
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(2, held(0, SHIELD));
+
+  // The look finds room; the pack fills before the claim's answer comes.
+  add_numbered_row(5, "alice", "1a6", 1);
+  Item item;
+  int qty = 0;
+  deliveries_check(0, item, qty);
+  ASSERT_EQ(SHIELD, item);
+  player_inventories[0].add(SHIELD, INT32_MAX - 2);
+  deliveries_send_one(0);
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(INT32_MAX, held(0, SHIELD));
+  EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery where delNr=5"));
+  EXPECT_EQ(1, log_count("Delivery 5 to Alice waits: his stack of 2147483647 would pass 2147483647, so its 1 of [1a6] "
+                         "go back to the queue"))
+      << log();
+  EXPECT_EQ(4, held(0, SWORD));
 }
 
 TEST_F(Deliveries, AddingPutsTheItemTextAndQuantityInTheAccountsQueue) {

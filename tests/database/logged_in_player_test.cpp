@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -218,6 +219,19 @@ const char* const HELD_WORDS =
     "                                 held(0x4000000e), held(-0x7ffffff2)))\n"
     "end\n";
 
+// The values of delivery rows to the account for an insert, numbered from 1 in their order:
+// each row's item and quantity.
+template <class Rows>
+std::string account_rows(const std::string& account, const Rows& rows) {
+  std::string values;
+  int number = 0;
+  for (const auto& r : rows) {
+    if (number++ > 0) values += ", ";
+    values += "(" + std::to_string(number) + ", '" + account + "', 1, '" + r.item + "', " + std::to_string(r.qty) + ")";
+  }
+  return values;
+}
+
 // Asks what the player holds until the answer holds `wanted`; false at the deadline.
 bool wait_for_held(TestClient& client, const std::string& wanted) {
   const int64_t deadline = platform::now_ms() + 20000;
@@ -253,12 +267,8 @@ TEST_F(ServerWithDatabase, TheWorldsDeliveryBotPassesOverRowsThatGiveNothingAndN
               {"8000000e", 2, "its item [8000000e] carries the unidentified mark"},
               {"0", 2, "its item [0] is no item"},
               {"44", 7, ""}};
-  std::string values;
-  int number = 0;
-  for (const auto& r : rows) {
-    if (number++ > 0) values += ", ";
-    values += "(" + std::to_string(number) + ", 'tester1', 1, '" + r.item + "', " + std::to_string(r.qty) + ")";
-  }
+  std::string values = account_rows("tester1", rows);
+  int number = static_cast<int>(std::size(rows));
   for (int parcel = 0; parcel < 20; ++parcel) values += ", (" + std::to_string(++number) + ", 'tester2', 1, '44', 1)";
   ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty) values " +
                                   values));
@@ -321,6 +331,55 @@ TEST_F(ServerWithDatabase, DeliveriesForAPlayerWhoEnteredBeforeTheDatabaseAnswer
   EXPECT_EQ(1, inventory_lines(server, "Anna", "e", 5));
   EXPECT_EQ(1, inventory_lines(server, "Anna", "44", 7));
   EXPECT_EQ(0, inventory_lines(server, "Anna", "44", 2)) << "another account's parcel";
+}
+
+// Delivery rows from the shop's outside writer that the pack cannot hold as they stand: an
+// item no definition knows (the next login would drop it) is refused like any row that
+// gives nothing, taken off the queue; quantities that would carry a stack past the int range
+// wait whole, said in the log, and hold back none of the rows after them. The saved file
+// holds exactly what the rows marked received gave. A new warrior carries 3 bandages.
+TEST_F(ServerWithDatabase, DeliveryRowsGiveOnlyWhatThePackThenHolds) {
+  spit(server.path("scripts/zz_held.lua"),
+       "\nfunction player_script(id, text)\n"
+       "  local function held(code) return get_player_item_qty(id, Item(code)) end\n"
+       "  send_message(id, string.format(\"held bandage=%d 7ffe=%d fff=%d e=%d \", held(0x177), held(0x7ffe),\n"
+       "                                 held(0xfff), held(0xe)))\n"
+       "end\n");
+  const struct {
+    const char* item;
+    int qty;
+    const char* received;
+    const char* said;  // the log's line about the row
+  } rows[] = {
+      {"177", 2147483647, "0", "waits: his stack of 3 would pass 2147483647, so its 2147483647 of [177] stay in the queue"},
+      {"177", 2147483647, "0", "waits: his stack of 3 would pass 2147483647, so its 2147483647 of [177] stay in the queue"},
+      {"177", 1, "1", ""},
+      {"7ffe", 1, "1", "refused: its item [7ffe] is known to no item definition"},
+      {"0fff", 2, "1", "refused: its item [0fff] is known to no item definition"},
+      {"e", 5, "1", ""},
+  };
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty) values " +
+                                  account_rows("tester1", rows)));
+  ASSERT_TRUE(server.start_listening()) << server.log();
+
+  TestClient anna;
+  ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+  EXPECT_TRUE(wait_for_held(anna, "held bandage=4 7ffe=0 fff=0 e=5 ")) << server.log();
+  EXPECT_TRUE(wait_for_value("select count(*) from delivery where delReceived=1", "4")) << server.log();
+  int number = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.item + std::string(" x") + std::to_string(r.qty));
+    const std::string nr = std::to_string(++number);
+    EXPECT_EQ(r.received, test_mariadb().value("select delReceived from delivery where delNr=" + nr));
+    const std::string about = "Delivery " + nr + " to Anna ";
+    EXPECT_EQ(*r.said ? 1 : 0, server.count_in_log(about)) << server.log();
+    if (*r.said) EXPECT_EQ(1, server.count_in_log(about + r.said)) << server.log();
+  }
+  quit(server, anna, "Anna");
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "177", 4));
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "e", 5));
+  const std::string file = slurp(server.path("splayers/Anna.plr"));
+  for (const char* unknown : {"ITEM=00007ffe", "ITEM=00000fff"}) EXPECT_EQ(std::string::npos, file.find(unknown)) << unknown;
 }
 
 // The bundled world's own way to the coins: Ulla the money changer, in Riverford's bank,

@@ -2,8 +2,10 @@
 // back as the last result, and the answers are read from the first row.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "common/items/item_data.h"
 #include "scriptapi/script_api.h"
 #include "server/server_api.h"
 #include "tests/database/database_fixture.h"
@@ -59,6 +61,8 @@ TEST_F(ScriptHelpers, AFailingQueryIsLoggedAndAnswersNothing) {
 }
 
 TEST_F(ScriptHelpers, DeliveriesAndSubscriptionsFromAScript) {
+  const SavedGlobal<ItemData> items(wl);
+  wl.defs[0x1a5] = std::make_unique<item_def_struct>(0x1a5, "blade", ITEM_WEAPON);
   join_account(0, "Alice", "alice");
   ASSERT_TRUE(test_mariadb().exec("insert into delivery (delTo, delItem, delQty) values ('alice', '1a5', 3)"));
   EXPECT_EQ("3,1a5", script.run("local item = Item() local qty = deliveries_check(0, item, 0) "

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "services/player_log_budget.h"
 #include "social/command_words.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/social/social_server.h"
 
 namespace {
@@ -151,6 +154,67 @@ TEST_F(SlashCommands, SetdmTakesThePasswordOrTheListAndIsLogged) {
   EXPECT_EQ(std::string::npos, server_.log().find("test-dm-secret"));
 }
 
+// How many of the lines are `line`.
+int count_equal(const Lines& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Wrong dungeon-master passwords keep to a budget a minute, the account's and the address's
+// apart: past either every try, right or wrong, is refused with the same words, at login
+// too. The log names each account and address that tried a wrong one, then how many tries
+// it refused; the words tried reach no log, chat log or trace. A minute on, the password
+// works again.
+TEST_F(SlashCommands, WrongDmPasswordsKeepToABudgetAMinuteAndTheLogNamesWhoTriedThem) {
+  const std::string secret = "test-dm-secret";
+  server_.set_setting("dm_passwd", secret);
+  std::filesystem::create_directories(server_.path("trace"));
+  ClockShiftControl clock(server_);
+  start();
+  enter("Anna", "tester1");
+  enter("Bert", "tester2");
+  enter("Dora", "testdm");
+  const std::string refused = std::string("M ") + DM_PASSWORD_TRIES_SPENT_NOTICE;
+  constexpr int GUESSES = 100;
+  for (int i = 0; i < GUESSES; ++i) client("Anna").send("T /setdm 1 guess" + std::to_string(i));
+  const Lines answers = heard("Anna");
+  EXPECT_EQ(1, count_equal(answers, "M /setdm 1 guess99"));
+  EXPECT_EQ(GUESSES - DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE, count_equal(answers, refused));
+  EXPECT_EQ(2 * GUESSES - DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE, static_cast<int>(answers.size()))
+      << "each guess echoed, and refused past the budget";
+  EXPECT_EQ((Lines{"M /setdm 1 " + secret, refused}), type("Anna", "/setdm 1 " + secret)) << "the right word too";
+  EXPECT_EQ((Lines{"M /state ", "M dm=false"}), type("Anna", "/state"));
+  EXPECT_EQ(DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE,
+            server_.count_in_log("Wrong dungeon-master password from Anna (account tester1, address 127.0.0.1)"));
+
+  // Another account of the address has tries of its own, until the address's are spent;
+  // then a third account's right word, at its login, makes no dungeon master either.
+  const int address_left = DM_PASSWORD_TRIES_PER_ADDRESS_MINUTE - DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE;
+  for (int i = 0; i < address_left; ++i) EXPECT_EQ((Lines{"M /setdm 1 wrong"}), type("Bert", "/setdm 1 wrong"));
+  EXPECT_EQ(address_left,
+            server_.count_in_log("Wrong dungeon-master password from Bert (account tester2, address 127.0.0.1)"));
+  enter("Cy", "tester3", [&](LoginWords& words) { words.dm_password = secret; });
+  EXPECT_EQ((Lines{"M /state ", "M dm=false"}), type("Cy", "/state"));
+
+  // The minute ends: the log counts what it refused, by account and by address.
+  ASSERT_TRUE(clock.advance(PLAYER_LOG_MINUTE_SECONDS * 1000));
+  EXPECT_TRUE(server_.wait_for_log("account tester1: " + std::to_string(GUESSES - DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE + 1) +
+                                   " tries of the dungeon masters' password refused this minute"))
+      << server_.log();
+  EXPECT_TRUE(server_.wait_for_log("address 127.0.0.1: 1 tries of the dungeon masters' password refused this minute"))
+      << server_.log();
+  EXPECT_EQ((Lines{"M /trace 1", "M hook [trace 1]", "M Trace is on"}), type("Dora", "/trace 1"));
+  EXPECT_EQ((Lines{"M /setdm 1 " + secret, "M DM on!", "d 1"}), type("Anna", "/setdm 1 " + secret));
+  EXPECT_EQ((Lines{"M /trace 0", "M hook [trace 0]", "M Trace is off"}), type("Dora", "/trace 0"));
+
+  const std::string trace = slurp(server_.path("trace/drelsv.txt"));
+  EXPECT_NE(std::string::npos, trace.find("data is: T /setdm [hidden]")) << "the line was traced";
+  for (const char* file : {"sv_log.txt", "chat.txt", "trace/drelsv.txt"}) {
+    const std::string text = slurp(server_.path(file));
+    EXPECT_EQ(std::string::npos, text.find(secret)) << file;
+    EXPECT_EQ(std::string::npos, text.find("guess")) << file;
+  }
+}
+
 TEST_F(SlashCommands, WithoutAPasswordSetOnlyTheListAdmits) {
   server_.remove_setting("dm_passwd");
   start();
@@ -161,6 +225,10 @@ TEST_F(SlashCommands, WithoutAPasswordSetOnlyTheListAdmits) {
   EXPECT_EQ((Lines{"M /setdm 0", "M DM off!", "d 0"}), type("Dora", "/setdm 0"));
   EXPECT_EQ((Lines{"M /setdm 1", "M DM on!", "d 1"}), type("Dora", "/setdm 1"));
   EXPECT_EQ(std::string::npos, server_.log().find("Anna su'd to DM"));
+  // No password to guess: the tries are neither counted nor logged, however many.
+  for (int i = 0; i <= DM_PASSWORD_TRIES_PER_ADDRESS_MINUTE; ++i)
+    EXPECT_EQ((Lines{"M /setdm 1 x"}), type("Anna", "/setdm 1 x"));
+  EXPECT_EQ(0, server_.count_in_log("dungeon-master password"));
 }
 
 TEST_F(SlashCommands, SudoRunsTheLineAsADungeonMasterForTheListedSuperUserOnly) {

@@ -139,11 +139,25 @@ TEST_F(ScrambleTest, ReplayedPacketsAreRefusedPerConnectionUntilFiveOthersPassed
   EXPECT_EQ(s.unscramble(body, 1), "M again");
 }
 
-TEST(Loggable, EscapesControlBytesMasksLoginPasswordsAndCuts) {
+TEST(Loggable, EscapesControlBytesMasksPasswordsAndCuts) {
   EXPECT_EQ(loggable(std::string("a\x01\n\\b", 5)), "a\\x01\\x0a\\x5cb");
   EXPECT_EQ(loggable("C 1f acct hunter2 Hero dmpass drel.exe ABCD x"),
             "C 1f acct ******* Hero ****** drel.exe ABCD x");
   EXPECT_EQ(loggable("M chat C 1 2 3 4 5"), "M chat C 1 2 3 4 5");
+  // What follows the dungeon masters' command is its password: nothing of it shows, in
+  // whatever case or place the command was typed.
+  const struct {
+    const char* line;
+    const char* logged;
+  } dm_lines[] = {{"T /setdm 1 hunter2", "T /setdm [hidden]"},
+                  {"T /SetDM 1 hunter2;who", "T /SetDM [hidden]"},
+                  {"T /who;setdm 1 hunter2", "T /who;setdm [hidden]"},
+                  {"T /sudo setdm 1 hunter2\x01", "T /sudo setdm [hidden]"},
+                  {"T /setd m 1 hunter2", "T /setd m 1 hunter2"}};
+  for (const auto& c : dm_lines) {
+    EXPECT_EQ(c.logged, loggable(c.line)) << c.line;
+    EXPECT_EQ(std::string(c.line) != c.logged, may_hold_dm_password(c.line)) << c.line;
+  }
   std::string longer(2000, 'a');
   std::string cut = loggable(longer);
   EXPECT_LT(cut.size(), 600u);
