@@ -321,6 +321,9 @@ class Player : public Sentient {
   bool prompt_pending = false;
   bool dm_invisible = false;
   bool permadeath_delete = false;
+  // His file's removal went to the store with his account link's (a deletion he asked
+  // for): nothing saves him again, so that the two reach the disk together or not at all.
+  bool file_deleted = false;
   bool auto_pickup = false;
   bool picked_up_items = false;
   // The bank list has reached the client since login; until it has, the next checksum
