@@ -311,8 +311,9 @@ class Player : public Sentient {
   bool in_use = false;
   bool entered = false;
   bool leaving = false;
-  // A new character whose login was accepted while his file is on its way to the disk: he
-  // enters the game (and is told so) once it is there.
+  // A character whose login was accepted while his first file is on its way to the disk
+  // (made by this login, or by one whose connection closed meanwhile): he enters the game
+  // (and is told so) once it is there.
   bool awaiting_file = false;
   int stat_orbs = 0;
   bool global_chat = true, trade_chat = true;
