@@ -198,6 +198,15 @@ class NewCharacterFirstSave : public ::testing::Test {
     EXPECT_FALSE(fs::exists(server.path("splayers/" + name + ".plr")));
   }
 
+  // His square, as the answer to a question of where he is says it.
+  static std::string square_of(TestClient& client) {
+    client.send("^ i");
+    std::string line;
+    while (client.receive(line) && line.rfind("L ", 0) != 0) {
+    }
+    return line;
+  }
+
   ServerHarness server;
   ClockShiftControl clock{server};
 };
@@ -238,12 +247,7 @@ TEST_F(NewCharacterFirstSave, OneWhoLeftMeanwhileComesInWhereNewCharactersStart)
   EXPECT_NE(std::string::npos, saved.find(NEW_CHARACTER_SQUARE)) << saved;
   std::unique_ptr<TestClient> olaf = enter_again(server, "Olaf", "tester2");
   ASSERT_TRUE(olaf);
-  // His square, as the answer to a question of where he is says it.
-  olaf->send("^ i");
-  std::string line;
-  while (olaf->receive(line) && line.rfind("L ", 0) != 0) {
-  }
-  EXPECT_EQ("L 1 7 7", line) << server.log();
+  EXPECT_EQ("L 1 7 7", square_of(*olaf)) << server.log();
 }
 
 // Olaf, made, gone while his first save failed, logs in again at once: he is told he is
@@ -262,11 +266,7 @@ TEST_F(NewCharacterFirstSave, ALoginAgainWaitsForHisFileAsTheFirstDid) {
   EXPECT_TRUE(fs::exists(server.path("splayers/Olaf.plr")));
   StartOfGame start;
   ASSERT_TRUE(again.read_start_of_game(start)) << server.log();
-  again.send("^ i");
-  std::string line;
-  while (again.receive(line) && line.rfind("L ", 0) != 0) {
-  }
-  EXPECT_EQ("L 1 7 7", line) << server.log();
+  EXPECT_EQ("L 1 7 7", square_of(again)) << server.log();
 }
 
 // Killed while his login again waits: he was never in play, and after the restart there is
