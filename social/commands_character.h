@@ -11,4 +11,5 @@ void cmd_change_own_race(CommandContext& ctx);         // "race"
 
 // What a player who asked to delete his character is told when it cannot be done now
 // (the log says why): nothing of him has changed.
-inline constexpr const char* DELETION_REFUSED_TEXT = "Your character cannot be deleted at the moment; nothing has changed.";
+inline constexpr const char* DELETION_REFUSED_TEXT =
+    "Your character cannot be deleted at the moment; nothing has changed.";

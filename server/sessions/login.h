@@ -26,8 +26,8 @@ constexpr const char* LOGIN_STAFF_ONLY = "C9";
 namespace serverfns {
 
 // Handles a login line of the slot: 0 when the player entered the game (or waits for his
-// first file), 1 when the line was refused or ignored (the slot's player
-// is in the game already, or waits for his file), 2 when the player is banned.
+// first file), 1 when the line was refused or ignored (the slot's player is in the game
+// already, or waits for his file), 2 when the player is banned.
 int get_player_connection(int slot, const std::string& line);
 
 }  // namespace serverfns
