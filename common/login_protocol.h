@@ -10,9 +10,9 @@ inline constexpr unsigned LOGIN_VERSION = 0x53f;
 // that its new character is still being made.
 inline constexpr unsigned LOGIN_VERSION_WAITS = 0x53f;
 
-// Before the reply to a new character's login, for a client that waits: his file is not on
-// disk yet; the reply follows once it is. Repeated while that lasts, well within the time a
-// client waits for one line.
+// Before the reply to the login of a new character, or of one made a moment ago, for a
+// client that waits: his first file is not on disk yet; the reply follows once it is.
+// Repeated while that lasts, well within the time a client waits for one line.
 inline constexpr const char* LOGIN_STILL_MAKING = "CW";
 // The reply to a login whose character's file, or the password or accounts file, is there
 // but cannot be read now (a failing disk, a full table of open files): neither a wrong

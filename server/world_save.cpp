@@ -106,7 +106,8 @@ void gather_save_point() {
   const std::string dir = get_server_dir_path("splayers", "");
   for (int i = 0; i < MAX_PLAYERS; ++i) {
     Player* p = in_game_player(i);
-    if (!p) continue;
+    // A character deleted at his request stays deleted while he is still connected.
+    if (!p || p->file_deleted) continue;
     plr::save(*p, &player_inventories[i], dir);  // logs its own failure
     save_pet(i);
   }

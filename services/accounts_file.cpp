@@ -97,15 +97,25 @@ std::string account_of_character(const std::string& character) {
   return "";
 }
 
-void remove_from_accounts_file(const std::string& account, const std::string& character) {
+bool remove_from_accounts_file(const std::string& account, const std::string& character) {
   const std::string path = accounts_file_path();
-  std::optional<std::string> text = read_accounts_text(nullptr, false);
-  if (!text) return;
+  int error = 0;
+  std::optional<std::string> text = read_accounts_text(&error, false);
+  if (!text) {
+    if (error == ENOENT) return true;
+    writelog("cannot unlink %s from %s: %s cannot be read (%s)", character.c_str(), account.c_str(), path.c_str(),
+             std::strerror(error));
+    return false;
+  }
   const std::string unwanted = account + ":" + character;
   std::string kept;
   for (std::string_view line : split_text_lines(*text))
     if (trim2(line) != unwanted) kept.append(line).append("\n");
   // The file is replaced as a whole, with whatever else the save point holds (the
   // character's file going): a crash leaves the old list or the new one, never none.
-  if (!platform::save_state_file(path, std::move(kept))) writelog("couldn't rewrite %s", path.c_str());
+  if (!platform::save_state_file(path, std::move(kept))) {
+    writelog("cannot unlink %s from %s: %s cannot be written", character.c_str(), account.c_str(), path.c_str());
+    return false;
+  }
+  return true;
 }

@@ -40,5 +40,7 @@ int count_account_characters(const std::vector<AccountLink>& links, const std::s
 std::string account_of_character(const std::string& character);
 
 // Removes the line that links exactly this character to this account. The file is
-// replaced as a whole, through the store; one that cannot be read is left as it was.
-void remove_from_accounts_file(const std::string& account, const std::string& character);
+// replaced as a whole, through the store. False when it cannot be read (any other error
+// than a missing file, which links nobody) or written: then it is left as it was, and the
+// log says which file and why.
+bool remove_from_accounts_file(const std::string& account, const std::string& character);

@@ -55,15 +55,24 @@ void tell_races(int id) {
 void cmd_return_to_life(CommandContext& ctx) { server_calls.process_packet(ctx.id, "^ d", true); }
 
 void cmd_delete_character(CommandContext& ctx) {
-  const Player& p = ctx.player;
+  Player& p = ctx.player;
   if (ctx.args != "DELETE") {
     tell_delete_warnings(ctx.id, p.name);
     return;
   }
   const std::string name = p.name, account = p.account_name;
+  // His link and his file go to the store together, in this pass, so that one save point
+  // takes both: whenever the server dies he is whole or gone whole, never a file without
+  // its link (a name taken for good). The link goes first: it is what can fail, and then
+  // nothing has changed.
+  if (!remove_from_accounts_file(account, name)) {
+    send_message(ctx.id, DELETION_REFUSED_TEXT);
+    return;
+  }
+  p.delete_plr_file(get_server_dir_path("splayers", ""));
+  p.file_deleted = true;
   clans.leave(name);
   do_permadeath(ctx.id, false);
-  remove_from_accounts_file(account, name);
   writelog("Character n=%s a=%s DELETED by request!", name.c_str(), account.c_str());
 }
 

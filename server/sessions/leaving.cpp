@@ -202,8 +202,9 @@ void remove_slot(int slot, Removal how, RemovalLine line) {
   const bool was_in_game = p.in_use;
   p.in_use = p.entered = p.leaving = p.awaiting_file = false;
   if (p.permadeath_delete) {
-    // Gone for good once the file's removal is on disk.
-    p.delete_plr_file(players_folder());
+    // Gone for good once the file's removal is on disk (handed over already when he
+    // deleted himself).
+    if (!p.file_deleted) p.delete_plr_file(players_folder());
     saved_file = player_file_path(players_folder(), p.name);
   }
   const int online = count_players_online(true);

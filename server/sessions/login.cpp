@@ -14,6 +14,7 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "platform/clock.h"
+#include "platform/directory.h"
 #include "platform/state_store.h"
 #include "server/sessions/accounts.h"
 #include "server/sessions/bans.h"
@@ -169,14 +170,32 @@ void unwear_missing_items(Player& p, const ItemList& inventory) {
     if (item->isValid() && inventory.get_qty(*item) == 0) *item = Item();
 }
 
-// A new character waiting for his file: its path in the store, the client's program name
-// of his login line, and when his client is next told he is still being made (0: never,
-// an older client that takes any line for the reply).
+// A character waiting for his first file: its path in the store, the client's program name
+// of his login line, whether he was made by this login, and when his client is next told he
+// is still being made (0: never, an older client that takes any line for the reply).
 struct WaitingFile {
   std::string path, program;
+  bool new_character = true;
   int64_t next_word_ms = 0;
 };
 WaitingFile waiting_files[MAX_PLAYERS];
+
+// He waits out of play, answered nothing but the word that he is still being made, until
+// his file is on disk; the loop goes on meanwhile.
+void wait_for_file(int slot, const LoginLine& l, bool new_character) {
+  Player& p = player_table[slot];
+  p.awaiting_file = true;
+  const int64_t first_word = l.version >= LOGIN_VERSION_WAITS ? platform::now_ms() + STILL_MAKING_EVERY_MS : 0;
+  waiting_files[slot] = {player_file_path(players_folder(), p.name), l.program, new_character, first_word};
+}
+
+// A character made a moment ago, whose connection closed while his first file waited,
+// logs in again before it has reached the disk: in play now, he and all he did would be
+// lost should the server die before it lands, link and file together.
+bool first_file_waits(const std::string& name) {
+  const std::string path = player_file_path(players_folder(), name);
+  return platform::state_file_in_store(path) && !platform::file_exists(path);
+}
 
 // The accepted player is told so and enters the game; 0, or 1 when he could not be placed.
 int admit(int slot, bool new_character, const std::string& program) {
@@ -204,9 +223,7 @@ int await_first_save(int slot, const LoginLine& l) {
   plr::save(p, &player_inventories[slot], players_folder());
   count_new_character(p.account_name, p.ip);
   commit_waiting_saves_soon();
-  p.awaiting_file = true;
-  const int64_t first_word = l.version >= LOGIN_VERSION_WAITS ? platform::now_ms() + STILL_MAKING_EVERY_MS : 0;
-  waiting_files[slot] = {player_file_path(players_folder(), p.name), l.program, first_word};
+  wait_for_file(slot, l, true);
   return ENTERED;
 }
 
@@ -229,7 +246,7 @@ void admit_saved_characters() {
       continue;
     }
     p.awaiting_file = false;
-    admit(slot, true, waiting_files[slot].program);
+    admit(slot, waiting_files[slot].new_character, waiting_files[slot].program);
   }
 }
 
@@ -280,8 +297,12 @@ int get_player_connection(int slot, const std::string& line) {
     p.set_health(HN_INVISIBLE, p.dm_invisible ? -1 : 0);
   }
   p.dm = dm;
-  if (!l.new_character) return admit(slot, false, l.program);
-  return await_first_save(slot, l);
+  if (l.new_character) return await_first_save(slot, l);
+  if (first_file_waits(p.name)) {
+    wait_for_file(slot, l, false);
+    return ENTERED;
+  }
+  return admit(slot, false, l.program);
 }
 
 }  // namespace serverfns

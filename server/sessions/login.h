@@ -5,7 +5,7 @@
 // enters the game (enter_game.h). Every refusal frees the slot at once, without saving and
 // without a word to anyone. A new character accepted waits until his player file and his
 // link are on disk, answered nothing meanwhile but, for a client that waits, the line
-// that he is still being made.
+// that he is still being made; so does one who logs in again before they are.
 #include <string>
 
 #include "common/login_protocol.h"
@@ -25,14 +25,14 @@ constexpr const char* LOGIN_STAFF_ONLY = "C9";
 
 namespace serverfns {
 
-// Handles a login line of the slot: 0 when the player entered the game (a new character:
-// when he waits for his file), 1 when the line was refused or ignored (the slot's player
-// is in the game already, or waits for his file), 2 when the player is banned.
+// Handles a login line of the slot: 0 when the player entered the game (or waits for his
+// first file), 1 when the line was refused or ignored (the slot's player is in the game
+// already, or waits for his file), 2 when the player is banned.
 int get_player_connection(int slot, const std::string& line);
 
 }  // namespace serverfns
 
-// Once per pass, after the save's answer was taken: the new characters whose file has
+// Once per pass, after the save's answer was taken: the characters whose first file has
 // reached the disk are told they are in and enter the game; the clients of the others that
 // wait are told, every few seconds, that they are still being made.
 void admit_saved_characters();

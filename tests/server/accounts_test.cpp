@@ -191,7 +191,7 @@ TEST_F(AccountFiles, LinksAreAddedOnceAndRemovedWhole) {
   EXPECT_EQ("", account_of_character(""));
   write("etc/accounts.txt", "# the characters\nanna:Annabel\nbert:Bertram\nanna:Anabel\n");
 
-  remove_from_accounts_file("anna", "Annabel");
+  EXPECT_TRUE(remove_from_accounts_file("anna", "Annabel"));
   EXPECT_EQ("# the characters\nbert:Bertram\nanna:Anabel\n", slurp("etc/accounts.txt"));
   remove_from_accounts_file("anna", "Nobody");
   EXPECT_EQ("# the characters\nbert:Bertram\nanna:Anabel\n", slurp("etc/accounts.txt"));
@@ -200,8 +200,9 @@ TEST_F(AccountFiles, LinksAreAddedOnceAndRemovedWhole) {
   for (const auto& entry : std::filesystem::directory_iterator("etc")) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(1, files);
 
+  // No file links nobody: there is nothing to remove.
   std::filesystem::remove("etc/accounts.txt");
-  remove_from_accounts_file("anna", "Anabel");
+  EXPECT_TRUE(remove_from_accounts_file("anna", "Anabel"));
   EXPECT_FALSE(std::filesystem::exists("etc/accounts.txt"));
   EXPECT_EQ(0, add_account_character("Cara", "carl"));
   EXPECT_EQ("carl:Cara\n", slurp("etc/accounts.txt"));
@@ -237,18 +238,22 @@ TEST_F(AccountFiles, ALinkWaitsInTheStoreAndIsReadThere) {
 }
 
 // A file the login needs that is there but cannot be read (here a folder in its place) is
-// neither a wrong password nor a missing link, and no link is added without the others.
+// neither a wrong password nor a missing link, and no link is added or removed without
+// the others.
 TEST_F(AccountFiles, UnreadableFilesAreToldAsSuch) {
   write("etc/passwd.txt", "1:anna:secret\n");
   std::filesystem::create_directories("etc/accounts.txt");
   EXPECT_EQ(FILES_UNREADABLE, check_password("anna", "secret", "Annabel", false));
   EXPECT_EQ(1, add_account_character("Anabel", "anna"));
+  EXPECT_FALSE(remove_from_accounts_file("anna", "Annabel"));
   EXPECT_TRUE(std::filesystem::is_directory("etc/accounts.txt"));
   std::filesystem::remove("etc/passwd.txt");
   std::filesystem::create_directories("etc/passwd.txt");
   EXPECT_EQ(FILES_UNREADABLE, check_password("anna", "secret", "Annabel", false));
   const std::string log = slurp(log_file_name);
   EXPECT_TRUE(contains(log, "cannot link Anabel to anna: etc/accounts.txt cannot be read (Is a directory)")) << log;
+  EXPECT_TRUE(contains(log, "cannot unlink Annabel from anna: etc/accounts.txt cannot be read (Is a directory)"))
+      << log;
   EXPECT_TRUE(contains(log, "the login cannot read etc/passwd.txt (Is a directory)")) << log;
 }
 

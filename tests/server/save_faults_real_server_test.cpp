@@ -174,6 +174,39 @@ class NewCharacterFirstSave : public ::testing::Test {
     ASSERT_TRUE(server.wait_for_log("cannot save: write of ")) << server.log();
   }
 
+  // The new character of tester2 is made, and his client closes while his file waits.
+  void leave_while_his_file_waits(const std::string& name) {
+    {
+      TestClient maker;
+      begin(maker, LoginWords::creating("tester2", "tester2-pw", name, 0, 0, 0x200, 'M'));
+    }
+    ASSERT_TRUE(server.wait_for_log("player 0 socket closed.")) << server.log();
+  }
+
+  // He logs in again with a client that waits, and is told he is still being made, the
+  // only line he hears.
+  void log_in_again_and_wait(TestClient& client, const std::string& name) {
+    LoginWords words = LoginWords::existing("tester2", "tester2-pw", name);
+    words.version = LOGIN_VERSION_WAITS;
+    ASSERT_TRUE(client.connect(server.port()));
+    ASSERT_EQ(0, client.read_ack());
+    client.send(words.line());
+    ASSERT_TRUE(clock.advance(2000));
+    std::string line;
+    ASSERT_TRUE(client.receive(line)) << server.log();
+    ASSERT_EQ(LOGIN_STILL_MAKING, line) << server.log();
+    EXPECT_FALSE(fs::exists(server.path("splayers/" + name + ".plr")));
+  }
+
+  // His square, as the answer to a question of where he is says it.
+  static std::string square_of(TestClient& client) {
+    client.send("^ i");
+    std::string line;
+    while (client.receive(line) && line.rfind("L ", 0) != 0) {
+    }
+    return line;
+  }
+
   ServerHarness server;
   ClockShiftControl clock{server};
 };
@@ -214,12 +247,43 @@ TEST_F(NewCharacterFirstSave, OneWhoLeftMeanwhileComesInWhereNewCharactersStart)
   EXPECT_NE(std::string::npos, saved.find(NEW_CHARACTER_SQUARE)) << saved;
   std::unique_ptr<TestClient> olaf = enter_again(server, "Olaf", "tester2");
   ASSERT_TRUE(olaf);
-  // His square, as the answer to a question of where he is says it.
-  olaf->send("^ i");
-  std::string line;
-  while (olaf->receive(line) && line.rfind("L ", 0) != 0) {
+  EXPECT_EQ("L 1 7 7", square_of(*olaf)) << server.log();
+}
+
+// Olaf, made, gone while his first save failed, logs in again at once: he is told he is
+// still being made, not let in, until that save lands; then he is in, where new characters
+// start, with his file on disk.
+TEST_F(NewCharacterFirstSave, ALoginAgainWaitsForHisFileAsTheFirstDid) {
+  leave_while_his_file_waits("Olaf");
+  TestClient again;
+  log_in_again_and_wait(again, "Olaf");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(clock.advance(4000));
+  std::string reply;
+  while (again.receive(reply) && reply == LOGIN_STILL_MAKING) {
   }
-  EXPECT_EQ("L 1 7 7", line) << server.log();
+  ASSERT_EQ("C0", reply) << server.log();
+  EXPECT_TRUE(fs::exists(server.path("splayers/Olaf.plr")));
+  StartOfGame start;
+  ASSERT_TRUE(again.read_start_of_game(start)) << server.log();
+  EXPECT_EQ("L 1 7 7", square_of(again)) << server.log();
+}
+
+// Killed while his login again waits: he was never in play, and after the restart there is
+// neither his file nor his link, and his name can be made again.
+TEST_F(NewCharacterFirstSave, AKillWhileHisLoginAgainWaitsLeavesNoPlayedCharacterWithoutAFile) {
+  leave_while_his_file_waits("Olaf");
+  TestClient again;
+  log_in_again_and_wait(again, "Olaf");
+  if (HasFatalFailure()) return;
+  server.stop(SIGKILL);
+
+  server.set_environment("DREL_CRASH_AT", "");
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  EXPECT_FALSE(fs::exists(server.path("splayers/Olaf.plr")));
+  EXPECT_EQ(std::string::npos, slurp(server.path("etc/accounts.txt")).find(":Olaf\n"));
+  EXPECT_TRUE(enter_new(server, "Olaf", "tester2")) << server.log();
 }
 
 }  // namespace

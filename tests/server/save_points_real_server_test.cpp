@@ -20,6 +20,7 @@
 
 #include "actions/connection_upkeep.h"
 #include "common/data/tiles.h"
+#include "common/login_protocol.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
@@ -328,6 +329,16 @@ TEST_P(GoodsWhileNothingCanBeWritten, ALeaverIsHeldUntilHisFileIsWritten) {
   const Goods now = saved_goods(server.dir());
   EXPECT_EQ("", goods_grown(before, now));
   EXPECT_EQ(before[GOLD], now.at(GOLD)) << "the gold Tam picked up is in his file";
+}
+
+// Dora, held, comes back before her file is written: an older file of hers is on disk, so
+// she is let in at once, not told to wait as a character whose first file is not there yet.
+TEST_P(GoodsWhileNothingCanBeWritten, ALeaverBackBeforeHisFileIsWrittenIsLetInAtOnce) {
+  break_disks();
+  move_gold_and_leave();
+  ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
+  dora = enter_again(server, "Dora", "tester1", [](LoginWords& words) { words.version = LOGIN_VERSION_WAITS; });
+  EXPECT_TRUE(dora) << server.log();
 }
 
 // A stop while nothing can be written tries for the time set, then exits with a failure

@@ -55,7 +55,7 @@ void Player::reset() {
   stat_orbs = 0;
   global_chat = trade_chat = true;
   offences = 0;
-  prompt_pending = dm_invisible = permadeath_delete = false;
+  prompt_pending = dm_invisible = permadeath_delete = file_deleted = false;
   auto_pickup = picked_up_items = bank_sent = inventory_requested = false;
   lag_count = feature_seconds = 0;
   remort_level = 0;

@@ -311,8 +311,9 @@ class Player : public Sentient {
   bool in_use = false;
   bool entered = false;
   bool leaving = false;
-  // A new character whose login was accepted while his file is on its way to the disk: he
-  // enters the game (and is told so) once it is there.
+  // A character whose login was accepted while his first file is on its way to the disk
+  // (made by this login, or by one whose connection closed meanwhile): he enters the game
+  // (and is told so) once it is there.
   bool awaiting_file = false;
   int stat_orbs = 0;
   bool global_chat = true, trade_chat = true;
@@ -321,6 +322,9 @@ class Player : public Sentient {
   bool prompt_pending = false;
   bool dm_invisible = false;
   bool permadeath_delete = false;
+  // His file's removal went to the store with his account link's (a deletion he asked
+  // for): nothing saves him again, so that the two reach the disk together or not at all.
+  bool file_deleted = false;
   bool auto_pickup = false;
   bool picked_up_items = false;
   // The bank list has reached the client since login; until it has, the next checksum
