@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/dispatch_state.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/login.h"
@@ -21,6 +22,7 @@
 #include "common/net/transfer.h"
 #include "common/strings.h"
 #include "platform/clock.h"
+#include "platform/process_spawn.h"
 #include "tests/client/client_fixture.h"
 #include "tests/client/real_server_fixture.h"
 #include "tests/common/temp_dir.h"
@@ -253,6 +255,78 @@ TEST_F(RealServer, LocalServerIsStartedAndEndsAfterTheClientQuits) {
   EXPECT_EQ(-1, local_server_pid()) << "collected before the client ended";
   EXPECT_TRUE(contains(server_.log(), "Exiting.")) << server_.log();
   EXPECT_TRUE(contains(server_.log(), "argv1=[local]"));
+}
+
+// A local server that answers already (another client's in the same folder, one still
+// playing) is played on: the client starts none beside it.
+TEST_F(RealServer, AnAnsweringLocalServerIsPlayedOnAndNoneIsStarted) {
+  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  create_anna();
+  if (HasFatalFailure()) return;
+  set_client_setting(server_.dir(), "server", "localhost");
+  set_client_setting(server_.dir(), "dont_spawn_server", "0");
+  pid_t started = 0;
+  input_.action(
+      [&] {
+        started = local_server_pid();
+        display_.press_close_button();
+      },
+      when_anna_plays());
+
+  EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
+  EXPECT_EQ(-1, started) << "a server was started beside the one that answered";
+  EXPECT_EQ(0, count_of(server_.log(), "argv1=")) << "a second server in the folder\n" << server_.log();
+  EXPECT_EQ(2, count_of(server_.log(), "Anna has joined the game")) << "the test's login and the client's";
+}
+
+// The player quits to the intro and logs in again at once: the local server he left is
+// stopping (it takes no connection meanwhile), and the client starts the next one once
+// that one is gone, without a failed start between them. The next time he quits to the
+// intro, the server he left ends by itself and is collected there, not left a zombie
+// until the client ends.
+TEST_F(RealServer, LocalServersFollowEachOtherAndAreCollectedInTheIntro) {
+  create_anna_offline();
+  if (HasFatalFailure()) return;
+  set_client_setting(server_.dir(), "server", "localhost");
+  set_client_setting(server_.dir(), "dont_spawn_server", "0");
+  set_client_setting(server_.dir(), "savepasswd", "1");
+  // The intro's login takes the server from the list.
+  spit(server_.path("dat/serverlist.txt"), "Test:localhost:" + std::to_string(server_.port()) + "\n");
+  std::vector<pid_t> servers;
+  const auto playing = [this](int times) -> ScriptedInput::Condition {
+    return [this, times, polls = 0]() mutable {
+      return in_game && ++polls % 50 == 0 && count_of(server_.log(), "Anna has joined the game") >= times;
+    };
+  };
+  const auto quit_to_intro = [&servers] {
+    servers.push_back(local_server_pid());
+    quit_flag = true;
+    net.sckSend("q");
+  };
+  constexpr int KEY_J = (scan::J << 8) | 'j', KEY_ENTER = (scan::ENTER << 8) | '\r';
+  input_.action(quit_to_intro, playing(1));
+  // Back in the intro while the server left stops: the login form, filled in from the
+  // settings, logs in from its last line.
+  input_.key(KEY_J, [this] { return intro_state == INTRO_MENU && contains(server_.log(), "server is empty: exiting"); });
+  for (int line = 0; line < 5; ++line) input_.key(KEY_ENTER);
+  input_.action(quit_to_intro, playing(2));
+  // Esc quits from the menu, once the server left has ended and been collected.
+  input_.key(ScriptedInput::KEY_ESC, [&servers] {
+    return intro_state == INTRO_MENU && servers.size() == 2 && !platform::process_exists(servers[1]);
+  });
+
+  EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
+  EXPECT_TRUE(input_.script_done()) << display_.transcript();
+  ASSERT_EQ(2u, servers.size());
+  EXPECT_GT(servers[0], 0);
+  EXPECT_GT(servers[1], 0);
+  EXPECT_NE(servers[0], servers[1]);
+  for (pid_t pid : servers) EXPECT_FALSE(platform::process_exists(pid)) << pid;
+  const std::string log = server_.log();
+  EXPECT_EQ(2, count_of(log, "argv1=[local]")) << log;
+  EXPECT_EQ(2, count_of(log, "Exiting.")) << log;
+  EXPECT_EQ(0, count_of(log, "problem binding socket")) << log;
+  EXPECT_EQ(-1, local_server_pid());
 }
 
 TEST_F(RealServer, NoLocalServerWhenTheSettingSaysSo) {
