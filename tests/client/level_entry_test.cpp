@@ -338,8 +338,10 @@ TEST_F(LevelEntry, LevelsPastTheHoldAreDroppedNotWrittenAtAChange) {
 
   EXPECT_TRUE(write_held_cache_files());
   EXPECT_EQ(writes + LEFT - DROPPED, level_cache_writes);
-  for (int n = 1; n <= LEFT; ++n)
-    EXPECT_EQ(n <= DROPPED ? original[static_cast<size_t>(n)] : changed[static_cast<size_t>(n)], slurp(file_of(n))) << n;
+  for (int n = 1; n <= LEFT; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    EXPECT_EQ(n <= DROPPED ? original[i] : changed[i], slurp(file_of(n))) << n;
+  }
   ASSERT_TRUE(fs::exists("cmaps/Anna.001.mm")) << "what was explored is kept over the levels";
   EXPECT_EQ(1, inflate(memory_file().substr(6))[1]);
 }

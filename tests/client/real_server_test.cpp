@@ -307,7 +307,8 @@ TEST_F(RealServer, LocalServersFollowEachOtherAndAreCollectedInTheIntro) {
   input_.action(quit_to_intro, playing(1));
   // Back in the intro while the server left stops: the login form, filled in from the
   // settings, logs in from its last line.
-  input_.key(KEY_J, [this] { return intro_state == INTRO_MENU && contains(server_.log(), "server is empty: exiting"); });
+  input_.key(KEY_J,
+             [this] { return intro_state == INTRO_MENU && contains(server_.log(), "server is empty: exiting"); });
   for (int line = 0; line < 5; ++line) input_.key(KEY_ENTER);
   input_.action(quit_to_intro, playing(2));
   // Esc quits from the menu, once the server left has ended and been collected.

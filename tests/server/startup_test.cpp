@@ -190,7 +190,8 @@ TEST(Server, ASecondServerInTheFolderTouchesNothingAndEnds) {
   ASSERT_GT(second, 0);
   int code = -1;
   bool ended = platform::reap_child(second, false, &code);
-  for (const int64_t until = platform::now_ms() + ServerHarness::DEFAULT_TIMEOUT_MS; !ended && platform::now_ms() < until;) {
+  const int64_t until = platform::now_ms() + ServerHarness::DEFAULT_TIMEOUT_MS;
+  while (!ended && platform::now_ms() < until) {
     platform::sleep_ms(10);
     ended = platform::reap_child(second, false, &code);
   }
@@ -240,7 +241,8 @@ TEST_P(StopSignal, ShutsDownInOrder) {
   TestClient client;
   ASSERT_TRUE(client.connect(server.port()));
   ASSERT_EQ(0, client.read_ack());
-  const std::string closed = "port " + std::to_string(server.port()) + " closed: no new connection while the server stops";
+  const std::string closed =
+      "port " + std::to_string(server.port()) + " closed: no new connection while the server stops";
   ASSERT_EQ(0, kill(server.pid(), GetParam()));
   ASSERT_TRUE(server.wait_for_log(closed)) << server.log();
   // Held still while it stops.
