@@ -53,7 +53,8 @@ Client client;
 namespace {
 
 constexpr int GO_ON = -1;
-// How long the client keeps trying to reach a local server it has just started.
+// How long the client keeps trying to reach a local server it has just started, or waits
+// for one that is stopping to give way.
 constexpr int LOCAL_SERVER_PATIENCE_MS = 10000;
 // How long the ending client waits for its local server to save and stop.
 constexpr int LOCAL_SERVER_STOP_MS = 10000;
@@ -250,10 +251,6 @@ int Client::play_cycle() {
     }
     if (result == INTRO_QUIT) return 0;
 
-    bool started_server = false;
-    if (client_config.get("server") == "localhost" && !client_config.is_true("dont_spawn_server"))
-      started_server = start_local_server();
-
     display().invalidate_gfx_mode();
     new_character = result == INTRO_CREATE_CHARACTER;
     LoginRequest request;
@@ -268,7 +265,8 @@ int Client::play_cycle() {
       request.cls = created.cls;
       request.avatar = created.avatar;
     }
-    request.patience_ms = started_server ? LOCAL_SERVER_PATIENCE_MS : 0;
+    request.local_server = client_config.get("server") == "localhost" && !client_config.is_true("dont_spawn_server");
+    request.patience_ms = request.local_server ? LOCAL_SERVER_PATIENCE_MS : 0;
     const int rc = connect(request);
     if (rc == 0) break;
     if (exit_flag) return 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "client/intro_forms.h"
+#include "client/local_server.h"
 #include "client/program_state.h"
 #include "client/server_list.h"
 #include "client/sound.h"
@@ -264,7 +265,12 @@ int Intro::run() {
     const IntroArt art = display().intro_art();
     const int64_t now = platform::now_ms();
     const bool beat = now >= next_beat;
-    if (beat) next_beat = now + BEAT_MS;
+    if (beat) {
+      next_beat = now + BEAT_MS;
+      // The local server of the last play ends by itself once its player has left: it is
+      // collected here, not left a zombie for as long as the player stays in the intro.
+      reap_local_server(false);
+    }
     const bool changed = pointer_moved() || beat || redraw;
     if (changed) draw_pass(art, beat);
     poll_close_button();

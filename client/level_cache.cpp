@@ -48,6 +48,8 @@ struct HeldFile {
 };
 std::vector<HeldFile> held_files;  // oldest first
 size_t held_bytes = 0;
+// Files dropped past the hold since the log last said so.
+int dropped_unwritten = 0;
 
 struct ExploredAreaOnDisk {
   std::string path;
@@ -109,6 +111,21 @@ void date_to_its_use(const HeldFile& f) {
   const int64_t since_ms = std::max<int64_t>(0, platform::now_ms() - f.held_ms);
   std::error_code error;
   fs::last_write_time(f.path, fs::file_time_type::clock::now() - std::chrono::milliseconds(since_ms), error);
+}
+
+// Past the hold the file left longest ago goes unwritten, a level before any explored
+// area: the server sends a level again when its copy here is behind, while what was
+// explored of one is kept nowhere else. Written instead, each change of level past the
+// hold would cost a whole level file and its flush to the disk.
+void drop_past_the_hold() {
+  while (held_files.size() > MAX_HELD_FILES || held_bytes > MAX_HELD_BYTES) {
+    auto dropped = std::find_if(held_files.begin(), held_files.end(),
+                                [](const HeldFile& f) { return f.kind == HeldKind::LEVEL; });
+    if (dropped == held_files.end()) dropped = held_files.begin();
+    held_bytes -= dropped->bytes.size();
+    held_files.erase(dropped);
+    ++dropped_unwritten;
+  }
 }
 
 bool write_held_file(const HeldFile& f) {
@@ -239,11 +256,7 @@ void hold_cache_file(HeldKind kind, const std::string& path, std::string bytes) 
   const uint32_t crc = crc32_bzip2(bytes.data(), bytes.size());
   held_bytes += bytes.size();
   held_files.push_back({kind, path, std::move(bytes), crc, platform::now_ms()});
-  while (held_files.size() > MAX_HELD_FILES || held_bytes > MAX_HELD_BYTES) {
-    write_held_file(held_files.front());
-    held_bytes -= held_files.front().bytes.size();
-    held_files.erase(held_files.begin());
-  }
+  drop_past_the_hold();
 }
 
 const std::string* held_cache_file(const std::string& path, uint32_t* crc) {
@@ -269,6 +282,11 @@ std::string take_held_cache_file(const std::string& path) {
 void drop_held_cache_file(const std::string& path) { take_held_cache_file(path); }
 
 bool write_held_cache_files() {
+  if (dropped_unwritten > 0) {
+    writelog("%d files of the level cache waiting past its hold of %zu files and %zu bytes were dropped unwritten",
+             dropped_unwritten, MAX_HELD_FILES, MAX_HELD_BYTES);
+    dropped_unwritten = 0;
+  }
   if (held_files.empty()) return false;
   std::vector<HeldFile> failed;
   for (HeldFile& f : held_files)
@@ -284,4 +302,5 @@ bool write_held_cache_files() {
 void forget_held_cache_files() {
   held_files.clear();
   held_bytes = 0;
+  dropped_unwritten = 0;
 }

@@ -79,8 +79,10 @@ bool write_changed_level();
 // and what the player explored of them, so that a change of level writes nothing, at any
 // rate the server changes them. They are written with the level in play's changes (at the
 // main loop's pace and as play ends) unless entered again first, which takes them back. At
-// most MAX_HELD_FILES files of MAX_HELD_BYTES in all wait: past either, the oldest is
-// written at once.
+// most MAX_HELD_FILES files of MAX_HELD_BYTES in all wait: past either, the oldest level
+// (else the oldest explored area) is dropped unwritten, so that the pace holds however
+// many levels a server sends; a level dropped is asked for again when next entered, its
+// file being behind the server's copy.
 constexpr size_t MAX_HELD_FILES = 64;
 constexpr size_t MAX_HELD_BYTES = 32u * 1024 * 1024;
 enum class HeldKind { LEVEL, EXPLORED_AREA };

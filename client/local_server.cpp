@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "common/log.h"
+#include "common/server_lock.h"
 #include "platform/clock.h"
+#include "platform/folder_lock.h"
 #include "platform/process_spawn.h"
 
 namespace {
@@ -14,16 +16,17 @@ namespace {
 std::vector<pid_t> servers;
 }  // namespace
 
-bool start_local_server() {
+LocalStart start_local_server_if_free() {
   reap_local_server(false);
+  if (platform::folder_lock_taken(SERVER_LOCK_FILE)) return LocalStart::FOLDER_HELD;
   // The working folder is the client's own folder: the server beside it, by its path.
   const pid_t pid = platform::spawn_detached("./drelsv", {"local"});
   if (pid < 0) {
     writelog("could not start the local server ./drelsv: %s", std::strerror(errno));
-    return false;
+    return LocalStart::FAILED;
   }
   servers.push_back(pid);
-  return true;
+  return LocalStart::STARTED;
 }
 
 pid_t local_server_pid() { return servers.empty() ? -1 : servers.back(); }

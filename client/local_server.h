@@ -1,10 +1,14 @@
 #pragma once
 // The local server the client starts for "localhost": the drelsv beside the client, run
-// with "local" so that it ends once its last player has left.
+// with "local" so that it ends once its last player has left. One server at a time works
+// in the run folder, holding its lock (common/server_lock.h), so the client starts one
+// only when none holds the folder: not while one answers, nor while one is still starting
+// or stopping (it is started once that one has gone).
 #include <sys/types.h>
 
-// Starts it; false (and a log line) when it could not be started.
-bool start_local_server();
+// Starts it unless a server holds the run folder (a failed start is logged).
+enum class LocalStart { STARTED, FOLDER_HELD, FAILED };
+LocalStart start_local_server_if_free();
 // The server started last, -1 when none runs that has not been collected.
 pid_t local_server_pid();
 // Collects its exit once it has ended (waiting for it with `wait`); true when none is left.

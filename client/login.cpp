@@ -6,6 +6,7 @@
 #include "client/initial_state.h"
 #include "client/level_cache.h"
 #include "client/local_player.h"
+#include "client/local_server.h"
 #include "client/program_state.h"
 #include "client/server_rules.h"
 #include "client/sound.h"
@@ -252,8 +253,10 @@ int connect(const LoginRequest& request) {
   intro_state = INTRO_CONNECTED;
   display().msg("%s client version %s", CLIENT_NAME, CLIENT_VERSION);
   display().msg("Allegro version %s", graphics_library_id());
-  const int64_t patient_until = platform::now_ms() + request.patience_ms;
+  int64_t patient_until = platform::now_ms() + request.patience_ms;
   bool announced = false;
+  // A local server is started at most once for each round of attempts the user asks for.
+  bool start_tried = false;
   for (;;) {
     const std::string server = client_config.get("server");
     const int port = client_config.get_int("port");
@@ -265,8 +268,13 @@ int connect(const LoginRequest& request) {
     poll_close_button();
     if (exit_flag) return 1;
     if (net.skcConnect(server, port) != 0) {
+      if (request.local_server && !start_tried) {
+        const LocalStart start = start_local_server_if_free();
+        start_tried = start != LocalStart::FOLDER_HELD;
+        if (start_tried) patient_until = start == LocalStart::STARTED ? platform::now_ms() + request.patience_ms : 0;
+      }
       if (platform::now_ms() < patient_until) {
-        // The local server is still starting.
+        // The local server is still starting, or another is still stopping.
         sound.poll_mp3();
         platform::sleep_ms(RETRY_PAUSE_MS);
         continue;
@@ -278,7 +286,7 @@ int connect(const LoginRequest& request) {
       keyboard().clear_buffer();
       const int key = wait_for_key();
       if (key < 0 || key_char(key) == 'q' || key_scancode(key) == scan::ESC) return 1;
-      announced = false;
+      announced = start_tried = false;
       continue;
     }
     display().msg("Connected.");

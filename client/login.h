@@ -16,8 +16,11 @@ struct LoginRequest {
   short race = 0;
   short cls = 0;
   int avatar = 0;
-  // A local server was just started: failed connection attempts are repeated silently
-  // for this long before the user is asked.
+  // The server is the local one beside the client: when nothing answers, the login starts
+  // it (local_server.h), and failed connection attempts are repeated silently for
+  // `patience_ms` before the user is asked, while a server starts or one that is stopping
+  // gives way to a new one.
+  bool local_server = false;
   int patience_ms = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "server/server_main.h"
 
 #include "common/log.h"
+#include "common/net/socket.h"
 #include "common/program.h"
 #include "server/main_loop.h"
 #include "server/shutdown.h"
@@ -21,5 +22,10 @@ int server_main(int argc, char** argv) {
     return rc;
   }
   run_main_loop();
+  // Nobody new comes in while the server saves and stops: a client's local server that
+  // is ending is not taken for one that answers.
+  const int port = net.listening_port();
+  net.stop_listening();
+  writelog("port %d closed: no new connection while the server stops", port);
   return shut_down_server();
 }

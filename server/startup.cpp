@@ -28,6 +28,7 @@
 #include "server/console_signals.h"
 #include "server/database/connection.h"
 #include "server/level_seams.h"
+#include "server/run_folder_lock.h"
 #include "server/script_host.h"
 #include "server/view_seams.h"
 #include "services/game_clock.h"
@@ -202,8 +203,9 @@ bool open_listening_socket() {
 }  // namespace
 
 int start_up_settings(int argc, char** argv) {
-  // Everything the server reads and writes lies beside the program.
+  // Everything the server reads and writes lies beside the program, and is its alone.
   platform::enter_program_folder();
+  if (!take_run_folder()) return 1;
   read_command_line(argc, argv);
   if (server_config.load() != 0) {
     writelog("failed to load server cfg [%s]!", server_config.get_file_name().c_str());

@@ -122,14 +122,18 @@ bool Socket::is_bad_slot(int id) const { return id < 0 || id >= static_cast<int>
 
 int Socket::listening_port() const { return listen_sock < 0 ? -1 : platform::local_port(listen_sock); }
 
+void Socket::stop_listening() {
+  ready_set_.remove(listen_sock);
+  platform::close_socket(listen_sock);
+  listen_sock = -1;
+}
+
 int Socket::sckListen(int port, int max_connections) {
   if (!is_server) std::exit(1);
   TraceScope ts("Socket::sckListen");
   if (max_connections < 1) return 1;
   if (max_connections > 1) resize_slots(max_connections);
-  ready_set_.remove(listen_sock);
-  platform::close_socket(listen_sock);
-  listen_sock = -1;
+  stop_listening();
   int fd = platform::open_tcp_socket();
   if (fd < 0) {
     std::perror("socket error");

@@ -20,6 +20,9 @@ class Socket {
 
   // Set-up and slots (server).
   int sckListen(int port, int max_connections);
+  // Closes the listening socket: a server that is stopping refuses whoever connects,
+  // rather than leave him waiting for a login nobody will read.
+  void stop_listening();
   int getconnection(int slot, std::string& ip_out);
   void close_connection(int id);
   bool is_bad_slot(int id) const;

@@ -301,6 +301,51 @@ TEST_F(LevelEntry, LevelsChangedInTurnWaitForThePace) {
   EXPECT_EQ(1, town_area[CHANGES - 1]) << "explored at the last";
 }
 
+// A server taking the player round more levels than the hold, a change on each before he
+// leaves it: no change of level writes a file, past the hold either. Past it the level left
+// longest ago is dropped unwritten, before any explored area, and its next entry asks the
+// server for it again instead of entering its file, which is behind; the rest is written
+// at the pace.
+TEST_F(LevelEntry, LevelsPastTheHoldAreDroppedNotWrittenAtAChange) {
+  tiledata.map_tiles[64].gfx_tile = 64;
+  constexpr int LEVELS = static_cast<int>(MAX_HELD_FILES) + 4;
+  // The last level stays in play; the first's explored area waits beside the levels left.
+  constexpr int LEFT = LEVELS - 1, DROPPED = LEFT + 1 - static_cast<int>(MAX_HELD_FILES);
+  std::vector<std::string> original(LEVELS + 1), changed(LEVELS + 1);
+  const auto file_of = [](int n) { return sprintf_to_string("cmaps/lvl%03d.map", n); };
+  for (int n = 1; n <= LEVELS; ++n) {
+    const std::string name = "Level " + std::to_string(n);
+    original[static_cast<size_t>(n)] = level_bytes(n, name);
+    changed[static_cast<size_t>(n)] = level_bytes(n, name, {{n % 20, 3, 64}});
+    spit(file_of(n), original[static_cast<size_t>(n)]);
+  }
+  line(check_line(1, original[1]));
+  display_.memory[1] = 1;
+  const int64_t writes = level_cache_writes;
+  for (int n = 1; n < LEVELS; ++n) {
+    line(sprintf_to_string("N t %d 3 %d 64", n % 20, n));
+    line(check_line(n + 1, original[static_cast<size_t>(n + 1)]));
+  }
+  EXPECT_TRUE(sent().empty()) << "each level entered from its file";
+  EXPECT_EQ(writes, level_cache_writes) << "a write at a change of level";
+  for (int n = 1; n <= LEVELS; ++n) EXPECT_EQ(original[static_cast<size_t>(n)], slurp(file_of(n))) << n;
+  EXPECT_FALSE(fs::exists("cmaps/Anna.001.mm"));
+
+  // The first level, as the server has it since the change: its copy here was dropped.
+  line(check_line(1, changed[1]));
+  EXPECT_EQ(Lines{"L 1"}, sent()) << "entered from a file without the change";
+  ASSERT_EQ(LEVELS, cmap.level);
+
+  EXPECT_TRUE(write_held_cache_files());
+  EXPECT_EQ(writes + LEFT - DROPPED, level_cache_writes);
+  for (int n = 1; n <= LEFT; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    EXPECT_EQ(n <= DROPPED ? original[i] : changed[i], slurp(file_of(n))) << n;
+  }
+  ASSERT_TRUE(fs::exists("cmaps/Anna.001.mm")) << "what was explored is kept over the levels";
+  EXPECT_EQ(1, inflate(memory_file().substr(6))[1]);
+}
+
 // A step onto the edge of a town takes the player off it: the input waits for the next
 // level. The town, left by the transfer that follows, keeps what was explored of it, as any
 // level left does: written at the pace, or as play ends however it ends.

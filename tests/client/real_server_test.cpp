@@ -3,14 +3,19 @@
 // local server the client starts itself, and a server that goes away during play.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/dispatch_state.h"
+#include "client/keys.h"
 #include "client/local_player.h"
 #include "client/local_server.h"
 #include "client/login.h"
@@ -21,6 +26,8 @@
 #include "common/net/transfer.h"
 #include "common/strings.h"
 #include "platform/clock.h"
+#include "platform/process_spawn.h"
+#include "platform/sockets.h"
 #include "tests/client/client_fixture.h"
 #include "tests/client/real_server_fixture.h"
 #include "tests/common/temp_dir.h"
@@ -253,6 +260,128 @@ TEST_F(RealServer, LocalServerIsStartedAndEndsAfterTheClientQuits) {
   EXPECT_EQ(-1, local_server_pid()) << "collected before the client ended";
   EXPECT_TRUE(contains(server_.log(), "Exiting.")) << server_.log();
   EXPECT_TRUE(contains(server_.log(), "argv1=[local]"));
+}
+
+// A local server that answers already (another client's in the same folder, one still
+// playing) is played on: the client starts none beside it.
+TEST_F(RealServer, AnAnsweringLocalServerIsPlayedOnAndNoneIsStarted) {
+  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  create_anna();
+  if (HasFatalFailure()) return;
+  set_client_setting(server_.dir(), "server", "localhost");
+  set_client_setting(server_.dir(), "dont_spawn_server", "0");
+  pid_t started = 0;
+  input_.action(
+      [&] {
+        started = local_server_pid();
+        display_.press_close_button();
+      },
+      when_anna_plays());
+
+  EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
+  EXPECT_EQ(-1, started) << "a server was started beside the one that answered";
+  EXPECT_EQ(0, count_of(server_.log(), "argv1=")) << "a second server in the folder\n" << server_.log();
+  EXPECT_EQ(2, count_of(server_.log(), "Anna has joined the game")) << "the test's login and the client's";
+}
+
+// Resumes a process held still (SIGSTOP) once somebody opens the file `name` of the folder
+// (the client asks whether a server holds the run folder by opening its lock file), or at
+// the latest as it is destroyed.
+class ResumeWhenOpened {
+ public:
+  ResumeWhenOpened(const std::string& folder, std::string name, pid_t pid)
+      : fd_(inotify_init1(IN_CLOEXEC)), name_(std::move(name)), pid_(pid) {
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    thread_ = std::thread([this] { wait_then_resume(); });
+  }
+  ~ResumeWhenOpened() {
+    done_ = true;
+    thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  ResumeWhenOpened(const ResumeWhenOpened&) = delete;
+  ResumeWhenOpened& operator=(const ResumeWhenOpened&) = delete;
+  bool opened() const { return opened_; }
+
+ private:
+  void wait_then_resume() {
+    alignas(inotify_event) char buf[4096];
+    while (fd_ >= 0 && !done_ && !opened_) {
+      if (!platform::wait_readable(fd_, 50)) continue;
+      const ssize_t n = read(fd_, buf, sizeof buf);
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        if (e->len > 0 && name_ == e->name) opened_ = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    kill(pid_, SIGCONT);
+  }
+
+  int fd_;
+  std::string name_;
+  pid_t pid_;
+  std::atomic<bool> done_{false}, opened_{false};
+  std::thread thread_;
+};
+
+// The player quits to the intro and logs in again while the server he left still stops
+// (held still here once it has closed its port): the client finds the run folder held and
+// waits, starting no server beside it, and starts the next one once that one is gone. The
+// next time he quits to the intro, the server he left ends by itself and is collected
+// there, not left a zombie until the client ends.
+TEST_F(RealServer, LocalServersFollowEachOtherAndAreCollectedInTheIntro) {
+  create_anna_offline();
+  if (HasFatalFailure()) return;
+  set_client_setting(server_.dir(), "server", "localhost");
+  set_client_setting(server_.dir(), "dont_spawn_server", "0");
+  set_client_setting(server_.dir(), "savepasswd", "1");
+  // The intro's login takes the server from the list.
+  spit(server_.path("dat/serverlist.txt"), "Test:localhost:" + std::to_string(server_.port()) + "\n");
+  std::vector<pid_t> servers;
+  const auto playing = [this](int times) -> ScriptedInput::Condition {
+    return [this, times, polls = 0]() mutable {
+      return in_game && ++polls % 50 == 0 && count_of(server_.log(), "Anna has joined the game") >= times;
+    };
+  };
+  const auto quit_to_intro = [&servers] {
+    servers.push_back(local_server_pid());
+    quit_flag = true;
+    net.sckSend("q");
+  };
+  constexpr int KEY_J = (scan::J << 8) | 'j', KEY_ENTER = (scan::ENTER << 8) | '\r';
+  input_.action(quit_to_intro, playing(1));
+  std::unique_ptr<ResumeWhenOpened> resume;
+  const std::string closed = "port " + std::to_string(server_.port()) + " closed";
+  input_.action(
+      [&] {
+        ASSERT_EQ(0, kill(servers[0], SIGSTOP));
+        resume = std::make_unique<ResumeWhenOpened>(server_.dir(), "drelsv.lock", servers[0]);
+      },
+      [this, closed] { return intro_state == INTRO_MENU && contains(server_.log(), closed); });
+  // The login form, filled in from the settings, logs in from its last line.
+  input_.key(KEY_J);
+  for (int line = 0; line < 5; ++line) input_.key(KEY_ENTER);
+  input_.action(quit_to_intro, playing(2));
+  // Esc quits from the menu, once the server left has ended and been collected.
+  input_.key(ScriptedInput::KEY_ESC, [&servers] {
+    return intro_state == INTRO_MENU && servers.size() == 2 && !platform::process_exists(servers[1]);
+  });
+
+  EXPECT_EQ(0, run_client(server_.dir(), {"-s"})) << display_.transcript();
+  ASSERT_TRUE(resume);
+  EXPECT_TRUE(resume->opened()) << "the client did not ask whether the folder was held";
+  resume.reset();
+  EXPECT_TRUE(input_.script_done()) << display_.transcript();
+  ASSERT_EQ(2u, servers.size());
+  EXPECT_GT(servers[0], 0);
+  EXPECT_GT(servers[1], 0);
+  EXPECT_NE(servers[0], servers[1]);
+  for (pid_t pid : servers) EXPECT_FALSE(platform::process_exists(pid)) << pid;
+  const std::string log = server_.log();
+  EXPECT_EQ(2, count_of(log, "argv1=[local]")) << log;
+  EXPECT_EQ(2, count_of(log, "Exiting.")) << log;
+  EXPECT_EQ(-1, local_server_pid());
 }
 
 TEST_F(RealServer, NoLocalServerWhenTheSettingSaysSo) {

@@ -73,7 +73,8 @@ ServerHarness::ServerHarness() {
     fs::copy(entry.path(), target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   // What a server run in the run folder itself may have left there belongs to that run.
-  for (const char* leftover : {"sv_log.txt", "chat.txt", "console.txt", "etc/whosonline.txt", "trace", "database"}) {
+  for (const char* leftover :
+       {"sv_log.txt", "chat.txt", "console.txt", "etc/whosonline.txt", "trace", "database", "drelsv.lock"}) {
     std::error_code ec;
     fs::remove_all(path(leftover), ec);
   }

@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/directory.h"
+#include "platform/process_spawn.h"
 #include "platform/sockets.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
@@ -148,6 +151,72 @@ TEST(Server, LocalRunEndsWhenNobodyComes) {
   EXPECT_EQ("Exiting.", server.log_lines().back());
 }
 
+// Every file under the folder, by its path there, with what it holds.
+std::map<std::string, std::string> files_under(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_regular_file()) files[std::filesystem::relative(entry.path(), dir).string()] = slurp(entry.path());
+  return files;
+}
+
+// The paths whose files differ between the two (added, removed or changed).
+std::vector<std::string> changed_files(const std::map<std::string, std::string>& before,
+                                       const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [path, bytes] : before)
+    if (!after.contains(path) || after.at(path) != bytes) changed.push_back(path);
+  for (const auto& [path, bytes] : after)
+    if (!before.contains(path)) changed.push_back(path);
+  return changed;
+}
+
+// A second server started in the folder a server holds (a client's local server while
+// another runs, a second console) reads and writes nothing there: it ends at once, saying so
+// in one line on its console, and the first plays on. A server killed outright leaves the
+// folder to the next.
+TEST(Server, ASecondServerInTheFolderTouchesNothingAndEnds) {
+  ServerHarness server;
+  ASSERT_TRUE(started(server));
+  const pid_t first = server.pid();
+  EXPECT_EQ(std::to_string(first) + "\n", slurp(server.path("drelsv.lock"))) << "the holder named, for people";
+  // The first is held still: whatever changes in the folder meanwhile is the second's doing.
+  ASSERT_EQ(0, kill(first, SIGSTOP));
+  const std::map<std::string, std::string> before = files_under(server.dir());
+  TempDir outside;
+  platform::SpawnOptions options;
+  options.output = outside.file("console.txt");
+  options.signal_when_parent_ends = SIGKILL;
+  const pid_t second = platform::spawn_detached(server.path("drelsv"), {"local"}, options);
+  ASSERT_GT(second, 0);
+  int code = -1;
+  bool ended = platform::reap_child(second, false, &code);
+  const int64_t until = platform::now_ms() + ServerHarness::DEFAULT_TIMEOUT_MS;
+  while (!ended && platform::now_ms() < until) {
+    platform::sleep_ms(10);
+    ended = platform::reap_child(second, false, &code);
+  }
+  if (!ended) {
+    kill(second, SIGKILL);
+    platform::reap_child(second, true);
+  }
+  const std::vector<std::string> changed = changed_files(before, files_under(server.dir()));
+  ASSERT_EQ(0, kill(first, SIGCONT));
+  ASSERT_TRUE(ended) << "the second server still runs";
+  EXPECT_EQ(1, code);
+  EXPECT_EQ("another server (process " + std::to_string(first) + ") runs in " + server.dir() + ": exiting\n",
+            slurp(options.output));
+  EXPECT_TRUE(changed.empty()) << ::testing::PrintToString(changed);
+  TestClient client;
+  ASSERT_TRUE(client.connect(server.port()));
+  EXPECT_EQ(0, client.read_ack()) << "the first plays on";
+  client.close();
+
+  ASSERT_EQ(128 + SIGKILL, server.stop(SIGKILL));
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(started(server)) << "the folder held by the killed server";
+  EXPECT_EQ(std::to_string(server.pid()) + "\n", slurp(server.path("drelsv.lock")));
+}
+
 // The levels where new and returning players appear stay loaded from the start: a first
 // login must not load one inside a pass.
 TEST(Server, KeepsTheStartAndResetLevelsLoaded) {
@@ -161,8 +230,9 @@ TEST(Server, KeepsTheStartAndResetLevelsLoaded) {
   EXPECT_FALSE(contains(log, "level 4 not unloaded")) << log;
 }
 
-// Ctrl-C, a closed terminal or a supervisor's TERM: the loop logs the stop, shuts down in
-// order and exits normally.
+// Ctrl-C, a closed terminal or a supervisor's TERM: the loop logs the stop, closes its port
+// (whoever connects while it stops is refused, not left waiting for a login nobody reads),
+// shuts down in order and exits normally.
 class StopSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(StopSignal, ShutsDownInOrder) {
@@ -171,11 +241,21 @@ TEST_P(StopSignal, ShutsDownInOrder) {
   TestClient client;
   ASSERT_TRUE(client.connect(server.port()));
   ASSERT_EQ(0, client.read_ack());
-  ASSERT_EQ(0, server.stop(GetParam())) << server.log();
+  const std::string closed =
+      "port " + std::to_string(server.port()) + " closed: no new connection while the server stops";
+  ASSERT_EQ(0, kill(server.pid(), GetParam()));
+  ASSERT_TRUE(server.wait_for_log(closed)) << server.log();
+  // Held still while it stops.
+  ASSERT_EQ(0, kill(server.pid(), SIGSTOP));
+  TestClient late;
+  EXPECT_FALSE(late.connect(server.port())) << "a connection taken while the server stops";
+  ASSERT_EQ(0, kill(server.pid(), SIGCONT));
+  ASSERT_EQ(0, server.wait_exit()) << server.log();
   std::vector<std::string> lines = server.log_lines();
-  ASSERT_GE(lines.size(), 3u);
+  ASSERT_GE(lines.size(), 4u);
   // The connected slot (not logged in) is removed in the shutdown, unannounced.
-  EXPECT_EQ("Signal 999 trapped - exiting.", lines[lines.size() - 3]);
+  EXPECT_EQ("Signal 999 trapped - exiting.", lines[lines.size() - 4]);
+  EXPECT_EQ(closed, lines[lines.size() - 3]);
   EXPECT_EQ("UNKNOWN (id=0) quit/removed. 0 player(s) online.", lines[lines.size() - 2]);
   EXPECT_EQ("Exiting.", lines.back());
   EXPECT_TRUE(is_empty_file(server.path("etc/whosonline.txt")));
