@@ -24,6 +24,13 @@ const std::vector<std::string> kTwoRooms = {"#######",   // y 0
 
 std::vector<Point> west_room() { return {{1, 1}, {2, 1}, {2, 2}, {1, 3}, {2, 3}}; }
 
+// The squares in their order, "(x,y)" each.
+std::string shown(const std::vector<Point>& squares) {
+  std::string out;
+  for (const Point& s : squares) out += "(" + std::to_string(s.x) + "," + std::to_string(s.y) + ")";
+  return out;
+}
+
 TEST_F(WalkerReach, ClosedDoorsRaisedBarriersAndFurnishingCloseTheWayCreaturesDoNot) {
   using Doorway = std::function<void(WalkerReach&, SMap&)>;
   const auto feature = [](int typ, int val) {
@@ -51,7 +58,7 @@ TEST_F(WalkerReach, ClosedDoorsRaisedBarriersAndFurnishingCloseTheWayCreaturesDo
   for (const auto& c : cases) {
     SMap& map = install(drawn(kTwoRooms));
     c.doorway(*this, map);
-    EXPECT_EQ(c.reached, squares_within_steps(map, 1, 2, 3)) << c.label;
+    EXPECT_EQ(shown(c.reached), shown(squares_within_steps(map, 1, 2, 3))) << c.label;
   }
 }
 
@@ -59,10 +66,22 @@ TEST_F(WalkerReach, FewerStepsReachLessAndASquareOffTheLevelNothing) {
   SMap& map = install(drawn(kTwoRooms));
   std::vector<Point> two = west_room();
   two.push_back({3, 2});
-  EXPECT_EQ(two, squares_within_steps(map, 1, 2, 2));
-  EXPECT_EQ(west_room(), squares_within_steps(map, 1, 2, 1));
+  EXPECT_EQ(shown(two), shown(squares_within_steps(map, 1, 2, 2)));
+  EXPECT_EQ(shown(west_room()), shown(squares_within_steps(map, 1, 2, 1)));
   EXPECT_TRUE(squares_within_steps(map, -1, 2, 3).empty());
   EXPECT_TRUE(squares_within_steps(map, 1, 2, 0).empty());
+}
+
+// Round a wall the steps count, not the distance: (3,2), two squares from (1,1), comes
+// after the squares two steps away.
+TEST_F(WalkerReach, ANearerSquareRoundAWallComesAfterOnesFewerStepsAway) {
+  // x:                                             0123456
+  SMap& map = install(drawn(std::vector<std::string>{"#######",    // y 0
+                                                     "#.#...#",    // y 1
+                                                     "#.#.#.#",    // y 2
+                                                     "#...#.#",    // y 3
+                                                     "#######"}));  // y 4
+  EXPECT_EQ("(1,2)(1,3)(2,3)(3,2)(3,3)", shown(squares_within_steps(map, 1, 1, 3)));
 }
 
 }  // namespace

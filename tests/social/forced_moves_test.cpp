@@ -22,10 +22,10 @@ using talk::Lines;
 
 // The test's own words, after those of the social world: "block x y level" puts an immobile
 // strongbox on the square unless a creature stands there already ("M taken", or "M free"
-// when the square still is), "feature x y type value dest_x dest_y" adds that feature to
-// the square of Riverford, and
-// "sendonentry level" has the script that loads that level (5, the card room above the inn,
-// or 9) send the player who typed it on to the reset level, as a level's script may.
+// when the square still is); "feature x y type value dest_x dest_y" adds that feature to the
+// square of Riverford; "sendonentry level" has the script that loads that level (5, the
+// card room above the inn, or 9, a cellar) send the player who typed it on to the reset
+// level, as a level's script may.
 const char* const FORCED_MOVES_SCRIPT = R"(
 local forced_moves_player_script = player_script
 local sent_on_entry = {}
@@ -150,12 +150,12 @@ using Jail = OneServer<0>;
 TEST_F(Jail, APrisonerBesideTheTakenJailSquareFindsNoWayOut) {
   players_.enter("Dora", "testdm");
   const int brom = players_.enter("Brom", "tester2");
-  const int mia = players_.enter_at("Mia", "tester1", 1, 20, 12, carry_ways_out);
+  const int milo = players_.enter_at("Milo", "tester1", 1, 20, 12, carry_ways_out);
   players_.type("Dora", "/jail " + std::to_string(brom));
   ASSERT_EQ(IN_THE_CELL, position("Brom"));
-  players_.type("Dora", "/jail " + std::to_string(mia));
+  players_.type("Dora", "/jail " + std::to_string(milo));
   int x = -1, y = -1;
-  ASSERT_TRUE(square_on_town("Mia", x, y));
+  ASSERT_TRUE(square_on_town("Milo", x, y));
   ASSERT_TRUE(in_the_cell(x, y) && !(x == CELL_X && y == CELL_Y)) << x << "," << y;
   // A trapdoor on a square of the cell beside him: not the jail's, nor the one the bundled
   // world's merchant in the cell stands on (38,23).
@@ -181,12 +181,19 @@ TEST_F(Jail, APrisonerBesideTheTakenJailSquareFindsNoWayOut) {
       {"a step onto the trapdoor", "m " + at_trap + " 1 " + std::to_string(x) + " " + std::to_string(y) + " 0"},
   };
   for (const auto& w : ways) {
-    const Lines got = say("Mia", w.line);
+    const Lines got = say("Milo", w.line);
     EXPECT_TRUE(told_jails_answer(got)) << w.way << "\n" << testing::PrintToString(got);
-    EXPECT_TRUE(held_in_the_cell("Mia")) << w.way << ": " << position("Mia");
+    EXPECT_TRUE(held_in_the_cell("Milo")) << w.way << ": " << position("Milo");
+    // His client is sent nowhere, or last to the cell: it follows the last order it got.
+    std::string last_order;
+    for (const std::string& l : got)
+      if (l.rfind("L ", 0) == 0) last_order = l;
+    int ox = -1, oy = -1;
+    EXPECT_TRUE(last_order.empty() || (std::sscanf(last_order.c_str(), "L 1 %d %d", &ox, &oy) == 2 && in_the_cell(ox, oy)))
+        << w.way << ": " << last_order;
   }
-  ASSERT_TRUE(square_on_town("Mia", x, y));
-  const std::string file = leave("Mia", square_in_file(1, x, y));
+  ASSERT_TRUE(square_on_town("Milo", x, y));
+  const std::string file = leave("Milo", square_in_file(1, x, y));
   for (const Item& item : {RUNE, RECALL_SCROLL, PORTAL_SCROLL})
     EXPECT_NE(std::string::npos, file.find("\nITEM=" + item.str(true) + " 1\n")) << item.str();
 }
@@ -197,28 +204,43 @@ TEST_F(Jail, APrisonerBesideTheTakenJailSquareFindsNoWayOut) {
 TEST_F(Jail, APrisonerOutOfTheCellIsRefusedTheStairsAndPutBackWhereverHeArrives) {
   players_.enter("Dirk", "testdm");
   // On the stairs down in the well house.
-  const int eve = players_.enter_at("Eve", "tester3", 1, 20, 4);
-  players_.type("Eve", "/jailfor 170");
+  const int emil = players_.enter_at("Emil", "tester3", 1, 20, 4);
+  players_.type("Emil", "/jailfor 170");
   // A teleporter (5) beside him to the road south of the well house.
   ASSERT_EQ((Lines{"M /feature 21 4 5 0 20 12", "M feature"}), players_.type("Dirk", "/feature 21 4 5 0 20 12"));
   for (const char* way : {"^ k 1", "s 21 4 2"}) {
-    const Lines got = say("Eve", way);
+    const Lines got = say("Emil", way);
     EXPECT_TRUE(told_jails_answer(got)) << way << "\n" << testing::PrintToString(got);
-    EXPECT_EQ("L 1 20 4", position("Eve")) << way;
+    EXPECT_EQ("L 1 20 4", position("Emil")) << way;
   }
 
-  players_.type("Dirk", "/send " + std::to_string(eve) + " 4 3 2");
-  EXPECT_TRUE(held_in_the_cell("Eve")) << position("Eve");
+  players_.type("Dirk", "/send " + std::to_string(emil) + " 4 3 2");
+  EXPECT_TRUE(held_in_the_cell("Emil")) << position("Emil");
 
   int x = -1, y = -1;
-  ASSERT_TRUE(square_on_town("Eve", x, y));
+  ASSERT_TRUE(square_on_town("Emil", x, y));
   const std::string cell = square_in_file(1, x, y);
-  std::string file = leave("Eve", cell);
+  std::string file = leave("Emil", cell);
   ASSERT_NE(std::string::npos, file.find(cell));
   file.replace(file.find(cell), cell.size(), square_in_file(2, 4, 3));
-  spit(server_->path("splayers/Eve.plr"), file);
-  ASSERT_GE(players_.come_back("Eve", "tester3"), 0);
-  EXPECT_TRUE(held_in_the_cell("Eve")) << position("Eve");
+  spit(server_->path("splayers/Emil.plr"), file);
+  ASSERT_GE(players_.come_back("Emil", "tester3"), 0);
+  EXPECT_TRUE(held_in_the_cell("Emil")) << position("Emil");
+}
+
+// A jail setting that names a square off its level takes the prisoner to where the level
+// receives newcomers, outside any cell: the server says so once and goes on, rather than
+// send him back and forth for ever.
+TEST_F(Jail, AJailOffItsLevelIsLoggedAndTheServerGoesOn) {
+  players_.enter("Dena", "testdm");
+  const int ike = players_.enter("Ike", "tester4");
+  server_->set_setting("jail", "99,99,1");
+  players_.type("Dena", "/rc");
+  players_.type("Dena", "/jail " + std::to_string(ike));
+  EXPECT_TRUE(server_->wait_for_log("the jail (99,99,1) cannot hold Ike: he was not taken to its cell")) << server_->log();
+  EXPECT_EQ("L 1 ", position("Ike").substr(0, 4));
+  server_->set_setting("jail", "38,24,1");
+  players_.type("Dena", "/rc");
 }
 
 using ForcedMoves = OneServer<1>;
@@ -285,7 +307,7 @@ TEST_F(ForcedMoves, AnOrderGivenDuringAChangeOfLevelWaitsForTheClientsAnswer) {
     ASSERT_FALSE(onward.empty()) << w.how << ": the script sent him nowhere";
     say("Finn", "^ f " + onward.substr(2));
     // On the reset level, on its bind point or the square it gives way to.
-    EXPECT_EQ(0u, position("Finn").rfind("L 1 ", 0)) << w.how << ": " << position("Finn");
+    EXPECT_EQ("L 1 ", position("Finn").substr(0, 4)) << w.how;
   }
 }
 
