@@ -16,6 +16,7 @@
 #include "common/utils.h"
 #include "rules/square_moves.h"
 #include "services/crops_books_treasure.h"
+#include "services/jail.h"
 #include "services/messages.h"
 #include "services/own_requests.h"
 #include "services/players_online.h"
@@ -134,6 +135,7 @@ int activate_square(int id, int x, int y) {
     return 0;
   }
   if (feat == TRIG_TELE) {
+    if (refuse_in_jail(id)) return 0;
     trigger_feature(id, x, y);
     return 0;
   }

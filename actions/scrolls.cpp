@@ -97,6 +97,7 @@ int use_spell_scroll(const ItemUse& use) {
     }
     return USE_TAKES_TURN;
   }
+  if (refuse_moving_cast_in_jail(use.id, spell)) return USE_TAKES_TURN;
   plyr_cast_spell(use.id, sprintf_to_string("M %d 1 %d %d", spell, use.x, use.y), true, Item());
   use_up_unless_dm(use.id, use.item, true);
   return USE_TAKES_TURN;

@@ -14,6 +14,7 @@
 #include "rules/square_moves.h"
 #include "services/events.h"
 #include "services/inventory.h"
+#include "services/jail.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
@@ -92,11 +93,14 @@ int use_grappling_hook(const ItemUse& use) {
 }
 
 int use_town_portal_scroll(const ItemUse& use) {
+  if (refuse_in_jail(use.id)) return USE_TAKES_TURN;
   if (create_town_portal(use.id, use.x, use.y, use.level, is_cursed(use.item))) use_up_unless_dm(use.id, use.item, true);
   return USE_TAKES_TURN;
 }
 
 int use_dungeon_rune(const ItemUse& use) {
+  // A prisoner is held wherever in the cell he stands; a visitor only on the jail's square.
+  if (refuse_in_jail(use.id)) return USE_TAKES_TURN;
   const int target = get_modifier(use.item);
   load_map(target, true, -1);
   SMap* to = get_loaded_map(target);

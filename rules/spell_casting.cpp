@@ -15,6 +15,7 @@
 #include "rules/cast_line.h"
 #include "rules/experience.h"
 #include "rules/spells.h"
+#include "services/jail.h"
 #include "services/messages.h"
 #include "services/own_requests.h"
 #include "services/party_services.h"
@@ -120,6 +121,7 @@ bool refused(Player& p, int spell, int cost, const Aim& aim, const CastLine& c, 
     send_message(p.id, STOCKS_REFUSAL);
     return true;
   }
+  if (refuse_moving_cast_in_jail(p.id, spell)) return true;
   const int skill = spells.get_skill(spell);
   const bool staff = p.is_dm();
   if (p.get_health(HN_WEREWOLF_FORM) != 0 && skill != -1) return true;
@@ -219,6 +221,8 @@ void practise(Player& p, int spell, bool succeeded) {
 }
 
 }  // namespace
+
+bool refuse_moving_cast_in_jail(int slot, int spell) { return moves_caster(spell) && refuse_in_jail(slot); }
 
 CastLine read_cast_line(const std::string& line) {
   CastLine c;

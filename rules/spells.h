@@ -29,6 +29,9 @@ void log_unknown_spell_functions();
 // caster. With the common setting casting_failure on, the server draws the caster's chance
 // itself: a failed draw is paid like the client's reported failure. The item is not used.
 int plyr_cast_spell(int slot, const std::string& line, bool free_cast, const Item& item);
+// True, and the player told the jail's answer, when he is jailed and the spell (or ability)
+// would carry him off: a scroll or an item that casts it is refused before it is used up.
+bool refuse_moving_cast_in_jail(int slot, int spell);
 // 0 (resisted) or 3 to 10 turns of a timed effect.
 int get_spell_duration(Sentient* caster, Sentient* target);
 // One roll of a damage formula; the optional outputs receive the parsed dice and bonus.

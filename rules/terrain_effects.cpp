@@ -13,6 +13,7 @@
 #include "common/utils.h"
 #include "rules/deaths.h"
 #include "rules/square_moves.h"
+#include "services/jail.h"
 #include "services/merchant_services.h"
 #include "services/messages.h"
 #include "services/own_requests.h"

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/config.h"
-#include "common/field_scanner.h"
 #include "common/message_colours.h"
 #include "common/net/socket.h"
-#include "common/strings.h"
 #include "common/utils.h"
 #include "platform/textfile.h"
 #include "services/game_clock.h"
@@ -25,7 +22,6 @@ namespace {
 constexpr float LOCAL_MSG_RANGE = 9.0f;
 constexpr float EMOTE_RANGE = 5.0f;
 constexpr float ARENA_NOTICE_RANGE = 15.0f;
-constexpr int JAIL_SECONDS = 180;
 
 bool within(const Sentient& a, const Sentient& b, float range) {
   return a.map_level == b.map_level && distance(a.x, a.y, b.x, b.y) <= range;
@@ -153,17 +149,3 @@ void send_motd(int id) {
   for (const std::string& line : *lines) net.sckSend(id, "M " + line);
 }
 
-bool jail_player(int id) {
-  Player* p = slot_player(id);
-  if (!p) return true;
-  // "x,y,level": three whole numbers, or no jail.
-  const std::string position = replace_all(",", " ", server_config.get("jail"));
-  FieldScanner scan(position);
-  int x = 0, y = 0, level = 0;
-  scan.dec(x).dec(y).dec(level);
-  if (scan.converted() != 3 || scan.range_error()) return true;
-  // Jailed before he arrives: the arrival's state lines tell his client so.
-  p->set_health(HN_JAILED, JAIL_SECONDS);
-  send_player_to_xyz(id, x, y, level);
-  return false;
-}

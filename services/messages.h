@@ -54,9 +54,6 @@ void reveal_map(int id, bool flag);
 void send_ship_health(int id);
 void fake_pd(int id);
 void send_motd(int id);
-// Sends the player to the configured jail for 180 seconds; true (nothing done) when the
-// server's `jail` setting does not hold a position.
-bool jail_player(int id);
 
 // Text windows: newlines (announcement) or backslash-n pairs (multi-line message) break
 // the lines, underscores are blanks; the window text travels compressed.

@@ -13,6 +13,7 @@ int requesting_slot = -1;
 
 OwnRequestScope::OwnRequestScope(int id) : outer_(requesting_slot) { requesting_slot = id; }
 OwnRequestScope::~OwnRequestScope() { requesting_slot = outer_; }
+bool handling_own_request(int id) { return id >= 0 && id == requesting_slot; }
 
 bool refuse_own_move_in_stocks(int slot) {
   Player* p = in_game_player(slot);

@@ -21,6 +21,9 @@ class OwnRequestScope {
   int outer_;
 };
 
+// True while the server handles a request of the player in slot `id` himself.
+bool handling_own_request(int id);
+
 // True, and the player told STOCKS_REFUSAL, when the player of the slot is held in the
 // stocks and the server is handling a request of his own: a move it would make of him is
 // refused.

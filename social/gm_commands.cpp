@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/message_colours.h"
 #include "common/net/socket.h"
+#include "services/jail.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/server_calls.h"

@@ -18,13 +18,12 @@
 #include "world/levels/level_transfer.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
+#include "world/levels/walker_reach.h"
 #include "world/view/field_of_view.h"
 
 namespace {
 
 constexpr int TEAM_RES_RADIUS = 2;
-// How far from a taken square the free one nearest it is looked for.
-constexpr int GIVE_WAY_RADIUS = 3;
 
 // A player in the game with that name who is in the player's party.
 bool party_member_named(int id, const std::string& name) {
@@ -223,18 +222,12 @@ void settle_inside(Arrival& arrival) {
 void give_way_if_taken(const Packet& pkt, Arrival& arrival) {
   const SMap* dest = get_loaded_map(arrival.level);
   if (!dest || !dest->on_map(arrival.x, arrival.y) || !taken_by_another(*dest, pkt.p, arrival.x, arrival.y)) return;
-  for (int r = 1; r <= GIVE_WAY_RADIUS; ++r) {
-    for (int dy = -r; dy <= r; ++dy) {
-      for (int dx = -r; dx <= r; ++dx) {
-        if (std::abs(dx) != r && std::abs(dy) != r) continue;  // the ring's own squares
-        const int x = arrival.x + dx, y = arrival.y + dy;
-        if (!dest->notblocked(x, y, Mover::walker) || dest->feature_blocking_sent(x, y, false) ||
-            taken_by_another(*dest, pkt.p, x, y))
-          continue;
-        arrival.x = x;
-        arrival.y = y;
-        return;
-      }
-    }
+  for (const Point& s : squares_within_steps(*dest, arrival.x, arrival.y, GIVE_WAY_STEPS)) {
+    if (!dest->notblocked(s.x, s.y, Mover::walker) || dest->feature_blocking_sent(s.x, s.y, false) ||
+        taken_by_another(*dest, pkt.p, s.x, s.y))
+      continue;
+    arrival.x = s.x;
+    arrival.y = s.y;
+    return;
   }
 }

@@ -48,9 +48,10 @@ int find_destination_level(Packet& pkt, const Departure& from, Arrival& arrival)
 bool may_enter(Packet& pkt, const Departure& from, int level);
 // The square he arrives on when the line named none.
 void choose_arrival_square(Packet& pkt, const Departure& from, Arrival& arrival, char kind);
-// A named square another creature stands on gives way to the free square nearest it,
-// ring by ring outwards, so that a cell's own squares come before any beyond its walls;
-// with none free within three squares the named one is kept.
+// A named square another creature stands on gives way to the free square a walker reaches
+// from it in the fewest steps, never one beyond a wall or a closed door: a cell's own
+// squares and none outside it. With none free within three steps the named one is kept,
+// shared with whoever stands there.
 void give_way_if_taken(const Packet& pkt, Arrival& arrival);
 // A square outside the destination gives way to any start position there.
 void settle_inside(Arrival& arrival);

@@ -5,7 +5,9 @@
 // A client's "^ f" may only take the player where the server itself last sent him (an "L"
 // line); the server's own callers (teleport squares, the resurrection command) pass the
 // line as trusted, and the changes the server orders it makes itself (move_player_to_level),
-// the client's "^ f" for them then changing nothing.
+// the client's "^ f" for them then changing nothing. No change a prisoner asks for himself
+// takes him out of the jail's cell, and one who arrives outside it, however he came there,
+// is sent back in once his change is over (services/jail.h).
 #include <cstdlib>
 
 #include "common/config.h"
@@ -26,6 +28,7 @@
 #include "server/handlers/level_arrival.h"
 #include "server/handlers/level_change.h"
 #include "server/handlers/packet_handlers.h"
+#include "services/jail.h"
 #include "services/messages.h"
 #include "services/own_requests.h"
 #include "services/players_online.h"
@@ -219,12 +222,10 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   bring_follower(id, dest_level, x, y);
 }
 
-}  // namespace
-
-Outcome handle_level_change(Packet& pkt) {
+// The line's change of level; `arrived` when it placed the player on a level.
+Outcome change_level(Packet& pkt, bool& arrived) {
   Player& p = pkt.p;
   const int id = pkt.id;
-  const ChangingLevel changing(id);
   const std::string& line = pkt.line;
   size_t at = 1;
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
@@ -246,6 +247,7 @@ Outcome handle_level_change(Packet& pkt) {
         refuse_packet(pkt, "a level change on level %d, the player is on %d", level, p.map_level);
         return Outcome::turn;
       }
+      if (refuse_in_jail(id)) return Outcome::turn;
       break;
     }
     case 'd':
@@ -275,6 +277,10 @@ Outcome handle_level_change(Packet& pkt) {
         return Outcome::stopped;
       }
       if (!names_own_square(p, forced_target) && refuse_own_move_in_stocks(id)) return Outcome::done;
+      if (!names_own_square(p, forced_target) &&
+          refuse_own_move_out_of_jail(id, forced_target.level, forced_target.explicit_square ? forced_target.x : -1,
+                                      forced_target.explicit_square ? forced_target.y : -1))
+        return Outcome::done;
       p.order_level_change(-1, -1, -1);
       break;
     default:
@@ -330,7 +336,42 @@ Outcome handle_level_change(Packet& pkt) {
     choose_arrival_square(pkt, from, arrival, kind);
   settle_inside(arrival);
   arrive(pkt, from, arrival.level, arrival.x, arrival.y, kind);
+  arrived = true;
   return Outcome::turn;
+}
+
+// The prisoners the jail is taking back after an arrival outside the cell: should its
+// order not bring one there (a setting that names a square off its level), he stays where
+// it put him rather than be sent again and again.
+bool returning_to_jail[MAX_PLAYERS] = {};
+
+// A prisoner who arrived outside the cell, however he came there, goes back into it. Not
+// while a change of his level is still being made: the order would wait for his client.
+void hold_prisoner(int id) {
+  Player* p = in_game_player(id);
+  if (!p || p->get_health(HN_JAILED) == 0 || changing_level[id] || in_jail_cell(p->map_level, p->x, p->y)) return;
+  if (returning_to_jail[id]) {
+    writelog("the jail (%s) cannot hold %s: he was not taken to its cell", server_config.get("jail").c_str(),
+             p->name.c_str());
+    return;
+  }
+  returning_to_jail[id] = true;
+  return_to_jail(id);
+  returning_to_jail[id] = false;
+}
+
+}  // namespace
+
+Outcome handle_level_change(Packet& pkt) {
+  const int id = pkt.id;
+  bool arrived = false;
+  Outcome outcome = Outcome::done;
+  {
+    const ChangingLevel changing(id);
+    outcome = change_level(pkt, arrived);
+  }
+  if (arrived) hold_prisoner(id);
+  return outcome;
 }
 
 bool move_player_to_level(int slot, int level, int x, int y) {

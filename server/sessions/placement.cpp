@@ -1,7 +1,10 @@
 #include "server/sessions/placement.h"
 
+#include <optional>
+
 #include "common/config.h"
 #include "common/log.h"
+#include "services/jail.h"
 #include "services/players_online.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/player.h"
@@ -88,10 +91,24 @@ bool place_on_start_level(Player& p, bool new_character, bool reset) {
   return true;
 }
 
+// A prisoner saved outside the jail's cell (he got out, or the jail moved while he was
+// away) enters on the jail's square, shared with whoever stands there as prisoners share
+// it. False when he was saved in the cell, or there is no jail to hold him.
+bool place_in_jail(Player& p) {
+  if (p.get_health(HN_JAILED) == 0) return false;
+  const std::optional<JailSquare> jail = jail_square();
+  const SMap* level = jail ? loaded_or_loads(jail->level) : nullptr;
+  if (!level || !level->on_map(jail->x, jail->y) || in_jail_cell(p.map_level, p.x, p.y)) return false;
+  p.map_level = static_cast<short>(jail->level);
+  p.mov_to(jail->x, jail->y);
+  return true;
+}
+
 }  // namespace
 
 bool place_entering_player(int slot, bool new_character) {
   Player& p = player_table[slot];
+  if (!new_character && place_in_jail(p)) return true;
   const bool reset = !new_character && must_reset(p);
   if (!new_character && !reset && keep_level(p)) return true;
   return place_on_start_level(p, new_character, reset);

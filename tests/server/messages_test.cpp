@@ -7,6 +7,7 @@
 #include "common/config.h"
 #include "common/net/transfer.h"
 #include "services/game_clock.h"
+#include "services/jail.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/server_state.h"

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int CONTINENT_LEVEL = 0, DUNGEON_LEVEL = 2;
 constexpr int INSTANCE = 300;
+constexpr int JAIL_X = 38, JAIL_Y = 24, TABLE = 0x10e;
 
 class Placement : public SessionTest {
  protected:
@@ -112,12 +113,21 @@ TEST_F(Placement, ABlockedSquareGivesAFreeOneNearbyUnlessJailed) {
   EXPECT_LE(std::abs(p.y - 2), 3);
   EXPECT_TRUE(get_loaded_map(TOWN)->notblocked(p.x, p.y, Mover::walker)) << p.x << " " << p.y;
 
-  for (int status : {HN_JAILED, HN_FLOATING}) {
+  // A prisoner keeps a blocked square of the jail's cell (server.cfg: "38,24,1"), as one
+  // floating keeps his; saved outside the cell he enters on the jail's square.
+  get_loaded_map(TOWN)->pile_item(JAIL_X, JAIL_Y, 1, Item(TABLE), false, -1, "");
+  ASSERT_FALSE(get_loaded_map(TOWN)->notblocked(JAIL_X, JAIL_Y, Mover::walker));
+  const struct {
+    int status;
+    int x, y;            // saved
+    int kept_x, kept_y;  // where he enters
+  } cases[] = {{HN_JAILED, JAIL_X, JAIL_Y, JAIL_X, JAIL_Y}, {HN_FLOATING, 2, 2, 2, 2}, {HN_JAILED, 2, 2, JAIL_X, JAIL_Y}};
+  for (const auto& c : cases) {
     Player& held = saved_player(TOWN, 0);
-    held.mov_to(2, 2);
-    held.set_health(status, 100);
+    held.mov_to(c.x, c.y);
+    held.set_health(c.status, 100);
     ASSERT_TRUE(place_entering_player(0, false));
-    EXPECT_TRUE(at(held, TOWN, 2, 2)) << status;
+    EXPECT_TRUE(at(held, TOWN, c.kept_x, c.kept_y)) << c.status << " " << c.x << "," << c.y;
   }
 }
 

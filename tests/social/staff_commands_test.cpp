@@ -17,6 +17,7 @@
 #include "common/strings.h"
 #include "tests/server/clock_shift_control.h"
 #include "tests/server/received_lines.h"
+#include "tests/social/jail_cell.h"
 #include "tests/social/social_server.h"
 #include "world/creatures/health.h"
 #include "world/creatures/player.h"
@@ -44,10 +45,6 @@ int told_health(const Lines& lines, int state) {
   return value;
 }
 
-// The jail of the bundled server.cfg ("38,24,1"): the middle square of Riverford's closed cell.
-constexpr int CELL_X = 38, CELL_Y = 24;
-const std::string IN_THE_CELL = "L 1 38 24";
-
 bool has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 bool has_prefix(const Lines& lines, const std::string& prefix) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
@@ -59,11 +56,6 @@ bool seen_at(const Lines& lines, int id, int x, int y) {
   return std::any_of(entries.begin(), entries.end(), [&](const std::vector<std::string>& f) {
     return f.size() >= 4 && decode_b222(f[0]) == id && decode_b222(f[2]) == x && decode_b222(f[3]) == y;
   });
-}
-
-// The square a player file keeps.
-std::string square_in_file(int level, int x, int y) {
-  return "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=" + std::to_string(level) + "\n";
 }
 
 class StaffCommands : public ::testing::Test {
@@ -224,7 +216,7 @@ TEST_F(StaffCommands, TheJailHoldsAPrisonerWhoseClientNeverFollows) {
   players_.type("Gwen", "/jail " + std::to_string(cara));
   int x = -1, y = -1;
   ASSERT_EQ(2, std::sscanf(position("Cass").c_str(), "L 1 %d %d", &x, &y));
-  EXPECT_TRUE(std::abs(x - CELL_X) <= 1 && std::abs(y - CELL_Y) <= 1 && !(x == CELL_X && y == CELL_Y)) << x << "," << y;
+  EXPECT_TRUE(in_the_cell(x, y) && !(x == CELL_X && y == CELL_Y)) << x << "," << y;
   EXPECT_TRUE(seen_at(received("Abel"), cara, x, y)) << x << "," << y;
 
   const Lines late = talk::say(players_.client("Brom"), "Brom", "^ f " + IN_THE_CELL.substr(2));

@@ -157,6 +157,9 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // ---- moving and free cells (smap_passability.cpp) ----
   using CMap::notblocked;
   bool notblocked(int x, int y, Mover mover) const override;
+  // The ground alone lets the mover onto the square: what notblocked asks but whether a
+  // creature stands there.
+  bool ground_open(int x, int y, Mover mover) const;
   bool is_chokepoint(int x, int y) const;
   // A random free square of the level for the mover (only whether he is aquatic counts);
   // 0, or 1 when none was found.

@@ -32,8 +32,13 @@ bool is_passage(int typ) { return typ == LV_CHANGE || typ == TRIG_TELE || typ ==
 
 bool SMap::notblocked(int x, int y, Mover mover) const {
   if (!on_map(x, y)) return false;
-  const bool aquatic = has_flag(mover, Mover::aquatic), flying = has_flag(mover, Mover::flier);
   if (Sentient* s = get_sent_at(x, y); s && s->is_visible()) return false;
+  return ground_open(x, y, mover);
+}
+
+bool SMap::ground_open(int x, int y, Mover mover) const {
+  if (!on_map(x, y)) return false;
+  const bool aquatic = has_flag(mover, Mover::aquatic), flying = has_flag(mover, Mover::flier);
   const int tile = tile_grid[x][y];
   if (aquatic) {
     if (!is_wet(x, y)) return false;
