@@ -16,6 +16,7 @@ struct CrashPoint {
   std::string name;
   long count = 0;  // 0: none
   int error = 0;   // 0: a crash after the step; else the step fails with it
+  std::string armed_by;  // counted only while this file exists ("": always)
 };
 
 int error_number(const char* text) {
@@ -46,6 +47,7 @@ CrashPoint read_crash_point() {
   }
   point.name.assign(setting, static_cast<size_t>(colon - setting));
   point.count = n;
+  if (const char* armed = std::getenv("DREL_CRASH_ARMED")) point.armed_by = armed;
   return point;
 }
 
@@ -58,6 +60,7 @@ const CrashPoint& crash_point() {
 bool reached(const CrashPoint& point, const char* name) {
   static std::atomic<long> seen{0};
   if (point.count == 0 || point.name != name) return false;
+  if (!point.armed_by.empty() && ::access(point.armed_by.c_str(), F_OK) != 0) return false;
   return seen.fetch_add(1) + 1 == point.count;
 }
 

@@ -13,3 +13,7 @@ void durable_step(const char* name);
 // fails once with the error (EIO, EMFILE, ENOSPC, EROFS or its number) in place of running:
 // the answer here, asked before each such call, is then the error, and 0 otherwise.
 int injected_fault(const char* name);
+
+// With DREL_CRASH_ARMED="<file>" as well, only the steps made while that file exists are
+// counted: a test arms the point once the server has done what it is not to count, such as
+// the save point every start makes of its own at a moment the test does not choose.
