@@ -17,6 +17,7 @@ struct CrashPoint {
   std::string name;
   long count = 0;  // 0: none
   int error = 0;   // 0: a crash after the step; else the step fails with it
+  std::string armed_by;  // counted only while this file exists ("": always)
 };
 
 int error_number(const char* text) {
@@ -47,6 +48,7 @@ CrashPoint read_crash_point() {
   }
   point.name.assign(setting, static_cast<size_t>(colon - setting));
   point.count = n;
+  if (const char* armed = std::getenv("DREL_CRASH_ARMED")) point.armed_by = armed;
   return point;
 }
 
@@ -67,6 +69,7 @@ bool names(const std::string& wanted, const char* name, const std::string& path)
 bool reached(const CrashPoint& point, const char* name, const std::string& path = std::string()) {
   static std::atomic<long> seen{0};
   if (point.count == 0 || !names(point.name, name, path)) return false;
+  if (!point.armed_by.empty() && ::access(point.armed_by.c_str(), F_OK) != 0) return false;
   return seen.fetch_add(1) + 1 == point.count;
 }
 

@@ -24,3 +24,7 @@ void durable_step(const char* name);
 // adds the line "held <name>" to the file, so that the test sees when one is held.
 int injected_fault(const char* name, const std::string& path = std::string());
 inline constexpr const char* HOLD_FILE = "crash_point.hold";
+
+// With DREL_CRASH_ARMED="<file>" as well, only the steps made while that file exists are
+// counted: a test arms the point once the server has done what it is not to count, such as
+// the save point every start makes of its own at a moment the test does not choose.

@@ -178,6 +178,27 @@ TEST_F(PickUp, AGroundFullOfItemsIsTakenAFewDozenAPass) {
                                     player_inventories[0].get_qty(Item(CARROT)));
 }
 
+// Piles taken in an early pass reach the players near even when the last pass finds
+// nothing left: the ground's new state goes out once the round ends, whatever that pass took.
+TEST_F(PickUp, ThePlayersNearSeeTheGroundAfterALastPassThatTookNothing) {
+  join(1, "Bob", PILE_X + 3, PILE_Y + 1);
+  town().destroy_pile(PILE_X, PILE_Y);
+  // Forty loaves on the first square of the round (north west of Anna): the first pass
+  // takes them and stops at its share; the next finds the other eight squares bare.
+  for (int i = 0; i < 40; ++i) town().pile_item(PILE_X - 1, PILE_Y, 1, Item(BREAD), false, 0, "");
+  lines(0);
+  lines(1);
+  process_packet(0, "G");
+  EXPECT_TRUE(pile(PILE_X - 1, PILE_Y).empty());
+  ASSERT_TRUE(staff_job_running(0)) << "the rest of the round waits for the next pass";
+  EXPECT_FALSE(has_view_line(lines(1)));
+  run_staff_jobs();
+  EXPECT_FALSE(staff_job_running(0));
+  EXPECT_EQ(40, player_inventories[0].get_qty(Item(BREAD)));
+  EXPECT_TRUE(has_view_line(lines(0)));
+  EXPECT_TRUE(has_view_line(lines(1))) << "Bob still sees the loaves otherwise";
+}
+
 // The whole pile stops at what he may not take, and a full pack says so even then.
 TEST_F(PickUp, TheWholePileStopsAtWhatMayNotBeTaken) {
   town().add_item(PILE_X, PILE_Y + 1, 1, Item(BREAD), false, 0, "");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,8 +44,10 @@ const std::string DAMAGED_FRAME = std::string("\x01" "0003" "\x02" "abcX");
 
 // The server's side of an exchange, on a thread of its own: every "*" the client sends is
 // answered with answer(n) (n counting from 0), the program's clock moved on by `step_ms`
-// first, until the client sends anything else but a keep-alive, stops asking for a second,
-// or `max_answers` have been given. What it received is kept with the clock at the time.
+// first, until the client sends anything else but a keep-alive, hangs up, or `max_answers`
+// have been given, or the test has ended the exchange (join) and the client's last lines
+// are read. What it received is kept with the clock at the time. However late a loaded
+// machine runs the client, its next line is waited for: only the exchange's end stops that.
 class AnsweringServer {
  public:
   struct Received {
@@ -56,7 +59,14 @@ class AnsweringServer {
                   int max_answers)
       : thread_([this, &peer, answer, step_ms, max_answers] {
           std::string line;
-          while (peer.receive(line, 1000)) {
+          for (;;) {
+            // Whatever the client sent before the exchange ended is in the socket already:
+            // a wait begun after the end that finds nothing finds nothing more to come.
+            const bool ended = exchange_ended_;
+            if (!peer.receive(line, POLL_MS)) {
+              if (ended || peer.closed()) return;
+              continue;
+            }
             received.push_back({line, platform::now_ms()});
             if (line == "+") continue;
             if (line != "*" || answers == max_answers) return;
@@ -65,7 +75,9 @@ class AnsweringServer {
           }
         }) {}
   ~AnsweringServer() { join(); }
+  // The exchange on the client's side has ended: the thread reads what is left and stops.
   void join() {
+    exchange_ended_ = true;
     if (thread_.joinable()) thread_.join();
   }
 
@@ -87,6 +99,8 @@ class AnsweringServer {
   int answers = 0;
 
  private:
+  static constexpr int POLL_MS = 50;
+  std::atomic<bool> exchange_ended_{false};
   std::thread thread_;
 };
 

@@ -31,6 +31,8 @@
 #include "tests/client/client_fixture.h"
 #include "tests/client/real_server_fixture.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/armed_fault.h"
+#include "tests/server/clock_shift_control.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
 
@@ -204,8 +206,9 @@ TEST_F(RealServer, SigtermInPlayEndsTheProgramCleanly) {
 // past the time the client waits for a line, and tells the client meanwhile that the
 // character is being made. The client's login waits on and gets in.
 TEST_F(RealServer, ANewCharacterWhoseFirstSaveFailsGetsIn) {
-  server_.set_environment("DREL_CRASH_AT", "temporary write:1:EIO");
-  ASSERT_TRUE(server_.start_listening()) << server_.log();
+  ClockShiftControl clock(server_);
+  ASSERT_NO_FATAL_FAILURE(start_past_first_save(server_, clock, "temporary write:1:EIO"));
+  arm_fault(server_);
   client_config.set("dm", 0);
   account_password = TESTER_PW;
   machine_id = "1A2B3C4D";

@@ -232,37 +232,77 @@ TEST_F(LevelFiles, ASaveMakesTheLinesOfTheChangedPilesOnly) {
 // The item rows of a level loaded in play are made ahead, a share of lines a pass, a row at
 // a time; the save point after that makes the lines of the piles changed since only, not
 // every line of what lies there, and the file is what the piles hold.
+// The level's lines when it is loaded: a loaf on each of the first `per_row` cells of every row.
+std::string loaves_in_every_row(int rows, int per_row) {
+  std::string text;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < per_row; ++x) text += "ITEM 101 1 " + std::to_string(x) + " " + std::to_string(y) + " \n";
+  return text;
+}
+
+// The shortest line of a loaf the item writer makes.
+constexpr size_t SHORTEST_LOAF_LINE = std::char_traits<char>::length("ITEM 00000101 1 0 0 \n");
+
+// The piles whose lines each pass made ahead, over all the levels, until a pass makes none;
+// each pass is checked to stop at the row that reaches the share of lines (of the shortest
+// line here).
+std::vector<uint64_t> piles_made_a_pass(const std::vector<SMap*>& maps, int per_row) {
+  const auto made = [&] {
+    uint64_t n = 0;
+    for (const SMap* map : maps) n += map->item_cells_made();
+    return n;
+  };
+  const uint64_t lines_per_pass = ITEM_ROW_BYTES_PER_PASS / SHORTEST_LOAF_LINE + per_row;
+  std::vector<uint64_t> per_pass;
+  for (int pass = 0; pass < 50; ++pass) {
+    const uint64_t before = made();
+    make_item_rows_ahead();
+    if (made() == before) break;
+    per_pass.push_back(made() - before);
+    EXPECT_LE(per_pass.back(), lines_per_pass) << "pass " << pass;
+  }
+  return per_pass;
+}
+
+uint64_t sum(const std::vector<uint64_t>& numbers) {
+  uint64_t all = 0;
+  for (uint64_t n : numbers) all += n;
+  return all;
+}
+
 TEST_F(LevelFiles, TheRowsOfALevelLoadedInPlayAreMadeAheadAShareAPass) {
   constexpr int SIDE = 200, PILES_PER_ROW = 40;
   SMap& map = install(open_level(SIDE, SIDE));
-  std::string text;
-  for (int y = 0; y < SIDE; ++y)
-    for (int x = 0; x < PILES_PER_ROW; ++x) text += "ITEM 101 1 " + std::to_string(x) + " " + std::to_string(y) + " \n";
+  const std::string text = loaves_in_every_row(SIDE, PILES_PER_ROW);
   map.read_items(text);
   ASSERT_GT(text.size(), 2 * ITEM_ROW_BYTES_PER_PASS) << "lines for several passes";
 
-  std::vector<uint64_t> per_pass;
-  for (int pass = 0; pass < 20; ++pass) {
-    const uint64_t before = map.item_cells_made();
-    make_item_rows_ahead();
-    if (map.item_cells_made() == before) break;
-    per_pass.push_back(map.item_cells_made() - before);
-  }
-  // A pass stops at the row that reaches the share of lines (of the shortest line here).
-  const uint64_t lines_per_pass = ITEM_ROW_BYTES_PER_PASS / std::string("ITEM 00000101 1 0 0 \n").size() + PILES_PER_ROW;
+  const std::vector<uint64_t> per_pass = piles_made_a_pass({&map}, PILES_PER_ROW);
   EXPECT_GE(per_pass.size(), 3u) << ::testing::PrintToString(per_pass);
-  uint64_t all = 0;
-  for (uint64_t n : per_pass) {
-    EXPECT_LE(n, lines_per_pass) << ::testing::PrintToString(per_pass);
-    all += n;
-  }
-  EXPECT_EQ(static_cast<uint64_t>(SIDE * PILES_PER_ROW), all);
+  EXPECT_EQ(static_cast<uint64_t>(SIDE * PILES_PER_ROW), sum(per_pass));
 
   map.pile_item(3, 150, 2, Item(I_SWORD), false, -1, "Bo");
   const uint64_t before = map.item_cells_made();
   ASSERT_EQ(0, map.save_items());
   EXPECT_EQ(1u, map.item_cells_made() - before);
   EXPECT_EQ(map.items_text(), slurp("smaps/lvl007.itm"));
+}
+
+// Several levels loaded in play share one pass's share: a level that finishes its rows
+// leaves what is left of the share to the next, never a whole share more.
+TEST_F(LevelFiles, LevelsLoadedInPlayTogetherMakeOneShareAPass) {
+  constexpr int SIDE = 120, PILES_PER_ROW = 40;
+  const std::string text = loaves_in_every_row(SIDE, PILES_PER_ROW);
+  ASSERT_GT(2 * SIDE * PILES_PER_ROW * SHORTEST_LOAF_LINE, 3 * ITEM_ROW_BYTES_PER_PASS)
+      << "each level's lines end halfway through a pass";
+  std::vector<SMap*> maps;
+  for (int n : {7, 8, 9}) {
+    maps.push_back(&install(open_level(SIDE, SIDE, n)));
+    maps.back()->read_items(text);
+  }
+  const std::vector<uint64_t> per_pass = piles_made_a_pass(maps, PILES_PER_ROW);
+  EXPECT_GE(per_pass.size(), 5u) << ::testing::PrintToString(per_pass);
+  EXPECT_EQ(static_cast<uint64_t>(3 * SIDE * PILES_PER_ROW), sum(per_pass));
 }
 
 TEST_F(LevelFiles, WhatTheItemWriterLeavesOut) {

@@ -18,6 +18,10 @@ class ClockShiftControl {
   explicit ClockShiftControl(ServerHarness& server);
   // Moves the server's clock on by `ms`; false when the shift could not be written.
   bool advance(int64_t ms);
+  // A minute on: the new characters an account made before no longer count against the few
+  // it may make a minute (server/sessions/creation_limits.h). Each test of a suite sharing
+  // one server starts so, to make its characters whatever the tests before it made.
+  bool next_minute() { return advance(60 * 1000); }
   int64_t shifted_ms() const { return shift_ms_; }
 
  private:

@@ -14,6 +14,7 @@
 
 #include "common/login_protocol.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/armed_fault.h"
 #include "tests/server/clock_shift_control.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/saved_goods.h"
@@ -39,19 +40,20 @@ struct Fault {
   bool journal_stands;   // the save is decided: a start finishes it
 };
 
-// The save point of the minute after Ada's drop writes files in etc/, smaps/ and
-// splayers/: those three folders are synced before the journal, the journal's (etc/) after
-// it, then the three again once the files are in place.
+// The save point of the minute after Ada's drop writes her file and the town's items (the
+// save point every start makes of its own has written the files of etc/ already): smaps/
+// and splayers/ are synced before the journal, the journal's folder (etc/) after it, then
+// the two again once the files are in place. The calls are counted from that save point on.
 const Fault FAULTS[] = {
     {"TemporaryWrite", "temporary write:1:EIO", "cannot save: write of ", false},
     {"JournalRename", "journal rename:1:EMFILE", "cannot save: journal of etc/save.journal failed (Too many open files)",
      false},
-    {"JournalFolderOpen", "folder open:4:EMFILE",
+    {"JournalFolderOpen", "folder open:3:EMFILE",
      "cannot save: journal of etc/save.journal failed (Too many open files)", true},
-    {"JournalFolderSync", "folder sync:4:EIO", "cannot save: journal of etc/save.journal failed (Input/output error)",
+    {"JournalFolderSync", "folder sync:3:EIO", "cannot save: journal of etc/save.journal failed (Input/output error)",
      true},
     {"SecondRename", "rename:2:EIO", "cannot save: rename of ", true},
-    {"FolderOpenAfterTheRenames", "folder open:6:EMFILE", "cannot save: rename of smaps", true},
+    {"FolderOpenAfterTheRenames", "folder open:4:EMFILE", "cannot save: rename of smaps", true},
     {"JournalRemoval", "journal remove:1:EIO", "cannot save: remove of etc/save.journal failed (Input/output error)",
      true},
 };
@@ -77,11 +79,8 @@ class OneCallFails : public ::testing::TestWithParam<Fault> {
 
   // Started with the fault (or none), Ada back in the game.
   void start(const std::string& crash_at) {
-    server.set_environment("DREL_CRASH_AT", crash_at);
-    server.remove_file("sv_log.txt");
-    ASSERT_TRUE(server.start_listening()) << server.log();
+    ASSERT_NO_FATAL_FAILURE(start_past_first_save(server, clock, crash_at));
     ada = enter_again(server, "Ada", "tester1");
-    ASSERT_TRUE(ada);
   }
 
   // Ada drops 5 gold where she stands.
@@ -97,6 +96,7 @@ class OneCallFails : public ::testing::TestWithParam<Fault> {
 
   // The minute's save point meets the fault.
   void save_and_fail() {
+    arm_fault(server);
     ASSERT_TRUE(clock.advance(60000));
     ASSERT_TRUE(server.wait_for_log("cannot save: ")) << server.log();
     EXPECT_EQ(1, server.count_in_log(GetParam().logged)) << server.log();
@@ -119,13 +119,13 @@ class OneCallFails : public ::testing::TestWithParam<Fault> {
 
 // The fault gone, the save is tried again and lands; a stop then saves what came after.
 TEST_P(OneCallFails, TheSaveLandsOnItsNextTryAndAtTheStop) {
-  start(GetParam().crash_at);
-  drop_gold();
-  save_and_fail();
+  ASSERT_NO_FATAL_FAILURE(start(GetParam().crash_at));
+  ASSERT_NO_FATAL_FAILURE(drop_gold());
+  ASSERT_NO_FATAL_FAILURE(save_and_fail());
   ASSERT_TRUE(clock.advance(6000));
   ASSERT_TRUE(server.wait_for_log("the game saves again, after 1 failed attempts")) << server.log();
   EXPECT_EQ(ada_gold - 5, gold_in_adas_file());
-  drop_gold();
+  ASSERT_NO_FATAL_FAILURE(drop_gold());
   ada.reset();
   EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
   EXPECT_EQ(0, server.count_in_log("not saved")) << server.log();
@@ -136,14 +136,14 @@ TEST_P(OneCallFails, TheSaveLandsOnItsNextTryAndAtTheStop) {
 // Killed right after the fault: the start finds the files as the save point before it left
 // them, or finishes the save whose journal stood, and says so; it never refuses to start.
 TEST_P(OneCallFails, AServerKilledAfterItStartsOnFilesAsOneSavePointLeftThem) {
-  start(GetParam().crash_at);
-  drop_gold();
-  save_and_fail();
+  ASSERT_NO_FATAL_FAILURE(start(GetParam().crash_at));
+  ASSERT_NO_FATAL_FAILURE(drop_gold());
+  ASSERT_NO_FATAL_FAILURE(save_and_fail());
   ada.reset();
   server.stop(SIGKILL);
   EXPECT_EQ(GetParam().journal_stands, fs::exists(server.path("etc/save.journal")));
 
-  start("");
+  ASSERT_NO_FATAL_FAILURE(start(""));
   EXPECT_EQ(GetParam().journal_stands ? 1 : 0, server.count_in_log(FINISHED)) << server.log();
   EXPECT_EQ(0, server.count_in_log("CANNOT START")) << server.log();
   EXPECT_EQ(GetParam().journal_stands ? ada_gold - 5 : ada_gold, gold_in_adas_file());
@@ -162,8 +162,8 @@ class NewCharacterFirstSave : public ::testing::Test {
  protected:
   void SetUp() override {
     server.remove_spawners(TOWN);
-    server.set_environment("DREL_CRASH_AT", "temporary write:1:EIO");
-    ASSERT_TRUE(server.start_listening()) << server.log();
+    ASSERT_NO_FATAL_FAILURE(start_past_first_save(server, clock, "temporary write:1:EIO"));
+    arm_fault(server);
   }
 
   // The client's login line for a new character is sent, and his save has failed.

@@ -83,11 +83,8 @@ class ScriptedPlayers : public ::testing::Test {
   }
   // The player logs in with the words, ready for play.
   TestClient& enter_with(const std::string& name, const LoginWords& words) {
-    clients_[name] = std::make_unique<TestClient>();
+    clients_[name] = ::enter_with(server_, words);
     TestClient& c = *clients_[name];
-    EXPECT_EQ("C0", c.log_in(server_.port(), words)) << server_.log();
-    StartOfGame start;
-    EXPECT_TRUE(c.read_start_of_game(start)) << server_.log();
     c.send("+");
     exchange(name, "");
     return c;

@@ -217,6 +217,7 @@ class MerchantsOnTheRealServer : public ::testing::Test {
   }
   void SetUp() override {
     if (!server_ || !server_->running()) GTEST_SKIP() << "the server did not start";
+    ASSERT_TRUE(clock_->next_minute());
   }
 
   Visitor enter(const std::string& account, const std::string& name, int level, int x, int y,

@@ -72,6 +72,7 @@ class StaffCommands : public ::testing::Test {
     delete server_;
     server_ = nullptr;
   }
+  void SetUp() override { ASSERT_TRUE(clock_->next_minute()); }
   void TearDown() override { players_.leave_all(); }
 
   // Everything the player received since his last line, view lines and orders included.

@@ -2,6 +2,8 @@
 // the players near a creature, a square or on a level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,49 @@ TEST_F(ViewUpdates, ASpawnedMonsterIsSeenByThePlayersNearIt) {
   EXPECT_EQ(Lines{}, lines(1));
   ASSERT_NE(nullptr, spawn_near_id(M_WATCH, 1, false));
   EXPECT_EQ("F1", lines(1).at(0).substr(0, 2));
+}
+
+// What a spawn made is added to the picture of each player whose square holds its cell, to
+// the square's very edge on every side and across a continent's wrap, and to nobody whose
+// square ends a column or a row short of it.
+TEST_F(ViewUpdates, MadeCreaturesReachTheEdgesOfASquareAndNoFurther) {
+  SMap& plain = add_level();
+  SMap& continent = add_level(40, 40, LEVEL + 1);
+  continent.type = CONTINENT;
+  const Monster& middle = rat_at(plain, 20, 20);
+  const Monster& first_column = rat_at(continent, 2, 20);
+  const Monster& last_column = rat_at(continent, 37, 20);
+  Player& alice = join(0, "Alice", plain, 1, 1);
+  const struct {
+    const char* label;
+    const Monster& rat;
+    int x, y;  // where Alice stands
+    bool seen;
+  } cases[] = {
+      {"east edge", middle, 11, 20, true},           {"a column beyond the east edge", middle, 10, 20, false},
+      {"west edge", middle, 29, 20, true},           {"a column beyond the west edge", middle, 30, 20, false},
+      {"south edge", middle, 20, 11, true},          {"a row beyond the south edge", middle, 20, 10, false},
+      {"north edge", middle, 20, 29, true},          {"a row beyond the north edge", middle, 20, 30, false},
+      {"east edge across the wrap", first_column, 33, 20, true},
+      {"a column short across the east wrap", first_column, 32, 20, false},
+      {"west edge across the wrap", last_column, 6, 20, true},
+      {"a column short across the west wrap", last_column, 7, 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SMap& map = *get_loaded_map(c.rat.map_level);
+    get_loaded_map(alice.map_level)->remove_sent_data(&alice);
+    place_player(map, 0, c.x, c.y);
+    alice.view_map.clear();
+    lines(0);
+    update_everyones_cells(c.rat.map_level, {{c.rat.x, c.rat.y}});
+    const Lines got = lines(0);
+    const bool shown = std::any_of(got.begin(), got.end(), [&](const std::string& l) {
+      return l[0] == 'G' && l.find(RS + b222(c.rat.id) + " ") != std::string::npos;
+    });
+    EXPECT_EQ(c.seen, shown) << ::testing::PrintToString(got);
+    if (!c.seen) EXPECT_EQ(Lines{}, got);
+  }
 }
 
 }  // namespace
