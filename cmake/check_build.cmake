@@ -33,5 +33,20 @@ if(DREL_SANITIZE)
   endif()
 endif()
 
+# A batch of a library's sources is one object: a program that needs one function of it
+# links all of it, with what its other functions call, some of which only the programs that
+# use them define (the server's connections, the client's). Each function in a section of
+# its own, and the linker keeping only what the program reaches, leave those out again.
+if(CMAKE_BUILD_TYPE STREQUAL "Check")
+  add_compile_options(-ffunction-sections -fdata-sections)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--gc-sections")
+endif()
+
+# The test build's libraries are compiled in batches whose sources the tools/unity_batches.py
+# scan picks (cmake/library.cmake).
+if(CMAKE_BUILD_TYPE STREQUAL "Check")
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+endif()
+
 # Sources of one test program per unity batch (cmake/library.cmake).
 set(DREL_TEST_UNITY_BATCH 8 CACHE STRING "sources of a test program compiled together")

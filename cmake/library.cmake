@@ -22,6 +22,49 @@ function(drel_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    drel_library_batches(${name} ${sources})
+  endif()
+endfunction()
+
+# The test build compiles a library's sources in batches of DREL_LIBRARY_UNITY_BATCH (unity
+# build): what the sources of a batch share (the headers, the containers' and the strings'
+# code every source instantiates) is compiled once per batch instead of once per source,
+# which halves what the libraries cost to build. tools/unity_batches.py puts them into
+# batches: the sources that keep to themselves a name another source of the library
+# mentions, or leak a macro or a using-directive, are compiled by themselves. What a source
+# keeps to itself changes with its text, not with the list of sources: a check run before
+# the library's sources are compiled puts them into batches again and, when the answer
+# changed, stops the build and has the next one configure again.
+set(DREL_LIBRARY_UNITY_BATCH 8 CACHE STRING "sources of a library compiled together in the test build")
+function(drel_library_batches name)
+  set(sources ${ARGN})
+  set(batcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/unity_batches.py --batch ${DREL_LIBRARY_UNITY_BATCH})
+  set(answer ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches.txt)
+  execute_process(COMMAND ${batcher} ${sources} OUTPUT_VARIABLE groups RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "tools/unity_batches.py failed on the sources of ${name}")
+  endif()
+  file(WRITE ${answer} "${groups}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${answer} ${PROJECT_SOURCE_DIR}/tools/unity_batches.py)
+  string(REPLACE "\n" ";" groups "${groups}")
+  foreach(line IN LISTS groups)
+    if(line MATCHES "^([^ ]+) (.+)$")
+      if(CMAKE_MATCH_1 STREQUAL "alone")
+        set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      else()
+        set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  add_custom_command(OUTPUT ${answer}.checked
+                     COMMAND ${batcher} --expect ${answer} ${sources}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${answer}.checked
+                     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/tools/unity_batches.py
+                     COMMENT "Putting the sources of ${name} into batches" VERBATIM)
+  add_custom_target(${name}_batches DEPENDS ${answer}.checked)
+  add_dependencies(${name} ${name}_batches)
 endfunction()
 
 # drel_test(NAME DIR [NO_UNITY] DEPS ... [EXCLUDE file ...]): one GoogleTest program from
