@@ -2,22 +2,29 @@
 // types it, with five players in the game around him, 20,000 items on the town's squares
 // (its half of the load run's 40,000) and 0, 300 or 600 creatures (good spiders, as the
 // staff spawn them) already there: what one such line costs the main loop. BM_SpawnHundred
-// is the word as it is; BM_SpawnHundredAsBefore makes the same creatures the way the word
-// did until now, in the same run: then every player near the dungeon master is sent his
-// whole square again, which costs what the squares hold, not what was made. The creatures
-// a line made are taken away again between the iterations, untimed.
+// is the word as it is, a staff job of ten creatures a pass: its figure is the
+// processor time of its longest pass. BM_SpawnHundredInOnePass is the same word with all its
+// steps run in one pass, as it ran until now: the processor time of that pass.
+// BM_SpawnHundredAsBefore makes the same creatures the way the word did before the spawn
+// showed only what it made, in the same run: then every player near the dungeon master is
+// sent his whole square again, which costs what the squares hold, not what was made. The
+// creatures a line made are taken away again between the iterations, untimed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bench/bench_server.h"
 #include "bench/brief_run.h"
+#include "platform/cpu_time.h"
 #include "platform/random.h"
 #include "common/id_pool.h"
 #include "common/net/socket.h"
 #include "social/commands.h"
+#include "social/staff_jobs.h"
 #include "tests/server/in_process_world.h"
 #include "world/creatures/monster.h"
 #include "world/creatures/monsters.h"
@@ -121,17 +128,36 @@ void spawn_as_before(int count) {
   update_fov(0);
 }
 
-void spawn_lines(benchmark::State& state, bool as_before) {
+enum class Way { in_steps, in_one_pass, as_before };
+
+int64_t cpu_us() { return platform::thread_usage().cpu_us; }
+
+// The line and its steps, the way asked: the processor time of its longest pass.
+int64_t spawn_hundred(Way way) {
+  if (way == Way::as_before) {
+    const int64_t start = cpu_us();
+    spawn_as_before(100);
+    return cpu_us() - start;
+  }
+  int64_t start = cpu_us();
+  do_command(0, "spawn 200 100");
+  int64_t longest = cpu_us() - start;
+  for (int pass = 0; pass < 1000 && staff_job_running(0); ++pass) {
+    if (way == Way::in_steps) start = cpu_us();
+    run_staff_jobs();
+    if (way == Way::in_steps) longest = std::max(longest, cpu_us() - start);
+  }
+  return way == Way::in_steps ? longest : cpu_us() - start;
+}
+
+void spawn_lines(benchmark::State& state, Way way) {
   SpawnWorld& w = shared_world();
   if (!w.ready || !w.set_population(static_cast<size_t>(state.range(0))))
     return state.SkipWithError("the town, its players or its creatures could not be made");
   const std::set<int> before(w.ids.begin(), w.ids.end());
   size_t spawned = 0;
   for (auto _ : state) {
-    if (as_before)
-      spawn_as_before(100);
-    else
-      do_command(0, "spawn 200 100");
+    state.SetIterationTime(static_cast<double>(spawn_hundred(way)) / 1e6);
     state.PauseTiming();
     w.players.drain();
     const std::vector<int> made = made_since(before);
@@ -144,12 +170,15 @@ void spawn_lines(benchmark::State& state, bool as_before) {
   state.counters["items_on_the_town"] = w.items;
 }
 
-void BM_SpawnHundred(benchmark::State& state) { spawn_lines(state, false); }
-void BM_SpawnHundredAsBefore(benchmark::State& state) { spawn_lines(state, true); }
+void BM_SpawnHundred(benchmark::State& state) { spawn_lines(state, Way::in_steps); }
+void BM_SpawnHundredInOnePass(benchmark::State& state) { spawn_lines(state, Way::in_one_pass); }
+void BM_SpawnHundredAsBefore(benchmark::State& state) { spawn_lines(state, Way::as_before); }
 
-BENCHMARK(BM_SpawnHundred)->ArgName("creatures")->Arg(0)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(
-    unless_brief(50, 1));
-BENCHMARK(BM_SpawnHundredAsBefore)->ArgName("creatures")->Arg(0)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(
-    unless_brief(50, 1));
+#define SPAWN_BENCH(name)                                                                                \
+  BENCHMARK(name)->ArgName("creatures")->Arg(0)->Arg(300)->Arg(600)->UseManualTime()->Unit(benchmark::kMillisecond) \
+      ->Iterations(unless_brief(50, 1))
+SPAWN_BENCH(BM_SpawnHundred);
+SPAWN_BENCH(BM_SpawnHundredInOnePass);
+SPAWN_BENCH(BM_SpawnHundredAsBefore);
 
 }  // namespace

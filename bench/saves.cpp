@@ -21,7 +21,15 @@
 // town were made ahead beforehand, a share a pass, as the main loop makes them (counter
 // longest_ahead_pass_cpu_ms, the most processor time one such pass took; untimed in the
 // save's figure). BM_SaveAfterALoadAsBefore: the same
-// save point as it was made until now, every line of the town made in it.
+// save point as it was made until now, every line of the town made in it: the way a save
+// point due right after the load was made until now.
+//
+// BM_SaveDueRightAfterALoad: the minute's save falls due in the pass of the load, as it does
+// when a level is loaded just before the save (the first one after start comes while the
+// players enter and the staff load levels): the save point waits while the passes make the
+// town's rows ahead, then is made. Its figure is the processor time of the longest of those
+// passes (the one that falls due, the ones that make rows, the one that saves), to be
+// set against BM_SaveAfterALoadAsBefore; counter passes: how many there were.
 //
 // Each reports its loop time per save (wall, the writer's own work waited for outside the
 // timing) and the growth order over the items on the ground; the ratio of the two of a
@@ -265,7 +273,39 @@ void BM_SaveAfterALoad(benchmark::State& state) {
 
 void BM_SaveAfterALoadAsBefore(benchmark::State& state) {
   SaveWorld& w = save_world_of_bench();
-  measure(state, [&] { load_the_town_again(w); }, [] { start_world_save(); });
+  // Until now the save point made every row of the loaded town itself, as this does.
+  measure(state, [&] { load_the_town_again(w); }, [] {
+    get_loaded_map(InProcessWorld::TOWN)->prepare_item_rows();
+    start_world_save();
+  });
+}
+
+void BM_SaveDueRightAfterALoad(benchmark::State& state) {
+  SaveWorld& w = save_world_of_bench();
+  if (!w.ready) return state.SkipWithError("the bundled world, the players or their merchants did not load");
+  const int laid = w.lay_items(static_cast<int>(state.range(0)));
+  state.counters["items_on_the_ground"] = laid;
+  int64_t passes = 0;
+  for (auto _ : state) {
+    load_the_town_again(w);
+    const SMap* town = get_loaded_map(InProcessWorld::TOWN);
+    int64_t longest_us = 0;
+    // The pass of the load, where the save falls due, then the loop's passes until it is made.
+    int64_t start_us = platform::thread_usage().cpu_us;
+    start_world_save();
+    longest_us = platform::thread_usage().cpu_us - start_us;
+    for (bool pending = true; pending && passes < 1000000; ++passes) {
+      pending = town->item_rows_pending();
+      start_us = platform::thread_usage().cpu_us;
+      make_item_rows_ahead();
+      run_saves();
+      longest_us = std::max(longest_us, platform::thread_usage().cpu_us - start_us);
+    }
+    state.SetIterationTime(static_cast<double>(longest_us) / 1e6);
+    finish_world_save();
+  }
+  state.counters["passes"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
+  state.SetComplexityN(laid + 1);
 }
 
 #define SAVE_BENCH(name) \
@@ -280,5 +320,6 @@ SAVE_BENCH(BM_MinuteSaveWhole);
 SAVE_BENCH(BM_MinuteSaveWholeWithAReceipt);
 SAVE_BENCH(BM_SaveAfterALoad);
 SAVE_BENCH(BM_SaveAfterALoadAsBefore);
+BENCHMARK(BM_SaveDueRightAfterALoad)->Arg(0)->Arg(10000)->Arg(40000)->Iterations(unless_brief(30, 2))->UseManualTime();
 
 }  // namespace

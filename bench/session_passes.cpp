@@ -19,6 +19,8 @@
 // BM_NewCharacterLogin: a new character logs in: the longest wall time of the passes from
 // his login line to the answer "C0", that pass's processor time, and the time the client
 // waited for the answer. The new character's file reaches the disk before the answer.
+//
+// BM_FirstHandOver and BM_FirstHandOverAsBefore: see below.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include "bench/loop_logins.h"
 #include "common/id_pool.h"
 #include "common/net/socket.h"
+#include "platform/background_writer.h"
 #include "platform/clock.h"
 #include "platform/cpu_time.h"
 #include "platform/sockets.h"
@@ -227,7 +230,9 @@ void BM_NewCharacterLogin(benchmark::State& state) {
     std::string name = "Newcomer";
     for (int n = made++; n > 0 || name.size() == 8; n /= 26) name += static_cast<char>('a' + n % 26);
     const auto sent = std::chrono::steady_clock::now();
-    client.send(LoginWords::creating("tester1", "tester1-pw", name, 0, 0, 0x200, 'M').line());
+    // The accounts in turn: one account makes only a few characters a minute.
+    const std::string account = SessionServer::account(made % kPlayers);
+    client.send(LoginWords::creating(account, account + "-pw", name, 0, 0, 0x200, 'M').line());
     PassCost worst;
     std::string reply;
     for (int i = 0; i < 100000 && !player_table[slot].in_use && !player_ids.is_free(slot); ++i) {
@@ -253,5 +258,24 @@ void BM_NewCharacterLogin(benchmark::State& state) {
   state.counters["answered_p50_ms"] = percentile(answered, 0.5) / 1000;
 }
 BENCHMARK(BM_NewCharacterLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(unless_brief(20, 1));
+
+// The first hand-over to the save's thread, which a new character's login makes when he is
+// the first to need the disk since start: BM_FirstHandOver hands a job to a writer started
+// ahead, as the server now starts it with its store; BM_FirstHandOverAsBefore to one whose
+// thread starts with that first job, as until now. The loop's processor time of the hand-over.
+void first_hand_over(benchmark::State& state, bool started_ahead) {
+  for (auto _ : state) {
+    platform::BackgroundWriter writer;
+    if (started_ahead) writer.start();
+    const int64_t start_us = platform::thread_usage().cpu_us;
+    writer.submit_job([] {});
+    state.SetIterationTime(static_cast<double>(platform::thread_usage().cpu_us - start_us) / 1e6);
+    writer.wait();
+  }
+}
+void BM_FirstHandOver(benchmark::State& state) { first_hand_over(state, true); }
+void BM_FirstHandOverAsBefore(benchmark::State& state) { first_hand_over(state, false); }
+BENCHMARK(BM_FirstHandOver)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(unless_brief(200, 1));
+BENCHMARK(BM_FirstHandOverAsBefore)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(unless_brief(200, 1));
 
 }  // namespace

@@ -45,6 +45,11 @@ void BackgroundWriter::submit(std::vector<PendingFile> files) {
   });
 }
 
+void BackgroundWriter::start() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!thread_.joinable()) start_thread();
+}
+
 void BackgroundWriter::submit_job(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -25,6 +25,9 @@ class BackgroundWriter {
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
+  // Starts the thread now (it starts with the first work it gets otherwise): the first hand-
+  // over then costs its caller no more than any other.
+  void start();
   // Hands the files over; the thread starts with the first work it gets.
   void submit(std::vector<PendingFile> files);
   // Hands a job over; it runs on the thread after everything handed over before it.

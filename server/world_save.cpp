@@ -70,6 +70,8 @@ bool vars_saved_once = false;
 uint64_t receipts_gathered = 0;
 // Whether a save point gathered moves of goods the batch in hand is the first to hold.
 bool fresh_receipts = false;
+// How many times in a row a due save point waited for item rows made ahead.
+int waits_for_rows = 0;
 
 // With DREL_REPORT_WRITES set, every file put in place is logged with the thread that
 // did it: the loop's own replacements at once, the save's batches when they are answered.
@@ -148,9 +150,15 @@ void submit_waiting() {
 }
 
 void submit_save_point() {
+  waits_for_rows = 0;
   gather_save_point();
   submit_waiting();
 }
+
+// A save point due while a level loaded in play still has item rows to be made ahead
+// would make them all in its pass: it waits for the passes that make them a share at a
+// time, as long as a stream of loads does not keep it waiting beyond the bound.
+bool save_point_waits_for_rows() { return waits_for_rows < SAVE_POINT_ROW_WAITS && level_items_wait_for_rows(); }
 
 void tell_players_once() {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
@@ -251,6 +259,8 @@ bool start_saving() {
     if (const int removed = platform::remove_abandoned_temporaries(folder))
       writelog("removed %d temporary files left in %s", removed, folder.c_str());
   platform::open_state_store();
+  // Not on the loop's first hand-over (a new character's file, the first save point).
+  world_writer().start();
   if (!load_receipts()) return false;
   report_writes = std::getenv("DREL_REPORT_WRITES") != nullptr;
   if (report_writes) {
@@ -271,6 +281,10 @@ void run_saves() {
   if (in_flight.active) return;
   if (!minute_due && !platform::state_files_waiting() && !receipts_must_be_gathered()) return;
   if (failing && platform::now_ms() < retry_at_ms) return;
+  if (save_point_waits_for_rows()) {
+    ++waits_for_rows;
+    return;
+  }
   minute_due = false;
   submit_save_point();
 }
@@ -291,8 +305,9 @@ int save_world() {
 void commit_waiting_saves_soon() {
   report_plain_failures();
   take_answer(false);
-  // With a batch on its way, run_saves sends the next once it has answered.
-  if (!in_flight.active) submit_waiting();
+  // With a batch on its way, run_saves sends the next once it has answered; so it does
+  // when a move of goods makes this a whole save point that waits for item rows.
+  if (!in_flight.active && !(receipts_must_be_gathered() && save_point_waits_for_rows())) submit_waiting();
 }
 
 std::vector<std::string> save_before_exit(int seconds) {

@@ -12,7 +12,9 @@
 // A save point comes with the minute's save, on the first pass after a file was handed
 // to the store (a player leaving, a level unloading), and on the first pass after goods
 // moved between the database and a player (social/goods_receipts.h), whose receipts the
-// save point brings to disk with the files. A batch that cannot be
+// save point brings to disk with the files. While a level loaded in play still has item
+// rows to be made ahead, a save point that would hand its file over waits for them, a few
+// passes (SAVE_POINT_ROW_WAITS at most), instead of making them all. A batch that cannot be
 // written changes nothing on disk; its files wait on (a player who left is held there,
 // and comes back with what he left with), the players are told once that the game
 // cannot save, the log says once why, and the save point is tried again every few
@@ -58,6 +60,9 @@ void write_behind(void (*write)());
 // The seconds between save points that failed, and the stop's default for how long it
 // tries (the setting "stop_save_seconds" of server.cfg).
 constexpr int SAVE_RETRY_SECONDS = 5;
+// How many passes at most a due save point waits for the item rows of levels loaded in
+// play to be made ahead (about two seconds of the loop).
+constexpr int SAVE_POINT_ROW_WAITS = 200;
 constexpr int STOP_SAVE_SECONDS = 30;
 // What the players in the game are told, once, when the game cannot save.
 inline constexpr const char* CANNOT_SAVE_MESSAGE = "The game cannot save at the moment; it keeps trying.";

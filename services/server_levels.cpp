@@ -25,6 +25,15 @@ class WorldLevels : public ServerLevels {
 WorldLevels world_levels;
 ServerLevels* fake_levels = nullptr;
 
+// The level's upkeep fields when a save point hands over its item file: its piles changed
+// since the file was last read or handed over (a random level is made anew each time: its
+// items are kept only when one player owns the whole world); null otherwise.
+LevelLife* level_with_changed_items(ServerLevels& table, int n, bool single_player) {
+  CMap* map = table.map(n);
+  LevelLife* life = map ? table.life(n) : nullptr;
+  return life && (!map->is_random || single_player) && life->items_changed_since_save() ? life : nullptr;
+}
+
 }  // namespace
 
 ServerLevels& server_levels() { return fake_levels ? *fake_levels : world_levels; }
@@ -32,11 +41,16 @@ ServerLevels& server_levels() { return fake_levels ? *fake_levels : world_levels
 void save_changed_level_items() {
   ServerLevels& table = server_levels();
   const bool single_player = is_single_player();
-  for (int n = 0; n < table.count(); ++n) {
-    CMap* map = table.map(n);
-    LevelLife* life = map ? table.life(n) : nullptr;
-    if (life && (!map->is_random || single_player) && life->items_changed_since_save()) life->save_items();
-  }
+  for (int n = 0; n < table.count(); ++n)
+    if (LevelLife* life = level_with_changed_items(table, n, single_player)) life->save_items();
+}
+
+bool level_items_wait_for_rows() {
+  ServerLevels& table = server_levels();
+  const bool single_player = is_single_player();
+  for (int n = 0; n < table.count(); ++n)
+    if (LevelLife* life = level_with_changed_items(table, n, single_player); life && life->item_rows_pending()) return true;
+  return false;
 }
 
 void set_fake_server_levels(ServerLevels* levels) { fake_levels = levels; }

@@ -30,6 +30,10 @@ ServerLevels& server_levels();
 // last read or handed over (a random level is made anew each time: its items are kept
 // only when one player owns the whole world). Part of every save of the world.
 void save_changed_level_items();
+// Whether a level that save_changed_level_items would hand over still has item rows to be
+// made ahead (world/levels/level_table.h): the save point then waits for them, since it
+// would make them all in one pass.
+bool level_items_wait_for_rows();
 
 // Test hook: while set, the server core sees this table instead of the real one.
 void set_fake_server_levels(ServerLevels* levels);

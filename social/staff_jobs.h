@@ -1,6 +1,6 @@
 #pragma once
 // Staff work too long for one pass of the main loop (a terraform the size of a level, the
-// damage sweep of every weapon), and a player's pick-up of every pile around him, runs as a
+// damage sweep of every weapon, a spawn of many creatures), and a player's pick-up of every pile around him, runs as a
 // job in steps: the first at once, then one step a pass, each a bounded share of the work
 // counted in units of it (tiles, rolled hits, items), so that the other players are served
 // between the steps. While a player's job runs the main loop reads no further line of his

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -108,6 +109,24 @@ TEST(BackgroundWrites, TheWritersThreadTakesNoSignal) {
   sigset_t own;
   pthread_sigmask(SIG_BLOCK, nullptr, &own);
   EXPECT_EQ(0, sigismember(&own, SIGTERM)) << "the caller's own mask is as it was";
+}
+
+// Started ahead (the server does so when it opens its store), the thread is there before
+// any work and the first hand-over starts none: the loop's first save costs it no more than
+// the others. Once is enough: starting again adds no thread.
+TEST(BackgroundWrites, AWriterStartedAheadHasItsThreadBeforeItsFirstWork) {
+  const auto threads = [] { return platform::list_directory("/proc/self/task").size(); };
+  const size_t before = threads();
+  platform::BackgroundWriter writer;
+  EXPECT_EQ(before, threads()) << "no thread until asked";
+  writer.start();
+  writer.start();
+  EXPECT_EQ(before + 1, threads());
+  std::thread::id ran_on;
+  writer.submit_job([&ran_on] { ran_on = std::this_thread::get_id(); });
+  writer.wait();
+  EXPECT_EQ(before + 1, threads());
+  EXPECT_NE(std::this_thread::get_id(), ran_on);
 }
 
 }  // namespace

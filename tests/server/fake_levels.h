@@ -21,12 +21,14 @@ class FakeLevels : public ServerLevels {
       return 0;
     }
     bool items_changed_since_save() override { return changed; }
+    bool item_rows_pending() const override { return rows_pending; }
     CMap map;
     bool ring = false;
     bool arena = false;
     int relocks = 0;
     int item_saves = 0;
     bool changed = true;  // its piles changed since its item file was saved
+    bool rows_pending = false;  // item rows wait to be made ahead
   };
 
   FakeLevels() { set_fake_server_levels(this); }

@@ -1,6 +1,7 @@
 // The world save, the who-is-online file and the count of players online.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,46 @@ TEST_F(SavePoints, TheMinutesSaveIsWrittenBehindTheLoopAndAPlayersNewerFileWaits
   finish_world_save();
   EXPECT_NE(std::string::npos, slurp("splayers/Alice.plr").find("\nLVL=4\n"));
   EXPECT_FALSE(platform::state_files_waiting());
+}
+
+// A due save point that would make the item rows of a level loaded in play waits, pass by
+// pass, until they are made ahead; a level it would not hand over holds nothing up, and a
+// stream of loads holds it up only so many passes.
+TEST_F(SavePoints, ASavePointWaitsForTheItemRowsOfALevelItWouldHandOver) {
+  struct Case {
+    const char* label;
+    bool changed, random;
+    int passes_pending;  // passes until its rows are made
+    int saved_after;     // passes after the one where the save fell due
+  };
+  const Case cases[] = {
+      {"its rows are made in two more passes", true, false, 2, 2},
+      {"unchanged, it is not handed over", false, false, 1000, 0},
+      {"random, it is not handed over", true, true, 1000, 0},
+      {"its rows never come", true, false, 1000000, SAVE_POINT_ROW_WAITS},
+  };
+  for (const Case& c : cases) {
+    levels.levels.clear();
+    FakeLevels::Level& level = levels.add(2);
+    level.changed = c.changed;
+    level.map.is_random = c.random;
+    level.rows_pending = true;
+    in_game(0, "Alice").lvl = 5;
+    start_world_save();
+    int passes = 0;
+    for (; passes < c.passes_pending && passes < SAVE_POINT_ROW_WAITS + 5; ++passes) {
+      finish_world_save();
+      if (!platform::state_file_in_store("splayers/Alice.plr") && platform::file_exists("splayers/Alice.plr")) break;
+      run_saves();
+    }
+    level.rows_pending = false;
+    run_saves();
+    finish_world_save();
+    EXPECT_EQ(c.saved_after, passes) << c.label;
+    EXPECT_EQ(c.changed && !c.random ? 1 : 0, level.item_saves) << c.label;
+    EXPECT_NE(std::string::npos, slurp("splayers/Alice.plr").find("\nLVL=5\n")) << c.label;
+    std::remove("splayers/Alice.plr");
+  }
 }
 
 // A save point that cannot be written in full writes nothing: the files wait, the log

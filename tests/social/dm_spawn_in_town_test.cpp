@@ -13,6 +13,7 @@
 #include "common/id_pool.h"
 #include "social/command_context.h"
 #include "social/dm_creature_commands.h"
+#include "social/staff_jobs.h"
 #include "tests/server/in_process_world.h"
 #include "tests/server/session_fixture.h"
 #include "tests/server/test_client.h"
@@ -40,12 +41,14 @@ class SpawnInTown : public SessionTest {
     SessionTest::TearDown();
   }
 
-  // Runs the word for Dora as the staff's dispatcher would.
+  // Runs the word for Dora as the staff's dispatcher would, and its steps to the end as the
+  // main loop would, a step a pass.
   static void spawn(const std::string& args) {
     const std::string word = "spawn";
     std::istringstream in(args);
     CommandContext ctx{DORA, player_table[DORA], word, args, in, false, nullptr};
     cmd_spawn_creatures(ctx);
+    for (int pass = 0; pass < 1000 && staff_job_running(DORA); ++pass) run_staff_jobs();
   }
   // The lines her client received since the last call.
   std::deque<std::string> lines() {
@@ -68,6 +71,30 @@ TEST_F(SpawnInTown, ACountAboveAHundredIsDrawnAHundredTimes) {
     for (size_t i = before; i < all.size(); ++i) draws += all[i] == "random Monster from family invalid" ? 1 : 0;
     EXPECT_EQ(100, draws) << count;
   }
+}
+
+// A spawn of many works through them a share a pass, the first at once with the word: each
+// pass draws at most ten, and her further lines wait meanwhile.
+TEST_F(SpawnInTown, AHundredAreDrawnTenAPass) {
+  const auto draws_since = [this](size_t& seen) {
+    const std::vector<std::string> all = log_lines();
+    int draws = 0;
+    for (size_t i = seen; i < all.size(); ++i) draws += all[i] == "random Monster from family invalid" ? 1 : 0;
+    seen = all.size();
+    return draws;
+  };
+  size_t seen = log_lines().size();
+  const std::string word = "spawn", args = "1ff 100 n";
+  std::istringstream in(args);
+  CommandContext ctx{DORA, player_table[DORA], word, args, in, false, nullptr};
+  cmd_spawn_creatures(ctx);
+  std::vector<int> per_pass{draws_since(seen)};
+  for (int pass = 0; pass < 100 && staff_job_running(DORA); ++pass) {
+    run_staff_jobs();
+    per_pass.push_back(draws_since(seen));
+  }
+  EXPECT_EQ(std::vector<int>(10, 10), per_pass);
+  EXPECT_FALSE(staff_job_running(DORA));
 }
 
 TEST_F(SpawnInTown, TheLoopEndsWhenNoCreatureIdIsLeft) {

@@ -20,6 +20,9 @@ class LevelLife {
   // only the rows whose piles change after: start-up does it for the levels it keeps,
   // outside any pass of the loop.
   virtual void prepare_item_rows() {}
+  // Whether rows of the item file wait to be made ahead (a level loaded in play): a save
+  // point now would make them all in its pass.
+  virtual bool item_rows_pending() const { return false; }
 
   bool never_unload = false;
   bool instance = false;

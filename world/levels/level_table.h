@@ -65,7 +65,7 @@ void save_edited_levels();
 // loaded in play has none made), a share of about ITEM_ROW_BYTES_PER_PASS bytes of lines
 // is made ahead, so that the save point after a load makes what changed, not what lies there.
 void make_item_rows_ahead();
-inline constexpr size_t ITEM_ROW_BYTES_PER_PASS = 64 * 1024;
+inline constexpr size_t ITEM_ROW_BYTES_PER_PASS = 16 * 1024;
 
 // The number of the in-game players whose level is n.
 int players_on_level(int n);

@@ -218,6 +218,7 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // Whether a pile changed since the item file's content was last read or handed over.
   bool items_changed_since_save() override;
   void prepare_item_rows() override { refresh_item_rows(); }
+  bool item_rows_pending() const override { return !rows_built_ || rows_ahead_ < height; }
   // Makes ahead some of the rows a save point would make whole (every row after the items
   // were read), until about `budget` bytes of lines are made: the bytes made, 0 when none
   // is left to make. Spread over passes, it keeps the save point after a level's load to
