@@ -482,8 +482,8 @@ TEST_F(QuestServer, HiddenPlayersAndMerchantsGetTheirOwnAnswers) {
 }
 
 TEST_F(QuestServer, TheTempleErrandLeadsToTheCandlesAndAChainToItselfEnds) {
-  enter("Hal", 3, 5, 11);
-  const int agna = talk_box(talk("Hal", 5, 10));
+  enter("Hal", 3, 4, 8);
+  const int agna = talk_box(talk("Hal", 5, 8));
   ASSERT_GE(agna, 100);
   const Lines chained = say_to("Hal", agna, "errand");
   EXPECT_TRUE(has_line_with(chained, "Brother Odo needs a pair of hands"));
