@@ -136,8 +136,10 @@ TEST(GameEntry, ANewCharacterOfEachClassStartsWithItsSkillsAndSpells) {
 
 // A new character wakes in the temple and walks out of its door: every square of the
 // road and of the grass row in front of the temple, from the door to the road south to the
-// market, takes his step. Nobody of the town stands in his way (the wandering folk, who
-// come and go, are left out; whoever the level and the quests place stays).
+// market, takes his step. Nobody of the town stands in his way: the server would shove him
+// aside, but the client, which sees him there, says "Blocked!" and sends no step (the
+// wandering folk, who come and go, are left out; whoever the level and the quests place
+// stays).
 TEST(GameEntry, ANewCharacterWalksOutOfTheTempleUnhindered) {
   ServerHarness server;
   server.remove_spawners(1);
@@ -161,6 +163,7 @@ TEST(GameEntry, ANewCharacterWalksOutOfTheTempleUnhindered) {
     std::string where;
     for (std::string line; where.empty() && client.receive(line);) {
       EXPECT_NE(0u, line.rfind("m ", 0)) << "the step to " << step << " was answered " << line;
+      EXPECT_FALSE(contains(line, "You shove")) << "someone stood on " << step << ": " << line;
       if (line.rfind("L 1 ", 0) == 0) where = line.substr(4);
     }
     ASSERT_EQ(std::to_string(to[0]) + " " + std::to_string(to[1]), where) << "the step to " << step << "\n"
