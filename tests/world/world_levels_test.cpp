@@ -38,6 +38,7 @@
 #include "world/levels/level_table.h"
 #include "world/levels/random_level.h"
 #include "world/levels/smap.h"
+#include "world/view/field_of_view.h"
 #include "world_fixture.h"
 
 namespace {
@@ -461,12 +462,20 @@ TEST_F(WorldLevels, TheTownOnTheContinentReadsAsATownAndItsGateLeadsIn) {
     for (int x = x0; x <= x1; ++x) {
       const int tile = map.get_tile(x, y);
       EXPECT_TRUE(town_tiles.count(tile)) << cell_of(continent, x, y) << ": tile " << tile;
-      EXPECT_TRUE(map.same_region(out->x, out->y, x, y)) << cell_of(continent, x, y) << " is hidden from outside";
       roofs += tile == TILE_WOODEN_WALL;
       streets += tile == TILE_ROAD;
     }
   EXPECT_GT(roofs, 0);
   EXPECT_GT(streets, 0);
+  // Every square a player may stand on and see the block from shares its region.
+  const int block_region = map.get_region(x0, y0);
+  for (int y = y0 - VIEW_RADIUS; y <= y1 + VIEW_RADIUS; ++y)
+    for (int x = x0 - VIEW_RADIUS; x <= x1 + VIEW_RADIUS; ++x) {
+      const bool inside = in_block(x, y);
+      if (!map.on_map(x, y) || (!inside && !land.is_free(x, y))) continue;
+      EXPECT_EQ(block_region, map.get_region(x, y))
+          << cell_of(continent, x, y) << (inside ? ": the block's own regions differ" : ": the block is hidden from here");
+    }
 
   // The gate: exits into the town on the wall, drawn as an open door, one step from where
   // who leaves the town comes out.
