@@ -146,7 +146,7 @@ void take_quest_copy(int id, Player& p, const MapItem& top) {
     net.sckSend(id, "M %s (%s)", CANNOT, "You are not on this quest!");
     return;
   }
-  if (list.get_qty(top.code) > 0 || list.get_qty(put_in_bank(top.code)) > 0) {
+  if (list.holds_carried_or_banked(top.code)) {
     net.sckSend(id, "M You already have that quest item!");
     return;
   }
@@ -160,6 +160,9 @@ void take_quest_copy(int id, Player& p, const MapItem& top) {
   give_item(id, copy, 1, false);
   net.sckSend(id, "M %cQuest complete! You should return to %s for your reward.", COLOUR_QUEST, q->giver.c_str());
   p.picked_up_items = true;
+  // The item stays for the others on the quest; his copy is in his pack, and the ground
+  // shows him no second one.
+  compute_and_send_fov(&p, 0, 0, 0);
 }
 
 // How many records the pile at (x, y) holds.

@@ -1,6 +1,7 @@
 #include "client/login.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "client/graphics_library.h"
 #include "client/initial_state.h"
@@ -17,6 +18,7 @@
 #include "common/login_protocol.h"
 #include "common/net/socket.h"
 #include "common/field_scanner.h"
+#include "common/strings.h"
 #include "platform/clock.h"
 #include "platform/wake_pipe.h"
 
@@ -148,6 +150,15 @@ bool receive_reply(std::string& reply) {
 
 }  // namespace
 
+std::string take_creation_reason(std::string& reply) {
+  constexpr std::string_view head = "C8 ";
+  if (reply.compare(0, head.size(), head) != 0) return "";
+  std::string reason = trim2(strip_control_bytes(std::string_view(reply).substr(head.size())));
+  reply.resize(head.size() - 1);
+  if (reason.size() > MOST_REASON_BYTES) reason.resize(MOST_REASON_BYTES);
+  return reason;
+}
+
 std::string program_name_word(const std::string& program_path) {
   const size_t slash = program_path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? program_path : program_path.substr(slash + 1);
@@ -233,9 +244,10 @@ int client_init(const LoginRequest& request) {
                   program_dir.c_str());
     return 2;
   }
+  const std::string reason = take_creation_reason(reply);
   for (const Reply& r : REPLIES) {
     if (reply != r.line) continue;
-    display().msg("%s", r.message);
+    display().msg("%s", reason.empty() ? r.message : reason.c_str());
     return r.result;
   }
   if (reply != "C0") {

@@ -2,6 +2,7 @@
 // Connecting to the chosen server and logging in: the TCP connection (the user may try
 // again), the server's acknowledgement, the login line, the reply, the player's state in
 // ten lines and the client's checksums of the shared data files.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,14 @@ struct LoginLineWords {
 std::optional<std::string> build_login_line(const LoginLineWords& words);
 // The program file's name as the login sends it: the path's last part, blanks as '_'.
 std::string program_name_word(const std::string& program_path);
+
+// The longest reason of a server's refusal that is shown.
+inline constexpr size_t MOST_REASON_BYTES = 200;
+// A server that says why it refused a new character sends the reason after "C8" and a
+// blank. The reply is cut back to "C8"; the reason, a server's text, comes back as plain
+// text (without its control bytes, colours among them) of at most MOST_REASON_BYTES; ""
+// when none was given (the reply is then left as it came, unless it was "C8" and blanks).
+std::string take_creation_reason(std::string& reply);
 
 // 0 logged in (the connection stays open); 1 back to the intro menu (or, with exit_flag
 // set, the program ends); 2 the client is too old (the server refused its version); 3

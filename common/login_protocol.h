@@ -5,10 +5,14 @@
 // as the connection closed.
 
 // The version this client writes. Servers before it do not read the word.
-inline constexpr unsigned LOGIN_VERSION = 0x53f;
+inline constexpr unsigned LOGIN_VERSION = 0x540;
 // From this version on a client waits, past its usual patience, while the server tells it
 // that its new character is still being made.
 inline constexpr unsigned LOGIN_VERSION_WAITS = 0x53f;
+// From this version on a client reads the server's reason for refusing a new character
+// where it gives one: the reply "C8", a blank and the reason, on one line. An older client
+// is answered "C8" alone.
+inline constexpr unsigned LOGIN_VERSION_REASONS = 0x540;
 
 // Before the reply to the login of a new character, or of one made a moment ago, for a
 // client that waits: his first file is not on disk yet; the reply follows once it is.

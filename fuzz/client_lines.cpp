@@ -1,11 +1,12 @@
 // What the client reads from its server and its server list: arbitrary bytes through the
-// server list reader and the readers of the login's lines ("INIT", the settings, status,
-// skills, health, hot key, spell binding and known-spells lines). The first byte picks the
-// reader. Nothing may crash or trip a sanitizer, and what is read must be in range.
+// server list reader and the readers of the login's lines (the reply with a refusal's
+// reason, "INIT", the settings, status, skills, health, hot key, spell binding and
+// known-spells lines). The first byte picks the reader. Nothing may crash or trip a sanitizer, and what is read must be in range.
 #include <cstdint>
 #include <string>
 
 #include "client/initial_state.h"
+#include "client/login.h"
 #include "client/server_list.h"
 #include "common/data/skills_classes.h"
 #include "common/data/spells.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string line(reinterpret_cast<const char*>(data) + 1, size - 1);
   static Player p;
-  switch (data[0] % 9) {
+  switch (data[0] % 10) {
     case 0:
       for (const server_entry& e : parse_server_list(line))
         if (e.port < 1 || e.port > 65535 || e.host.find(':') != std::string::npos) __builtin_trap();
@@ -64,6 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 8:
       p.read_health_line(line);
       break;
+    case 9: {
+      std::string reply = line;
+      const std::string reason = take_creation_reason(reply);
+      if (reason.size() > MOST_REASON_BYTES) __builtin_trap();
+      for (unsigned char c : reason)
+        if (c < 32) __builtin_trap();
+      break;
+    }
   }
   return 0;
 }

@@ -248,6 +248,10 @@ int ItemList::get_qty(const Item& item) const {
   return saturated_total(total);
 }
 
+bool ItemList::holds_carried_or_banked(const Item& item) const {
+  return get_qty(remove_from_bank(item)) > 0 || get_qty(put_in_bank(item)) > 0;
+}
+
 int ItemList::get_qty_basecode(int base_code, bool blessed_only) const {
   int64_t total = 0;
   for (item_list_node* n = head; n; n = n->next) {

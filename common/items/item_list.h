@@ -75,6 +75,8 @@ class ItemList {
 
   item_list_node* get_last() const;
   int get_qty(const Item& item) const;
+  // Some of the item is in the list, carried or banked (the bank's flag set on it).
+  bool holds_carried_or_banked(const Item& item) const;
   int get_qty_basecode(int base_code, bool blessed_only = false) const;
   Item find_base_code(int base_code) const;
   int get_slot(const Item& item) const;

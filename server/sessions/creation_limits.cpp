@@ -38,17 +38,24 @@ int max_account_characters() {
   return set >= 1 ? set : DEFAULT_MAX_ACCOUNT_CHARACTERS;
 }
 
-std::string new_character_refusal(const std::string& account, const std::string& address, int held) {
+CreationRefusal new_character_refusal(const std::string& account, const std::string& address, int held) {
   if (held >= max_account_characters())
-    return sprintf_to_string("the account %s holds %d characters already", account.c_str(), held);
+    return {sprintf_to_string("the account %s holds %d characters already", account.c_str(), held),
+            sprintf_to_string("This account holds %d characters, as many as this server allows.", held)};
   forget_older_than_a_minute(platform::now_ms());
   if (made_in_the_minute("a " + account) >= NEW_CHARACTERS_PER_ACCOUNT_MINUTE)
-    return sprintf_to_string("the account %s made %d new characters in the last minute", account.c_str(),
-                             NEW_CHARACTERS_PER_ACCOUNT_MINUTE);
+    return {sprintf_to_string("the account %s made %d new characters in the last minute", account.c_str(),
+                              NEW_CHARACTERS_PER_ACCOUNT_MINUTE),
+            sprintf_to_string("This account has made %d new characters in the last minute; wait a minute and try "
+                              "again.",
+                              NEW_CHARACTERS_PER_ACCOUNT_MINUTE)};
   if (!is_loopback_address(address) && made_in_the_minute("i " + address) >= NEW_CHARACTERS_PER_ADDRESS_MINUTE)
-    return sprintf_to_string("the address %s made %d new characters in the last minute", address.c_str(),
-                             NEW_CHARACTERS_PER_ADDRESS_MINUTE);
-  return "";
+    return {sprintf_to_string("the address %s made %d new characters in the last minute", address.c_str(),
+                              NEW_CHARACTERS_PER_ADDRESS_MINUTE),
+            sprintf_to_string("Your address has made %d new characters in the last minute; wait a minute and try "
+                              "again.",
+                              NEW_CHARACTERS_PER_ADDRESS_MINUTE)};
+  return {};
 }
 
 void count_new_character(const std::string& account, const std::string& address) {

@@ -15,9 +15,15 @@ inline constexpr int DEFAULT_MAX_ACCOUNT_CHARACTERS = 100;
 // is below 1).
 int max_account_characters();
 
-// Whether the account, holding `held` characters now, may make one more from the address:
-// "" when it may, else why not (for the log).
-std::string new_character_refusal(const std::string& account, const std::string& address, int held);
+// Why a new character is refused: the line for the log, which names the account or the
+// address, and the sentence his player is shown; both empty when he is not refused.
+struct CreationRefusal {
+  std::string logged, told;
+  bool refused() const { return !logged.empty(); }
+};
+
+// Whether the account, holding `held` characters now, may make one more from the address.
+CreationRefusal new_character_refusal(const std::string& account, const std::string& address, int held);
 // A new character of the account was made from the address: he counts against both minutes.
 void count_new_character(const std::string& account, const std::string& address);
 // Every minute forgotten: for a new world.

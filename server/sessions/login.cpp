@@ -45,8 +45,8 @@ constexpr int ENTERED = 0;
 constexpr int REFUSED = 1;
 constexpr int BANNED = 2;
 
-int refuse(int slot, const char* reply) {
-  net.sckSend(slot, "%s", reply);
+int refuse(int slot, const std::string& reply) {
+  net.sckSend(slot, "%s", reply.c_str());
   remove_player(slot, Removal::quiet);
   return REFUSED;
 }
@@ -68,8 +68,8 @@ constexpr int64_t STILL_MAKING_EVERY_MS = 2000;
 // The account of the login's character: in a single-player game his own name.
 std::string account_of_login(const LoginLine& l) { return is_single_player() ? l.character : l.account; }
 
-// Loads an existing character into the slot; the reply to refuse with, or null.
-const char* load_character(int slot, const LoginLine& l, bool link_exempt) {
+// Loads an existing character into the slot; the reply to refuse with, or "".
+std::string load_character(int slot, const LoginLine& l, bool link_exempt) {
   const int rc = check_password(l.account, l.password, l.character, link_exempt);
   if (rc == PASSWORD_WRONG) {
     writelog("Incorrect passwd (a=%s, c=%s)", l.account.c_str(), l.character.c_str());
@@ -98,13 +98,13 @@ const char* load_character(int slot, const LoginLine& l, bool link_exempt) {
     writelog("error loading inv (%s)", p.name.c_str());
     return LOGIN_LOAD_FAILED;
   }
-  return nullptr;
+  return "";
 }
 
-// Makes the new character in the slot's record; the reply to refuse with, or null. What
+// Makes the new character in the slot's record; the reply to refuse with, or "". What
 // reaches beyond the record (the scripts, the levels) waits until the login is sure to
 // succeed (welcome_new_character).
-const char* make_character(int slot, const LoginLine& l) {
+std::string make_character(int slot, const LoginLine& l) {
   if (server_config.is_true("disable_creation")) return LOGIN_NO_CREATION;
   const int rc = check_password(l.account, l.password, l.character, false);
   if (rc == PASSWORD_WRONG) {
@@ -123,15 +123,16 @@ const char* make_character(int slot, const LoginLine& l) {
     return LOGIN_NO_CREATION;
   }
   const std::string account = account_of_login(l);
-  const std::string refusal =
+  const CreationRefusal refusal =
       new_character_refusal(account, player_table[slot].ip, links ? count_account_characters(*links, account) : 0);
-  if (!refusal.empty()) {
-    writelog("New character %s refused: %s", l.character.c_str(), refusal.c_str());
-    return LOGIN_NO_CREATION;
+  if (refusal.refused()) {
+    writelog("New character %s refused: %s", l.character.c_str(), refusal.logged.c_str());
+    if (l.version < LOGIN_VERSION_REASONS) return LOGIN_NO_CREATION;
+    return std::string(LOGIN_NO_CREATION) + " " + refusal.told;
   }
   player_table[slot].mknew(slot, l.character, l.avatar, l.cls, "", l.gender, l.race);
   give_starting_inventory(slot);
-  return nullptr;
+  return "";
 }
 
 void welcome_new_character(int slot, const std::string& name) {
@@ -266,8 +267,8 @@ int get_player_connection(int slot, const std::string& line) {
   // the account is on the staff list: his account's password is asked all the same.
   const bool link_exempt =
       staff_lists.has_dm_account(l.account) && l.dm_password != NO_DM_PASSWORD && is_dm_password(l.dm_password);
-  const char* refusal = l.new_character ? make_character(slot, l) : load_character(slot, l, link_exempt);
-  if (refusal) return refuse(slot, refusal);
+  const std::string refusal = l.new_character ? make_character(slot, l) : load_character(slot, l, link_exempt);
+  if (!refusal.empty()) return refuse(slot, refusal);
 
   p.account_name = account_of_login(l);
   p.hdd = l.machine_id;

@@ -21,6 +21,7 @@ constexpr const char* LOGIN_NOT_LINKED = "C6";       // the character is not the
 constexpr const char* LOGIN_BANNED = "C7";
 constexpr const char* LOGIN_NO_CREATION = "C8";      // creation switched off, a choice not allowed, or
                                                      // the account's or address's new characters bounded
+                                                     // (then with the reason, for a client that reads it)
 constexpr const char* LOGIN_STAFF_ONLY = "C9";
 
 namespace serverfns {

@@ -78,9 +78,12 @@ local function crowd(level, code, cx, cy, r)
   return n
 end
 
+-- A walker steps onto a way off the level (the town's gate) only when he is headed there.
 local function step_toward(p, gx, gy)
   local map = get_map_ptr(p.map_level)
-  return walk_step(p, gx, gy, map:get_max_x(), function(x, y) return passable(map, x, y) end)
+  return walk_step(p, gx, gy, map:get_max_x(), function(x, y)
+    return passable(map, x, y) and (map:get_feat_typ(x, y) ~= TRIG_EXIT or (x == gx and y == gy))
+  end)
 end
 
 -- Squares from him to the nearest evil creature of his level (within REACH_LOOK; beyond it
@@ -323,9 +326,11 @@ TEST_P(EastFieldErrand, ANewcomerOfEachClassWalksToTamsFieldAndBackUnhurt) {
   // Round the walls to the field by the signpost: the step onto it ends the errand.
   ASSERT_TRUE(walk_to(*player, FIELD_X, FIELD_Y)) << told();
   EXPECT_TRUE(done_) << told();
-  // And home the way he came: onto the gate, and through it (Space).
+  // And home the way he came: the step onto the gate sends him into the town.
   ASSERT_TRUE(walk_to(*player, GATE_X, GATE_Y)) << told();
-  player->send("^ k " + std::to_string(RIVERLANDS));
+  ASSERT_EQ(TOWN, sent_to_) << told();
+  player->send("^ f " + std::to_string(TOWN));
+  ASSERT_TRUE(read_to(*player, "K ")) << told();
   ASSERT_TRUE(where(*player)) << told();
   EXPECT_EQ(TOWN, level_) << told();
   EXPECT_GT(nearest_evil_, TARGET_SEARCH_RADIUS) << "an evil creature had him within its reach\n" << told();

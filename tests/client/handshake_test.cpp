@@ -66,7 +66,7 @@ TEST_F(Handshake, LoginLineThenTheStateThenTheChecksums) {
 
   std::string login, checksums;
   ASSERT_TRUE(peer_.receive(login));
-  EXPECT_EQ("C 53f tester1 tester1-pw Anna x drel 1A2B3C4D x x x 0 0 0 x 0 0 0 0", login);
+  EXPECT_EQ("C 540 tester1 tester1-pw Anna x drel 1A2B3C4D x x x 0 0 0 x 0 0 0 0", login);
   ASSERT_TRUE(peer_.receive(checksums));
   std::string expected = "Y ffffffff";
   for (int i = 1; i < 21; ++i) expected += ":ffffffff";
@@ -143,6 +143,11 @@ struct ReplyCase {
 
 class Replies : public Handshake, public ::testing::WithParamInterface<ReplyCase> {};
 
+// A server's reason for refusing a new character is shown as plain text, cut to 200 bytes:
+// its colour and other control bytes left out, a '%' shown as it is.
+const std::string LONG_REASON = "C8 \x03Too %s\x01 many" + std::string(500, 'x');
+const std::string LONG_REASON_SHOWN = "Too %s many" + std::string(200 - 11, 'x');
+
 TEST_P(Replies, EachReplyItsMessageAndResult) {
   const ReplyCase& c = GetParam();
   EXPECT_EQ(c.result, handshake(c.replies));
@@ -164,6 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"C6", {"C6"}, 6, "Requested character not linked to this account!"},
                       ReplyCase{"C7", {"C7"}, 7, "You have been banned! You may plead your case on the forums: the game's forum"},
                       ReplyCase{"C8", {"C8"}, 8, "Character creation has been disabled on this server!"},
+                      ReplyCase{"C8WithReason",
+                                {"C8 This account has made 5 new characters in the last minute; wait a minute and try "
+                                 "again."},
+                                8, "This account has made 5 new characters in the last minute; wait a minute and try again."},
+                      ReplyCase{"C8WithBlanksOnly", {"C8 \x01 "}, 8, "Character creation has been disabled on this server!"},
+                      ReplyCase{"C8WithAnUnsafeReason", {LONG_REASON}, 8, LONG_REASON_SHOWN.c_str()},
+                      ReplyCase{"C3WithText", {"C3 Wrong"}, 1, "Connection closed!"},
                       ReplyCase{"C9", {"C9"}, 1, "Connection closed!"},
                       ReplyCase{"CR", {"CR"}, 1, "The server cannot read this character at the moment; try again later."},
                       ReplyCase{"Empty", {""}, 1, "Connection closed!"},
@@ -185,7 +197,7 @@ TEST_F(Handshake, WaitsWhileTheCharacterIsBeingMade) {
       << display_.transcript();
   std::string login;
   ASSERT_TRUE(peer_.receive(login));
-  EXPECT_EQ(0u, login.rfind("C 53f tester1 tester1-pw Nell ", 0)) << login;
+  EXPECT_EQ(0u, login.rfind("C 540 tester1 tester1-pw Nell ", 0)) << login;
 }
 
 // A stop (here the window's close button) ends the wait, though the login would go on.
@@ -217,7 +229,7 @@ TEST_F(Handshake, ADungeonMasterSendsThePasswordOnlyWithDmSet) {
   EXPECT_EQ(4, client_init(request_));
   std::string login;
   ASSERT_TRUE(peer_.receive(login));
-  EXPECT_EQ("C 53f tester1 tester1-pw Anna never-sent drel 1A2B3C4D x x x 0 0 0 x 0 0 0 0", login);
+  EXPECT_EQ("C 540 tester1 tester1-pw Anna never-sent drel 1A2B3C4D x x x 0 0 0 x 0 0 0 0", login);
 }
 
 TEST_F(Handshake, APasswordWithABlankSendsNothing) {

@@ -33,7 +33,7 @@ struct Giver {
   const char* shown;
   int x, y;
 };
-constexpr Giver GIVERS[] = {{"Brother Odo!", 9, 4}, {"Sister Agna!", 8, 11}};
+constexpr Giver GIVERS[] = {{"Brother Odo!", 9, 4}, {"Sister Agna!", 5, 8}};
 
 class NamesOnScreen : public RealServer {
  protected:

@@ -77,7 +77,7 @@ TEST_F(RealServer, LogsInAtOnceWithTheSavedSettings) {
   const std::string checksums = expected_checksums(server_);
   EXPECT_TRUE(contains(trace, "string=[" + checksums + "]")) << checksums;
   EXPECT_EQ(":ffffffff", checksums.substr(checksums.size() - 9)) << "the missing cards file";
-  EXPECT_TRUE(contains(trace, "string=[C 53f tester1 ********** Anna * drel ")) << "the login line, masked";
+  EXPECT_TRUE(contains(trace, "string=[C 540 tester1 ********** Anna * drel ")) << "the login line, masked";
   for (const std::string& file : {std::string("trace/drel.txt"), std::string("cl_log.txt")})
     EXPECT_FALSE(contains(slurp(server_.path(file)), TESTER_PW)) << file;
   ASSERT_TRUE(server_.wait_for_log("quit/removed")) << server_.log();

@@ -267,7 +267,7 @@ TEST(LoginLine, NineteenWordsOrNone) {
   w.machine = "1A2B";
   const std::optional<std::string> plain = build_login_line(w);
   ASSERT_TRUE(plain);
-  EXPECT_EQ("C 53f tester1 tester1-pw Anna x drel 1A2B x x x 0 0 0 x 0 0 0 0", *plain);
+  EXPECT_EQ("C 540 tester1 tester1-pw Anna x drel 1A2B x x x 0 0 0 x 0 0 0 0", *plain);
 
   w.new_character = true;
   w.avatar = 0x200;
@@ -276,7 +276,7 @@ TEST(LoginLine, NineteenWordsOrNone) {
   w.race = 2;
   w.hidden = 1;
   w.dm_password = "secret";
-  EXPECT_EQ("C 53f tester1 tester1-pw Anna secret drel 1A2B x x x 1 200 3 F 0 0 1 2", *build_login_line(w));
+  EXPECT_EQ("C 540 tester1 tester1-pw Anna secret drel 1A2B x x x 1 200 3 F 0 0 1 2", *build_login_line(w));
 
   struct Bad {
     const char* name;

@@ -261,29 +261,38 @@ TEST_F(AccountFiles, UnreadableFilesAreToldAsSuch) {
 // an address of this computer is every local player's and is not bounded. An account holds
 // at most the setting's number (100 when it is not set, or not a number of at least 1).
 TEST_F(AccountFiles, NewCharactersByTheMinuteAndByTheAccount) {
+  // What the log says of a refusal; "" when none.
+  const auto logged = [](const std::string& account, const std::string& address, int held) {
+    const CreationRefusal r = new_character_refusal(account, address, held);
+    EXPECT_EQ(r.logged.empty(), r.told.empty()) << r.logged << " / " << r.told;
+    return r.logged;
+  };
   forget_new_characters();
   platform::set_fake_clock(1000000);
   for (int i = 0; i < 5; ++i) count_new_character("anna", "10.0.0.1");
-  EXPECT_EQ("the account anna made 5 new characters in the last minute", new_character_refusal("anna", "10.0.0.9", 5));
-  EXPECT_EQ("", new_character_refusal("bert", "10.0.0.1", 0));
+  EXPECT_EQ("the account anna made 5 new characters in the last minute", logged("anna", "10.0.0.9", 5));
+  EXPECT_EQ("", logged("bert", "10.0.0.1", 0));
   for (int i = 0; i < 5; ++i) count_new_character("bert", "10.0.0.1");
-  EXPECT_EQ("the address 10.0.0.1 made 10 new characters in the last minute", new_character_refusal("carl", "10.0.0.1", 0));
-  EXPECT_EQ("", new_character_refusal("carl", "10.0.0.2", 0));
+  EXPECT_EQ("the address 10.0.0.1 made 10 new characters in the last minute", logged("carl", "10.0.0.1", 0));
+  // The player is told in a sentence of his own (the real server's test shows the others).
+  EXPECT_EQ("Your address has made 10 new characters in the last minute; wait a minute and try again.",
+            new_character_refusal("carl", "10.0.0.1", 0).told);
+  EXPECT_EQ("", logged("carl", "10.0.0.2", 0));
   for (int i = 0; i < 20; ++i) count_new_character("local" + std::to_string(i), "127.0.0.1");
-  EXPECT_EQ("", new_character_refusal("carl", "127.0.0.1", 0));
+  EXPECT_EQ("", logged("carl", "127.0.0.1", 0));
 
   // The minute is counted from each character made.
   platform::set_fake_clock(1000000 + 59999);
-  EXPECT_NE("", new_character_refusal("anna", "10.0.0.9", 5));
+  EXPECT_NE("", logged("anna", "10.0.0.9", 5));
   platform::set_fake_clock(1000000 + 60000);
-  EXPECT_EQ("", new_character_refusal("anna", "10.0.0.1", 5));
+  EXPECT_EQ("", logged("anna", "10.0.0.1", 5));
 
-  EXPECT_EQ("the account carl holds 100 characters already", new_character_refusal("carl", "10.0.0.2", 100));
-  EXPECT_EQ("", new_character_refusal("carl", "10.0.0.2", 99));
+  EXPECT_EQ("the account carl holds 100 characters already", logged("carl", "10.0.0.2", 100));
+  EXPECT_EQ("", logged("carl", "10.0.0.2", 99));
   server_config.set("max_account_characters", 3);
-  EXPECT_EQ("the account carl holds 3 characters already", new_character_refusal("carl", "10.0.0.2", 3));
+  EXPECT_EQ("the account carl holds 3 characters already", logged("carl", "10.0.0.2", 3));
   server_config.set("max_account_characters", "none");
-  EXPECT_EQ("", new_character_refusal("carl", "10.0.0.2", 99));
+  EXPECT_EQ("", logged("carl", "10.0.0.2", 99));
   forget_new_characters();
 }
 

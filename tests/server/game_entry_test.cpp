@@ -134,6 +134,45 @@ TEST(GameEntry, ANewCharacterOfEachClassStartsWithItsSkillsAndSpells) {
   }
 }
 
+// A new character wakes in the temple and walks out of its door: every square of the
+// road and of the grass row in front of the temple, from the door to the road south to the
+// market, takes his step. Nobody of the town stands in his way: the server would shove him
+// aside, but the client, which sees him there, says "Blocked!" and sends no step (the
+// wandering folk, who come and go, are left out; whoever the level and the quests place
+// stays).
+TEST(GameEntry, ANewCharacterWalksOutOfTheTempleUnhindered) {
+  ServerHarness server;
+  server.remove_spawners(1);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  TestClient client;
+  ASSERT_EQ("C0", client.log_in(server.port(), new_warrior("Newt"))) << server.log();
+  StartOfGame start;
+  ASSERT_TRUE(client.read_start_of_game(start)) << server.log();
+  ASSERT_EQ("7 7 1", position_of(start.stats));
+  client.send("+");
+  // Down through the door (7, 9), along the grass row to the road south (13, 11), and
+  // back along the road in front of the temple.
+  const int walk[][2] = {{7, 8},  {7, 9},  {7, 10},  {6, 11},  {7, 11},  {8, 11},  {9, 11}, {10, 11}, {11, 11},
+                         {12, 11}, {13, 10}, {12, 10}, {11, 10}, {10, 10}, {9, 10}, {8, 10}, {7, 10}};
+  int x = 7, y = 7, request = 0;
+  for (const auto& to : walk) {
+    const std::string step = std::to_string(to[0]) + "," + std::to_string(to[1]);
+    client.send("m " + std::to_string(to[0]) + " " + std::to_string(to[1]) + " 1 " + std::to_string(x) + " " +
+                std::to_string(y) + " " + std::to_string(++request));
+    client.send("^ i");
+    std::string where;
+    for (std::string line; where.empty() && client.receive(line);) {
+      EXPECT_NE(0u, line.rfind("m ", 0)) << "the step to " << step << " was answered " << line;
+      EXPECT_FALSE(contains(line, "You shove")) << "someone stood on " << step << ": " << line;
+      if (line.rfind("L 1 ", 0) == 0) where = line.substr(4);
+    }
+    ASSERT_EQ(std::to_string(to[0]) + " " + std::to_string(to[1]), where) << "the step to " << step << "\n"
+                                                                          << server.log();
+    x = to[0];
+    y = to[1];
+  }
+}
+
 enum class Exit { QuitLine, ClosedConnection, Interrupt };
 
 class GameExit : public ::testing::TestWithParam<Exit> {};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/login_protocol.h"
 #include "common/strings.h"
 #include "platform/clock.h"
 #include "tests/common/temp_dir.h"
@@ -233,11 +234,15 @@ TEST(Login, ANewCharacterSurvivesAKillRightAfterHisCreation) {
   EXPECT_EQ(made.known_spells, back.known_spells);
 }
 
-// The reply to a new character of the account, who leaves again once he is in.
-std::string make_and_leave(ServerHarness& server, const std::string& account, const std::string& name) {
+// The reply to a new character of the account, who leaves again once he is in; the client
+// writes the login version given, by default one older than any the server answers
+// differently.
+std::string make_and_leave(ServerHarness& server, const std::string& account, const std::string& name,
+                           unsigned version = LoginWords().version) {
   TestClient client;
-  const std::string reply =
-      client.log_in(server.port(), LoginWords::creating(account, account + "-pw", name, HUMAN, WARRIOR, HUMAN_MALE_LOOK, 'M'));
+  LoginWords words = LoginWords::creating(account, account + "-pw", name, HUMAN, WARRIOR, HUMAN_MALE_LOOK, 'M');
+  words.version = version;
+  const std::string reply = client.log_in(server.port(), words);
   if (reply != "C0") return reply;
   StartOfGame start;
   EXPECT_TRUE(client.read_start_of_game(start)) << name;
@@ -248,7 +253,8 @@ std::string make_and_leave(ServerHarness& server, const std::string& account, co
 
 // New characters are bounded: five a minute for an account, and as many as the setting
 // says for what an account holds. Each refusal is "C8", the client's word for creation
-// refused, with a log line saying which bound; another account goes on meanwhile (every
+// refused, with a log line saying which bound, and for a client that reads it the reason
+// after it; another account goes on meanwhile (every
 // client here comes from this computer's address, which is every local player's and is not
 // bounded), and the minute past, the account makes characters again.
 TEST(Login, NewCharactersAreBoundedByMinuteAndByAccount) {
@@ -261,6 +267,8 @@ TEST(Login, NewCharactersAreBoundedByMinuteAndByAccount) {
   EXPECT_TRUE(server.wait_for_log("New character Sixth refused: the account tester1 made 5 new characters in the "
                                   "last minute"))
       << server.log();
+  EXPECT_EQ("C8 This account has made 5 new characters in the last minute; wait a minute and try again.",
+            make_and_leave(server, "tester1", "Sixth", LOGIN_VERSION_REASONS));
   for (int i = 0; i < 5; ++i) EXPECT_EQ("C0", make_and_leave(server, "tester2", "Second" + std::to_string(i)));
   EXPECT_EQ("C0", make_and_leave(server, "tester3", "Third"));
 
@@ -270,6 +278,8 @@ TEST(Login, NewCharactersAreBoundedByMinuteAndByAccount) {
   EXPECT_EQ("C8", make_and_leave(server, "tester1", "Eighth")) << server.log();
   EXPECT_TRUE(server.wait_for_log("New character Eighth refused: the account tester1 holds 7 characters already"))
       << server.log();
+  EXPECT_EQ("C8 This account holds 7 characters, as many as this server allows.",
+            make_and_leave(server, "tester1", "Eighth", LOGIN_VERSION_REASONS));
   EXPECT_FALSE(std::filesystem::exists(server.path("splayers/Eighth.plr")));
   EXPECT_TRUE(std::filesystem::exists(server.path("splayers/Seventh.plr")));
 }

@@ -180,8 +180,10 @@ TEST_F(Placement, ASavedLevelThatWillNotLoadSendsToTheResetLevel) {
   Player& p = saved_player(99, 0);  // a level number the world has no level for
   server_config.set("reset_level", CONTINENT_LEVEL);
   ASSERT_TRUE(place_entering_player(0, false));
-  // The Riverlands have neither a bind point nor a start position: the corner.
-  EXPECT_TRUE(at(p, CONTINENT_LEVEL, 0, 0)) << p.map_level << " " << p.x << " " << p.y;
+  // The Riverlands have no bind point: their start position, in front of the town's gate.
+  int x = -1, y = -1;
+  ASSERT_EQ(0, get_loaded_map(CONTINENT_LEVEL)->find_start_position(x, y, -1, 0));
+  EXPECT_TRUE(at(p, CONTINENT_LEVEL, x, y)) << p.map_level << " " << p.x << " " << p.y;
 }
 
 TEST_F(Placement, StartLevelBindPointThenStartPositionThenTheCorner) {

@@ -39,6 +39,11 @@ function local_chat(id, text)
   local word, a, b = text:match("^(%a+) ?(%S*) ?(%S*)")
   if word == "give" then
     give_item(id, Item(tonumber(a)), tonumber(b))
+  elseif word == "bank" then
+    remove_item(id, Item(tonumber(a)), 1, false)
+    give_item(id, Item(tonumber(a) | 0x40000000), 1)
+  elseif word == "drop" then
+    remove_item(id, Item(tonumber(a)), 1, false)
   elseif word == "qty" then
     send_message(id, "qty=" .. get_player_item_qty(id, Item(tonumber(a))))
   elseif word == "cleanup" then
@@ -180,9 +185,10 @@ class QuestServer : public ::testing::Test {
       if (!starts_with(line, "spawner") || contains(line, "npc|")) kept += line + "\n";
     spit(fea, kept);
     spit(server_->path("scripts/zz_quest_test.lua"), SCRIPT);
-    // Two accounts of the suite's own, whose new characters leave the others' minute alone.
+    // Accounts of the suite's own, whose new characters leave the others' minute alone.
     const std::string passwd = server_->path("etc/passwd.txt");
-    spit(passwd, slurp(passwd) + "quest tests:tester6:tester6-pw\nquest tests:tester7:tester7-pw\n");
+    spit(passwd, slurp(passwd) + "quest tests:tester6:tester6-pw\nquest tests:tester7:tester7-pw\n"
+                                 ":locket1:locket1-pw\n:locket2:locket2-pw\n");
     // Two quests of the test's own: one whose reward is itself, and one without title or
     // reward.
     spit(server_->path("quests/loop.txt"),
@@ -222,7 +228,10 @@ class QuestServer : public ::testing::Test {
 
   // A new character at (x, y) of Riverford; the lines he received on entering.
   Lines enter(const std::string& name, int account, int x, int y) {
-    clients_[name] = enter_at(*server_, name, account, x, y);
+    return enter(name, "tester" + std::to_string(account), x, y);
+  }
+  Lines enter(const std::string& name, const std::string& account, int x, int y) {
+    clients_[name] = enter_account_on_level(*server_, name, account, 1, x, y);
     clients_[name]->send("+");
     return exchange(name, "");
   }
@@ -389,6 +398,33 @@ TEST_F(QuestServer, TheLocketLiesByThePondForThoseOnTheQuest) {
   EXPECT_EQ(1, qty("Cid", Item(0xa00)));
 }
 
+// The locket lies for each player on the quest to take his own copy: once one is in a
+// player's pack (or his bank) the ground shows him no second one, while others still see it.
+TEST_F(QuestServer, TheLocketLeavesTheGroundOnlyForWhoHoldsIt) {
+  const Item locket(0xa00);
+  enter("Lia", "locket1", 16, 17);
+  enter("Mo", "locket2", 15, 17);
+  exchange("Lia", "T give " + item_number(make_start_token(1)) + " 1");
+  const Lines picked = exchange("Lia", "g 16 16 1 1");
+  ASSERT_EQ(1, qty("Lia", locket)) << ::testing::PrintToString(picked);
+  EXPECT_TRUE(std::any_of(picked.begin(), picked.end(), [](const std::string& l) { return starts_with(l, "F"); }))
+      << "the pick-up shows her the ground anew";
+  EXPECT_NE(locket, object_seen_at(picked, 16, 16));
+  // Each one's view anew (a step onto his own square): the bystander, who is on no quest,
+  // still sees it; the holder does not.
+  EXPECT_EQ(locket, object_seen_at(exchange("Mo", "m 15 17 1 15 17 1"), 16, 16));
+  EXPECT_NE(locket, object_seen_at(exchange("Lia", "m 16 17 1 16 17 1"), 16, 16));
+  // Put in her bank it is still hers: the ground shows her none and gives her none.
+  exchange("Lia", "T bank " + item_number(locket));
+  ASSERT_EQ(1, qty("Lia", put_in_bank(locket)));
+  EXPECT_NE(locket, object_seen_at(exchange("Lia", "m 16 17 1 16 17 1"), 16, 16));
+  EXPECT_TRUE(has_line(exchange("Lia", "g 16 16 1 1"), "M You already have that quest item!"));
+  // Once she has none, it lies there for her again.
+  exchange("Lia", "T drop " + item_number(put_in_bank(locket)));
+  ASSERT_EQ(0, qty("Lia", put_in_bank(locket)));
+  EXPECT_EQ(locket, object_seen_at(exchange("Lia", "m 16 17 1 16 17 1"), 16, 16));
+}
+
 TEST_F(QuestServer, ThePoacherIsMadeForTheHunterAndHisUrnCompletesTheHunt) {
   enter("Dan", 4, 24, 22);
   const int captain = talk_box(talk("Dan", 25, 22));
@@ -530,8 +566,8 @@ TEST_F(QuestServer, HiddenPlayersAndMerchantsGetTheirOwnAnswers) {
 }
 
 TEST_F(QuestServer, TheTempleErrandLeadsToTheCandlesAndAChainToItselfEnds) {
-  enter("Hal", 3, 9, 11);
-  const int agna = talk_box(talk("Hal", 8, 11));
+  enter("Hal", 3, 4, 8);
+  const int agna = talk_box(talk("Hal", 5, 8));
   ASSERT_GE(agna, 100);
   const Lines chained = say_to("Hal", agna, "errand");
   EXPECT_TRUE(has_line_with(chained, "Brother Odo needs a pair of hands"));

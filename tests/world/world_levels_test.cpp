@@ -38,6 +38,7 @@
 #include "world/levels/level_table.h"
 #include "world/levels/random_level.h"
 #include "world/levels/smap.h"
+#include "world/view/field_of_view.h"
 #include "world_fixture.h"
 
 namespace {
@@ -51,6 +52,7 @@ bool script_defines(const std::string& name) {
 
 constexpr int TILE_RUBBISH_BIN = 83;
 constexpr int TILE_SIGNPOST = 103;
+constexpr int TILE_STONE_WALL = 35, TILE_WOODEN_WALL = 36, TILE_ROAD = 41, TILE_OPEN_DOOR = 110;
 constexpr int MAX_CHEST_QUALITY = 31;
 
 // "lvlNNN.fea line L", the place a message points at.
@@ -321,7 +323,7 @@ TEST_F(WorldLevels, EveryWayOutLeadsToALevelThatExistsAndBack) {
       }
       const int target = std::abs(dest);
       EXPECT_TRUE(level_exists(target)) << where << ": level " << target;
-      if (f.typ == FEA_LV_CHANGE && target != n) {
+      if ((f.typ == FEA_LV_CHANGE || f.typ == FEA_EXIT) && target != n) {
         // A negative value makes a copy of a template level, entered at its way back.
         EXPECT_TRUE(dest > 0 || levels_.count(target)) << where << ": a template must be a level file";
         EXPECT_TRUE(has_way_back(target, n)) << where << ": level " << target << " has no way back to " << n;
@@ -386,21 +388,16 @@ TEST_F(WorldLevels, HoldsTheLevelsTheWorldNeeds) {
   const Level& land = level(continent);
   EXPECT_EQ(CONTINENT, land.map->type);  // a continent wraps east-west
   EXPECT_TRUE(land.map->never_unload) << "the server keeps a continent loaded";
-  ASSERT_FALSE(land.map->regions.empty());
   bool seam = false;  // somewhere one can walk from the east edge onto the west edge
   for (int y = 0; y < land.map->height; ++y)
     seam = seam || (land.is_free(0, y) && land.is_free(land.map->width - 1, y));
   EXPECT_TRUE(seam) << "nobody can cross where east meets west";
 
-  // The town where new characters start, and the way into it from the continent.
+  // The town where new characters start (the way into it: the test below).
   const int town_number = server_config.get_int("start_level");
   const Level& town = level(town_number);
   ASSERT_TRUE(town.map);
   ASSERT_EQ(TOWNE, town.map->type);
-  const auto gates = land.of_type(FEA_LV_CHANGE);
-  auto gate = std::find_if(gates.begin(), gates.end(), [&](const LevelFeature& f) { return f.val == town_number; });
-  ASSERT_NE(gates.end(), gate) << "no way from the continent into the town";
-  EXPECT_NE(0, land.map->get_region(gate->x, gate->y)) << "the town's gate lies outside the town's region";
   for (int typ : {FEA_START_POSITION, FEA_BIND, FEA_SHRINE, FEA_HOOK, FEA_JAIL})
     EXPECT_FALSE(town.of_type(typ).empty()) << "the town lacks a feature of type " << typ;
   EXPECT_GE(town.of_type(FEA_SIGN).size(), 2u);
@@ -428,6 +425,90 @@ TEST_F(WorldLevels, HoldsTheLevelsTheWorldNeeds) {
   // A random level of each layout: caves (1 or 2) and rooms (any other).
   EXPECT_TRUE(std::any_of(random_.begin(), random_.end(), [](const RandomTableLine& r) { return r.type == 1 || r.type == 2; }));
   EXPECT_TRUE(std::any_of(random_.begin(), random_.end(), [](const RandomTableLine& r) { return r.type != 1 && r.type != 2; }));
+}
+
+// The town where new characters start, on the continent as a player outside sees it: the
+// block its stone wall encloses is drawn as it is (the client draws a square of another
+// region than the player's as the level's corner, which here is the high seas), made of
+// walls, roofs and streets, and its gate is an open door in the wall. Nobody walks into
+// the block: a step onto the gate takes him into the town, and who leaves the town comes
+// out beside the gate.
+TEST_F(WorldLevels, TheTownOnTheContinentReadsAsATownAndItsGateLeadsIn) {
+  const int continent = server_config.get_int("continent_level"), town = server_config.get_int("start_level");
+  const Level& land = level(continent);
+  ASSERT_TRUE(land.map);
+  const SMap& map = *land.map;
+  // The block: the box around the town wall, the continent's only stone wall.
+  int x0 = map.width, y0 = map.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < map.height; ++y)
+    for (int x = 0; x < map.width; ++x)
+      if (map.get_tile(x, y) == TILE_STONE_WALL) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  ASSERT_LE(x0, x1) << "no town wall on the continent";
+  const auto in_block = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+  // Where who leaves the town comes out: the start position for those from it.
+  const auto starts = land.of_type(FEA_START_POSITION);
+  const auto out = std::find_if(starts.begin(), starts.end(), [&](const LevelFeature& f) { return f.val == town; });
+  ASSERT_NE(starts.end(), out) << "no square where who leaves the town comes out";
+  EXPECT_FALSE(in_block(out->x, out->y));
+
+  const std::set<int> town_tiles = {TILE_STONE_WALL, TILE_WOODEN_WALL, TILE_ROAD, TILE_OPEN_DOOR};
+  int roofs = 0, streets = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const int tile = map.get_tile(x, y);
+      EXPECT_TRUE(town_tiles.count(tile)) << cell_of(continent, x, y) << ": tile " << tile;
+      roofs += tile == TILE_WOODEN_WALL;
+      streets += tile == TILE_ROAD;
+    }
+  EXPECT_GT(roofs, 0);
+  EXPECT_GT(streets, 0);
+  // Every square a player may stand on and see the block from shares its region.
+  const int block_region = map.get_region(x0, y0);
+  for (int y = y0 - VIEW_RADIUS; y <= y1 + VIEW_RADIUS; ++y)
+    for (int x = x0 - VIEW_RADIUS; x <= x1 + VIEW_RADIUS; ++x) {
+      const bool inside = in_block(x, y);
+      if (!map.on_map(x, y) || (!inside && !land.is_free(x, y))) continue;
+      EXPECT_EQ(block_region, map.get_region(x, y))
+          << cell_of(continent, x, y) << (inside ? ": the block's own regions differ" : ": the block is hidden from here");
+    }
+
+  // The gate: exits into the town on the wall, drawn as an open door, one step from where
+  // who leaves the town comes out.
+  std::set<std::pair<int, int>> gate;
+  for (const LevelFeature& f : land.of_type(FEA_EXIT)) {
+    if ((f.val == -1 ? map.exitlvl : f.val) != town) continue;
+    gate.insert({f.x, f.y});
+    EXPECT_TRUE(in_block(f.x, f.y) && (f.x == x0 || f.x == x1 || f.y == y0 || f.y == y1))
+        << cell_of(continent, f.x, f.y) << ": the gate is not in the wall";
+    EXPECT_EQ(TILE_OPEN_DOOR, map.get_tile(f.x, f.y)) << cell_of(continent, f.x, f.y);
+    EXPECT_TRUE(map.notblocked(f.x, f.y, Mover::walker)) << cell_of(continent, f.x, f.y);
+  }
+  ASSERT_FALSE(gate.empty()) << "no way from the continent into the town";
+  EXPECT_TRUE(std::any_of(gate.begin(), gate.end(), [&](const auto& g) {
+    return std::max(std::abs(g.first - out->x), std::abs(g.second - out->y)) == 1;
+  })) << "the gate is not a step from where who leaves the town comes out";
+  EXPECT_TRUE(has_way_back(town, continent)) << "the town has no square for who comes in";
+
+  // Walking from there, never onto the gate (a step onto it leaves the level), reaches no
+  // square of the block.
+  std::set<std::pair<int, int>> reached = {{out->x, out->y}};
+  std::vector<std::pair<int, int>> queue = {{out->x, out->y}};
+  for (size_t head = 0; head < queue.size(); ++head)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        int x = queue[head].first + dx;
+        const int y = queue[head].second + dy;
+        map.wrap_x(x);
+        if (!map.on_map(x, y) || gate.count({x, y}) || !map.notblocked(x, y, Mover::walker) || !reached.insert({x, y}).second)
+          continue;
+        EXPECT_FALSE(in_block(x, y)) << cell_of(continent, x, y) << " is walked into from outside";
+        queue.emplace_back(x, y);
+      }
 }
 
 TEST_F(WorldLevels, ConfiguredLevelsAndSquaresExist) {
@@ -569,7 +650,7 @@ QuestPlaces read_quest_places(const std::string& path) {
   return q;
 }
 
-constexpr int TILE_WATER = 39, TILE_ALTAR = 56, TILE_BARE_DIRT = 32, TILE_STONE_WALL = 35;
+constexpr int TILE_WATER = 39, TILE_ALTAR = 56, TILE_BARE_DIRT = 32;
 
 // Every bundled quest names a place a player can recognise, and what it asks of him is
 // there: the candles beside the altar, the field of bare earth by its signpost, the locket
@@ -683,11 +764,11 @@ TEST_F(WorldLevels, OldTamsErrandPassesOutOfReachOfTheEvilCreatures) {
     }
     return steps;
   };
-  // The gate: the ways into the town, where a player who leaves it by its edge comes out.
+  // The gate: where a player who leaves the town by its edge comes out.
   std::vector<std::pair<int, int>> gate;
-  for (const LevelFeature& f : land.of_type(FEA_LV_CHANGE))
+  for (const LevelFeature& f : land.of_type(FEA_START_POSITION))
     if (f.val == tam.giver_level) gate.emplace_back(f.x, f.y);
-  ASSERT_FALSE(gate.empty()) << "no gate into the town";
+  ASSERT_FALSE(gate.empty()) << "no gate out of the town";
   const auto from_gate = steps_from(gate), to_goal = steps_from({{tam.goal_x, tam.goal_y}});
   ASSERT_TRUE(from_gate.count({tam.goal_x, tam.goal_y})) << "no way from the gate to the field";
   const int shortest = from_gate.at({tam.goal_x, tam.goal_y});

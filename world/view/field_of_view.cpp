@@ -77,7 +77,7 @@ class ViewUpdate {
   // Feature entry; true when one was made.
   bool add_feature(const MapFeature* f, int x, int y);
   void add_pile_or_secret_door(const MapFeature* f, bool feature_entry, int x, int y);
-  bool done_with(const MapItem& item) const;
+  bool taken_or_done(const MapItem& item) const;
   void add_object(const Item& item, int x, int y, int light = -1, int count = 0) {
     append_object_entry(body_, item, x, y, light, count);
     ++entries_;
@@ -155,16 +155,20 @@ bool ViewUpdate::add_feature(const MapFeature* f, int x, int y) {
   return true;
 }
 
-// A quest's item lying for those on the quest is no longer there for one who has done it.
-bool ViewUpdate::done_with(const MapItem& item) const {
+// A quest's item lies for each player on the quest to take his own copy: it is not there
+// for one who carries his copy already (or keeps it in his bank), nor for one who has done
+// the quest.
+bool ViewUpdate::taken_or_done(const MapItem& item) const {
   const int quest = quest_of_owner(item.owner);
-  return quest >= 0 && player_inventories[p_.id].get_qty(make_token(quest)) > 0;
+  if (quest < 0) return false;
+  const ItemList& pack = player_inventories[p_.id];
+  return pack.get_qty(make_token(quest)) > 0 || pack.holds_carried_or_banked(item.code);
 }
 
 void ViewUpdate::add_pile_or_secret_door(const MapFeature* f, bool feature_entry, int x, int y) {
   const MapItem* top = feature_entry ? nullptr : map_.piles.at(x, y);
   int passed = 0;
-  for (; top && done_with(*top); top = top->next) ++passed;
+  for (; top && taken_or_done(*top); top = top->next) ++passed;
   if (!top) {
     if (f && f->typ == FEATURE_SECRET_DOOR && f->val == 0) add_object(Item(BASE_HIDDEN_DOOR), x, y);
     return;
