@@ -131,4 +131,11 @@ while read -r name ms; do
   phase_seconds+=("$ms")
 done <"$side_times"
 (( side_status == 0 )) || echo "building the benches or fuzz targets, fuzzing or a bench failed: see above"
+if (( test_status != 0 )); then
+  # The failures again at the end, where a reader of a cut output still finds them.
+  echo
+  echo "What the failing tests said (all of it above, and in $BUILD/Testing/Temporary/LastTest.log):"
+  grep -a -E -A6 ': Failure$|^\[  FAILED  \]|Sanitizer|runtime error:|Test timeout|Exception:' \
+    "$BUILD/Testing/Temporary/LastTest.log" 2>/dev/null | cut -c1-300 | head -n 80 || true
+fi
 (( test_status == 0 && side_status == 0 ))

@@ -296,6 +296,20 @@ class MixedSession : public GoodsAcrossTheDatabase {
     return c.receive_until("L " + std::to_string(YARD) + " " + std::to_string(x) + " " + std::to_string(y));
   }
 
+  // The account's character back in the game. A round that kills the server at a crash
+  // point may kill it during this login: then false, and no failure; any other refusal
+  // fails the test with the server's answer.
+  bool back_unless_killed(TestClient& client, const std::string& name, const std::string& account,
+                          const std::string& crash_point) {
+    const std::string reply = client.log_in(server.port(), LoginWords::existing(account, account + "-pw", name));
+    StartOfGame start;
+    if (reply == "C0" && client.read_start_of_game(start)) return true;
+    if (!crash_point.empty() && server.wait_exit(WAIT_MS)) return false;
+    ADD_FAILURE() << name << " of " << account << " was refused: the server answered \"" << reply << "\"\n"
+                  << server.log();
+    return false;
+  }
+
   // The round's acts: the trade answered step by step, the rest sent at once.
   void play(TestClient& keeper, TestClient& bram) {
     ask(keeper, {}, KEEPER_X, KEEPER_Y);
@@ -342,10 +356,10 @@ TEST_F(MixedSession, EveryItemIsWhereASavePointLeftItWhereverTheServerIsKilled) 
     put_in_the_database(static_cast<int>(round));
     const Goods before = goods_everywhere();
     play_and_kill(point, [&] {
-      auto keeper = enter_again(server, "Keeper", "tester5");
-      auto bram = enter_again(server, "Bram", "tester1");
-      if (!keeper || !bram) return;
-      play(*keeper, *bram);
+      TestClient keeper, bram;
+      if (!back_unless_killed(keeper, "Keeper", "tester5", point) || !back_unless_killed(bram, "Bram", "tester1", point))
+        return;
+      play(keeper, bram);
       if (point.empty()) platform::sleep_ms(delay_ms(random));
     });
     const Goods now = goods_everywhere();
