@@ -248,6 +248,12 @@ class QuestServer : public ::testing::Test {
   Lines say_to(const std::string& name, int npc, const std::string& words) {
     return exchange(name, "T\x1f" + std::to_string(npc) + "\x1f" + words);
   }
+  // No poacher of an earlier test left alive: one who lives is another hunter's, and a hunt
+  // asked for meanwhile makes none of its own. The character strikes any down.
+  void no_poacher_left(const std::string& name) {
+    exchange(name, "T strike Grub_the_poacher");
+    ASSERT_TRUE(has_line(exchange(name, "T count Grub_the_poacher"), "M count=0"));
+  }
   int qty(const std::string& name, const Item& item) {
     for (const std::string& l : exchange(name, "T qty " + item_number(item)))
       if (starts_with(l, "M qty=")) return std::stoi(l.substr(6));
@@ -435,6 +441,7 @@ TEST_F(QuestServer, ThePoacherIsMadeForTheHunterAndHisUrnCompletesTheHunt) {
   EXPECT_EQ(0, qty("Dan", make_start_token(2)));
   // Mended (a fresh character of another account), he is sent out.
   enter("Eve", 5, 24, 21);
+  no_poacher_left("Eve");
   const Lines sent = say_to("Eve", captain, "hunt");
   EXPECT_TRUE(has_line_with(sent, "Grub the poacher has been at the town's game again."));
   EXPECT_TRUE(has_line(exchange("Eve", "T count Grub_the_poacher"), "M count=1"));
@@ -460,6 +467,7 @@ TEST_F(QuestServer, KillingGrubMeetsTheHuntOnce) {
   enter("Kit", 3, 24, 23);
   const int captain = talk_box(talk("Kit", 25, 22));
   ASSERT_GE(captain, 100);
+  no_poacher_left("Kit");
   ASSERT_TRUE(has_line_with(say_to("Kit", captain, "hunt"), "Grub the poacher has been"));
   ASSERT_TRUE(has_line(exchange("Kit", "T count Grub_the_poacher"), "M count=1"));
   const Lines killed = exchange("Kit", "T strike Grub_the_poacher");
@@ -498,6 +506,7 @@ TEST_F(QuestServer, WhoeverKillsGrubTheUrnReachesTheHunterWhoThenHandsItIn) {
     enter(c.helper, 7, 24, 21);
     const int captain = talk_box(talk(c.hunter, 25, 22));
     ASSERT_GE(captain, 100);
+    no_poacher_left(c.helper);
     ASSERT_TRUE(has_line_with(say_to(c.hunter, captain, "hunt"), "Grub the poacher has been"));
     exchange(c.helper, "T give " + item_number(make_start_token(2)) + " 1");
     exchange(c.helper, "T wound Grub_the_poacher");

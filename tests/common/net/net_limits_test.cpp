@@ -70,10 +70,12 @@ TEST_F(NetLimits, BlockingReceiveBoundsEachPartOfTheFrameWhateverTrickles) {
   trickle.join();
   platform::clear_fake_clock();
   EXPECT_LT(r, 0) << out;
-  // Not before the body's five seconds; at the step that passed them, or the one after it
-  // that the peer took while the client noticed.
+  // Not before the body's five seconds. The body's time starts when the client sees the
+  // header whole: before the peer's first step, or just after it when the peer stepped
+  // while the client was between reading the header and looking at the clock. It gives up
+  // at the step that passed them, or at the one after it that the peer took meanwhile.
   EXPECT_GE(gave_up_after, 5000);
-  EXPECT_LE(gave_up_after, 6 * STEP_MS);
+  EXPECT_LE(gave_up_after, 7 * STEP_MS);
 }
 
 }  // namespace
