@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, checks that the libraries include one way
-# (tools/layers.py), builds the libraries, the programs and the tests (clang with
-# AddressSanitizer, UBSan and the fuzzers' coverage, -Werror), then runs every test under
-# CTest with each program's tests in a shuffled order (a test that relies on what an
-# earlier one left behind fails in some order; the seed is printed and repeats it). Beside
-# the tests, which spend most of their time waiting on the game's clock or on a server, and
-# at the lowest priority, it builds the benches and the fuzz targets, runs the fuzz targets
-# side by side and then every bench program once briefly (a bench that crashes or never
-# ends fails); their output follows the tests'. Ends with the wall time of each phase, also
-# when a phase fails.
+# (tools/layers.py), builds the libraries, the programs, the tests, the benches and the fuzz
+# targets (clang with AddressSanitizer, UBSan and the fuzzers' coverage, -Werror), then runs
+# every test under CTest with each program's tests in a shuffled order (a test that relies
+# on what an earlier one left behind fails in some order; the seed is printed and repeats
+# it). Beside the tests, which spend most of their time waiting on the game's clock or on a
+# server, and at the lowest priority, it runs the fuzz targets side by side and then every
+# bench program once briefly (a bench that crashes or never ends fails); their output
+# follows the tests'. Ends with the wall time of each phase, also when a phase fails.
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
@@ -62,8 +61,12 @@ begin_phase setup
 bash tools/setup.sh
 end_phase
 
+# The system's interpreter where there is one: a version manager's shim in front of it
+# costs half a second a call, and the configure and build call it a few dozen times.
+PYTHON=$(command -v /usr/bin/python3 || command -v python3)
+
 begin_phase layers
-python3 tools/layers.py
+"$PYTHON" tools/layers.py
 end_phase
 
 begin_phase configure
@@ -72,23 +75,18 @@ begin_phase configure
 GENERATOR=()
 if [ ! -f "$BUILD/CMakeCache.txt" ] && command -v ninja >/dev/null; then GENERATOR=(-G Ninja); fi
 cmake -S . -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Check -DDREL_SANITIZE=ON -DDREL_WERROR=ON -DDREL_BENCH=ON -DDREL_FUZZ=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=Check -DDREL_SANITIZE=ON -DDREL_WERROR=ON -DDREL_BENCH=ON -DDREL_FUZZ=ON \
+  -DPython3_EXECUTABLE="$PYTHON" >/dev/null
 end_phase
 
 begin_phase build
-# With Ninja, what the tests need first: every folder's targets but the benches' and the fuzz
-# targets', which are built beside the tests.
-first=()
-if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD/CMakeCache.txt"; then
-  mapfile -t first < <(ninja -C "$BUILD" -t targets all | sed -n 's|^\(.*/all\): phony$|\1|p' |
-                       grep -vE '^(bench|fuzz)/all$')
-fi
-cmake --build "$BUILD" -j "$JOBS" ${first[@]+--target "${first[@]}"}
+# Everything at once, the benches and fuzz targets too: built beside the tests at the lowest
+# priority they slowed the tests by more than building them first takes.
+cmake --build "$BUILD" -j "$JOBS"
 end_phase
 
-# What runs beside the tests takes only the processor time they leave: at the lowest
-# priority it still slowed the tests, which mostly wait, by a tenth to a third; the idle
-# class, where the system allows it, gives way to them entirely.
+# What runs beside the tests takes only the processor time they leave; the idle class,
+# where the system allows it, gives way to them entirely.
 beside=(nice -n 19)
 if chrt --idle 0 true 2>/dev/null; then beside=(chrt --idle 0 nice -n 19); fi
 side_log=$(realpath "$BUILD")/beside-the-tests.log
@@ -103,14 +101,13 @@ side_times=$(realpath "$BUILD")/beside-the-tests.times
     echo "$name $(( ($(date +%s%N) - started) / 1000000 ))" >>"$side_times"
     return "$status"
   }
-  timed build-rest cmake --build "$BUILD" -j "$JOBS" || exit 1
   status=0
   timed fuzz bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS" || status=1
   timed bench bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}" || status=1
   exit "$status"
 ) >"$side_log" 2>&1 &
 side_pid=$!
-echo "the benches and fuzz targets are built and run beside the tests: $side_log"
+echo "the fuzz targets and benches run beside the tests: $side_log"
 
 begin_phase ctest
 # One pass in a shuffled order: CTest splits the larger programs into shares (each keeps its
@@ -130,7 +127,7 @@ while read -r name ms; do
   phase_names+=("$name, beside the tests")
   phase_seconds+=("$ms")
 done <"$side_times"
-(( side_status == 0 )) || echo "building the benches or fuzz targets, fuzzing or a bench failed: see above"
+(( side_status == 0 )) || echo "fuzzing or a bench failed: see above"
 if (( test_status != 0 )); then
   # The failures again at the end, where a reader of a cut output still finds them.
   echo
