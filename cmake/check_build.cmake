@@ -5,15 +5,17 @@
 # Build type Check: the libraries and programs at -O1, so that the fuzzers and the real
 # server the tests start run at a useful speed; line tables only, which is all the
 # sanitizers' reports need and keeps objects and links small. The test and bench programs'
-# own sources are compiled at -O0 (DREL_QUICK_COMPILE): they are compiled once and run
-# briefly, and their many assertion macros cost most at -O1.
+# own sources are compiled at -O0 and without line tables (DREL_QUICK_COMPILE): they are
+# compiled once and run briefly, their many assertion macros cost most at -O1, and the line
+# tables of their large batches were a fifth of what they cost to compile; an assertion
+# names its own line, and a sanitizer's report still names the test's functions.
 # (project() has already made the two entries, empty, when the build type is Check.)
 foreach(lang CXX C)
   if(NOT CMAKE_${lang}_FLAGS_CHECK)
     set(CMAKE_${lang}_FLAGS_CHECK "-O1 -gline-tables-only" CACHE STRING "${lang} flags of the Check build" FORCE)
   endif()
 endforeach()
-set(DREL_QUICK_COMPILE $<$<CONFIG:Check>:-O0>)
+set(DREL_QUICK_COMPILE $<$<CONFIG:Check>:-O0$<SEMICOLON>-g0>)
 
 if(DREL_FUZZ)
   # Coverage feedback for the fuzzers reaches into every library (drel_library adds it).
