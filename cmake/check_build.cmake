@@ -29,9 +29,11 @@ if(DREL_SANITIZE)
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
   # The sanitized programs are large (some 60 MB each) and the build links about 150 of
   # them; lld links one in a third of GNU ld's time.
+  # One thread a link: the build runs a link beside each core's compile, and lld's own
+  # threads only added a third to each link's processor time.
   find_program(DREL_LLD ld.lld)
   if(DREL_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    string(APPEND CMAKE_EXE_LINKER_FLAGS " -fuse-ld=lld")
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -fuse-ld=lld -Wl,--threads=1")
   endif()
 endif()
 
