@@ -11,7 +11,7 @@
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
-#   TEST_JOBS         tests CTest runs at once (one and a half times JOBS: they mostly wait)
+#   TEST_JOBS         tests CTest runs at once (JOBS; more at once were slower here)
 #   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (16); each target runs
 #                     for its share of it, at least FUZZ_MIN_SECONDS (3)
 #   BENCH_TIMEOUT     wall seconds a bench may run in the bench phase (180)
@@ -113,7 +113,7 @@ begin_phase ctest
 # One pass in a shuffled order: CTest splits the larger programs into shares (each keeps its
 # tests whatever the order), and every share runs its tests in the order the seed gives.
 SEED=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
-TEST_JOBS=${TEST_JOBS:-$(( JOBS + (JOBS + 1) / 2 ))}
+TEST_JOBS=${TEST_JOBS:-$JOBS}
 echo "tests in shuffled order, seed $SEED (TEST_SHUFFLE_SEED=$SEED repeats it), $TEST_JOBS at a time"
 test_status=0
 (cd "$BUILD" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$SEED ctest --output-on-failure -j "$TEST_JOBS") || test_status=$?
