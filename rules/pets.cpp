@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "common/config.h"
@@ -13,6 +14,7 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/net/socket.h"
+#include "rules/carrying.h"
 #include "rules/monster_ai.h"
 #include "rules/monster_support.h"
 #include "services/events.h"
@@ -239,10 +241,18 @@ bool raise_zombie(int player_id, int x, int y, int level) {
   if (cursed) {
     m = spawn_at(code, x, y, level, true);
   } else {
-    // Someone standing on the corpse makes the zombie rise beside it.
+    // Someone standing on the corpse makes the zombie rise beside it, on its side of any
+    // wall.
     int zx = x, zy = y;
-    const bool free = map->get_sent_id_at(x, y) < 0 ||
-                      map->find_free_square(x, y, zx, zy, monsters.mover(code)) == 0;
+    bool free = map->get_sent_id_at(x, y) < 0;
+    if (!free) {
+      const Mover mover = monsters.mover(code);
+      if (const std::optional<Point> beside = Carrying(*map, nullptr, x, y, LANDING_RADIUS, mover).free_square_near(x, y)) {
+        zx = beside->x;
+        zy = beside->y;
+        free = true;
+      }
+    }
     const int id = free ? sentient_ids.allocate(false) : -1;
     if (id >= FIRST_SENTIENT_ID) {
       m = monsters.summon(id, code, zx, zy, level, player_id, ZOMBIE_SECONDS);
