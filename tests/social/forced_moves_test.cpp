@@ -32,7 +32,8 @@ using talk::Lines;
 // squares east of him in the jail's corridor (35,24) until a shot strikes it (a struck
 // creature bleeds), and tells where the rat is then ("M struck at 35 24"); "raise" casts
 // Raise Dead for the player three times at no cost, and tells how many skeletons rose
-// ("M raised 0").
+// ("M raised 0"); "zombie" lays a corpse at his feet and casts Resurrection on it three
+// times at no cost, and tells how many zombies rose (beside him, who stands on it).
 const char* const FORCED_MOVES_SCRIPT = R"(
 local forced_moves_player_script = player_script
 local sent_on_entry = {}
@@ -79,6 +80,13 @@ local function carrying_words(id, text)
     local raised = 0
     for _ = 1, 3 do
       if not spell_summon("raisedead", p, nil, true, p.x, p.y, "212@60") then raised = raised + 1 end
+    end
+    send_message(id, "raised " .. raised)
+  elseif text == "zombie " then
+    local raised = 0
+    for _ = 1, 3 do
+      get_map_ptr(p.map_level):add_item(p.x, p.y, 1, Item(0x10a))
+      if not spell_resurrect("ac", p, nil, true, p.x, p.y, "") then raised = raised + 1 end
     end
     send_message(id, "raised " .. raised)
   else
@@ -312,8 +320,10 @@ TEST_F(Jail, TheCellIsOnTheJailsLevelAlone) {
   ASSERT_EQ(IN_THE_CELL, position("Jody"));
   // The Riverlands (level 0) have grass on the jail's square.
   players_.type("Dina", "/send " + std::to_string(jody) + " 38 24 0");
-  ASSERT_EQ(IN_THE_CELL, position("Jody")) << "sent to the jail's x and y on another level";
+  EXPECT_EQ(IN_THE_CELL, position("Jody")) << "sent to the jail's x and y on another level";
 
+  players_.type("Dina", "/jail " + std::to_string(jody));
+  ASSERT_EQ(IN_THE_CELL, position("Jody"));
   leave("Jody", square_in_file(1, CELL_X, CELL_Y));
   server_->set_setting("jail", "38,24,0");
   players_.type("Dina", "/rc");
@@ -409,7 +419,8 @@ std::string lasso_at(int x, int y) { return "M 53 1 " + std::to_string(x) + " " 
 // neither a free player on the road before the jail nor a strongbox in its corridor into
 // the cell, and with a doorway broken into the cell's wall, through which the player could
 // walk, still does not bring him in; a headshot throws a rat in the corridor no farther
-// than the wall; and Raise Dead cast in a full cell calls up no skeleton beyond its wall.
+// than the wall; and in a full cell Raise Dead calls up no skeleton beyond its wall, nor
+// does a corpse raised there rise beyond it.
 TEST_F(Carrying, NothingCarriesACreatureThroughTheCellsWall) {
   players_.enter("Dora", "testdm");
   const int pim = players_.enter_at("Pim", "tester1", 1, 30, 24, pvp_on);
@@ -451,6 +462,9 @@ TEST_F(Carrying, NothingCarriesACreatureThroughTheCellsWall) {
   const Lines raised = players_.lines("Pim", "/raise");
   EXPECT_TRUE(told(raised, "M raised 0")) << testing::PrintToString(raised);
   EXPECT_TRUE(told(raised, "M Summoning failed!")) << testing::PrintToString(raised);
+  const Lines zombies = players_.lines("Pim", "/zombie");
+  EXPECT_TRUE(told(zombies, "M raised 0")) << testing::PrintToString(zombies);
+  EXPECT_TRUE(told(zombies, "M Science experiment failed!")) << testing::PrintToString(zombies);
 }
 
 }  // namespace

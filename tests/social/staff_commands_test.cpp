@@ -300,6 +300,12 @@ TEST_F(StaffCommands, APrisonerWhoDiesInJailRisesInTheCellAndGoesFreeWhenHisTerm
   const Lines rose = players_.lines("Mort", "/res");
   EXPECT_FALSE(has(rose, "M Not now!")) << testing::PrintToString(rose);
   EXPECT_TRUE(has(rose, "r")) << "he did not rise\n" << testing::PrintToString(rose);
+  // He arrives in the cell, and nowhere else first (the level's line names his square).
+  Lines arrivals;
+  for (const std::string& l : rose)
+    if (l.rfind("K ", 0) == 0) arrivals.push_back(l);
+  ASSERT_EQ(1u, arrivals.size()) << testing::PrintToString(rose);
+  EXPECT_EQ(0u, arrivals[0].find("K 0 1 1 38 24 ")) << arrivals[0];
   EXPECT_EQ(IN_THE_CELL, position("Mort"));
   EXPECT_GT(term(), 0) << "risen, he is still a prisoner";
 
@@ -319,6 +325,8 @@ TEST_F(StaffCommands, APrisonerWhoDiesInJailRisesInTheCellAndGoesFreeWhenHisTerm
   int x = -1, y = -1;
   EXPECT_EQ(2, std::sscanf(position("Mort").c_str(), "L 1 %d %d", &x, &y));
   EXPECT_FALSE(in_the_cell(x, y)) << x << "," << y;
+  // The fight's cool-off of the staff's blow runs out: he then leaves the game at once.
+  ASSERT_TRUE(pass_seconds(12));
 }
 
 TEST_F(StaffCommands, TheDungeonMasterLogsEveryWordAndKicksThroughTheGameMasterSet) {
