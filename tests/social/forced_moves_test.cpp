@@ -459,10 +459,10 @@ TEST_F(Carrying, NothingCarriesACreatureThroughTheCellsWall) {
   players_.type("Dora", "/send " + std::to_string(pim) + " 37 24 1");
   ASSERT_EQ("L 1 37 24", position("Pim"));
   block("Dora", {{CELL_X, CELL_Y}});
-  const Lines raised = players_.lines("Pim", "/raise");
+  const Lines raised = players_.type("Pim", "/raise");
   EXPECT_TRUE(told(raised, "M raised 0")) << testing::PrintToString(raised);
   EXPECT_TRUE(told(raised, "M Summoning failed!")) << testing::PrintToString(raised);
-  const Lines zombies = players_.lines("Pim", "/zombie");
+  const Lines zombies = players_.type("Pim", "/zombie");
   EXPECT_TRUE(told(zombies, "M raised 0")) << testing::PrintToString(zombies);
   EXPECT_TRUE(told(zombies, "M Science experiment failed!")) << testing::PrintToString(zombies);
 }
