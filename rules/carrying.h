@@ -33,7 +33,7 @@ class Carrying {
   // It may land there, and the square is free for it (no creature, no closed door, no
   // trapdoor or sanctuary).
   bool lands_free(int x, int y) const;
-  // A square it may land on free that a walker also reaches from (cx, cy) within
+  // A square it may land on free that the mover also reaches from (cx, cy) within
   // LANDING_RADIUS steps (near a caster, on his side of any wall): drawn among those of the
   // nearest ring around (cx, cy) that has any; none when none will do.
   std::optional<Point> free_square_near(int cx, int cy) const;

@@ -246,8 +246,8 @@ bool raise_zombie(int player_id, int x, int y, int level) {
     int zx = x, zy = y;
     bool free = map->get_sent_id_at(x, y) < 0;
     if (!free) {
-      const Mover mover = monsters.mover(code);
-      if (const std::optional<Point> beside = Carrying(*map, nullptr, x, y, LANDING_RADIUS, mover).free_square_near(x, y)) {
+      const Carrying rising(*map, nullptr, x, y, LANDING_RADIUS, monsters.mover(code));
+      if (const std::optional<Point> beside = rising.free_square_near(x, y)) {
         zx = beside->x;
         zy = beside->y;
         free = true;

@@ -194,7 +194,10 @@ class OneServer : public ::testing::Test {
 };
 
 const std::string JAILS_ANSWER = std::string("M ") + JAIL_REFUSAL;
-bool told_jails_answer(const Lines& lines) { return std::find(lines.begin(), lines.end(), JAILS_ANSWER) != lines.end(); }
+bool told(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+bool told_jails_answer(const Lines& lines) { return told(lines, JAILS_ANSWER); }
 
 // What a prisoner might leave by: a dungeon rune to the Old Well (level 2), a scroll of
 // Recall (spell 50) and a town portal scroll.
@@ -410,7 +413,6 @@ void pvp_on(std::string& file) {
   if (at != std::string::npos) file.replace(at, 7, "\nPVP=1\n");
 }
 const std::string LASSO_FAILED = "M Lasso failed!";
-bool told(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 // Lasso (spell 53) aimed at whoever stands on (x, y).
 std::string lasso_at(int x, int y) { return "M 53 1 " + std::to_string(x) + " " + std::to_string(y) + " -1 1000"; }
 
