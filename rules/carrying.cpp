@@ -37,3 +37,7 @@ std::optional<Point> Carrying::free_square_near(int cx, int cy) const {
   }
   return std::nullopt;
 }
+
+std::optional<Point> free_square_beside(const SMap& map, int x, int y, Mover mover) {
+  return Carrying(map, nullptr, x, y, LANDING_RADIUS, mover).free_square_near(x, y);
+}

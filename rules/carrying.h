@@ -44,3 +44,8 @@ class Carrying {
   Mover mover_;
   bool free_player_outside_cell_ = false;
 };
+
+// Where a creature called up beside (x, y) of the map stands (a summoned creature beside its
+// caster, a raised pet beside its owner, a zombie beside its corpse): a free square the
+// mover reaches from (x, y) within LANDING_RADIUS steps, as Carrying::free_square_near.
+std::optional<Point> free_square_beside(const SMap& map, int x, int y, Mover mover = Mover::walker);

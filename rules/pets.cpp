@@ -161,12 +161,15 @@ int res_pet(int slot, bool full) {
   Monster* pet = p ? get_monster_ptr(p->pet_id) : nullptr;
   if (!pet) return 2;
   if (pet->hp > 0) return 1;
-  SMap* map = get_loaded_map(p->map_level);
-  int x = 0, y = 0;
-  if (!map || map->find_free_square(p->x, p->y, x, y, pet->aquatic ? Mover::aquatic : Mover::walker) != 0) {
+  const SMap* map = get_loaded_map(p->map_level);
+  // It rises beside its owner, on his side of any wall.
+  const Mover mover = pet->aquatic ? Mover::aquatic : Mover::walker;
+  const std::optional<Point> beside = map ? free_square_beside(*map, p->x, p->y, mover) : std::nullopt;
+  if (!beside) {
     net.sckSend(slot, "M There is no room to raise your pet here!");
     return 3;
   }
+  const int x = beside->x, y = beside->y;
   put_monster_at(*pet, p->map_level, x, y);
   const int max = pet->get_hp_max();
   pet->hp = full ? max : max / 3;
@@ -246,8 +249,7 @@ bool raise_zombie(int player_id, int x, int y, int level) {
     int zx = x, zy = y;
     bool free = map->get_sent_id_at(x, y) < 0;
     if (!free) {
-      const Carrying rising(*map, nullptr, x, y, LANDING_RADIUS, monsters.mover(code));
-      if (const std::optional<Point> beside = rising.free_square_near(x, y)) {
+      if (const std::optional<Point> beside = free_square_beside(*map, x, y, monsters.mover(code))) {
         zx = beside->x;
         zy = beside->y;
         free = true;

@@ -42,8 +42,7 @@ void add_slots(Sentient* s, int slots) { s->summon_slots = clamp_to_short(static
 // A new creature's square beside the caster, on his side of any wall, and its id: false
 // when either is missing.
 bool square_and_id(Sentient* caster, const SMap& map, int& x, int& y, int& id) {
-  const std::optional<Point> square =
-      Carrying(map, nullptr, caster->x, caster->y, LANDING_RADIUS).free_square_near(caster->x, caster->y);
+  const std::optional<Point> square = free_square_beside(map, caster->x, caster->y);
   if (!square) return false;
   x = square->x;
   y = square->y;
