@@ -130,12 +130,12 @@ void living_second(int slot) {
   if (p->hp > 0) {
     regenerate_hp(ps);
     regenerate_mana(ps);
-    count_down_statuses(ps);
-    if (!(p = ps.player())) return;
-    // A player the countdown killed (bleeding) casts nothing more this second.
-    if (p->hp > 0) run_queued_casts(slot);
-    if (!(p = ps.player())) return;
   }
+  count_down_statuses(ps);
+  if (!(p = ps.player())) return;
+  // A player the countdown killed (bleeding) casts nothing more this second.
+  if (p->hp > 0) run_queued_casts(slot);
+  if (!(p = ps.player())) return;
   decay_rage(ps);
   meditate(ps);
   if (!(p = ps.player())) return;

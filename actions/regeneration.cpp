@@ -70,6 +70,10 @@ void cast_after_meditation(Player& p) {
     bump_skill(id, skill, -1.0f, -1.0f, 0);
 }
 
+// The jail's term runs on while the prisoner is dead: held by it, he would otherwise lie
+// in the cell for ever, since he rises there (server/handlers/level_change.cpp).
+bool runs_while_dead(int s) { return s == HN_JAILED; }
+
 // What a status's running out does.
 void status_ran_out(PlayerSecond& ps, Player& p, int s) {
   switch (s) {
@@ -146,13 +150,15 @@ void regenerate_mana(PlayerSecond& ps) {
 void count_down_statuses(PlayerSecond& ps) {
   for (int s = 0; s < MAXHEALTHNUMS; ++s) {
     Player* p = ps.player();
-    // Bleeding may have killed him: his statuses wait, as a dead player's do.
-    if (!p || p->hp <= 0) return;
-    if (p->get_health(s) <= 0) continue;
+    if (!p) return;
+    // A dead player's statuses wait for his return (bleeding may have killed him this
+    // second), all but what runs while he is dead.
+    if (p->get_health(s) <= 0 || (p->hp <= 0 && !runs_while_dead(s))) continue;
     if (s == HN_WOUNDED) {
       damage_from(ps.id, p->get_hp_max() / 10, ATTACKER_NONE, "bleeding");
       p = ps.player();
-      if (!p || p->hp <= 0) return;
+      if (!p) return;
+      if (p->hp <= 0) continue;
     } else if (s == HN_BANDAGED && p->hp < p->get_hp_max() && !ps.in_sunlight) {
       p->heal_wounds();
       ps.stats_changed = true;

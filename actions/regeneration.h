@@ -9,8 +9,9 @@ class PlayerSecond;
 // Steps of a living player (hp above 0).
 void regenerate_hp(PlayerSecond& ps);
 void regenerate_mana(PlayerSecond& ps);
-// Each positive status one second less; bleeding hurts first, bandages heal first. A
-// countdown that kills the player stops there for him that second.
+// Each positive status one second less; bleeding hurts first, bandages heal first. A dead
+// player's wait, all but the jail's term, which runs on (a countdown that kills him leaves
+// the rest waiting from there).
 void count_down_statuses(PlayerSecond& ps);
 
 // Rage cools down once nothing keeps it up (alive or not).

@@ -1,9 +1,12 @@
 // Spells that move creatures: the aimed and the random blink, marking a square and
-// recalling to it, and pulling a target next to the caster.
+// recalling to it, and pulling a target next to the caster (rules/carrying.h says where a
+// pull may set it down).
+#include <optional>
 #include <string>
 
 #include "common/data/spells.h"
 #include "common/utils.h"
+#include "rules/carrying.h"
 #include "rules/creature_kind.h"
 #include "rules/deaths.h"
 #include "rules/spell_support.h"
@@ -63,6 +66,11 @@ void move_to(Sentient* s, SMap& map, int x, int y) {
 
 void event_at(Sentient* caster, int x, int y, const std::string& spell_name) {
   spell_event(caster, x, y, EVENT_MAGIC, spell_number(spell_name));
+}
+
+bool seize_failed(Sentient* caster, const std::string& spell_name) {
+  tell(caster, "M " + spells.get_full_spell_name(spell_name, true) + " failed!");
+  return true;
 }
 
 // A mark number from a spell's parameters: 0 when empty, -1 outside the nine marks.
@@ -233,10 +241,7 @@ DREL_SPELL_ROUTINE(spell_seize) {
   const bool refused = caster->map_level != target->map_level || target == caster ||
                        (tm && target->get_align() == ALIGN_GOOD) || (player_of(target) && target->is_dm()) ||
                        held_in_place(*target) || !both_pvp(caster->id, target->id);
-  if (refused) {
-    tell(caster, "M " + spells.get_full_spell_name(spell_name, true) + " failed!");
-    return true;
-  }
+  if (refused) return seize_failed(caster, spell_name);
   HeldCreature c(caster), t(target);
   bool pull = true;
   if (!params.empty()) {
@@ -263,8 +268,15 @@ DREL_SPELL_ROUTINE(spell_seize) {
       px = target->x + sign(caster->x - target->x);
       py = target->y + sign(caster->y - target->y);
     }
-    if (!map->on_map(px, py) || !map->notblocked(px, py, Mover::walker) || map->feature_blocking_sent(px, py, false)) {
-      if (map->find_free_square(caster->x, caster->y, px, py, Mover::walker) != 0) return true;
+    // The target is carried no farther than it stood from the caster, and only where it
+    // could have walked: a pull through a wall would open any closed room.
+    const int length = chebyshev_distance(caster->x, caster->y, target->x, target->y);
+    const Carrying carried(*map, target, target->x, target->y, length);
+    if (!carried.lands_free(px, py)) {
+      const std::optional<Point> near = carried.free_square_near(caster->x, caster->y);
+      if (!near) return seize_failed(caster, spell_name);
+      px = near->x;
+      py = near->y;
     }
     if (Monster* m = monster_of(target)) {
       move_to(m, *map, px, py);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "common/config.h"
@@ -13,6 +14,7 @@
 #include "common/items/item_queries.h"
 #include "common/log.h"
 #include "common/net/socket.h"
+#include "rules/carrying.h"
 #include "rules/monster_ai.h"
 #include "rules/monster_support.h"
 #include "services/events.h"
@@ -159,12 +161,15 @@ int res_pet(int slot, bool full) {
   Monster* pet = p ? get_monster_ptr(p->pet_id) : nullptr;
   if (!pet) return 2;
   if (pet->hp > 0) return 1;
-  SMap* map = get_loaded_map(p->map_level);
-  int x = 0, y = 0;
-  if (!map || map->find_free_square(p->x, p->y, x, y, pet->aquatic ? Mover::aquatic : Mover::walker) != 0) {
+  const SMap* map = get_loaded_map(p->map_level);
+  // It rises beside its owner, on his side of any wall.
+  const Mover mover = pet->aquatic ? Mover::aquatic : Mover::walker;
+  const std::optional<Point> beside = map ? free_square_beside(*map, p->x, p->y, mover) : std::nullopt;
+  if (!beside) {
     net.sckSend(slot, "M There is no room to raise your pet here!");
     return 3;
   }
+  const int x = beside->x, y = beside->y;
   put_monster_at(*pet, p->map_level, x, y);
   const int max = pet->get_hp_max();
   pet->hp = full ? max : max / 3;
@@ -239,10 +244,17 @@ bool raise_zombie(int player_id, int x, int y, int level) {
   if (cursed) {
     m = spawn_at(code, x, y, level, true);
   } else {
-    // Someone standing on the corpse makes the zombie rise beside it.
+    // Someone standing on the corpse makes the zombie rise beside it, on its side of any
+    // wall.
     int zx = x, zy = y;
-    const bool free = map->get_sent_id_at(x, y) < 0 ||
-                      map->find_free_square(x, y, zx, zy, monsters.mover(code)) == 0;
+    bool free = map->get_sent_id_at(x, y) < 0;
+    if (!free) {
+      if (const std::optional<Point> beside = free_square_beside(*map, x, y, monsters.mover(code))) {
+        zx = beside->x;
+        zy = beside->y;
+        free = true;
+      }
+    }
     const int id = free ? sentient_ids.allocate(false) : -1;
     if (id >= FIRST_SENTIENT_ID) {
       m = monsters.summon(id, code, zx, zy, level, player_id, ZOMBIE_SECONDS);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "common/config.h"
 #include "common/id_pool.h"
 #include "common/items/item_data.h"
+#include "rules/carrying.h"
 #include "rules/control_spells.h"
 #include "rules/creature_kind.h"
 #include "rules/spell_support.h"
@@ -37,9 +39,13 @@ Player* slot_owner(Sentient* caster) {
 
 void add_slots(Sentient* s, int slots) { s->summon_slots = clamp_to_short(static_cast<long long>(s->summon_slots) + slots); }
 
-// A new creature's square beside the caster and its id: false when either is missing.
+// A new creature's square beside the caster, on his side of any wall, and its id: false
+// when either is missing.
 bool square_and_id(Sentient* caster, const SMap& map, int& x, int& y, int& id) {
-  if (map.find_free_square(caster->x, caster->y, x, y, Mover::walker) != 0) return false;
+  const std::optional<Point> square = free_square_beside(map, caster->x, caster->y);
+  if (!square) return false;
+  x = square->x;
+  y = square->y;
   id = sentient_ids.allocate(false);
   return id >= FIRST_SENTIENT_ID;
 }

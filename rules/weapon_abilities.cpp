@@ -12,6 +12,7 @@
 #include "common/message_colours.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "rules/carrying.h"
 #include "rules/creature_kind.h"
 #include "rules/experience.h"
 #include "rules/spells.h"
@@ -67,8 +68,8 @@ Item shot_ammunition(Player& p) {
   return p.ammo;
 }
 
-// A monster struck on the head is thrown one square further from the caster, when that
-// square is free for it.
+// A monster struck on the head is thrown back as far again from the caster, when that
+// square is free for it and it could have got there by its own steps: never through a wall.
 void knock_back(Sentient* caster, Sentient* target) {
   Monster* m = monster_of(target);
   if (!m || m->large) return;
@@ -78,6 +79,8 @@ void knock_back(Sentient* caster, Sentient* target) {
   const int ny = 2 * m->y - caster->y;
   if (map->is_continent()) map->wrap_x(nx);
   if (!map->on_map(nx, ny) || !map->notblocked(nx, ny, m->mover())) return;
+  const int length = chebyshev_distance(caster->x, caster->y, m->x, m->y);
+  if (!Carrying(*map, m, m->x, m->y, length, m->mover()).lands(nx, ny)) return;
   move_mob(m, nx, ny);
   m->set_health(HN_HAMSTRUNG, HAMSTRING_TURNS);
   update_everyones_fov(m, -1, -1, -1);

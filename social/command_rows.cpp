@@ -33,7 +33,6 @@ bool meets_needs(unsigned needs, const CommandContext& ctx) {
   if (!p) return false;
   if (has(needs, need::dead) && p->hp > 0) return false;
   if (has(needs, need::alive) && p->hp <= 0) return false;
-  if (has(needs, need::not_jailed) && p->get_health(HN_JAILED) != 0) return false;
   if (has(needs, need::out_of_stocks) && p->get_health(HN_IN_STOCKS) != 0) return false;
   if (has(needs, need::clan_officer) && clans.get_member_rank(p->name, "") > CLAN_OFFICER) return false;
   if (has(needs, need::clan_leader) && !clans.is_clan_leader(p->name)) return false;

@@ -14,7 +14,6 @@ namespace need {
 constexpr unsigned nothing = 0;
 constexpr unsigned dead = 1u << 0;  // his hit points are gone
 constexpr unsigned alive = 1u << 7;  // his hit points are not gone
-constexpr unsigned not_jailed = 1u << 1;
 constexpr unsigned clan_officer = 1u << 2;  // the leader or an officer of a clan
 constexpr unsigned clan_leader = 1u << 3;
 constexpr unsigned game_master = 1u << 4;     // on the game-master list, or in dungeon-master mode

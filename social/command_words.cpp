@@ -90,7 +90,7 @@ constexpr CommandRow WORDS[] = {
     {"remort", cmd_remort},
     {"crimtime", cmd_show_criminal_time},
     {"roll", cmd_roll_die, need::nothing, nullptr, !FREE_TEXT, SPEAKS},
-    {"res", cmd_return_to_life, need::dead | need::not_jailed, "Not now!"},
+    {"res", cmd_return_to_life, need::dead, "Not now!"},
     {"buffs", cmd_list_buffs},
     {"sign", cmd_write_house_sign, need::nothing, nullptr, FREE_TEXT},
     {"setsign", cmd_write_house_sign, need::nothing, nullptr, FREE_TEXT},

@@ -1,6 +1,6 @@
 // The level-change line "^ kind ...": "k level" through the level-change square the player
 // stands on, "f level [x y]" to a given level and square, "d" a dead player's return to
-// life at his bind point, "i" the question where he is.
+// life at his bind point (a prisoner's in the jail's cell), "i" the question where he is.
 //
 // A client's "^ f" may only take the player where the server itself last sent him (an "L"
 // line); the server's own callers (teleport squares, the resurrection command) pass the
@@ -9,6 +9,7 @@
 // takes him out of the jail's cell, and one who arrives outside it, however he came there,
 // is sent back in once his change is over (services/jail.h).
 #include <cstdlib>
+#include <optional>
 
 #include "common/config.h"
 #include "common/data/instances.h"
@@ -222,6 +223,19 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   bring_follower(id, dest_level, x, y);
 }
 
+// A dead prisoner rises in the jail's cell, his term running on: on the jail's square, or
+// the square of the cell it gives way to when another stands there. False when he is no
+// prisoner or there is no jail.
+bool rise_in_jail(Player& p, Arrival& arrival) {
+  const std::optional<JailSquare> jail = jail_square();
+  if (p.get_health(HN_JAILED) == 0 || !jail) return false;
+  arrival.level = jail->level;
+  arrival.explicit_square = true;
+  arrival.x = jail->x;
+  arrival.y = jail->y;
+  return true;
+}
+
 // The line's change of level; `arrived` when it placed the player on a level.
 Outcome change_level(Packet& pkt, bool& arrived) {
   Player& p = pkt.p;
@@ -251,7 +265,7 @@ Outcome change_level(Packet& pkt, bool& arrived) {
       break;
     }
     case 'd':
-      if (server_config.is_true("no_fast_res") || p.hp > 0 || p.get_health(HN_JAILED) != 0) return Outcome::turn;
+      if (server_config.is_true("no_fast_res") || p.hp > 0) return Outcome::turn;
       if (refuse_own_move_in_stocks(id)) return Outcome::done;
       break;
     case 'i':
@@ -316,7 +330,8 @@ Outcome change_level(Packet& pkt, bool& arrived) {
     arrival.x = forced_target.x;
     arrival.y = forced_target.y;
   } else if (kind == 'd') {
-    arrival.level = from.ctf || from.has_bind_or_res ? from.level : get_bind_level(id, false);
+    if (!rise_in_jail(p, arrival))
+      arrival.level = from.ctf || from.has_bind_or_res ? from.level : get_bind_level(id, false);
   } else {
     arrival.level = from.feat_val;
   }

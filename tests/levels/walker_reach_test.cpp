@@ -84,4 +84,27 @@ TEST_F(WalkerReach, ANearerSquareRoundAWallComesAfterOnesFewerStepsAway) {
   EXPECT_EQ("(1,2)(1,3)(2,3)(3,2)(3,3)", shown(squares_within_steps(map, 1, 1, 3)));
 }
 
+// Asked square by square, a reach counts the steps of the longest move asked for, beyond
+// the give-way's three; a mover of the water keeps to it where a walker cannot go.
+TEST_F(WalkerReach, AReachAskedSquareBySquareCountsStepsAndKeepsToTheMoversGround) {
+  SMap& map = install(drawn(kTwoRooms));
+  const StepReach three(map, 1, 2, 3), four(map, 1, 2, 4);
+  EXPECT_TRUE(three.reaches(1, 2)) << "the square walked from";
+  EXPECT_TRUE(three.reaches(4, 1));
+  EXPECT_FALSE(three.reaches(5, 1)) << "the east room's far column is four steps away";
+  EXPECT_TRUE(four.reaches(5, 1));
+  EXPECT_FALSE(four.reaches(3, 1)) << "a wall";
+  EXPECT_FALSE(four.reaches(-1, 2)) << "off the level";
+  EXPECT_FALSE(StepReach(map, -1, 2, 4).reaches(-1, 2));
+
+  // x:                                              01234
+  SMap& pond = install(drawn(std::vector<std::string>{"#####",    // y 0
+                                                      "#~~.#",    // y 1
+                                                      "#.~~#",    // y 2
+                                                      "#####"}));  // y 3
+  const StepReach swimmer(pond, 1, 1, 3, Mover::aquatic), walker(pond, 1, 2, 3);
+  EXPECT_EQ("(2,1)(2,2)(3,2)", shown(swimmer.squares()));
+  EXPECT_EQ("", shown(walker.squares())) << "the walker's dry squares lie across the water";
+}
+
 }  // namespace

@@ -142,12 +142,15 @@ TEST_F(Pets, ADeadPetLoadsOffTheMapAndRisesBesideItsOwner) {
   EXPECT_EQ(2, res_pet(0, false));
 }
 
+// Walled in, the owner has no room to raise his pet: not even on the open floor beyond the
+// wall two squares east of him.
 TEST_F(Pets, NoRoomToRaiseAPet) {
-  SMap& cell = add_level(5, 5, 8);
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 5; ++x) cell.set_tile(x, y, T_WALL);
+  SMap& cell = add_level(7, 7, 8);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 3; ++x) cell.set_tile(x, y, T_WALL);
+  cell.set_tile(1, 3, T_FLOOR);
   map_->remove_sent_data(ann_);
-  place_player(cell, 0, 2, 2);
+  place_player(cell, 0, 1, 3);
   Monster* m = pet_of_ann();
   m->hp = 0;
   lines(0);

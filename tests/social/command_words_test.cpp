@@ -75,7 +75,7 @@ TEST(CommandWords, TheRowsThatNeedMoreSayWhatAndTheirRefusal) {
       {"abdicate", {need::clan_leader, not_leader}},
       {"setclanname", {need::clan_leader, not_leader}},
       {"setclantag", {need::clan_leader, not_leader}},
-      {"res", {need::dead | need::not_jailed, "Not now!"}},
+      {"res", {need::dead, "Not now!"}},
       {"trade", {need::alive | need::out_of_stocks, "The dead cannot trade!"}},
       {"taccept", {need::alive | need::out_of_stocks, "The dead cannot trade!"}},
       {"dotrade", {need::alive | need::out_of_stocks, "The dead cannot trade!"}},

@@ -25,11 +25,77 @@ using talk::Lines;
 // when the square still is); "feature x y type value dest_x dest_y" adds that feature to the
 // square of Riverford; "sendonentry level" has the script that loads that level (5, the
 // card room above the inn, or 9, a cellar) send the player who typed it on to the reset
-// level, as a level's script may.
+// level, as a level's script may. "at x y level" tells the code of the creature on the
+// square ("M creature 542"), or "M nobody"; "tile x y code" lays that tile on the square of
+// Riverford; "lasso" makes the player a ranger of level 10 who knows Lasso, his energy
+// full; "headshot" has a villager on the jail's doorstep (33,24) shoot at a rat two
+// squares east of him in the jail's corridor (35,24) until a shot strikes it (a struck
+// creature bleeds), and tells where the rat is then ("M struck at 35 24"); "raise" casts
+// Raise Dead for the player three times at no cost, and tells how many skeletons rose
+// ("M raised 0"); "zombie" lays a corpse at his feet and casts Resurrection on it three
+// times at no cost, and tells how many zombies rose (beside him, who stands on it).
 const char* const FORCED_MOVES_SCRIPT = R"(
 local forced_moves_player_script = player_script
 local sent_on_entry = {}
+local function carrying_words(id, text)
+  local ax, ay, alevel = string.match(text, '^at (%d+) (%d+) (%d+)')
+  if ax then
+    local there = get_sent_ptr_xyz(tonumber(ax), tonumber(ay), tonumber(alevel))
+    send_message(id, there and ("creature " .. there.code) or "nobody")
+    return true
+  end
+  local tx, ty, tile = string.match(text, '^tile (%d+) (%d+) (%d+)')
+  if tx then
+    get_map_ptr(1):set_tile(tonumber(tx), tonumber(ty), tonumber(tile))
+    send_message(id, "tile")
+    return true
+  end
+  local p = get_player_ptr(id)
+  if text == "lasso " then
+    p.cls = sc:get_class_nr(string.byte("g"))
+    p.lvl = 10
+    p.energy = 100
+    p:learn_spell("lasso")
+    send_message(id, "lasso")
+  elseif text == "headshot " then
+    local shooter = spawn_at(0x200, 33, 24, 1, false)
+    local rat = spawn_at(0x210, 35, 24, 1, false)
+    if not shooter or not rat then
+      send_message(id, "no creatures")
+      return true
+    end
+    shooter.immobile = true
+    rat.immobile = true
+    for _ = 1, 200 do
+      shooter.hp = 1000
+      rat.hp = 1000
+      ability_headshot("headshot", shooter, rat, false, rat.x, rat.y, "")
+      if rat:get_health(HN_WOUNDED) > 0 then
+        send_message(id, "struck at " .. rat.x .. " " .. rat.y)
+        return true
+      end
+    end
+    send_message(id, "never struck")
+  elseif text == "raise " then
+    local raised = 0
+    for _ = 1, 3 do
+      if not spell_summon("raisedead", p, nil, true, p.x, p.y, "212@60") then raised = raised + 1 end
+    end
+    send_message(id, "raised " .. raised)
+  elseif text == "zombie " then
+    local raised = 0
+    for _ = 1, 3 do
+      get_map_ptr(p.map_level):add_item(p.x, p.y, 1, Item(0x10a))
+      if not spell_resurrect("ac", p, nil, true, p.x, p.y, "") then raised = raised + 1 end
+    end
+    send_message(id, "raised " .. raised)
+  else
+    return false
+  end
+  return true
+end
 function player_script(id, text)
+  if carrying_words(id, text) then return end
   local x, y, level = string.match(text, '^block (%d+) (%d+) (%d+)')
   if x then
     x, y, level = tonumber(x), tonumber(y), tonumber(level)
@@ -128,7 +194,10 @@ class OneServer : public ::testing::Test {
 };
 
 const std::string JAILS_ANSWER = std::string("M ") + JAIL_REFUSAL;
-bool told_jails_answer(const Lines& lines) { return std::find(lines.begin(), lines.end(), JAILS_ANSWER) != lines.end(); }
+bool told(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+bool told_jails_answer(const Lines& lines) { return told(lines, JAILS_ANSWER); }
 
 // What a prisoner might leave by: a dungeon rune to the Old Well (level 2), a scroll of
 // Recall (spell 50) and a town portal scroll.
@@ -243,6 +312,31 @@ TEST_F(Jail, AJailOffItsLevelIsLoggedAndTheServerGoesOn) {
   players_.type("Dena", "/rc");
 }
 
+// The cell is the jail's square and the squares around it on the jail's level alone: a
+// prisoner the staff send to another level, onto the square of the jail's x and y there,
+// is put back in the cell; and one who was saved in the cell enters the game on the jail's
+// square once the jail has moved to that square of another level.
+TEST_F(Jail, TheCellIsOnTheJailsLevelAlone) {
+  players_.enter("Dina", "testdm");
+  const int jody = players_.enter("Jody", "tester5");
+  players_.type("Dina", "/jail " + std::to_string(jody));
+  ASSERT_EQ(IN_THE_CELL, position("Jody"));
+  // The Riverlands (level 0) have grass on the jail's square.
+  players_.type("Dina", "/send " + std::to_string(jody) + " 38 24 0");
+  EXPECT_EQ(IN_THE_CELL, position("Jody")) << "sent to the jail's x and y on another level";
+
+  players_.type("Dina", "/jail " + std::to_string(jody));
+  ASSERT_EQ(IN_THE_CELL, position("Jody"));
+  leave("Jody", square_in_file(1, CELL_X, CELL_Y));
+  server_->set_setting("jail", "38,24,0");
+  players_.type("Dina", "/rc");
+  const int back = players_.come_back("Jody", "tester5");
+  const std::string where = back >= 0 ? position("Jody") : "not back";
+  server_->set_setting("jail", "38,24,1");
+  players_.type("Dina", "/rc");
+  EXPECT_EQ("L 0 38 24", where);
+}
+
 using ForcedMoves = OneServer<1>;
 
 // Every square of the cell taken (the staff's creatures on them), a new prisoner shares the
@@ -309,6 +403,70 @@ TEST_F(ForcedMoves, AnOrderGivenDuringAChangeOfLevelWaitsForTheClientsAnswer) {
     // On the reset level, on its bind point or the square it gives way to.
     EXPECT_EQ("L 1 ", position("Finn").substr(0, 4)) << w.how;
   }
+}
+
+using Carrying = OneServer<2>;
+
+// The player file of one who has switched PvP on.
+void pvp_on(std::string& file) {
+  const size_t at = file.find("\nPVP=0\n");
+  if (at != std::string::npos) file.replace(at, 7, "\nPVP=1\n");
+}
+const std::string LASSO_FAILED = "M Lasso failed!";
+// Lasso (spell 53) aimed at whoever stands on (x, y).
+std::string lasso_at(int x, int y) { return "M 53 1 " + std::to_string(x) + " " + std::to_string(y) + " -1 1000"; }
+
+// Nothing that moves another creature carries it through the jail's wall, whoever casts it:
+// Lasso pulls a player beside its caster on the open road, but a prisoner's Lasso brings
+// neither a free player on the road before the jail nor a strongbox in its corridor into
+// the cell, and with a doorway broken into the cell's wall, through which the player could
+// walk, still does not bring him in; a headshot throws a rat in the corridor no farther
+// than the wall; and in a full cell Raise Dead calls up no skeleton beyond its wall, nor
+// does a corpse raised there rise beyond it.
+TEST_F(Carrying, NothingCarriesACreatureThroughTheCellsWall) {
+  players_.enter("Dora", "testdm");
+  const int pim = players_.enter_at("Pim", "tester1", 1, 30, 24, pvp_on);
+  const std::string rex = std::to_string(players_.enter_at("Rex", "tester2", 1, 33, 24, pvp_on));
+  ASSERT_EQ((Lines{"M /lasso ", "M lasso"}), players_.type("Pim", "/lasso"));
+  ASSERT_EQ("L 1 33 24", position("Rex"));
+  const Lines pulled = say("Pim", lasso_at(33, 24));
+  ASSERT_EQ("L 1 31 24", position("Rex")) << "Lasso pulls on the open road\n" << testing::PrintToString(pulled);
+
+  players_.type("Dora", "/send " + rex + " 33 24 1");
+  players_.type("Dora", "/jail " + std::to_string(pim));
+  ASSERT_EQ(IN_THE_CELL, position("Pim"));
+  ASSERT_EQ("L 1 33 24", position("Rex"));
+  EXPECT_TRUE(told(say("Pim", lasso_at(33, 24)), LASSO_FAILED));
+  EXPECT_EQ("L 1 33 24", position("Rex")) << "a free player pulled into the cell";
+
+  ASSERT_EQ((Lines{"M /block 35 23 1", "M taken"}), players_.type("Dora", "/block 35 23 1"));
+  EXPECT_TRUE(told(say("Pim", lasso_at(35, 23)), LASSO_FAILED));
+  EXPECT_EQ((Lines{"M /at 35 23 1", "M creature 542"}), players_.type("Dora", "/at 35 23 1"));
+  EXPECT_EQ((Lines{"M /at 37 23 1", "M nobody"}), players_.type("Dora", "/at 37 23 1"));
+
+  // A doorway of stone floor (46) in the wall west of the jail's square, walled up again
+  // (35) after the cast.
+  ASSERT_EQ((Lines{"M /tile 36 24 46", "M tile"}), players_.type("Dora", "/tile 36 24 46"));
+  say("Pim", lasso_at(33, 24));
+  players_.type("Dora", "/tile 36 24 35");
+  int x = -1, y = -1;
+  ASSERT_TRUE(square_on_town("Rex", x, y)) << position("Rex");
+  EXPECT_FALSE(in_the_cell(x, y)) << "a free player pulled through the doorway into the cell: " << x << "," << y;
+
+  players_.type("Dora", "/send " + rex + " 30 20 1");
+  EXPECT_EQ((Lines{"M /headshot ", "M struck at 35 24"}), players_.type("Dora", "/headshot"));
+
+  // Pim on the west square of the cell, every other square of it taken.
+  block("Dora", {{37, 23}, {38, 23}, {39, 23}, {39, 24}, {37, 25}, {38, 25}, {39, 25}});
+  players_.type("Dora", "/send " + std::to_string(pim) + " 37 24 1");
+  ASSERT_EQ("L 1 37 24", position("Pim"));
+  block("Dora", {{CELL_X, CELL_Y}});
+  const Lines raised = players_.type("Pim", "/raise");
+  EXPECT_TRUE(told(raised, "M raised 0")) << testing::PrintToString(raised);
+  EXPECT_TRUE(told(raised, "M Summoning failed!")) << testing::PrintToString(raised);
+  const Lines zombies = players_.type("Pim", "/zombie");
+  EXPECT_TRUE(told(zombies, "M raised 0")) << testing::PrintToString(zombies);
+  EXPECT_TRUE(told(zombies, "M Science experiment failed!")) << testing::PrintToString(zombies);
 }
 
 }  // namespace

@@ -107,10 +107,10 @@ TEST_F(SettingsCommands, SwitchesOfTheCharacter) {
                                 "too late for you to go LOTL!"}),
             type("Bert", "/lotl 1"));
 
-  // Dead in jail, he must wait; dead and free, he asks to come back.
+  // Dead, he asks to come back, in jail (where he comes back in the cell) as out of it.
   lua("Bert", "p.hp = 0 p:set_health(26, 60)");
-  EXPECT_EQ((Lines{"M /res ", "M Not now!"}), type("Bert", "/res"));
-  lua("Bert", "p:set_health(26, 0)");
+  EXPECT_TRUE(has_line_starting(raw("Bert", "/res"), "r")) << server_.log();
+  lua("Bert", "p.hp = 0 p:set_health(26, 0)");
   EXPECT_TRUE(has_line_starting(raw("Bert", "/res"), "r")) << server_.log();
 }
 

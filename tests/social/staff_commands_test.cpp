@@ -263,6 +263,72 @@ TEST_F(StaffCommands, TheEndOfATermAndTheResetFreeAPrisonerWhoseClientNeverFollo
   EXPECT_NE(std::string::npos, leave_and_read_file("Bodo", square).find(square));
 }
 
+// A prisoner who dies in the cell is not held there for ever: his term runs on while he is
+// dead; he rises at once, as any dead player may, in the cell, his term running on; and
+// dead again, once his term is over the jail lets him go and he rises where a free player
+// rises.
+TEST_F(StaffCommands, APrisonerWhoDiesInJailRisesInTheCellAndGoesFreeWhenHisTermEnds) {
+  players_.enter("Drew", "testdm");
+  const std::string m = std::to_string(players_.enter("Mort", "tester5"));
+  // Drew leaves the reset level's bind point free for Mort.
+  players_.type("Drew", "/tele 20 12");
+  players_.type("Drew", "/jail " + m);
+  ASSERT_EQ(IN_THE_CELL, position("Mort"));
+  auto term = [&] {
+    const std::string probed = players_.probe("Mort");
+    const size_t at = probed.find(" jailed=");
+    return at == std::string::npos ? -1 : std::atoi(probed.c_str() + at + 8);
+  };
+  // Seconds of the server's clock, each seen through a line of Drew's.
+  auto pass_seconds = [&](int n) {
+    for (int second = 0; second < n; ++second) {
+      if (!clock_->advance(1000)) return false;
+      talk::heard(players_.client("Drew"), "Drew");
+    }
+    return true;
+  };
+  players_.type("Mort", "/jailfor 100");
+  players_.type("Drew", "/kill " + m);
+  ASSERT_TRUE(has(received("Mort"), "M " + RED + "You have died! Press Alt-F1 to resurrect.")) << "he did not die";
+
+  const int dead_at = term();
+  ASSERT_TRUE(pass_seconds(4));
+  const int later = term();
+  EXPECT_LT(later, dead_at) << "the term waits while he is dead";
+  EXPECT_GT(later, 0);
+
+  const Lines rose = players_.lines("Mort", "/res");
+  EXPECT_FALSE(has(rose, "M Not now!")) << testing::PrintToString(rose);
+  EXPECT_TRUE(has(rose, "r")) << "he did not rise\n" << testing::PrintToString(rose);
+  // He arrives in the cell, and nowhere else first (the level's line names his square).
+  Lines arrivals;
+  for (const std::string& l : rose)
+    if (l.rfind("K ", 0) == 0) arrivals.push_back(l);
+  ASSERT_EQ(1u, arrivals.size()) << testing::PrintToString(rose);
+  EXPECT_EQ(0u, arrivals[0].find("K 0 1 1 38 24 ")) << arrivals[0];
+  EXPECT_EQ(IN_THE_CELL, position("Mort"));
+  EXPECT_GT(term(), 0) << "risen, he is still a prisoner";
+
+  players_.type("Mort", "/jailfor 3");
+  players_.type("Drew", "/kill " + m);
+  std::string freed;
+  for (int second = 0; second < 10 && freed.empty(); ++second) {
+    ASSERT_TRUE(pass_seconds(1));
+    for (const std::string& l : received("Mort"))
+      if (l.rfind("L ", 0) == 0) freed = l;
+  }
+  ASSERT_FALSE(freed.empty()) << "his term never ran out while he was dead";
+  EXPECT_NE(IN_THE_CELL, freed);
+  EXPECT_EQ(0, term());
+  const Lines risen = talk::say(players_.client("Mort"), "Mort", "^ d");
+  EXPECT_TRUE(has(risen, "r")) << testing::PrintToString(risen);
+  int x = -1, y = -1;
+  EXPECT_EQ(2, std::sscanf(position("Mort").c_str(), "L 1 %d %d", &x, &y));
+  EXPECT_FALSE(in_the_cell(x, y)) << x << "," << y;
+  // The fight's cool-off of the staff's blow runs out: he then leaves the game at once.
+  ASSERT_TRUE(pass_seconds(12));
+}
+
 TEST_F(StaffCommands, TheDungeonMasterLogsEveryWordAndKicksThroughTheGameMasterSet) {
   players_.enter("Dana", "testdm");
   const int victim = players_.enter("Vic", "tester2");
