@@ -59,9 +59,10 @@ const KeyRule kKeys[] = {
     {Server, "server_id", Kind::Text}, {Server, "delete_logfile_on_load", Kind::Flag},
     {Server, "single_player", Kind::Flag}, {Server, "spawner_kickstarts", Kind::Int},
     {Server, "trace", Kind::Flag}, {Server, "trace_password", Kind::Any},
-    {Server, "db_password", Kind::Any}, {Server, "dm_passwd", Kind::Text},
+    {Server, "db_password", Kind::Any}, {Server, "dm_passwd", Kind::Any},
     {Server, "private_database", Kind::Flag}, {Server, "private_database_password", Kind::Any},
     {Server, "dm_only", Kind::Flag}, {Server, "disable_creation", Kind::Flag},
+    {Server, "log_budget_keys", Kind::Int},
     {Server, "ban_file_path", Kind::Text}, {Server, "passwd_file", Kind::Any},
     {Server, "scripts2", Kind::Any}, {Server, "jail", Kind::Text},
     // character rules
