@@ -145,6 +145,7 @@ class BudgetTable {
     for (Entry& e : order_) close_minutes(e.key, e.budget, true);
     index_.clear();
     order_.clear();
+    swept_s_ = -1;
   }
 
   size_t size() const { return order_.size(); }
