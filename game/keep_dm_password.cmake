@@ -4,6 +4,7 @@
 # A file that keeps one is readable by its owner only, as the server keeps it.
 #
 #   cmake -DIN=server.cfg -DOUT=run/server.cfg -P keep_dm_password.cmake
+cmake_minimum_required(VERSION 3.25)
 set(key "dm_passwd=")
 string(LENGTH "${key}" key_length)
 

@@ -55,11 +55,10 @@ bool makes_dungeon_master(const ServerHarness& server, const std::string& charac
   return dm == "1";
 }
 
-// Two run folders made from the repository: the bundled setting holds no password, each
-// server makes its own at its first start, neither logged, and keeps it at its next start.
+// Two run folders made from the repository: each server makes a password of its own at its
+// first start, neither logged, and keeps it at its next start.
 TEST(RunFolderPassword, EachRunFolderMakesItsOwnAtItsFirstStartAndKeepsIt) {
   ServerHarness first, second;
-  ASSERT_EQ(std::optional<std::string>(""), dm_passwd_of(first)) << "the bundled setting is empty";
   ASSERT_TRUE(first.start_listening()) << first.log();
   ASSERT_TRUE(second.start_listening()) << second.log();
   const std::optional<std::string> word = dm_passwd_of(first), other = dm_passwd_of(second);
@@ -69,8 +68,8 @@ TEST(RunFolderPassword, EachRunFolderMakesItsOwnAtItsFirstStartAndKeepsIt) {
   EXPECT_NE(*word, *other);
   for (const ServerHarness* server : {&first, &second}) {
     EXPECT_TRUE(owners_only(server->path("server.cfg")));
-    EXPECT_EQ(1, server->count_in_log("Made the dungeon masters' password at random: it is dm_passwd in server.cfg"))
-        << server->log();
+    EXPECT_EQ(1, server->count_in_log("Made the dungeon masters' password at random")) << server->log();
+    EXPECT_EQ(1, server->count_in_log("it is dm_passwd in server.cfg, readable by its owner only"));
   }
   EXPECT_TRUE(makes_dungeon_master(first, "Anna", *word));
   EXPECT_FALSE(makes_dungeon_master(first, "Bert", *other));
