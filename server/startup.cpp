@@ -31,7 +31,9 @@
 #include "server/run_folder_lock.h"
 #include "server/script_host.h"
 #include "server/view_seams.h"
+#include "services/dm_password.h"
 #include "services/game_clock.h"
+#include "services/player_log_budget.h"
 #include "services/server_flags.h"
 #include "services/server_levels.h"
 #include "services/server_state.h"
@@ -200,6 +202,12 @@ bool open_listening_socket() {
   return true;
 }
 
+// The peers' budgets keep apart as many accounts, and addresses, as the setting says.
+void size_budget_tables() {
+  const int keys = server_config.get_int("log_budget_keys");
+  set_log_budget_keys(keys > 0 ? static_cast<size_t>(keys) : LOG_BUDGET_KEYS);
+}
+
 }  // namespace
 
 int start_up_settings(int argc, char** argv) {
@@ -218,6 +226,8 @@ int start_up_settings(int argc, char** argv) {
     return 1;
   }
   if (server_config.is_true("delete_logfile_on_load")) std::remove(current_log_file_name().c_str());
+  keep_dm_password();
+  size_budget_tables();
   start_clock = is_turn_based() ? 0 : platform::now_ms();
   start_game_clock();
   load_server_flags();

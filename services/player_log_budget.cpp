@@ -4,12 +4,15 @@
 #include <cstdarg>
 #include <cstdint>
 #include <iterator>
+#include <list>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "common/id_pool.h"
 #include "common/log.h"
 #include "common/log_gate.h"
+#include "common/net/loopback.h"
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "services/staff_lists.h"
@@ -39,11 +42,6 @@ struct Budget {
   RecordMinute records;
 };
 
-// The budgets by key ("account <name>", "address <ip>"); past LOG_BUDGET_KEYS new keys
-// share the entry of SHARED_KEY.
-std::unordered_map<std::string, Budget> budgets;
-constexpr const char* SHARED_KEY = "the peers past the table's bound";
-
 // The slot whose lines the log's gate counts now (-1: none, the line is the server's own).
 // Only the main loop's thread handles peers.
 thread_local int current_peer = -1;
@@ -61,12 +59,6 @@ std::string key_of(int id) {
 }
 
 bool is_address(const std::string& key) { return key.rfind("address ", 0) == 0; }
-
-Budget& budget_of(const std::string& key) {
-  if (auto it = budgets.find(key); it != budgets.end()) return it->second;
-  if (budgets.size() >= LOG_BUDGET_KEYS) return budgets[SHARED_KEY];
-  return budgets[key];
-}
 
 // The summaries are the server's own lines, whoever's line closed the minute.
 void close_log_minute(const std::string& key, Minute& m) {
@@ -109,6 +101,89 @@ void close_dm_tries_minute(const std::string& key, Minute& m) {
     writelog("%s: %d tries of the dungeon masters' password refused this minute", key.c_str(), m.left_out);
   m = Minute();
 }
+
+// Closes each minute of the budget that has ended, or every one of them; whether one is
+// still open.
+bool close_minutes(const std::string& key, Budget& b, bool all) {
+  if (all || b.log.over()) close_log_minute(key, b.log);
+  if (all || b.chat.over()) close_chat_minute(key, b.chat);
+  if (all || b.emote.over()) close_emote_minute(key, b.emote);
+  if (all || b.records.over()) close_record_minute(key, b.records);
+  if (all || b.rows.over()) close_rows_minute(key, b.rows);
+  if (all || b.dm_tries.over()) close_dm_tries_minute(key, b.dm_tries);
+  return b.log.open() || b.chat.open() || b.emote.open() || b.records.open() || b.rows.open() || b.dm_tries.open();
+}
+
+// The budgets of one kind of keys (the accounts, or the addresses), each key's its own, at
+// most `capacity` of them. When it is full, the keys whose minutes have all ended make room,
+// and past them the key used longest ago: its minutes end early (what they left out told).
+// Addresses and accounts have a table each, so that a peer who comes from more addresses
+// than the table holds only ever crowds out addresses, his own first, and never the
+// accounts' budgets, which a peer cannot make more of than the accounts he can log in to.
+class BudgetTable {
+ public:
+  Budget& of(const std::string& key) {
+    if (auto found = index_.find(key); found != index_.end()) {
+      // The most recently used first: the last is the one to make room.
+      order_.splice(order_.begin(), order_, found->second);
+      return found->second->budget;
+    }
+    if (order_.size() >= capacity_) make_room();
+    order_.push_front(Entry{key, Budget()});
+    index_.emplace(order_.front().key, order_.begin());
+    return order_.front().budget;
+  }
+
+  // Each minute that has ended closed; the keys with none open leave.
+  void close_ended() {
+    for (auto it = order_.begin(); it != order_.end();)
+      it = close_minutes(it->key, it->budget, false) ? std::next(it) : erase(it);
+    swept_s_ = curr_s;
+  }
+
+  void forget_all() {
+    for (Entry& e : order_) close_minutes(e.key, e.budget, true);
+    index_.clear();
+    order_.clear();
+    swept_s_ = -1;
+  }
+
+  size_t size() const { return order_.size(); }
+  void set_capacity(size_t keys) { capacity_ = std::max(keys, LEAST_LOG_BUDGET_KEYS); }
+
+ private:
+  struct Entry {
+    std::string key;
+    Budget budget;
+  };
+  using Order = std::list<Entry>;
+
+  void make_room() {
+    // The minutes end by the second: one sweep a second finds every key that has ended.
+    if (swept_s_ != curr_s) close_ended();
+    while (!order_.empty() && order_.size() >= capacity_) {
+      close_minutes(order_.back().key, order_.back().budget, true);
+      erase(std::prev(order_.end()));
+    }
+  }
+
+  Order::iterator erase(Order::iterator it) {
+    index_.erase(it->key);
+    return order_.erase(it);
+  }
+
+  Order order_;  // the most recently used first
+  // The keys' entries, by the key each entry holds (a list's elements stay where they are).
+  std::unordered_map<std::string_view, Order::iterator> index_;
+  size_t capacity_ = LOG_BUDGET_KEYS;
+  int64_t swept_s_ = -1;
+};
+
+BudgetTable accounts_budgets, addresses_budgets;
+
+BudgetTable& table_of(const std::string& key) { return is_address(key) ? addresses_budgets : accounts_budgets; }
+
+Budget& budget_of(const std::string& key) { return table_of(key).of(key); }
 
 // The minute the line falls in, begun when none is open.
 template <class M>
@@ -252,7 +327,8 @@ struct TriesMinute {
 };
 
 // The minutes of wrong tries the slot's player counts against: his account's (once known)
-// and his address's.
+// and his address's, unless it is this computer's, which every player of a server on it
+// has (his account's bound him all the same).
 std::vector<TriesMinute> dm_tries_minutes(int id) {
   const Player& p = player_table[id];
   std::vector<TriesMinute> out;
@@ -260,9 +336,11 @@ std::vector<TriesMinute> dm_tries_minutes(int id) {
     const std::string key = key_of(id);
     out.push_back({&current(key, budget_of(key).dm_tries, close_dm_tries_minute), DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE});
   }
-  // The table's elements stay where they are while it grows.
-  const std::string key = address_key(p);
-  out.push_back({&current(key, budget_of(key).dm_tries, close_dm_tries_minute), DM_PASSWORD_TRIES_PER_ADDRESS_MINUTE});
+  if (out.empty() || !is_loopback_address(p.ip)) {
+    // The addresses' table is not the accounts': the account's minute stays where it is.
+    const std::string key = address_key(p);
+    out.push_back({&current(key, budget_of(key).dm_tries, close_dm_tries_minute), DM_PASSWORD_TRIES_PER_ADDRESS_MINUTE});
+  }
   return out;
 }
 
@@ -288,30 +366,18 @@ void count_wrong_dm_password(int id) {
 }
 
 void close_player_log_minutes() {
-  for (auto it = budgets.begin(); it != budgets.end();) {
-    Budget& b = it->second;
-    if (b.log.over()) close_log_minute(it->first, b.log);
-    if (b.chat.over()) close_chat_minute(it->first, b.chat);
-    if (b.emote.over()) close_emote_minute(it->first, b.emote);
-    if (b.records.over()) close_record_minute(it->first, b.records);
-    if (b.rows.over()) close_rows_minute(it->first, b.rows);
-    if (b.dm_tries.over()) close_dm_tries_minute(it->first, b.dm_tries);
-    const bool open =
-        b.log.open() || b.chat.open() || b.emote.open() || b.records.open() || b.rows.open() || b.dm_tries.open();
-    it = open ? std::next(it) : budgets.erase(it);
-  }
+  accounts_budgets.close_ended();
+  addresses_budgets.close_ended();
 }
 
 void forget_log_budgets() {
-  for (auto& [key, b] : budgets) {
-    close_log_minute(key, b.log);
-    close_chat_minute(key, b.chat);
-    close_emote_minute(key, b.emote);
-    close_record_minute(key, b.records);
-    close_rows_minute(key, b.rows);
-    close_dm_tries_minute(key, b.dm_tries);
-  }
-  budgets.clear();
+  accounts_budgets.forget_all();
+  addresses_budgets.forget_all();
 }
 
-size_t log_budget_count() { return budgets.size(); }
+size_t log_budget_count() { return accounts_budgets.size() + addresses_budgets.size(); }
+
+void set_log_budget_keys(size_t keys) {
+  accounts_budgets.set_capacity(keys);
+  addresses_budgets.set_capacity(keys);
+}

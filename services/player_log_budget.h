@@ -6,8 +6,13 @@
 //
 // A budget belongs to the account a peer has logged in with, and before that to his
 // address, never to his connection: logging in again, or connecting again, finds the
-// minute as it was left. The table of budgets is bounded: a key holds its entry while its
-// minute is open, and once the table is full new keys share one entry.
+// minute as it was left. A budget is never shared between two keys. The tables of budgets
+// are bounded, one for the accounts and one for the addresses: a key holds its entry while
+// its minute is open; once a table is full, the keys whose minutes have ended make room,
+// and past them the key of that kind used longest ago (its minutes end early, what they
+// left out told), so that a peer coming from more addresses than the table holds crowds out
+// only addresses, his own first, and a player who has not spent his own budget is never
+// refused or silenced for what others did.
 //
 // Each budget holds two kinds of lines a minute:
 // - log lines: every line the server writes while it handles what the peer sent or did
@@ -38,11 +43,14 @@
 //   right or wrong, is refused unheard until that minute ends, so that the password cannot
 //   be guessed at the pace of a loop. Each wrong try is a record naming the character, the
 //   account and the address (the budget bounds them); the tries refused are counted, and
-//   told when the minute ends. An address of this computer is bounded like any other: one
-//   who can reach the server from it can make accounts there without bound.
+//   told when the minute ends. An address of this computer is every local player's: it has
+//   no bound of tries (as it has none of new characters), or one player's wrong words would
+//   cost every other his try; his account's bound holds all the same, and only the
+//   operator makes accounts.
 #include <cstddef>
 #include <string>
 
+#include "common/id_pool.h"
 #include "common/strings.h"
 
 // The log lines of a budget's minute, and their bytes (a peer can make a line long).
@@ -66,8 +74,11 @@ inline constexpr int DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE = 5;
 inline constexpr int DM_PASSWORD_TRIES_PER_ADDRESS_MINUTE = 10;
 inline constexpr const char* DM_PASSWORD_TRIES_SPENT_NOTICE =
     "Too many wrong dungeon-master passwords: try again in a minute.";
-// How many accounts and addresses the table keeps apart at once.
+// How many accounts, and how many addresses, the tables keep apart at once, unless the
+// setting log_budget_keys of server.cfg, read at start, says otherwise (set_log_budget_keys).
 inline constexpr size_t LOG_BUDGET_KEYS = 1024;
+// The fewest a table holds: the peers connected at once each find room.
+inline constexpr size_t LEAST_LOG_BUDGET_KEYS = MAX_PLAYERS;
 inline constexpr const char* CHAT_DROPPED_NOTICE = "You are speaking too much: what you say is not sent for now.";
 
 // While it lives, the log lines the server writes count against the budget of the peer in
@@ -99,11 +110,12 @@ bool take_record_line(int id, size_t bytes);
 // the budget false, and he is told.
 bool take_database_row(int id);
 // Whether the player in slot `id` may try the dungeon masters' password now: false while his
-// account or his address has spent its wrong tries of the minute (the try is then counted
-// as refused).
+// account or his address (one not of this computer) has spent its wrong tries of the minute
+// (the try is then counted as refused).
 bool may_try_dm_password(int id);
 // A wrong try of the dungeon masters' password from the player in slot `id`: it counts
-// against his account's and his address's minutes, and the log names them.
+// against his account's and his address's minutes (as may_try_dm_password), and the log
+// names them.
 void count_wrong_dm_password(int id);
 // Whether a line of speech of that many bytes from the player in slot `id` may reach
 // others; past the budget false (and the player told, once a minute).
@@ -116,5 +128,8 @@ bool take_emote_line(int id, size_t bytes);
 void close_player_log_minutes();
 // Every budget closed (what was left out told) and the table emptied: for a new world.
 void forget_log_budgets();
-// How many budgets the table holds now.
+// How many budgets the tables hold now.
 size_t log_budget_count();
+// How many accounts, and how many addresses, the tables keep apart from now on (at least
+// LEAST_LOG_BUDGET_KEYS); a full table makes room at its next new key.
+void set_log_budget_keys(size_t keys);

@@ -18,9 +18,9 @@
 #include "platform/clock.h"
 #include "platform/process_list.h"
 #include "platform/process_spawn.h"
-#include "platform/secure_random.h"
 #include "platform/textfile.h"
 #include "server/database/database_login.h"
+#include "services/secret_setting.h"
 
 namespace {
 
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 constexpr const char* LOGIN = "drel";
 constexpr const char* DATABASE_NAME = "drel";
 constexpr const char* PASSWORD_SETTING = "private_database_password";
-constexpr size_t PASSWORD_BYTES = 16;
 constexpr const char* SCHEMA_FILE = "db/schema.sql";
 // Making the data folder takes seconds, more on a busy machine; a start far less.
 constexpr int64_t READY_TIMEOUT_MS = 180000;
@@ -178,29 +177,7 @@ bool private_database_wanted() {
   return server_config.is_true("private_database") && server_config.get("db_password").empty();
 }
 
-bool prepare_private_database_settings(std::string& reason) {
-  // The file holds a password from now on.
-  server_config.private_file = true;
-  std::string password = server_config.get(PASSWORD_SETTING);
-  const std::string& file = server_config.get_file_name();
-  std::error_code ec;
-  const bool owners_only = (fs::status(file, ec).permissions() & (fs::perms::group_all | fs::perms::others_all)) ==
-                           fs::perms::none;
-  if (!password.empty() && owners_only) return true;
-  if (password.empty()) {
-    const std::optional<std::string> made = platform::random_hex(PASSWORD_BYTES);
-    if (!made) {
-      reason = "no password could be made";
-      return false;
-    }
-    password = *made;
-  }
-  if (!server_config.store_in_file(PASSWORD_SETTING, password)) {
-    reason = "its password could not be stored in " + file;
-    return false;
-  }
-  return true;
-}
+bool prepare_private_database_settings(std::string& reason) { return keep_secret_setting(PASSWORD_SETTING, reason); }
 
 PrivateDatabase::PrivateDatabase(std::string folder, std::string password)
     : folder_(std::move(folder)), password_(std::move(password)) {

@@ -6,6 +6,7 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "common/message_colours.h"
+#include "common/net/loopback.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
@@ -126,10 +127,6 @@ bool parse_ban_line(std::string_view line, BanLine& out) {
 bool has_machine_id(const std::string& machine_id) {
   // The client writes its machine as a hexadecimal number; 0 (or no number) is none.
   return parse_hex(machine_id) != 0;
-}
-
-bool is_loopback_address(const std::string& address) {
-  return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
 BanMatch match_ban_line(const BanLine& line, const std::string& account, const std::string& address,

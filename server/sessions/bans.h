@@ -26,9 +26,6 @@ struct BanLine {
 // False for a line that is skipped (empty, or a comment).
 bool parse_ban_line(std::string_view line, BanLine& out);
 
-// 127.0.0.0/8, ::1 (also written as an IPv4-mapped address).
-bool is_loopback_address(const std::string& address);
-
 // Which identifiers of a player a ban line matches. An empty field matches nothing; the
 // address never matches a loopback address; the account compares exactly; the machine
 // compares ignoring capitals and only for a machine identification that names a machine

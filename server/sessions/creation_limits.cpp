@@ -5,9 +5,9 @@
 #include <map>
 
 #include "common/config.h"
+#include "common/net/loopback.h"
 #include "common/strings.h"
 #include "platform/clock.h"
-#include "server/sessions/bans.h"
 
 namespace {
 

@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                   s.set_setting("dm_passwd", "x");
                 },
                 [] { return new_warrior("Anna"); }, "C9", ""},
-        // An empty setting lets no password make a dungeon master.
+        // An empty setting has the server make a password at random: no word a client
+        // guesses makes a dungeon master.
         Refusal{"EmptyDmPasswordSetting",
                 [](ServerHarness& s) {
                   s.set_setting("dm_only", "1");

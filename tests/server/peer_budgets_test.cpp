@@ -405,4 +405,56 @@ TEST_F(PeerBudgets, ALoginLoopGrowsTheLogByABoundedAmountAMinute) {
   EXPECT_EQ(static_cast<size_t>(leavings), records_of(server, "Anna").leavings);
 }
 
+// Far more keys than the tables of budgets hold (each wrong-password login opens one for its
+// address, from an address of its own: 127.0.0.0/8 is all this computer's), then the
+// players: each still has a budget of his own. A guesser's wrong words leave the right word
+// of another working, and a talker past his budget of speech leaves another player's line
+// heard.
+class CrowdedBudgetTables : public ::testing::Test {
+ protected:
+  static constexpr int TABLE_KEYS = 16;
+  static constexpr const char* SECRET = "crowded-dm-word";
+  void SetUp() override {
+    server.set_setting("log_budget_keys", std::to_string(TABLE_KEYS));
+    server.set_setting("dm_passwd", SECRET);
+    ASSERT_TRUE(server.start_listening()) << server.log();
+  }
+  ServerHarness server;
+};
+
+TEST_F(CrowdedBudgetTables, AGuesserLocksNobodyOutAndATalkerSilencesNobody) {
+  for (int i = 1; i <= 3 * TABLE_KEYS; ++i) {
+    TestClient peer;
+    peer.source_address = "127.0.2." + std::to_string(i);
+    ASSERT_EQ("C3", peer.log_in(server.port(), LoginWords::existing("tester1", "wrong-pw", "Anna")))
+        << peer.source_address << "\n" << server.log();
+  }
+  ASSERT_EQ(3 * TABLE_KEYS, server.count_in_log("Connection from 127.0.2.")) << "each from its own address";
+
+  TestClient guesser, master, talker, listener;
+  enter(guesser, server, "tester1", "Anna", true);
+  enter(master, server, "tester2", "Bert", true);
+  enter(talker, server, "tester3", "Cy", true);
+  enter(listener, server, "tester4", "Dan", true);
+  ASSERT_TRUE(served(guesser, "Anna", "ready"));
+  ASSERT_TRUE(served(master, "Bert", "ready"));
+  ASSERT_TRUE(served(talker, "Cy", "ready"));
+  ASSERT_TRUE(served(listener, "Dan", "ready"));
+
+  for (int i = 0; i < DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE + 1; ++i) guesser.send("T /setdm 1 wrong");
+  EXPECT_EQ(1u, heard_until_mark(guesser, "Anna", "guessed", DM_PASSWORD_TRIES_SPENT_NOTICE)) << "his own are spent";
+  master.send(std::string("T /setdm 1 ") + SECRET);
+  EXPECT_EQ(1u, heard_until_mark(master, "Bert", "tried", "DM on!")) << server.log();
+  EXPECT_EQ(0u, heard_until_mark(master, "Bert", "told", DM_PASSWORD_TRIES_SPENT_NOTICE));
+
+  const std::string words(100, 's');
+  for (int i = 0; i < PLAYER_CHAT_LINES_PER_MINUTE + 20; ++i) talker.send("T " + words);
+  EXPECT_EQ(1u, heard_until_mark(talker, "Cy", "talked", CHAT_DROPPED_NOTICE)) << "his own are spent";
+  EXPECT_LE(heard_until_mark(listener, "Dan", "listened", words), static_cast<size_t>(PLAYER_CHAT_LINES_PER_MINUTE));
+  listener.send("T one line from Dan");
+  EXPECT_EQ(0u, heard_until_mark(listener, "Dan", "spoke", CHAT_DROPPED_NOTICE));
+  EXPECT_EQ(1u, heard_until_mark(talker, "Cy", "heard", "one line from Dan")) << server.log();
+  EXPECT_EQ(1u, heard_until_mark(guesser, "Anna", "heard", "one line from Dan"));
+}
+
 }  // namespace

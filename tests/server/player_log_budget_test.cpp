@@ -1,8 +1,8 @@
 // What a peer's lines add to the log: the budget of his account (or, before his login, of
 // his address) of lines a minute of the server's clock, then one line once the minute has
 // ended saying how many were left out; the next minute starts with the whole budget. The
-// budget is the account's, whichever slot he speaks from, and the table of budgets keeps
-// to its bound.
+// budget is the account's, whichever slot he speaks from, and the tables of budgets keep
+// to their bound, each key's budget its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,7 +36,10 @@ class PlayerLogBudget : public ::testing::Test {
       player_table[slot].dm = false;
     }
   }
-  ~PlayerLogBudget() override { forget_log_budgets(); }
+  ~PlayerLogBudget() override {
+    forget_log_budgets();
+    set_log_budget_keys(LOG_BUDGET_KEYS);
+  }
 
   SavedGlobal<int64_t> clock_{curr_s};
   SavedGlobal<Player> slot_{player_table[SLOT]}, other_slot_{player_table[OTHER_SLOT]};
@@ -156,23 +159,136 @@ TEST_F(PlayerLogBudget, TheStaffsLinesAreAllWritten) {
   EXPECT_EQ(PLAYER_LOG_LINES_PER_MINUTE + 5, count_of(log_.text(), "staff line"));
 }
 
-// Past the table's bound the new keys share one budget: the table stays bounded, and no
-// key finds a whole budget by crowding the others out.
-TEST_F(PlayerLogBudget, TheTableKeepsToItsBound) {
+// Past the table's bound every key still has a budget of its own: one that spent its lines,
+// its speech and its dungeon-master tries costs no other key anything, however many keys
+// came before them, and the table keeps to its bound.
+TEST_F(PlayerLogBudget, NoTwoKeysShareABudgetPastTheTablesBound) {
+  Player& p = player_table[SLOT];
   for (size_t i = 0; i < LOG_BUDGET_KEYS + 10; ++i) {
-    player_table[SLOT].account_name = "many" + std::to_string(i);
+    p.account_name = "many" + std::to_string(i);
     player_log_text(SLOT, "one line");
   }
-  EXPECT_EQ(LOG_BUDGET_KEYS + 1, log_budget_count());
   EXPECT_EQ(static_cast<int>(LOG_BUDGET_KEYS + 10), count_of(log_.text(), "one line"));
-  for (int i = 0; i < PLAYER_LOG_LINES_PER_MINUTE; ++i) {
-    player_table[SLOT].account_name = "crowd" + std::to_string(i);
-    player_log_text(SLOT, "crowded line");
+  EXPECT_EQ(LOG_BUDGET_KEYS, log_budget_count());
+
+  p.account_name = "spender";
+  for (int i = 0; i < PLAYER_LOG_LINES_PER_MINUTE + 1; ++i) player_log_text(SLOT, "spent line");
+  for (int i = 0; i < PLAYER_CHAT_LINES_PER_MINUTE + 1; ++i) take_chat_line(SLOT, 10);
+  for (int i = 0; i < DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE; ++i) count_wrong_dm_password(SLOT);
+  ASSERT_FALSE(may_try_dm_password(SLOT));
+  for (const char* other : {"newcomer", "many0", "many1033"}) {
+    p.account_name = other;
+    player_log_text(SLOT, std::string("line of ") + other);
+    EXPECT_TRUE(log_.has(std::string("line of ") + other));
+    EXPECT_TRUE(take_chat_line(SLOT, 10)) << other;
+    EXPECT_TRUE(may_try_dm_password(SLOT)) << other;
   }
-  EXPECT_EQ(PLAYER_LOG_LINES_PER_MINUTE - 10, count_of(log_.text(), "crowded line")) << "one budget for the crowd";
+  EXPECT_EQ(PLAYER_LOG_LINES_PER_MINUTE, count_of(log_.text(), "spent line"));
+  EXPECT_EQ(LOG_BUDGET_KEYS + 1, log_budget_count()) << "the accounts' bound, and the one address";
+}
+
+// A peer coming from more addresses than the table holds crowds out addresses only, the one
+// used longest ago first: an account's budget stays spent, and so does the budget of the
+// address used last; the address crowded out had its minute ended early, what it left out
+// told, and starts a whole minute again.
+TEST_F(PlayerLogBudget, AFloodOfAddressesCrowdsOutTheAddressUsedLongestAgoAndNoAccount) {
+  constexpr size_t KEYS = 8;
+  set_log_budget_keys(KEYS);
+  Player& p = player_table[SLOT];
+  for (int i = 0; i < DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE; ++i) count_wrong_dm_password(SLOT);
+  ASSERT_FALSE(may_try_dm_password(SLOT));
+
+  p.account_name.clear();
+  const auto spend_address = [&](const std::string& ip) {
+    p.ip = ip;
+    for (int i = 0; i < ADDRESS_LOG_LINES_PER_MINUTE + 1; ++i) player_log_text(SLOT, "from " + ip);
+  };
+  spend_address("10.1.0.1");
+  for (size_t i = 2; i <= 3 * KEYS; ++i) {
+    p.ip = "10.1.0." + std::to_string(i);
+    player_log_text(SLOT, "flood line");
+  }
+  spend_address("10.1.0.200");
+  EXPECT_LE(log_budget_count(), 2 * KEYS);
+  EXPECT_TRUE(log_.has("address 10.1.0.1: 1 refused or suspect request lines left out of the log this minute"))
+      << "its minute ended as it was crowded out\n" << log_.text();
+  EXPECT_EQ(static_cast<int>(3 * KEYS - 1), count_of(log_.text(), "flood line"));
+
+  p.ip = "10.1.0.200";
+  player_log_text(SLOT, "from 10.1.0.200 again");
+  EXPECT_FALSE(log_.has("from 10.1.0.200 again")) << "the address used last keeps its minute";
+  p.ip = "10.1.0.1";
+  player_log_text(SLOT, "from 10.1.0.1 again");
+  EXPECT_TRUE(log_.has("from 10.1.0.1 again")) << "a whole minute again";
+
+  p.account_name = "tester1";
+  p.ip = "10.0.0.7";
+  EXPECT_FALSE(may_try_dm_password(SLOT)) << "the account's minute was not crowded out";
+}
+
+// When the table is full, the keys whose minutes have ended make room before any key whose
+// minute is open, though those were used longer ago.
+TEST_F(PlayerLogBudget, KeysWhoseMinuteHasEndedMakeRoomFirst) {
+  constexpr size_t KEYS = 8;
+  set_log_budget_keys(KEYS);
+  Player& p = player_table[SLOT];
+  // An address of this computer: the tries count against the accounts alone.
+  p.ip = "127.0.0.1";
+  const auto key = [&](size_t i) { p.account_name = "key" + std::to_string(i); };
+  for (size_t i = 0; i < KEYS / 2; ++i) {
+    key(i);
+    player_log_text(SLOT, "begins the minute");
+  }
+  curr_s = START + PLAYER_LOG_MINUTE_SECONDS / 2;
+  for (size_t i = KEYS / 2; i < KEYS; ++i) {
+    key(i);
+    for (int t = 0; t < DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE; ++t) count_wrong_dm_password(SLOT);
+  }
+  // The first keys used again, after the others: the others were used longest ago.
+  curr_s = START + PLAYER_LOG_MINUTE_SECONDS - 1;
+  for (size_t i = 0; i < KEYS / 2; ++i) {
+    key(i);
+    player_log_text(SLOT, "later in the minute");
+  }
+  curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
+  for (size_t i = KEYS; i < KEYS + KEYS / 2; ++i) {
+    key(i);
+    player_log_text(SLOT, "a new key");
+  }
+  EXPECT_EQ(KEYS, log_budget_count());
+  for (size_t i = KEYS / 2; i < KEYS; ++i) {
+    key(i);
+    EXPECT_FALSE(may_try_dm_password(SLOT)) << "key" << i << " kept its open minute";
+  }
+}
+
+// Wrong dungeon-master passwords count against the account, and against the address only
+// when it is not this computer's: two accounts of one outside address share its tries,
+// while two players of this computer each keep their own.
+TEST_F(PlayerLogBudget, WrongDmTriesCountAgainstTheAccountAndAnAddressNotOfThisComputer) {
+  Player &p = player_table[SLOT], &other = player_table[OTHER_SLOT];
+  other.account_name = "tester2";
+  const auto guess_out = [](int slot) {
+    for (int i = 0; i < DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE; ++i) {
+      EXPECT_TRUE(may_try_dm_password(slot)) << i;
+      count_wrong_dm_password(slot);
+    }
+    EXPECT_FALSE(may_try_dm_password(slot)) << "his account's tries are spent";
+  };
+  guess_out(SLOT);
+  guess_out(OTHER_SLOT);
+  p.account_name = "tester3";
+  EXPECT_FALSE(may_try_dm_password(SLOT)) << "the outside address's tries are spent";
+
   curr_s = START + PLAYER_LOG_MINUTE_SECONDS;
   close_player_log_minutes();
-  EXPECT_EQ(0u, log_budget_count());
+  p.ip = other.ip = "127.0.0.1";
+  p.account_name = "tester1";
+  guess_out(SLOT);
+  guess_out(OTHER_SLOT);
+  p.account_name = "tester3";
+  EXPECT_TRUE(may_try_dm_password(SLOT)) << "this computer's address has no bound of its own";
+  EXPECT_EQ(0, count_of(log_.text(), "address 127.0.0.1: ")) << log_.text();
 }
 
 }  // namespace

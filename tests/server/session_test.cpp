@@ -33,6 +33,14 @@ int count_of(const std::string& text, const std::string& part) {
 
 class Session : public SessionTest {
  protected:
+  // The dungeon masters' password of a test that needs one: its own word (the run folder's
+  // is made at random when its server first starts).
+  std::string own_dm_password() {
+    const std::string word = "session-dm-word";
+    server_config.set("dm_passwd", word);
+    return word;
+  }
+
   // Saves are counted in the trace: every write of a player file opens its scope.
   void trace_saves() {
     trace_path = folder_.path("trace.txt");
@@ -164,7 +172,7 @@ TEST_F(Session, ACharacterHoldsOneSlotOnly) {
   spit("sdat/dms.txt", "tester3\n");
   staff_lists.load();
   LoginWords as_dm = LoginWords::existing("tester3", "tester3-pw", "aNNA");
-  as_dm.dm_password = server_config.get("dm_passwd");
+  as_dm.dm_password = own_dm_password();
   for (const LoginWords& words : {LoginWords::existing(TESTER, TESTER_PW, "Anna"), as_dm}) {
     TestClient second;
     int slot = -1;
@@ -381,7 +389,7 @@ TEST_F(Session, DungeonMasterPasswordNeedsTheLinkOrTheStaffList) {
   enter(owner, new_warrior("Bert", "tester2", "tester2-pw"));
   say(owner, "q", [] { return player_ids.is_free(0); });
   LoginWords words = LoginWords::existing(TESTER, TESTER_PW, "Bert");
-  words.dm_password = server_config.get("dm_passwd");
+  words.dm_password = own_dm_password();
   TestClient stranger;
   EXPECT_EQ("C6", log_in(stranger, words)) << log();
 
@@ -400,7 +408,7 @@ TEST_F(Session, StaffMayLogInWhileAShutdownCountsDown) {
   TestClient player;
   EXPECT_EQ("C9", log_in(player, new_warrior("Anna"))) << log();
   LoginWords words = new_warrior("Anna");
-  words.dm_password = server_config.get("dm_passwd");
+  words.dm_password = own_dm_password();
   TestClient dm;
   EXPECT_EQ("C0", log_in(dm, words)) << log();
 }

@@ -1,15 +1,46 @@
 #include "tests/server/test_client.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 
 #include "common/net/transfer.h"
 #include "platform/sockets.h"
 
+namespace {
+
+// A connection to 127.0.0.1:port from the source address; -1 when it failed.
+int connect_from(const std::string& source, int port) {
+  const int fd = platform::open_tcp_socket();
+  if (fd < 0) return -1;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (platform::bind_ipv4(fd, source.c_str(), 0) != 0 ||
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    platform::close_socket(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool TestClient::connect(int port) {
   closed_ = false;
   queued_.clear();
-  return sock_.skcConnect("127.0.0.1", port) == 0;
+  if (source_address.empty()) return sock_.skcConnect("127.0.0.1", port) == 0;
+  close();
+  const int fd = connect_from(source_address, port);
+  if (fd < 0) return false;
+  sock_.sock[0] = fd;
+  sock_.recent_keys[0].clear();
+  platform::set_nonblocking(fd);
+  return true;
 }
 
 int TestClient::read_ack() { return sock_.getAck(); }

@@ -71,8 +71,11 @@ class TestClient {
   TestClient(const TestClient&) = delete;
   TestClient& operator=(const TestClient&) = delete;
 
-  // True when the TCP connection to 127.0.0.1:port was made.
+  // True when the TCP connection to 127.0.0.1:port was made (from source_address when set).
   bool connect(int port);
+  // The loopback address the connections come from (127.0.0.0/8 is all this computer's),
+  // as a peer with addresses of its own; empty: the one the system chooses.
+  std::string source_address;
   // The server's first frame: 0 ACK, 1 NAK (server full), 2 anything else, -1 nothing came.
   int read_ack();
   bool connected() const { return sock_.sock[0] >= 0; }

@@ -159,9 +159,9 @@ int count_equal(const Lines& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
-// Wrong dungeon-master passwords keep to a budget a minute, the account's and the address's
-// apart: past either every try, right or wrong, is refused with the same words, at login
-// too. The log names each account and address that tried a wrong one, then how many tries
+// Wrong dungeon-master passwords keep to a budget a minute, the account's (and the address's,
+// for an address not of this computer) apart: past it every try, right or wrong, is refused
+// with the same words, at login too. The log names each account and address that tried a wrong one, then how many tries
 // it refused; the words tried reach no log, chat log or trace. A minute on, the password
 // works again.
 TEST_F(SlashCommands, WrongDmPasswordsKeepToABudgetAMinuteAndTheLogNamesWhoTriedThem) {
@@ -186,22 +186,25 @@ TEST_F(SlashCommands, WrongDmPasswordsKeepToABudgetAMinuteAndTheLogNamesWhoTried
   EXPECT_EQ(DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE,
             server_.count_in_log("Wrong dungeon-master password from Anna (account tester1, address 127.0.0.1)"));
 
-  // Another account of the address has tries of its own, until the address's are spent;
-  // then a third account's right word, at its login, makes no dungeon master either.
-  const int address_left = DM_PASSWORD_TRIES_PER_ADDRESS_MINUTE - DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE;
-  for (int i = 0; i < address_left; ++i) EXPECT_EQ((Lines{"M /setdm 1 wrong"}), type("Bert", "/setdm 1 wrong"));
-  EXPECT_EQ(address_left,
+  // Another account has tries of its own: this computer's address is every local player's,
+  // so it has no bound of its own, and a third account's right word, at its login, makes
+  // him a dungeon master.
+  for (int i = 0; i < DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE; ++i)
+    EXPECT_EQ((Lines{"M /setdm 1 wrong"}), type("Bert", "/setdm 1 wrong"));
+  EXPECT_EQ((Lines{"M /setdm 1 wrong", refused}), type("Bert", "/setdm 1 wrong"));
+  EXPECT_EQ(DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE,
             server_.count_in_log("Wrong dungeon-master password from Bert (account tester2, address 127.0.0.1)"));
   enter("Cy", "tester3", [&](LoginWords& words) { words.dm_password = secret; });
-  EXPECT_EQ((Lines{"M /state ", "M dm=false"}), type("Cy", "/state"));
+  EXPECT_EQ((Lines{"M /state ", "M dm=true"}), type("Cy", "/state"));
 
   // The minute ends: the log counts what it refused, by account and by address.
   ASSERT_TRUE(clock.advance(PLAYER_LOG_MINUTE_SECONDS * 1000));
   EXPECT_TRUE(server_.wait_for_log("account tester1: " + std::to_string(GUESSES - DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE + 1) +
                                    " tries of the dungeon masters' password refused this minute"))
       << server_.log();
-  EXPECT_TRUE(server_.wait_for_log("address 127.0.0.1: 1 tries of the dungeon masters' password refused this minute"))
+  EXPECT_TRUE(server_.wait_for_log("account tester2: 1 tries of the dungeon masters' password refused this minute"))
       << server_.log();
+  EXPECT_EQ(0, server_.count_in_log("address 127.0.0.1: "));
   EXPECT_EQ((Lines{"M /trace 1", "M hook [trace 1]", "M Trace is on"}), type("Dora", "/trace 1"));
   EXPECT_EQ((Lines{"M /setdm 1 " + secret, "M DM on!", "d 1"}), type("Anna", "/setdm 1 " + secret));
   EXPECT_EQ((Lines{"M /trace 0", "M hook [trace 0]", "M Trace is off"}), type("Dora", "/trace 0"));
@@ -212,6 +215,28 @@ TEST_F(SlashCommands, WrongDmPasswordsKeepToABudgetAMinuteAndTheLogNamesWhoTried
     const std::string text = slurp(server_.path(file));
     EXPECT_EQ(std::string::npos, text.find(secret)) << file;
     EXPECT_EQ(std::string::npos, text.find("guess")) << file;
+  }
+}
+
+// Two accounts that spend their wrong tries at the start of every minute cost nobody else
+// his try: the right word of a third, typed after theirs, makes him a dungeon master in
+// each minute.
+TEST_F(SlashCommands, TwoAccountsWrongWordsEachMinuteLeaveTheRightWordWorking) {
+  const std::string secret = "test-dm-secret";
+  server_.set_setting("dm_passwd", secret);
+  ClockShiftControl clock(server_);
+  start();
+  enter("Anna", "tester1");
+  enter("Bert", "tester2");
+  enter("Cy", "tester3");
+  for (int minute = 0; minute < 3; ++minute) {
+    SCOPED_TRACE("minute " + std::to_string(minute));
+    for (const char* guesser : {"Anna", "Bert"})
+      for (int i = 0; i < DM_PASSWORD_TRIES_PER_ACCOUNT_MINUTE; ++i)
+        EXPECT_EQ((Lines{"M /setdm 1 wrong"}), type(guesser, "/setdm 1 wrong")) << guesser;
+    EXPECT_EQ((Lines{"M /setdm 1 " + secret, "M DM on!", "d 1"}), type("Cy", "/setdm 1 " + secret));
+    EXPECT_EQ((Lines{"M /setdm 0", "M DM off!", "d 0"}), type("Cy", "/setdm 0"));
+    ASSERT_TRUE(clock.advance(PLAYER_LOG_MINUTE_SECONDS * 1000));
   }
 }
 

@@ -59,9 +59,10 @@ const KeyRule kKeys[] = {
     {Server, "server_id", Kind::Text}, {Server, "delete_logfile_on_load", Kind::Flag},
     {Server, "single_player", Kind::Flag}, {Server, "spawner_kickstarts", Kind::Int},
     {Server, "trace", Kind::Flag}, {Server, "trace_password", Kind::Any},
-    {Server, "db_password", Kind::Any}, {Server, "dm_passwd", Kind::Text},
+    {Server, "db_password", Kind::Any}, {Server, "dm_passwd", Kind::Any},
     {Server, "private_database", Kind::Flag}, {Server, "private_database_password", Kind::Any},
     {Server, "dm_only", Kind::Flag}, {Server, "disable_creation", Kind::Flag},
+    {Server, "log_budget_keys", Kind::Int},
     {Server, "ban_file_path", Kind::Text}, {Server, "passwd_file", Kind::Any},
     {Server, "scripts2", Kind::Any}, {Server, "jail", Kind::Text},
     // character rules
@@ -290,6 +291,50 @@ TEST(PortFiles, TheListAndTheClientTakeThePortOfServerCfg) {
     const bool builds = *c.port != 0;
     EXPECT_EQ(builds, std::system(command.c_str()) == 0);
     if (builds) EXPECT_EQ(std::string("Demo world (this computer):localhost:") + c.port + "\n", slurp(dir.file("list.txt")));
+  }
+}
+
+// The bundled text with its dungeon masters' password line holding the word.
+std::string with_dm_password(std::string text, const std::string& word) {
+  const size_t at = text.find("\ndm_passwd=") + 1;
+  return text.replace(at, text.find('\n', at) - at, "dm_passwd=" + word);
+}
+
+// The bundled settings hold no dungeon masters' password. The build writes them into a run
+// folder again whenever they change, keeping the password that folder's own server.cfg
+// names (its operator's, or the one its server made; the last line of it, which the server
+// reads), the file then readable by its owner only; a folder that names none gets the
+// bundled file as it stands.
+TEST(RunFolderSettings, TheBuildKeepsTheRunFoldersOwnDmPassword) {
+  const std::string bundled_file = std::string(DREL_GAME_SOURCE_DIR) + "/server.cfg";
+  Config bundled(bundled_file);
+  ASSERT_EQ(0, bundled.load());
+  ASSERT_TRUE(bundled.has_key("dm_passwd"));
+  EXPECT_EQ("", bundled.get("dm_passwd"));
+  const std::string source = slurp(bundled_file);
+  struct Case {
+    const char* run_folder;  // its server.cfg; null: none yet
+    const char* kept;
+  };
+  const Case cases[] = {{nullptr, ""},
+                        {"port=1\ndm_passwd=\n", ""},
+                        {"port=1\ndm_passwd=own;word\\x [1]\nmax_level=9\n", "own;word\\x [1]"},
+                        {"dm_passwd=first\ndm_passwd=second", "second"}};
+  TempDir dir;
+  const std::string out = dir.file("server.cfg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run_folder ? c.run_folder : "no server.cfg yet");
+    std::filesystem::remove(out);
+    if (c.run_folder) spit(out, c.run_folder);
+    const std::string command = std::string("'") + DREL_CMAKE + "' -DIN='" + bundled_file + "' -DOUT='" + out +
+                                "' -P '" + DREL_GAME_SOURCE_DIR + "/keep_dm_password.cmake'";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    const std::string kept = c.kept;
+    EXPECT_EQ(kept.empty() ? source : with_dm_password(source, kept), slurp(out));
+    if (kept.empty()) continue;
+    const std::filesystem::perms mode = std::filesystem::status(out).permissions();
+    EXPECT_EQ(std::filesystem::perms::none,
+              mode & (std::filesystem::perms::group_all | std::filesystem::perms::others_all));
   }
 }
 
