@@ -32,5 +32,6 @@ StepWalker step_walker_of(Sentient& s);
 StepWalker server_step_walker(const SMap& map, Sentient& s, int x, int y);
 
 // Whether the walker may step onto (x, y) of the level (x wrapped first on a continent).
-// Never a square off the level.
+// Never a square off the level. A diagonal step is judged by the square it ends on, as a
+// straight one is: the squares beside it do not count.
 bool ground_lets_step(const CMap& map, int x, int y, const StepWalker& walker);
