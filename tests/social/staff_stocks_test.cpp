@@ -67,12 +67,20 @@ class StaffStocks : public SocialServer {
     type("Dana", "/kill " + std::to_string(slot));
     EXPECT_TRUE(has_line(heard(name), DIED)) << name << " did not die";
   }
-  // The dead player asks to come back ("^ d", Alt-F1): true when he rose ("r").
-  bool rises(const std::string& name) {
+  // The dead player asks to come back ("^ d", Alt-F1): where the server told him he rose
+  // ("L level x y", from its level line "K 0 file level x y ..."), empty when he did not
+  // rise ("r").
+  std::string rises(const std::string& name) {
     talk::heard(client(name), name);
-    for (const std::string& l : talk::say(client(name), name, "^ d"))
-      if (l == "r") return true;
-    return false;
+    bool rose = false;
+    std::string told;
+    for (const std::string& l : talk::say(client(name), name, "^ d")) {
+      int file = 0, level = 0, x = 0, y = 0;
+      rose = rose || l == "r";
+      if (std::sscanf(l.c_str(), "K 0 %d %d %d %d", &file, &level, &x, &y) == 4)
+        told = "L " + std::to_string(level) + " " + std::to_string(x) + " " + std::to_string(y);
+    }
+    return rose ? told : "";
   }
   // The player's mana, as "probe" reports it.
   std::string mana(const std::string& name) {
@@ -127,7 +135,7 @@ TEST_F(StaffStocks, TheStaffsCountRunningOutLeavesTheAccountsHold) {
   kill("Anna", anna);
   let_seconds_pass(95, {"Anna", "Amy", "Dana"});
   EXPECT_EQ(ACCOUNT_STOCKS, stocks("Anna"));
-  EXPECT_TRUE(rises("Anna"));
+  EXPECT_EQ("L 1 22 13", rises("Anna"));
   EXPECT_EQ("L 1 22 13", position("Anna"));
   EXPECT_EQ(ACCOUNT_STOCKS, stocks("Anna"));
   EXPECT_TRUE(has_line(type("Anna", "/trade Amy"), std::string("M ") + STOCKS_REFUSAL));
@@ -158,7 +166,7 @@ TEST_F(StaffStocks, OneWhoDiesInTheStocksRisesOnHisSquareAndGoesFreeWhenTheCount
   const int later = stocks("Mia");
   EXPECT_LT(later, dead_at) << "the count waits while he is dead";
   EXPECT_GT(later, 0);
-  EXPECT_TRUE(rises("Mia"));
+  EXPECT_EQ("L 1 22 13", rises("Mia"));
   EXPECT_EQ("L 1 22 13", position("Mia"));
   EXPECT_GT(stocks("Mia"), 0) << "risen, he is held still";
 
@@ -166,9 +174,10 @@ TEST_F(StaffStocks, OneWhoDiesInTheStocksRisesOnHisSquareAndGoesFreeWhenTheCount
   kill("Mia", mia);
   type("Dana", "/tele 22 13");
   ASSERT_EQ("L 1 22 13", position("Dana"));
-  EXPECT_TRUE(rises("Mia"));
+  const std::string beside = rises("Mia");
+  EXPECT_EQ(beside, position("Mia"));
   int x = -1, y = -1;
-  ASSERT_EQ(2, std::sscanf(position("Mia").c_str(), "L 1 %d %d", &x, &y));
+  ASSERT_EQ(2, std::sscanf(beside.c_str(), "L 1 %d %d", &x, &y)) << beside;
   EXPECT_EQ(1, std::max(std::abs(x - 22), std::abs(y - 13))) << x << "," << y;
   EXPECT_GT(stocks("Mia"), 0);
 
@@ -177,8 +186,9 @@ TEST_F(StaffStocks, OneWhoDiesInTheStocksRisesOnHisSquareAndGoesFreeWhenTheCount
   kill("Mia", mia);
   for (int second = 0; second < 10 && stocks("Mia") != 0; ++second) let_seconds_pass(1, {"Mia", "Dana"});
   ASSERT_EQ(0, stocks("Mia")) << "the count never ran out while he was dead";
-  EXPECT_TRUE(rises("Mia"));
-  ASSERT_EQ(2, std::sscanf(position("Mia").c_str(), "L 1 %d %d", &x, &y));
+  const std::string freed = rises("Mia");
+  EXPECT_EQ(freed, position("Mia"));
+  ASSERT_EQ(2, std::sscanf(freed.c_str(), "L 1 %d %d", &x, &y)) << freed;
   EXPECT_GT(std::max(std::abs(x - 22), std::abs(y - 13)), 3) << x << "," << y;
 }
 
