@@ -155,7 +155,7 @@ class Player : public Sentient {
   bool held_for_account() const { return account_hold_; }
   // The staff's value, whether it is the status or waits aside: what his file keeps.
   int staff_stocks() const;
-  // One second of his life: the staff's count waiting aside runs down.
+  // One second, alive or dead: the staff's count waiting aside runs down.
   void count_down_staff_stocks_aside();
 
   // Small members (player.cpp).
