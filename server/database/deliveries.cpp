@@ -5,6 +5,7 @@
 #include <climits>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -61,31 +62,36 @@ GoodsMove claim(int number, const std::string& server) {
       claim_tag(server, RECEIPT_DELIVERY, number));
 }
 
-// The rows said to wait for room, with why (hashed): a row is said again only once why it
-// waits changes. Each carries the count of its saying, so that the one said longest ago
-// makes room.
+// The rows said to wait for room, with what was said of them (hashed: why, the item and
+// the quantity): a row is said again only once that changes. Each is numbered in the order
+// of its saying, so that the one said longest ago makes room.
 struct SaidWaiting {
-  size_t why = 0;
-  uint64_t said = 0;
+  size_t said = 0;
+  uint64_t order = 0;
 };
 std::unordered_map<int, SaidWaiting> said_waiting;
+std::map<uint64_t, int> said_order;  // the rows of said_waiting by their order
 uint64_t waiting_lines_said = 0;
 
 // A row that no longer waits (it fits, it was given or refused): should it wait again,
 // that is said.
-void forget_waiting(int number) { said_waiting.erase(number); }
+void forget_waiting(int number) {
+  const auto known = said_waiting.find(number);
+  if (known == said_waiting.end()) return;
+  said_order.erase(known->second.order);
+  said_waiting.erase(known);
+}
 
 // Whether the row is to be said waiting for that reason now, remembering it when it is.
-bool starts_waiting(int number, const std::string& why) {
-  const size_t hash = std::hash<std::string>{}(why);
-  const auto known = said_waiting.find(number);
-  if (known != said_waiting.end() && known->second.why == hash) return false;
-  if (known == said_waiting.end() && said_waiting.size() >= MOST_ROWS_SAID_WAITING) {
-    const auto oldest = std::min_element(said_waiting.begin(), said_waiting.end(),
-                                         [](const auto& a, const auto& b) { return a.second.said < b.second.said; });
-    said_waiting.erase(oldest);
-  }
-  said_waiting[number] = SaidWaiting{hash, ++waiting_lines_said};
+bool starts_waiting(const Delivery& d, const std::string& why) {
+  const size_t said =
+      std::hash<std::string>{}(why + '\n' + d.item_text + '\n' + std::to_string(d.quantity));
+  const auto known = said_waiting.find(d.number);
+  if (known != said_waiting.end() && known->second.said == said) return false;
+  forget_waiting(d.number);
+  if (said_waiting.size() >= MOST_ROWS_SAID_WAITING) forget_waiting(said_order.begin()->second);
+  said_waiting[d.number] = SaidWaiting{said, ++waiting_lines_said};
+  said_order[waiting_lines_said] = d.number;
   return true;
 }
 
@@ -113,7 +119,7 @@ void take_off_queue(const std::string& name, const Delivery& d, const std::strin
 // budget: a player who cannot take his rows and logs in again and again looks at them each
 // time.
 void say_waiting(int slot, const Delivery& d, const std::string& name, const std::string& why, const char* where) {
-  if (!starts_waiting(d.number, why)) return;
+  if (!starts_waiting(d, why)) return;
   player_log(slot, "Delivery %d to %s waits: %s, so its %d of [%s] %s", d.number, name.c_str(), why.c_str(),
              d.quantity, one_line(d.item_text).c_str(), where);
 }
@@ -336,5 +342,5 @@ LoginDeliveries::~LoginDeliveries() {
 
 void forget_rows_said_waiting() {
   said_waiting.clear();
-  waiting_lines_said = 0;
+  said_order.clear();
 }

@@ -55,9 +55,12 @@ void hand_out_late_deliveries() {
       continue;
     }
     using Read = std::optional<std::vector<Delivery>>;
+    // The answer takes the read by reference: taken by value, gcc 12 warns falsely
+    // (-Wmaybe-uninitialized) that the rows of the nested optional it destroys may be
+    // uninitialized, inside the library's call of the answer, where no pragma here reaches.
     const bool asked = ask_database<Read>(
         "late deliveries", [account = p->account_name] { return waiting_deliveries(account); },
-        [slot, name](std::optional<Read> read) {
+        [slot, name](std::optional<Read>&& read) {
           // Not read after all (the database away again): asked again once it answers.
           if (!read || !*read) {
             const Player* q = in_game_player(slot);
