@@ -43,16 +43,21 @@ class Deliveries : public DatabaseTest {
   // Every row as (to, item, quantity, received), in row order.
   Rows table() { return test_mariadb().rows("select delTo, delItem, delQty, delReceived from delivery order by delNr"); }
   int held(int slot, const Item& item) { return player_inventories[slot].get_qty(item); }
+  // A look's answer as "<item> x<quantity>"; "" for none.
+  static std::string look(int slot) {
+    Item item;
+    int qty = 0;
+    deliveries_check(slot, item, qty);
+    return qty == 0 ? "" : item.str() + " x" + std::to_string(qty);
+  }
   // What the world's delivery bot hands over in a look and a hand-over at a time, until the
-  // look answers nothing: each look's answer as "<item> x<quantity>".
+  // look answers nothing: each look's answer.
   std::vector<std::string> run_the_bot(int slot) {
     std::vector<std::string> looked;
     for (int parcel = 0; parcel < 20; ++parcel) {
-      Item item;
-      int qty = 0;
-      deliveries_check(slot, item, qty);
-      if (qty == 0) break;
-      looked.push_back(item.str() + " x" + std::to_string(qty));
+      const std::string answer = look(slot);
+      if (answer.empty()) break;
+      looked.push_back(answer);
       deliveries_send_one(slot);
     }
     return looked;
@@ -187,12 +192,8 @@ TEST_F(Deliveries, TheLookTakesOffTheRowsThatGiveNothingAndAnswersTheNextThatGiv
   for (const auto& c : refused) add_numbered_row(++number, "alice", c.item, c.qty);
   add_numbered_row(++number, "alice", "1a6", 2);
 
-  for (int look = 0; look < 2; ++look) {
-    Item item;
-    int qty = 0;
-    deliveries_check(0, item, qty);
-    EXPECT_EQ(SHIELD, item);
-    EXPECT_EQ(2, qty);
+  for (int looks = 0; looks < 2; ++looks) {
+    EXPECT_EQ("1a6 x2", look(0));
     EXPECT_TRUE(settle());
   }
   number = 0;
@@ -329,13 +330,8 @@ TEST_F(Deliveries, ALookGoesOnPastAnyNumberOfWaitingRowsAndSaysEachOnce) {
   add_numbered_row(WAITING + 1, "alice", "1a6", 2);
   const std::string waits = " to Alice waits: his stack of 3 would pass 2147483647, so its ";
 
-  for (int look = 0; look < 2; ++look) {
-    Item item;
-    int qty = 0;
-    deliveries_check(0, item, qty);
-    EXPECT_EQ(SHIELD, item);
-    EXPECT_EQ(2, qty);
-  }
+  EXPECT_EQ("1a6 x2", look(0));
+  EXPECT_EQ("1a6 x2", look(0));
   EXPECT_TRUE(settle());
   EXPECT_EQ(WAITING, log_count(waits)) << log();
   EXPECT_EQ(1, log_count("Delivery 1" + waits));
@@ -378,10 +374,7 @@ TEST_F(Deliveries, TheSlotsNextPlayerIsHandedHisFirstRowNotTheOneLookedAtForTheL
     const int looked_at = ++number;
     add_numbered_row(looked_at, "alice", "1a5", 3);
     add_numbered_row(++number, "alice", "1a6", 1);
-    Item item;
-    int qty = 0;
-    deliveries_check(0, item, qty);
-    ASSERT_EQ(SWORD, item);
+    ASSERT_EQ("1a5 x3", look(0));
     // Another server of the account takes the row; she leaves without a hand-over.
     ASSERT_TRUE(test_mariadb().exec("update delivery set delReceived=1 where delNr=" + std::to_string(looked_at)));
 
