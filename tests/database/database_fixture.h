@@ -12,8 +12,10 @@
 
 #include "common/config.h"
 #include "server/database/connection.h"
+#include "server/database/deliveries.h"
 #include "services/database/happy_hour.h"
 #include "services/database/script_queries.h"
+#include "services/player_log_budget.h"
 #include "social/goods_receipts.h"
 #include "tests/database/test_mariadb.h"
 #include "tests/saved_global.h"
@@ -68,6 +70,10 @@ class DatabaseTest : public ConnectedPlayers {
     // Room in every pack for what the tests give, as the bundled world's settings have.
     common_config.set("max_inventory", 60);
     load_receipts();  // none waits from an earlier test
+    // The rows an earlier test's deliveries said to wait were another database's, and the
+    // lines its players wrote were another game's.
+    forget_rows_said_waiting();
+    forget_log_budgets();
     connect_database();
     ASSERT_TRUE(wait_connected()) << log();
     ASSERT_EQ(1, drel_mysql_query_return_int("select 1")) << log();

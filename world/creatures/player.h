@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,10 @@ class Player : public Sentient {
   // check sends it whatever the client's sum.
   bool bank_sent = false;
   bool inventory_requested = false;
+  // The delivery row the delivery bot's last look answered him, which his next hand-over
+  // claims (server/database/deliveries.h): his record's, so that it ends with him and the
+  // slot's next player never takes it for his own.
+  std::optional<int> delivery_offered;
   int lag_count = 0;
   int feature_seconds = 0;
   int remort_level = 0;
