@@ -80,6 +80,13 @@ class DatabaseTest : public ConnectedPlayers {
     ASSERT_EQ(DatabaseState::connected, database_state()) << log();
   }
 
+  // What the test's players left out of the log is told in the test's own log, not in the
+  // next test's, where a count of refused lines would read as that test's refusals.
+  void TearDown() override {
+    forget_log_budgets();
+    ConnectedPlayers::TearDown();
+  }
+
   // Connects a client to the slot and puts a player of the account in the game.
   Player& join_account(int slot, const std::string& name, const std::string& account, bool ready = true) {
     Player& p = join(slot, name, 1, 10, 10, ready);
