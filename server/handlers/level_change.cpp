@@ -185,6 +185,11 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   p.map_level = static_cast<short>(dest_level);
   p.tmp_code = 0;
   do_terrain_effects(id, x, y, cur, true);
+  // An arrival is where the server put him: a square he shares is no step of his to undo,
+  // and the square he last stepped from may lie on the level he left.
+  p.bounce_x = p.x;
+  p.bounce_y = p.y;
+  p.bounce_tenths = 0;
   note_griefer_position(id);
   // The client forgets every creature's name at a level's entry, the same level's too: the
   // view after it sends them again.
@@ -334,7 +339,11 @@ Outcome change_level(Packet& pkt, bool& arrived) {
     give_way_if_taken(pkt, arrival);
   else
     choose_arrival_square(pkt, from, arrival, kind);
-  settle_inside(arrival);
+  if (!settle_inside(pkt, arrival)) {
+    writelog("level %d has no square to stand on for %s", arrival.level, p.name.c_str());
+    tell_level_closed(pkt);
+    return Outcome::turn;
+  }
   arrive(pkt, from, arrival.level, arrival.x, arrival.y, kind);
   arrived = true;
   return Outcome::turn;
