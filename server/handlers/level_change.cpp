@@ -335,10 +335,12 @@ Outcome change_level(Packet& pkt, bool& arrived) {
   if (rc == DESTINATION_CLOSED) return Outcome::turn;
   if (rc != DESTINATION_FOUND) return Outcome::stopped;
   if (!may_enter(pkt, from, arrival.level)) return Outcome::done;
-  if (arrival.explicit_square)
-    give_way_if_taken(pkt, arrival);
-  else
+  // The square he stands on (his client's answer to where he is) is his whoever stepped
+  // onto it meanwhile: the answer moves him nowhere.
+  if (!arrival.explicit_square)
     choose_arrival_square(pkt, from, arrival, kind);
+  else if (!names_own_square(p, forced_target))
+    give_way_if_taken(pkt, arrival);
   if (!settle_inside(pkt, arrival)) {
     writelog("level %d has no square to stand on for %s", arrival.level, p.name.c_str());
     tell_level_closed(pkt);

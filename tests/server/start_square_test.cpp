@@ -186,7 +186,8 @@ TEST_F(StartSquare, AFirstStepOntoAnothersSquareIsSentBackToWhereHeStood) {
 
 // Anna stands on the Old Well's stairs up, Cleo beside her; Bert comes down the well
 // house's stairs and arrives on Anna's square, which he shares. He stays there, and a step
-// of his onto Cleo's square sends him back to it, not to where he stood in the town.
+// of his onto Cleo's square sends him back to it, not to where he stood in the town. Her
+// client's answer to where she stands, given meanwhile, moves her nowhere.
 TEST_F(StartSquare, AnArrivalOnAnothersSquareIsWhereHeStays) {
   ASSERT_TRUE(server.start_listening()) << server.log();
   std::unique_ptr<TestClient> anna = enter_on_level(server, "Anna", 1, WELL, WELL_STAIRS_X, WELL_STAIRS_Y);
@@ -196,6 +197,9 @@ TEST_F(StartSquare, AnArrivalOnAnothersSquareIsWhereHeStays) {
   const std::string arrived = "L " + std::to_string(WELL) + " " + std::to_string(WELL_STAIRS_X) + " " +
                               std::to_string(WELL_STAIRS_Y);
   ASSERT_EQ(arrived, ask_position(*bert)) << server.log();
+  ASSERT_EQ(arrived, ask_position(*anna)) << server.log();
+  anna->send("^ f" + arrived.substr(1));
+  EXPECT_EQ(arrived, ask_position(*anna)) << server.log();
   EXPECT_EQ(std::to_string(WELL_STAIRS_X) + " " + std::to_string(WELL_STAIRS_Y),
             bounce_back(clock, *bert, WELL, WELL_STAIRS_X, WELL_STAIRS_Y, WELL_STAIRS_X + 1, WELL_STAIRS_Y))
       << server.log();
