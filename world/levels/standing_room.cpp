@@ -45,7 +45,7 @@ std::optional<Point> standing_square(const SMap& map, const Player& p, int x, in
   if (free_for(map, p, x, y)) return Point{x, y};
   // Every square of the level lies within this many steps of any other.
   const std::vector<Point> reached = squares_within_steps(map, x, y, std::max(map.width, map.height));
-  if (auto free = first_that(reached, [&](Point s) { return free_for(map, p, s.x, s.y); })) return free;
+  if (auto free_square = first_that(reached, [&](Point s) { return free_for(map, p, s.x, s.y); })) return free_square;
   if (ground_for_walker(map, x, y)) return Point{x, y};
   return first_that(reached, [&](Point s) { return ground_for_walker(map, s.x, s.y); });
 }
