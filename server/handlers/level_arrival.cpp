@@ -204,7 +204,8 @@ void choose_arrival_square(Packet& pkt, const Departure& from, Arrival& arrival,
   // or else those for leaving the instance.
   const int way_back = from.instance ? from.instance_level : from.level;
   if (dest->get_xy_for_feature(LV_CHANGE, way_back, arrival.x, arrival.y) == 0) return;
-  dest->find_start_position(arrival.x, arrival.y, from.level, pkt.p.direction);
+  // No start position either: no square, which settle_inside makes one he can stand on.
+  if (dest->find_start_position(arrival.x, arrival.y, from.level, pkt.p.direction) != 0) arrival.x = arrival.y = -1;
   if (from.instance) dest->get_xy_for_feature(LV_CHANGE, -from.instance_level, arrival.x, arrival.y);
 }
 

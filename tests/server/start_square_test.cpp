@@ -3,8 +3,8 @@
 // answers the server's "L 1 x y" with "^ f 1 x y" before its ready line "+". He starts on
 // the nearest free floor square of the temple, stays there, his file keeps it and his next
 // login starts there; so do two characters made in the same second. A player sent back
-// from a step onto another's square goes to where he stood, and one who arrives on
-// another's square has stood there.
+// from a step onto another's square goes to where he stood, one who arrives on another's
+// square has stood there, and one whose arrival names no square lands on the floor.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -205,6 +205,26 @@ TEST_F(StartSquare, AnArrivalOnAnothersSquareIsWhereHeStays) {
       << server.log();
   EXPECT_EQ(arrived, ask_position(*bert)) << server.log();
   EXPECT_EQ(arrived, ask_position(*anna)) << server.log();
+}
+
+// The Old Well without its stairs up and without a start position: Bert, who comes down
+// the well house's stairs, finds no square to arrive on, and the search for a start
+// position falls back on the middle of the cave's last row but one, its wall. He arrives
+// on the floor beside it.
+TEST_F(StartSquare, AnArrivalWithNoSquareToArriveOnEndsOnTheFloor) {
+  const std::string features = server.path("smaps/lvl002.fea");
+  std::string text = slurp(features);
+  const std::string stairs_up = "\nT 0 4 3 1 0 0 0\n";
+  ASSERT_NE(std::string::npos, text.find(stairs_up)) << text;
+  ASSERT_EQ(std::string::npos, text.find("start_pos")) << text;
+  text.replace(text.find(stairs_up), stairs_up.size(), "\n");
+  spit(features, text);
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  std::unique_ptr<TestClient> bert = enter_at(server, "Bert", 2, 20, 4);
+  bert->send("^ k " + std::to_string(TOWN));
+  // Row 26 is wall; of row 25, the squares 17 to 29 are floor.
+  const std::string arrived = ask_position(*bert);
+  EXPECT_TRUE(arrived == "L 2 19 25" || arrived == "L 2 20 25" || arrived == "L 2 21 25") << arrived;
 }
 
 }  // namespace
