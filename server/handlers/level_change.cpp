@@ -187,6 +187,11 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   p.map_level = static_cast<short>(dest_level);
   p.tmp_code = 0;
   do_terrain_effects(id, x, y, cur, true);
+  // An arrival is where the server put him: a square he shares is no step of his to undo,
+  // and the square he last stepped from may lie on the level he left.
+  p.bounce_x = p.x;
+  p.bounce_y = p.y;
+  p.bounce_tenths = 0;
   note_griefer_position(id);
   // The client forgets every creature's name at a level's entry, the same level's too: the
   // view after it sends them again.
@@ -349,11 +354,17 @@ Outcome change_level(Packet& pkt, bool& arrived) {
   if (rc == DESTINATION_CLOSED) return Outcome::turn;
   if (rc != DESTINATION_FOUND) return Outcome::stopped;
   if (!may_enter(pkt, from, arrival.level)) return Outcome::done;
-  if (arrival.explicit_square)
-    give_way_if_taken(pkt, arrival);
-  else
+  // The square he stands on (his client's answer to where he is) is his whoever stepped
+  // onto it meanwhile: the answer moves him nowhere.
+  if (!arrival.explicit_square)
     choose_arrival_square(pkt, from, arrival, kind);
-  settle_inside(arrival);
+  else if (!names_own_square(p, forced_target))
+    give_way_if_taken(pkt, arrival);
+  if (!settle_inside(pkt, arrival)) {
+    writelog("level %d has no square to stand on for %s", arrival.level, p.name.c_str());
+    tell_level_closed(pkt);
+    return Outcome::turn;
+  }
   // Where a hold sets a dead player down is the hold's doing, not a move he asks for: the
   // stocks do not refuse him the square beside his own that a taken one gives way to.
   std::optional<OwnRequestScope> holds_him;

@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
-#include "common/crash_points.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
+#include "tests/server/held_saves.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -47,30 +45,6 @@ void step(TestClient& client, int level, int x, int y, int to_x, int to_y) {
   client.send("m " + std::to_string(to_x) + " " + std::to_string(to_y) + " " + std::to_string(level) + " " +
               std::to_string(x) + " " + std::to_string(y) + " 1");
 }
-
-// The save's thread held at the sync of its temporaries, as a slow disk holds it, from
-// hold() until release() or the end of the test (declared after the server, so that it
-// lets go before the server stops).
-class HeldSaves {
- public:
-  explicit HeldSaves(ServerHarness& server) : server_(server) {
-    server.set_environment("DREL_HOLD_AT", "temporary sync");
-  }
-  ~HeldSaves() { release(); }
-  HeldSaves(const HeldSaves&) = delete;
-  HeldSaves& operator=(const HeldSaves&) = delete;
-
-  void hold() { spit(server_.path(HOLD_FILE), ""); }
-  // Whether a batch is held now (it said so in the hold file).
-  bool holding() { return holds(server_.file_once_holding(HOLD_FILE, "held"), "held"); }
-  void release() {
-    std::error_code ignored;
-    std::filesystem::remove(server_.path(HOLD_FILE), ignored);
-  }
-
- private:
-  ServerHarness& server_;
-};
 
 // While the save's thread is held, a dungeon master's new sign, a player's switch of his
 // house lock and a player's first way down into the random caves are answered all the same,
