@@ -17,20 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The pile of a cell, top first: "qty x code", the owner after '@', 'n' for a record left
-// out of the file, 'f' for furniture.
-std::string pile_at(const SMap& map, int x, int y) {
-  std::string out;
-  for (const MapItem* p = map.get_item_ptr(x, y); p; p = p->next) {
-    if (!out.empty()) out += ' ';
-    out += std::to_string(p->qty) + "x" + p->code.str();
-    if (!p->owner.empty()) out += "@" + p->owner;
-    if (p->nosave) out += 'n';
-    if (p->furniture) out += 'f';
-  }
-  return out;
-}
-
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 size_t count_of(const std::string& text, const std::string& part) {
@@ -61,7 +47,7 @@ TEST_F(JoinedPiles, TheFilesPilesJoinThoseOfTheLevel) {
          m.pile_item(2, 2, 5, Item(I_BREAD), true, 90, "");
          m.pile_item(2, 2, 2, Item(I_BREAD), false, -1, "Ann");
        },
-       "ITEM 101 3 2 2 \nITEM 101 1 2 2 Ann\n", "2x101@Ann 5x101n 3x101 1x101@Ann"},
+       "ITEM 101 3 2 2 \nITEM 101 1 2 2 Ann\n", "2x101@Ann 5x101nt90 3x101 1x101@Ann"},
       {"the level's chest keeps what lies in it, under the file's loose items",
        [](SMap& m) {
          m.pile_item(2, 2, 4, Item(I_BREAD), false, -1, "");
@@ -88,7 +74,7 @@ TEST_F(JoinedPiles, TheFilesPilesJoinThoseOfTheLevel) {
     // The rows of a level in play are made: the save after the join makes the joined anew.
     ASSERT_EQ(0, map->save_items());
     map->join_items(c.file);
-    EXPECT_EQ(c.joined, pile_at(*map, 2, 2));
+    EXPECT_EQ(c.joined, pile_text(*map, 2, 2));
     ASSERT_EQ(0, map->save_items());
     EXPECT_EQ(map->items_text(), slurp("smaps/lvl007.itm")) << "the joined piles' lines are made anew";
   }
@@ -135,7 +121,7 @@ TEST_F(HeldLevelFiles, AFileThatCannotBeReadIsKeptUntilARetryReadsIt) {
   ASSERT_NE(nullptr, map);
   EXPECT_TRUE(map->items_held());
   EXPECT_TRUE(map->features_held());
-  EXPECT_EQ("", pile_at(*map, 2, 2));
+  EXPECT_EQ("", pile_text(*map, 2, 2));
   EXPECT_EQ(FEATURE_NONE, map->get_feat_typ(1, 1));
 
   map->add_item(2, 2, 2, Item(I_BREAD), false, -1, "");
@@ -154,6 +140,7 @@ TEST_F(HeldLevelFiles, AFileThatCannotBeReadIsKeptUntilARetryReadsIt) {
   EXPECT_EQ(1u, count_of(log, "level 5: its piles stay out of the game")) << log;
   EXPECT_EQ(1u, count_of(log, "level 5: its features stay out of the game")) << log;
   EXPECT_EQ(1u, count_of(log, "smaps/lvl005.itm not written: it has not been read yet")) << log;
+  EXPECT_EQ(1u, count_of(log, "smaps/lvl005.fea not written: it has not been read yet")) << log;
   EXPECT_EQ(1u, count_of(log, "level 5 stays loaded: what was put down on it waits for smaps/lvl005.itm")) << log;
 
   mended(ITEMS, items);
@@ -162,9 +149,9 @@ TEST_F(HeldLevelFiles, AFileThatCannotBeReadIsKeptUntilARetryReadsIt) {
   read_held_level_files();
   EXPECT_FALSE(map->items_held());
   EXPECT_FALSE(map->features_held());
-  EXPECT_EQ("5x101", pile_at(*map, 2, 2));
-  EXPECT_EQ("1x1f3", pile_at(*map, 4, 4));
-  EXPECT_EQ("1x1f3", pile_at(*map, 3, 3));
+  EXPECT_EQ("5x101", pile_text(*map, 2, 2));
+  EXPECT_EQ("1x1f3", pile_text(*map, 4, 4));
+  EXPECT_EQ("1x1f3", pile_text(*map, 3, 3));
   EXPECT_EQ("welcome", map->get_feat_text(1, 1));
   EXPECT_EQ(std::vector<std::string>{"views 5"}, take_calls());
   EXPECT_TRUE(holds(log_text(), "level 5: smaps/lvl005.itm read after 3 failed reads")) << log_text();
@@ -190,7 +177,7 @@ TEST_F(HeldLevelFiles, AHeldFileThatIsGoneLetsGo) {
   fs::remove_all(ITEMS);
   read_held_level_files();
   EXPECT_FALSE(map->items_held());
-  EXPECT_EQ("2x101", pile_at(*map, 2, 2));
+  EXPECT_EQ("2x101", pile_text(*map, 2, 2));
   EXPECT_EQ(0, unload_map(5, true));
   EXPECT_EQ("ITEM 00000101 2 2 2 \n", slurp(ITEMS));
 }

@@ -36,22 +36,6 @@ constexpr const char* CANNOT_CHANGE =
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The first line that begins with `head`; "" when none came.
-std::string line_starting(TestClient& client, const std::string& head) {
-  std::string line;
-  while (client.receive(line))
-    if (line.rfind(head, 0) == 0) return line;
-  return "";
-}
-
-// The first line that holds `part`; "" when none came.
-std::string line_holding(TestClient& client, const std::string& part) {
-  std::string line;
-  while (client.receive(line))
-    if (holds(line, part)) return line;
-  return "";
-}
-
 // The lines a look at (x, y) brought, up to the answer to a position question sent after it.
 std::string look(TestClient& client, int level, int x, int y) {
   client.send("s " + std::to_string(x) + " " + std::to_string(y) + " 0");
@@ -67,7 +51,8 @@ std::string look(TestClient& client, int level, int x, int y) {
 // did not come.
 bool position(TestClient& client, int level, int& x, int& y) {
   client.send("^ i");
-  const std::string line = line_starting(client, "L " + std::to_string(level) + " ");
+  const std::string line = client.line_starting("L " + std::to_string(level) + " ");
+  if (line.empty()) return false;
   std::istringstream in(line.substr(2));
   int n = 0;
   return static_cast<bool>(in >> n >> x >> y);
@@ -77,9 +62,9 @@ bool position(TestClient& client, int level, int& x, int& y) {
 std::string teleport(TestClient& client, int level, int x, int y) {
   const std::string where = std::to_string(level) + " " + std::to_string(x) + " " + std::to_string(y);
   client.send("T /tele " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(level));
-  if (line_starting(client, "L " + where).empty()) return "";
+  if (client.line_starting("L " + where).empty()) return "";
   client.send("^ f " + where);
-  return line_starting(client, "K 0 ");
+  return client.line_starting("K 0 ");
 }
 
 // The level's feature file: its lines of features and spawners (the writer leaves the
@@ -125,7 +110,7 @@ TEST(UnreadLevelFiles, AnItemFileThatCannotBeReadOutlivesSavesUnloadsAndTheStop)
   ASSERT_TRUE(server.start_listening()) << server.log();
   std::unique_ptr<TestClient> dora = enter_at(server, "Dora", 1, 20, 8);
   dora->send("T /loadmap " + std::to_string(WELL));
-  ASSERT_NE("", line_starting(*dora, "M load map; rc=0")) << server.log();
+  ASSERT_NE("", dora->line_starting("M load map; rc=0")) << server.log();
   EXPECT_EQ(1, server.count_in_log("level 2: cannot read smaps/lvl002.itm (Input/output error)")) << server.log();
 
   // Two minutes: the chest comes, and a save point after it.
@@ -133,12 +118,12 @@ TEST(UnreadLevelFiles, AnItemFileThatCannotBeReadOutlivesSavesUnloadsAndTheStop)
   const std::string written = "written behind the loop: smaps/lvl002.itm";
   ASSERT_TRUE(clock.advance(60000));
   ASSERT_TRUE(clock.advance(60000));
-  const std::string saved =
-      server.file_once("sv_log.txt", [&](const std::string& log) { return holds(log, held_back) || holds(log, written); });
+  const std::string saved = server.file_once(
+      "sv_log.txt", [&](const std::string& log) { return holds(log, held_back) || holds(log, written); });
   EXPECT_TRUE(holds(saved, held_back)) << saved;
   EXPECT_EQ(items, slurp(server.path(WELL_ITEMS)));
   dora->send("T /unloadmap " + std::to_string(WELL));
-  EXPECT_NE("", line_starting(*dora, "M unload map; rc=6")) << server.log();
+  EXPECT_NE("", dora->line_starting("M unload map; rc=6")) << server.log();
 
   dora.reset();
   EXPECT_EQ(1, server.stop(SIGTERM)) << server.log();
@@ -167,7 +152,7 @@ TEST(UnreadLevelFiles, OnceReadTheFilesPilesJoinWhatWasPutDownMeanwhile) {
   std::unique_ptr<TestClient> dora = enter_on_level(server, "Dora", 1, WELL, 23, 7);
   ASSERT_TRUE(server.wait_for_log("level 2: cannot read smaps/lvl002.itm (Input/output error)")) << server.log();
   dora->send("d 24 7 100 40");
-  ASSERT_NE("", line_holding(*dora, "(x40) dropped.")) << server.log();
+  ASSERT_NE("", dora->line_holding("(x40) dropped.")) << server.log();
   const std::string before = look(*dora, WELL, 24, 7);
   EXPECT_FALSE(holds(before, "scrap")) << before;
 
@@ -202,9 +187,9 @@ TEST(UnreadLevelFiles, AFeatureFileThatCannotBeReadRefusesEditsAndKeepsEveryFeat
   std::unique_ptr<TestClient> keeper = enter_on_level(server, "Keeper", 5, WELL, 22, 7);
 
   dora->send("T /addsign Fresh paint");
-  EXPECT_NE("", line_starting(*dora, CANNOT_CHANGE)) << server.log();
+  EXPECT_NE("", dora->line_starting(CANNOT_CHANGE)) << server.log();
   keeper->send("T /setlock 0");
-  EXPECT_NE("", line_starting(*keeper, CANNOT_CHANGE)) << server.log();
+  EXPECT_NE("", keeper->line_starting(CANNOT_CHANGE)) << server.log();
   EXPECT_EQ(1, server.count_in_log("level 2: a feature edit of Dora refused")) << server.log();
   EXPECT_EQ(1, server.count_in_log("level 2: a feature edit of Keeper refused")) << server.log();
   EXPECT_EQ(features, slurp(server.path(WELL_FEATURES)));
@@ -213,9 +198,9 @@ TEST(UnreadLevelFiles, AFeatureFileThatCannotBeReadRefusesEditsAndKeepsEveryFeat
   ASSERT_TRUE(clock.advance(5000));
   ASSERT_TRUE(server.wait_for_log("level 2: its features are back in the game")) << server.log();
   dora->send("T /addsign Fresh paint");
-  EXPECT_NE("", line_starting(*dora, "M sign added successfully")) << server.log();
+  EXPECT_NE("", dora->line_starting("M sign added successfully")) << server.log();
   keeper->send("T /setlock 0");
-  EXPECT_NE("", line_starting(*keeper, "M Lock disabled")) << server.log();
+  EXPECT_NE("", keeper->line_starting("M Lock disabled")) << server.log();
   const std::string saved = server.file_once_holding(WELL_FEATURES, "T 11 22 7 1 0 1 0 tester5");
   EXPECT_TRUE(holds(saved, "T 1 20 12 0 0 0 0 Fresh_paint")) << saved;
   // The writer ends a line without a text with the blank before it.
@@ -226,8 +211,8 @@ TEST(UnreadLevelFiles, AFeatureFileThatCannotBeReadRefusesEditsAndKeepsEveryFeat
 
 // Dora goes down into the random caves (made on her first way down), leaves 30 gold
 // where she arrives and a sign a step away, and the caves are unloaded. Their saved map
-// cannot be read once when she goes down again: the way is closed, the log says why, and
-// no file of the caves changes. The next way down finds them as they were.
+// cannot be read once when she goes down again: the way is closed and the log says why.
+// The next way down finds them as they were, and no file of the caves was written anew.
 TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
   ServerHarness server;
   server.set_environment("DREL_REPORT_WRITES", "1");
@@ -239,13 +224,13 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
   std::unique_ptr<TestClient> dora = enter_on_level(server, "Dora", 1, WELL, 34, 16);  // on the stairs down
   const auto go_down = [&] {
     dora->send("^ k " + std::to_string(WELL));
-    return line_starting(*dora, "K 0 ");
+    return dora->line_starting("K 0 ");
   };
   const std::string first = go_down();
   int x = 0, y = 0;
   ASSERT_TRUE(position(*dora, CAVES, x, y)) << first << "\n" << server.log();
   dora->send("d " + std::to_string(x) + " " + std::to_string(y) + " 100 30");
-  ASSERT_NE("", line_holding(*dora, "(x30) dropped.")) << server.log();
+  ASSERT_NE("", dora->line_holding("(x30) dropped.")) << server.log();
   // A step off the stairs, wherever the caves let her.
   int sign_x = x, sign_y = y;
   for (int d = 0; d < 8 && sign_x == x && sign_y == y; ++d) {
@@ -256,13 +241,13 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
   }
   ASSERT_FALSE(sign_x == x && sign_y == y) << "no step off the stairs";
   dora->send("T /addsign Treasure");
-  ASSERT_NE("", line_starting(*dora, "M sign added successfully")) << server.log();
+  ASSERT_NE("", dora->line_starting("M sign added successfully")) << server.log();
   ASSERT_TRUE(server.wait_for_log("written behind the loop: smaps/rlvl010.fea")) << server.log();
   ASSERT_NE("", teleport(*dora, WELL, 20, 12));
   const std::string items_written = "written behind the loop: smaps/rlvl010.itm";
   const int written = server.count_in_log(items_written);
   dora->send("T /unloadmap " + std::to_string(CAVES));
-  ASSERT_NE("", line_starting(*dora, "M unload map; rc=0")) << server.log();
+  ASSERT_NE("", dora->line_starting("M unload map; rc=0")) << server.log();
   ASSERT_TRUE(server.wait_for_log_count(items_written, written + 1)) << server.log();
   std::vector<std::string> files;
   for (const char* file : {"smaps/rlvl010.map", "smaps/rlvl010.fea", "smaps/rlvl010.itm"})
@@ -273,9 +258,6 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
   EXPECT_EQ(CLOSED_LEVEL, go_down()) << server.log();
   EXPECT_EQ(1, server.count_in_log("level 10: cannot read smaps/rlvl010.map (Input/output error)")) << server.log();
   EXPECT_EQ(1, server.count_in_log("level 10 stays closed until smaps/rlvl010.map can be read")) << server.log();
-  size_t i = 0;
-  for (const char* file : {"smaps/rlvl010.map", "smaps/rlvl010.fea", "smaps/rlvl010.itm"})
-    EXPECT_EQ(files[i++], slurp(server.path(file))) << file;
 
   EXPECT_EQ(first, go_down()) << "the same caves, arrived at the same square: " << server.log();
   dora->send("T /tele " + std::to_string(sign_x) + " " + std::to_string(sign_y));
@@ -284,10 +266,20 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
   EXPECT_EQ(sign_x, at_x);
   EXPECT_EQ(sign_y, at_y);
   dora->send("T /feat");
-  const std::string sign = line_starting(*dora, "M Feature=");
+  const std::string sign = dora->line_starting("M Feature=");
   EXPECT_TRUE(holds(sign, "txt=[Treasure]")) << sign << "\n" << server.log();
   const std::string gold = look(*dora, CAVES, x, y);
   EXPECT_TRUE(holds(gold, "30")) << gold << "\n" << server.log();
+
+  // Her leave's save point lands whatever was handed to be written meanwhile: nothing of
+  // the caves.
+  const std::string her_file = "written behind the loop: splayers/Dora.plr";
+  const int saves = server.count_in_log(her_file);
+  dora->send("q");
+  ASSERT_TRUE(server.wait_for_log_count(her_file, saves + 1)) << server.log();
+  size_t i = 0;
+  for (const char* file : {"smaps/rlvl010.map", "smaps/rlvl010.fea", "smaps/rlvl010.itm"})
+    EXPECT_EQ(files[i++], slurp(server.path(file))) << file;
 }
 
 }  // namespace

@@ -11,20 +11,19 @@
 #include "world/levels/smap.h"
 
 void SMap::hold_unread_files(const LevelFileRead& features, const LevelFileRead& items) {
-  if (features.unreadable()) {
-    features_held_.held = true;
-    if (features.first_failure())
-      writelog("level %d: its features stay out of the game and nothing is written over %s, nor are its features "
-               "edited, until it can be read (tried again every %d s)",
-               level, get_features_filename().c_str(), HELD_FILE_RETRY_SECONDS);
-  }
-  if (items.unreadable()) {
-    items_held_.held = true;
-    if (items.first_failure())
-      writelog("level %d: its piles stay out of the game and nothing is written over %s until it can be read "
-               "(tried again every %d s); what is put down meanwhile joins them then",
-               level, get_items_filename().c_str(), HELD_FILE_RETRY_SECONDS);
-  }
+  hold_if_unread(features_held_, features, get_features_filename(),
+                 "its features stay out of the game and cannot be edited", "");
+  hold_if_unread(items_held_, items, get_items_filename(), "its piles stay out of the game",
+                 ", and then join what was put down meanwhile");
+}
+
+void SMap::hold_if_unread(HeldFile& file, const LevelFileRead& read, const std::string& path, const char* what,
+                          const char* then) {
+  if (!read.unreadable()) return;
+  file.held = true;
+  if (read.first_failure())
+    writelog("level %d: %s until %s can be read%s; nothing is written over it meanwhile (read again every %d s)", level,
+             what, path.c_str(), then, HELD_FILE_RETRY_SECONDS);
 }
 
 int SMap::refuse_held_write(HeldFile& file, const std::string& path) {

@@ -388,6 +388,10 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
     bool write_told = false;
     bool unload_told = false;
   };
+  // The file held when its read says it could not be read; what that holds back (`what`
+  // until it is read, `then` what happens then) logged at the first failure of a run.
+  void hold_if_unread(HeldFile& file, const LevelFileRead& read, const std::string& path, const char* what,
+                      const char* then);
   // The save of a held file, refused: 1, logged once.
   int refuse_held_write(HeldFile& file, const std::string& path);
   // Puts a feature on the cell, freeing whatever feature was there.
