@@ -313,9 +313,9 @@ void commit_waiting_saves_soon() {
 std::vector<std::string> save_before_exit(int seconds) {
   const int64_t until = platform::now_ms() + int64_t{seconds} * 1000;
   for (;;) {
-    // An item file read at last brings its level's piles into this save point; while it is
-    // not, what was put down there cannot be saved.
-    server_levels().read_held_files();
+    // An item file read at last (asked at the try before) brings its level's piles into this
+    // save point; while it is not, what was put down there cannot be saved.
+    server_levels().retry_held_files();
     const std::vector<std::string> held = server_levels().held_item_files_with_changes();
     if (save_world() == 0 && held.empty()) return {};
     const int64_t left = until - platform::now_ms();

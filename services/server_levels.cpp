@@ -20,7 +20,7 @@ class WorldLevels : public ServerLevels {
   void unload_temp(int n) override { unload_temp_map(n); }
   void delete_unused_random_maps() override { ::delete_unused_random_maps(); }
   void refresh_views(int n) override { update_everyones_fov(n); }
-  void read_held_files() override { read_held_level_files(); }
+  void retry_held_files() override { retry_held_level_files(); }
   std::vector<std::string> held_item_files_with_changes() override {
     std::vector<std::string> paths;
     for (int n = 0; n < num_levels; ++n)

@@ -25,8 +25,9 @@ class ServerLevels {
   // Recomputes and sends the view of every player on the level.
   virtual void refresh_views(int n) = 0;
   // The item and feature files of loaded levels that could not be read when they loaded,
-  // read again; what is read joins its level (world/levels/level_table.h).
-  virtual void read_held_files() {}
+  // read again behind the loop; what the reads asked before brought joins its level
+  // (world/levels/level_table.h).
+  virtual void retry_held_files() {}
   // The item files of loaded levels not read yet while piles changed there: what changed
   // cannot be saved before they are.
   virtual std::vector<std::string> held_item_files_with_changes() { return {}; }

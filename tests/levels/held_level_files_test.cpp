@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "level_life_fixture.h"
+#include "world/levels/held_file_reads.h"
 
 // A namespace of its own: the file shares its batch with others that name their helpers alike.
 namespace held_files {
@@ -104,6 +105,13 @@ class HeldLevelFiles : public LevelLifeTest {
     spit(path, content);
   }
 
+  // A retry of the held files, and what its reads brought taken once they are answered.
+  static void retry_and_take() {
+    retry_held_level_files();
+    wait_for_held_file_reads();
+    take_held_level_reads();
+  }
+
   static constexpr const char* ITEMS = "smaps/lvl005.itm";
   static constexpr const char* FEATURES = "smaps/lvl005.fea";
   std::string items, features;
@@ -129,8 +137,8 @@ TEST_F(HeldLevelFiles, AFileThatCannotBeReadIsKeptUntilARetryReadsIt) {
   EXPECT_EQ(1, map->save_items());
   EXPECT_EQ(1, map->save_features());
   EXPECT_EQ(6, unload_map(5, true)) << "what was put down waits for the file's piles";
-  read_held_level_files();
-  read_held_level_files();
+  retry_and_take();
+  retry_and_take();
   ASSERT_EQ(map, get_loaded_map(5));
   EXPECT_TRUE(map->items_held());
   EXPECT_TRUE(fs::is_directory(ITEMS)) << "nothing took the file's place";
@@ -146,7 +154,7 @@ TEST_F(HeldLevelFiles, AFileThatCannotBeReadIsKeptUntilARetryReadsIt) {
   mended(ITEMS, items);
   mended(FEATURES, features);
   take_calls();
-  read_held_level_files();
+  retry_and_take();
   EXPECT_FALSE(map->items_held());
   EXPECT_FALSE(map->features_held());
   EXPECT_EQ("5x101", pile_text(*map, 2, 2));
@@ -175,7 +183,7 @@ TEST_F(HeldLevelFiles, AHeldFileThatIsGoneLetsGo) {
   EXPECT_EQ("welcome", map->get_feat_text(1, 1)) << "the feature file was read";
   map->add_item(2, 2, 2, Item(I_BREAD), false, -1, "");
   fs::remove_all(ITEMS);
-  read_held_level_files();
+  retry_and_take();
   EXPECT_FALSE(map->items_held());
   EXPECT_EQ("2x101", pile_text(*map, 2, 2));
   EXPECT_EQ(0, unload_map(5, true));

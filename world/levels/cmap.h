@@ -67,6 +67,11 @@ struct LevelFileRead {
   bool first_failure() const { return unreadable() && failures == 1; }
 };
 
+// The newest bytes of one of a level's files (the one waiting in the store first) and,
+// when there are none, the system's error number in `error`: what CMap::read_level_file
+// reads, without its log. Any thread may call it.
+std::optional<std::string> read_level_file_bytes(const std::string& path, int& error);
+
 struct MapRegion {
   int x0, y0, x1, y1;  // inclusive corners
   int value;
@@ -182,6 +187,8 @@ class CMap {
   // every try), and the read that succeeds after such a run says how many failed; a
   // missing one is not logged (a level may have none). `how` receives how the read went.
   std::optional<std::string> read_level_file(const std::string& path, LevelFileRead* how = nullptr) const;
+  // The log and the count of failed reads of that read, made elsewhere (error 0: it read).
+  LevelFileRead note_level_file_read(const std::string& path, int error) const;
   // What load answers when the level file lies there but cannot be read (logged).
   static constexpr int LOAD_UNREADABLE = 3;
 

@@ -1,11 +1,13 @@
 // A level's item or feature file that lies there but could not be read when the level
 // loaded: the level plays on without what the file holds, and until a read succeeds
 // nothing is written in the file's place, for the level's content would replace
-// what the file keeps. Reads are tried again every few seconds (read_held_level_files);
-// what one reads joins the level.
+// what the file keeps. Reads are tried again every few seconds, behind the loop
+// (held_file_reads.h); what one reads joins the level.
+#include <optional>
 #include <string>
 
 #include "common/log.h"
+#include "world/levels/held_file_reads.h"
 #include "world/levels/level_services.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
@@ -43,38 +45,59 @@ bool SMap::piles_wait_for_their_file() {
   return true;
 }
 
-bool SMap::read_held_files() {
+void SMap::ask_held_reads() {
+  if (items_held_.held && items_held_.ticket == 0) items_held_.ticket = ask_held_file_read(get_items_filename());
+  if (features_held_.held && features_held_.ticket == 0)
+    features_held_.ticket = ask_held_file_read(get_features_filename());
+}
+
+void SMap::drop_held_reads() {
+  for (HeldFile* file : {&items_held_, &features_held_})
+    if (file->ticket != 0) drop_held_file_read(file->ticket);
+}
+
+bool SMap::take_held_reads() {
   bool let_go = false;
-  if (items_held_.held) {
-    LevelFileRead how;
-    const auto bytes = read_level_file(get_items_filename(), &how);
-    if (bytes) join_items(*bytes);
+  std::optional<HeldFileAnswer> items = items_held_.ticket ? take_held_file_answer(items_held_.ticket) : std::nullopt;
+  if (items) {
+    items_held_.ticket = 0;
+    const LevelFileRead how = note_level_file_read(get_items_filename(), items->error);
+    if (items->bytes) join_items(*items->bytes);
     if (!how.unreadable()) {
       items_held_ = {};
       let_go = true;
-      if (bytes) writelog("level %d: the piles of %s joined those of the game", level, get_items_filename().c_str());
+      if (items->bytes)
+        writelog("level %d: the piles of %s joined those of the game", level, get_items_filename().c_str());
     }
   }
-  if (features_held_.held) {
-    LevelFileRead how;
-    const auto bytes = read_level_file(get_features_filename(), &how);
+  std::optional<HeldFileAnswer> features =
+      features_held_.ticket ? take_held_file_answer(features_held_.ticket) : std::nullopt;
+  if (features) {
+    features_held_.ticket = 0;
+    const LevelFileRead how = note_level_file_read(get_features_filename(), features->error);
     if (!how.unreadable()) {
       features_held_ = {};
       let_go = true;
     }
-    if (bytes) {
+    if (features->bytes) {
       writelog("level %d: its features are back in the game", level);
       // Last: placing its characters calls out of the level code, which may unload it.
-      read_features(*bytes);
+      read_features(*features->bytes);
     }
   }
   return let_go;
 }
 
-void read_held_level_files() {
+void take_held_level_reads() {
   for (int n = 0; n < num_levels; ++n) {
     SMap* map = get_loaded_map(n);
-    if (map && (map->items_held() || map->features_held()) && map->read_held_files())
+    if (map && (map->items_held() || map->features_held()) && map->take_held_reads())
       level_services.update_everyones_fov(n);
   }
+}
+
+void retry_held_level_files() {
+  take_held_level_reads();
+  for (int n = 0; n < num_levels; ++n)
+    if (SMap* map = get_loaded_map(n)) map->ask_held_reads();
 }

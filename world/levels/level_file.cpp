@@ -432,20 +432,32 @@ int CMap::load(int lvl, LevelFileRead* how) {
   return read_level_bytes(*bytes);
 }
 
-std::optional<std::string> CMap::read_level_file(const std::string& path, LevelFileRead* how) const {
-  LevelFileRead read;
-  read.error = injected_fault("level read", path);
+std::optional<std::string> read_level_file_bytes(const std::string& path, int& error) {
+  error = injected_fault("level read", path);
   std::optional<std::string> bytes;
-  if (read.error == 0) bytes = platform::read_state_file(path, &read.error);
-  if (bytes) read.error = 0;
+  if (error == 0) bytes = platform::read_state_file(path, &error);
+  if (bytes) error = 0;
+  return bytes;
+}
+
+std::optional<std::string> CMap::read_level_file(const std::string& path, LevelFileRead* how) const {
+  int error = 0;
+  std::optional<std::string> bytes = read_level_file_bytes(path, error);
+  const LevelFileRead read = note_level_file_read(path, error);
+  if (how) *how = read;
+  return bytes;
+}
+
+LevelFileRead CMap::note_level_file_read(const std::string& path, int error) const {
+  LevelFileRead read;
+  read.error = error;
   read.failures = note_read(path, read.unreadable());
   if (read.first_failure())
     writelog("level %d: cannot read %s (%s)", level, path.c_str(), std::strerror(read.error));
   else if (!read.unreadable() && read.failures > 0)
-    writelog("level %d: %s %s after %d failed %s", level, path.c_str(), bytes ? "read" : "gone", read.failures,
+    writelog("level %d: %s %s after %d failed %s", level, path.c_str(), error == 0 ? "read" : "gone", read.failures,
              read.failures == 1 ? "read" : "reads");
-  if (how) *how = read;
-  return bytes;
+  return read;
 }
 
 int CMap::read_level_bytes(std::string_view bytes) {

@@ -67,9 +67,12 @@ int unload_temp_map(int n);
 // Writes the level file of every loaded level whose tiles changed since it was written.
 void save_edited_levels();
 // Every few seconds: the item and feature files of loaded levels that could not be read
-// when they loaded are read again, and what is read joins its level (SMap::read_held_files).
-void read_held_level_files();
+// when they loaded are read again, behind the loop (world/levels/held_file_reads.h), after
+// what the reads asked before brought was taken.
+void retry_held_level_files();
 inline constexpr int HELD_FILE_RETRY_SECONDS = 5;
+// Every pass: what those reads brought joins its level (SMap::take_held_reads).
+void take_held_level_reads();
 // Once a pass: of the loaded levels' item rows that a save point would make whole (a level
 // loaded in play has none made), a share of about ITEM_ROW_BYTES_PER_PASS bytes of lines
 // is made ahead, so that the save point after a load makes what changed, not what lies there.

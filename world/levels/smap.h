@@ -256,17 +256,19 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // The level's load could not read its item or feature file: what the file holds is not
   // in the level, so nothing is written over the file until a read succeeds: its saves are
   // refused (logged once), the edits of its features are refused (social/), and while piles
-  // put down meanwhile wait to join the file's the level stays loaded. read_held_files
-  // tries again; what it reads joins the level.
+  // put down meanwhile wait to join the file's the level stays loaded. The file is read
+  // again every few seconds behind the loop; what is read joins the level.
   bool items_held() const { return items_held_.held; }
   bool features_held() const { return features_held_.held; }
   // At the level's own load: the files that could not be read are held, and what that
   // holds back is logged (once for a run of failed reads).
   void hold_unread_files(const LevelFileRead& features, const LevelFileRead& items);
-  // Reads the held files again; what is read joins the level (join_items, read_features)
-  // and the file is the level's again, as is one that is gone by now (an empty part of the
-  // level, as at a load). True when a file was let go.
-  bool read_held_files();
+  // Asks for new reads of the held files that have none on its way (held_file_reads.h).
+  void ask_held_reads();
+  // Takes the answers of those reads that have come: what was read joins the level
+  // (join_items, read_features) and the file is the level's again, as is one that is gone
+  // by now (an empty part of the level, as at a load). True when a file was let go.
+  bool take_held_reads();
   // Piles changed on the level while its item file is held: it must stay loaded, or they
   // are lost (logged once).
   bool piles_wait_for_their_file();
@@ -387,7 +389,10 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
     bool held = false;
     bool write_told = false;
     bool unload_told = false;
+    uint64_t ticket = 0;  // of the read on its way (held_file_reads.h); 0: none
   };
+  // The answers of the held files' reads on their way are not wanted any more.
+  void drop_held_reads();
   // The file held when its read says it could not be read; what that holds back (`what`
   // until it is read, `then` what happens then) logged at the first failure of a run.
   void hold_if_unread(HeldFile& file, const LevelFileRead& read, const std::string& path, const char* what,
