@@ -313,9 +313,17 @@ void commit_waiting_saves_soon() {
 std::vector<std::string> save_before_exit(int seconds) {
   const int64_t until = platform::now_ms() + int64_t{seconds} * 1000;
   for (;;) {
-    if (save_world() == 0) return {};
+    // An item file read at last (asked at the try before) brings its level's piles into this
+    // save point; while it is not, what was put down there cannot be saved.
+    server_levels().retry_held_files();
+    const std::vector<std::string> held = server_levels().held_item_files_with_changes();
+    if (save_world() == 0 && held.empty()) return {};
     const int64_t left = until - platform::now_ms();
-    if (left <= 0) return platform::waiting_state_paths();
+    if (left <= 0) {
+      std::vector<std::string> unsaved = platform::waiting_state_paths();
+      unsaved.insert(unsaved.end(), held.begin(), held.end());
+      return unsaved;
+    }
     platform::sleep_ms(static_cast<int>(std::min<int64_t>(left, SAVE_RETRY_SECONDS * 1000)));
   }
 }

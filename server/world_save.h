@@ -43,8 +43,10 @@ int save_world();
 void commit_waiting_saves_soon();
 // Waits until the save's thread has done what it was given, and takes its answer.
 void finish_world_save();
-// At the stop: save points until everything is on disk or `seconds` have passed. The
-// paths of the files not saved (none when everything is).
+// At the stop: save points until everything is on disk or `seconds` have passed, each
+// after reading again the item files of levels that could not be read (piles changed on
+// such a level cannot be saved before it is). The paths of the files not saved (none when
+// everything is).
 std::vector<std::string> save_before_exit(int seconds);
 
 // The log line of a player's leaving, written once the file he left with (waiting in the
