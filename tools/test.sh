@@ -6,8 +6,11 @@
 # on what an earlier one left behind fails in some order; the seed is printed and repeats
 # it). Beside the tests, which spend most of their time waiting on the game's clock or on a
 # server, and at the lowest priority, it runs the fuzz targets side by side and then every
-# bench program once briefly (a bench that crashes or never ends fails); their output
-# follows the tests'. Ends with the wall time of each phase, also when a phase fails.
+# bench program once briefly (a bench that crashes or never ends fails), and makes the play
+# command's build (tools/release_build.sh: Release, the system's compiler) in a folder of
+# its own with every warning an error (a warning of the compiler, the linker or the
+# configuration fails); their output follows the tests'. Ends with the wall time of each
+# phase, also when a phase fails.
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
@@ -15,6 +18,7 @@
 #   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (16); each target runs
 #                     for its share of it, at least FUZZ_MIN_SECONDS (3)
 #   BENCH_TIMEOUT     wall seconds a bench may run in the bench phase (180)
+#   RELEASE_DIR       the folder of the play command's build ($BUILD-release)
 #   TEST_SHUFFLE_SEED the seed of the tests' order (from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -91,6 +95,8 @@ beside=(nice -n 19)
 if chrt --idle 0 true 2>/dev/null; then beside=(chrt --idle 0 nice -n 19); fi
 side_log=$(realpath "$BUILD")/beside-the-tests.log
 side_times=$(realpath "$BUILD")/beside-the-tests.times
+RELEASE=${RELEASE_DIR:-$BUILD-release}
+release_log=$(realpath "$BUILD")/release-build.log
 : >"$side_times"
 (
   timed() {
@@ -101,13 +107,21 @@ side_times=$(realpath "$BUILD")/beside-the-tests.times
     echo "$name $(( ($(date +%s%N) - started) / 1000000 ))" >>"$side_times"
     return "$status"
   }
+  # The play command's build goes on past a warning (make's -k) to show them all; an object
+  # that warned is never made, so a later run compiles it, and fails, again.
+  timed "release build" env MAKEFLAGS=-k bash tools/release_build.sh "$RELEASE" "$JOBS" -DDREL_WERROR=ON \
+    >"$release_log" 2>&1 &
+  release_pid=$!
   status=0
   timed fuzz bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS" || status=1
   timed bench bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}" || status=1
+  wait "$release_pid" || status=1
+  # What the configuration or the linker warns of fails it too.
+  if grep -q -i -E 'warning[:( ]' "$release_log"; then status=1; fi
   exit "$status"
 ) >"$side_log" 2>&1 &
 side_pid=$!
-echo "the fuzz targets and benches run beside the tests: $side_log"
+echo "the fuzz targets, the benches and the play command's build run beside the tests: $side_log, $release_log"
 
 begin_phase ctest
 # One pass in a shuffled order: CTest splits the larger programs into shares (each keeps its
@@ -123,11 +137,14 @@ side_status=0
 wait "$side_pid" || side_status=$?
 side_pid=""
 cat "$side_log"
+# The play command's build without its progress lines: what it warned of, if anything.
+echo "The play command's build ($RELEASE, every warning an error; all of it in $release_log):"
+grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencies' "$release_log" || echo "  no warning"
 while read -r name ms; do
   phase_names+=("$name, beside the tests")
   phase_seconds+=("$ms")
 done <"$side_times"
-(( side_status == 0 )) || echo "fuzzing or a bench failed: see above"
+(( side_status == 0 )) || echo "fuzzing, a bench or the play command's build failed (a warning fails it): see above"
 if (( test_status != 0 )); then
   # The failures again at the end, where a reader of a cut output still finds them.
   echo
