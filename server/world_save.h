@@ -56,7 +56,9 @@ void log_when_saved(const std::string& path, const std::string& line);
 
 // Runs `write` with the files it writes captured, and hands them to the save's thread
 // behind whatever it still has: a file the loop rewrites on a timer (the who's-online
-// list) then does not hold the loop up while the disk is slow. What fails is logged.
+// list) then does not hold the loop up while the disk is slow. A file that cannot be
+// written is logged once with the cause (once more for another cause), its failed attempts
+// counted until one succeeds, which is logged with the count, as the save points' failures.
 void write_behind(void (*write)());
 
 // The seconds between save points that failed, and the stop's default for how long it
