@@ -23,6 +23,7 @@
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ int keep_hours(Monster& m, SMap& map, int result) {
       }
     } else if (!m.merch_sleeping && !m.busy && m.is_visible() && m.time_alive < 0 && !m.all_hours_merch) {
       m.merch_sleeping = true;
-      map.remove_sent_data(&m);
+      leave_square(m, m.map_level);
       result = IN_PLACE;
     }
   }
@@ -225,7 +226,7 @@ int keep_hours(Monster& m, SMap& map, int result) {
     const bool sunny = map.is_sunny();
     if (sunny && !m.merch_sleeping) {
       m.merch_sleeping = true;
-      map.remove_sent_data(&m);
+      leave_square(m, m.map_level);
       result = IN_PLACE;
     } else if (!sunny && m.merch_sleeping) {
       m.merch_sleeping = false;

@@ -16,6 +16,7 @@
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void remove_mob(int id, bool force) {
   Monster* m = get_monster_ptr(id);
   if (!m) return;
   give_back_summon_slots(*m);
-  if (SMap* map = get_loaded_map(m->map_level)) map->remove_sent_data(m);
+  leave_square(*m, m->map_level);
   recover_ammo(m);
   m = get_monster_ptr(id);
   if (!m) return;

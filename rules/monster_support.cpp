@@ -11,6 +11,7 @@
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void turn_to_fight(Monster& m) {
 }
 
 void put_monster_at(Monster& m, int level, int x, int y) {
-  if (SMap* old = get_loaded_map(m.map_level)) old->remove_sent_data(&m);
+  leave_square(m, m.map_level);
   m.mov_to(x, y);
   m.map_level = static_cast<short>(level);
   m.clear_path();

@@ -20,6 +20,7 @@
 #include "world/creatures/held_in_place.h"
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
+#include "world/levels/square_sharing.h"
 #include "world/view/field_of_view.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool blink_lands(const SMap& map, int x, int y, int region) {
 // the level's grid.
 void move_to(Sentient* s, SMap& map, int x, int y) {
   if (Monster* m = monster_of(s)) {
-    map.remove_sent_data(m);
+    leave_square(*m, m->map_level);
     m->mov_to(x, y);
     map.set_sent_data(x, y, m->id, m->code, m);
   } else if (player_of(s)) {

@@ -20,6 +20,7 @@
 #include "world/creatures/spawning.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 #include "world/view/field_of_view.h"
 
 namespace {
@@ -148,7 +149,7 @@ int load_pet(int slot, int level) {
   if (m->hp > m->get_hp_max()) m->hp = m->get_hp_max();
   if (m->hp <= 0) {
     // Dead, it waits off the map to be raised.
-    if (SMap* map = get_loaded_map(m->map_level)) map->remove_sent_data(m);
+    leave_square(*m, m->map_level);
   } else {
     update_everyones_fov(m, -1, -1, -1);
   }

@@ -29,6 +29,7 @@
 #include "world/creatures/monsters.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 #include "world/view/field_of_view.h"
 
 namespace {
@@ -209,7 +210,7 @@ int hurt(int id, int amount, const std::string& cause, int attacker_id, bool upd
     if (Monster* dead = get_monster_ptr(id); dead && !dead->death_func.empty())
       script_monster_func(dead, -1, dead->death_func, false);
     if (Monster* dead = get_monster_ptr(id)) {
-      if (SMap* map = get_loaded_map(dead->map_level)) map->remove_sent_data(dead);
+      leave_square(*dead, dead->map_level);
       make_players_forget_mob_name(id);
     }
   }

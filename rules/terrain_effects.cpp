@@ -25,6 +25,7 @@
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 #include "world/view/field_of_view.h"
 #include "world/view/view_services.h"
 
@@ -39,15 +40,6 @@ void send_position(int id, int result) {
   net.sckSend(id, "m %d %d %d %d %hd", result, p.x, p.y, p.map_level, p.direction);
 }
 
-// The other players in the game standing on (x, y) of the level.
-template <class Visit>
-void each_other_player_at(int id, int level, int x, int y, Visit visit) {
-  for (int i = 0; i < MAX_PLAYERS; ++i) {
-    Player* o = in_game_player(i);
-    if (o && i != id && o->map_level == level && o->x == x && o->y == y) visit(*o);
-  }
-}
-
 // The other players aboard the pilot's ship.
 template <class Visit>
 void each_passenger(int pilot, Visit visit) {
@@ -55,25 +47,6 @@ void each_passenger(int pilot, Visit visit) {
     Player* o = in_game_player(i);
     if (o && i != pilot && view_services.same_ship(pilot, i)) visit(i, *o);
   }
-}
-
-// Leaves the square: another player standing there keeps it on the grid. The one who
-// shared it, when he was the only one; -1 otherwise.
-int leave_square(Player& p, int level) {
-  SMap* map = get_loaded_map(level);
-  if (!map) return -1;
-  int sharers = 0, last = -1;
-  each_other_player_at(p.id, level, p.x, p.y, [&](Player& o) {
-    map->set_sent_data(o.x, o.y, o.id, o.code, &o);
-    last = o.id;
-    ++sharers;
-  });
-  if (sharers == 0) {
-    map->remove_sent_data(&p);
-    return -1;
-  }
-  map->erase_sent_id(p.id);
-  return sharers == 1 ? last : -1;
 }
 
 // Stepping onto a visible stranger: the mover will be put back after a second.

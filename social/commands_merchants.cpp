@@ -23,6 +23,7 @@
 #include "world/levels/level_table.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 #include "world/view/field_of_view.h"
 
 namespace {
@@ -312,7 +313,7 @@ void cmd_move_container(CommandContext& ctx) {
     send_message(ctx.id, "Either invalid destination, or target square is not empty or not yours!");
     return;
   }
-  if (SMap* from = get_loaded_map(m->map_level)) from->clear_sent_at(m->x, m->y);
+  leave_square(*m, m->map_level);
   m->x = static_cast<short>(x);
   m->y = static_cast<short>(y);
   m->map_level = static_cast<short>(level);

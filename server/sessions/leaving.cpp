@@ -32,6 +32,7 @@
 #include "world/levels/level_life.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 #include "world/view/field_of_view.h"
 #include "world/view/view_lines.h"
 
@@ -192,8 +193,8 @@ void remove_slot(int slot, Removal how, RemovalLine line) {
   std::string saved_file = p.in_use && has_flag(how, Removal::saved) ? save_leaver(slot, p) : "";
   if (p.in_use) release_account_from_stocks(slot);
   player_ids.release(slot);
-  if (p.in_use)
-    if (CreatureLevel* level = get_creature_level(p.map_level)) level->remove_sent_data(&p);
+  // Whoever shares his square keeps it.
+  if (p.in_use) leave_square(p, p.map_level);
   player_inventories[slot].clear();
   if (release_creatures(slot, p)) level_changed = true;
   if (delete_all_portals(slot) > 0) level_changed = true;

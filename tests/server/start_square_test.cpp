@@ -4,9 +4,11 @@
 // the nearest free floor square of the temple, stays there, his file keeps it and his next
 // login starts there; so do two characters made in the same second. A player sent back
 // from a step onto another's square goes to where he stood, one who arrives on another's
-// square has stood there, and one whose arrival names no square lands on the floor.
+// square has stood there, and one whose arrival names no square lands on the floor. Of
+// two who share a square, the one who stays when the other leaves the game keeps it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -205,6 +207,54 @@ TEST_F(StartSquare, AnArrivalOnAnothersSquareIsWhereHeStays) {
       << server.log();
   EXPECT_EQ(arrived, ask_position(*bert)) << server.log();
   EXPECT_EQ(arrived, ask_position(*anna)) << server.log();
+}
+
+// Anna stands on the Old Well's stairs up, Cleo beside her. Bert comes down the well
+// house's stairs onto Anna's square and leaves the game; then Dora comes down onto it and
+// Anna leaves. Each time the one who stays is still there for the others: Cleo's look at
+// the square names him (he notices her sizing him up), and her step onto it is sent back.
+TEST_F(StartSquare, OfTwoWhoShareASquareTheOneWhoStaysKeepsItWhenTheOtherLeaves) {
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  std::unique_ptr<TestClient> anna = enter_on_level(server, "Anna", 1, WELL, WELL_STAIRS_X, WELL_STAIRS_Y);
+  std::unique_ptr<TestClient> cleo = enter_on_level(server, "Cleo", 3, WELL, WELL_STAIRS_X + 1, WELL_STAIRS_Y);
+  const std::string stairs = "L " + std::to_string(WELL) + " " + std::to_string(WELL_STAIRS_X) + " " +
+                             std::to_string(WELL_STAIRS_Y);
+  // `name` comes down the well house's stairs onto the square of those on the stairs.
+  auto come_down = [&](const std::string& name, int account) {
+    std::unique_ptr<TestClient> comer = enter_at(server, name, account, 20, 4);
+    comer->send("^ k " + std::to_string(TOWN));
+    EXPECT_EQ(stairs, ask_position(*comer)) << server.log();
+    return comer;
+  };
+  // The log's second line of his leaving: the first was when his character was made.
+  auto leave = [&](std::unique_ptr<TestClient>& leaver, const std::string& name) {
+    leaver->send("q");
+    ASSERT_TRUE(server.wait_for_log_count(name + " (id=", 2)) << server.log();
+    leaver.reset();
+  };
+  // Cleo looks at the stairs; once she has her answer, what the look told the one there
+  // has come before the answer to his own question.
+  auto noticed_by_cleo = [&](TestClient& stayer) {
+    cleo->send("s " + std::to_string(WELL_STAIRS_X) + " " + std::to_string(WELL_STAIRS_Y) + " 1");
+    EXPECT_FALSE(ask_position(*cleo).empty());
+    std::vector<std::string> lines;
+    EXPECT_EQ(stairs, ask_position(stayer, &lines)) << server.log();
+    return std::find(lines.begin(), lines.end(), "M You notice Cleo sizing you up!") != lines.end();
+  };
+  const std::string cleo_stands = std::to_string(WELL_STAIRS_X + 1) + " " + std::to_string(WELL_STAIRS_Y);
+  auto cleo_sent_back = [&] {
+    return bounce_back(clock, *cleo, WELL, WELL_STAIRS_X + 1, WELL_STAIRS_Y, WELL_STAIRS_X, WELL_STAIRS_Y);
+  };
+
+  std::unique_ptr<TestClient> bert = come_down("Bert", 2);
+  ASSERT_NO_FATAL_FAILURE(leave(bert, "Bert"));
+  EXPECT_TRUE(noticed_by_cleo(*anna)) << "Anna is not on her square";
+  ASSERT_EQ(cleo_stands, cleo_sent_back()) << "Cleo took Anna's square\n" << server.log();
+
+  std::unique_ptr<TestClient> dora = come_down("Dora", 4);
+  ASSERT_NO_FATAL_FAILURE(leave(anna, "Anna"));
+  EXPECT_TRUE(noticed_by_cleo(*dora)) << "Dora is not on her square";
+  ASSERT_EQ(cleo_stands, cleo_sent_back()) << "Cleo took Dora's square\n" << server.log();
 }
 
 // The Old Well without its stairs up and without a start position: Bert, who comes down

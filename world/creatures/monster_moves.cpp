@@ -5,6 +5,7 @@
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
 #include "world/levels/creature_level.h"
+#include "world/levels/square_sharing.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int Monster::move_dir(int dir, CreatureLevel* level) {
   if (get_base_code(top) == BASE_CHEST) return MOVE_BLOCKED;
   if (level->is_lava(tx, ty) && !flying && !lava_walk && !level->is_lava(x, y)) return MOVE_BLOCKED;
 
-  level->remove_sent_data(this);
+  leave_square(*this, *level, map_level);
   mov_to(tx, ty);
   if (hp > 0) level->set_sent_data(tx, ty, id, code, this);
   direction = static_cast<short>(dir);

@@ -14,6 +14,7 @@
 #include "world/creatures/creature_scripts.h"
 #include "world/creatures/player.h"
 #include "world/levels/creature_level.h"
+#include "world/levels/square_sharing.h"
 
 Monsters monsters;
 
@@ -95,11 +96,10 @@ int Monsters::remove(int id) {
   if (!m) return 1;
   drop_entry(m);
   // Whatever the caller did, the level must not keep the freed creature on a square or in
-  // its sets of present creatures, wherever its recorded position lies.
-  if (CreatureLevel* level = get_creature_level(m->map_level)) {
-    level->remove_sent_data(m);
-    level->erase_sent_id(id);
-  }
+  // its sets of present creatures, wherever its recorded position lies; a player who
+  // shares its square keeps it.
+  leave_square(*m, m->map_level);
+  if (CreatureLevel* level = get_creature_level(m->map_level)) level->erase_sent_id(id);
   // Nobody keeps seeing it, nor knows its name: the views' records would otherwise keep
   // every creature that died in sight until the player's next whole view, and a creature
   // given its id later would never be introduced to those who knew this one.

@@ -6,6 +6,7 @@
 #include "world/creatures/monsters.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/levels/square_sharing.h"
 #include "world/view/field_of_view.h"
 
 namespace {
@@ -64,7 +65,7 @@ void move_mob(Monster* m, int x, int y) {
   if (!m) return;
   SMap* map = get_loaded_map(m->map_level);
   if (!map || !map->on_map(x, y)) return;
-  map->remove_sent_data(m);
+  leave_square(*m, m->map_level);
   m->mov_to(x, y);
   m->startx = m->x;
   m->starty = m->y;
