@@ -42,8 +42,7 @@ class ServerHarness {
   pid_t pid() const { return pid_; }
 
   // The password of the account's first line in the copy's etc/passwd.txt ("" when it has
-  // none): the run folder's own for its accounts (demo, guest), the tests' for theirs
-  // (test_accounts.h), which the copy is given.
+  // none): for demo and guest the one the build made for the run folder.
   std::string password_of(const std::string& account) const;
 
   // Changes to the copy before the server starts: a server.cfg setting set (added when
