@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
+#include "platform/gcc_false_alarms.h"
 #include "rules/experience.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -50,7 +51,9 @@ bool add_player_title(int id, const std::string& title) {
     set_player_title(id, "C", has_custom ? static_cast<int>(fields.size()) : 1);
     return true;
   }
+  DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
   p->title = p->title.empty() ? title : "2" + std::string(SEPARATOR) + p->title + SEPARATOR + title;
+  DREL_GCC_STRING_COPY_ALARM_ON
   send_title(id);
   return true;
 }

@@ -70,9 +70,10 @@ void cast_after_meditation(Player& p) {
     bump_skill(id, skill, -1.0f, -1.0f, 0);
 }
 
-// The jail's term runs on while the prisoner is dead: held by it, he would otherwise lie
-// in the cell for ever, since he rises there (server/handlers/level_change.cpp).
-bool runs_while_dead(int s) { return s == HN_JAILED; }
+// The jail's term and the staff's stocks run on while he is dead: held by them, he would
+// otherwise lie held for ever, since he rises where they hold him, in the cell or on his
+// square (server/handlers/level_change.cpp). The account's stocks (-1) end as they do.
+bool runs_while_dead(int s) { return s == HN_JAILED || s == HN_IN_STOCKS; }
 
 // What a status's running out does.
 void status_ran_out(PlayerSecond& ps, Player& p, int s) {
@@ -170,7 +171,7 @@ void count_down_statuses(PlayerSecond& ps) {
     }
     if (n == 0) status_ran_out(ps, *p, s);
   }
-  if (Player* p = ps.player(); p && p->hp > 0) p->count_down_staff_stocks_aside();
+  if (Player* p = ps.player()) p->count_down_staff_stocks_aside();
 }
 
 void decay_rage(PlayerSecond& ps) {

@@ -10,8 +10,8 @@ class PlayerSecond;
 void regenerate_hp(PlayerSecond& ps);
 void regenerate_mana(PlayerSecond& ps);
 // Each positive status one second less; bleeding hurts first, bandages heal first. A dead
-// player's wait, all but the jail's term, which runs on (a countdown that kills him leaves
-// the rest waiting from there).
+// player's wait, all but the jail's term and the staff's stocks, which run on (a countdown
+// that kills him leaves the rest waiting from there).
 void count_down_statuses(PlayerSecond& ps);
 
 // Rage cools down once nothing keeps it up (alive or not).

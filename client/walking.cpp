@@ -22,6 +22,7 @@
 #include "common/net/socket.h"
 #include "common/utils.h"
 #include "platform/clock.h"
+#include "world/levels/step_rule.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ namespace {
 // farther off the client asks where it stands instead.
 constexpr float RESYNC_DISTANCE = 4.0f;
 constexpr int MAX_MOVE_TOKEN = 98;
-// Objects that let a player pass what blocks.
-constexpr int PASSAGE_BASES[] = {BASE_HIDDEN_DOOR, BASE_IRON_GATE};
 // The desert shimmers at midday: when, where to look for it and how often.
 constexpr int SHIMMER_FIRST_HOUR = 10, SHIMMER_LAST_HOUR = 15;
 constexpr int SHIMMER_TRIES = 20, SHIMMER_FOUND_WITHIN = 17;
@@ -48,23 +47,16 @@ void face_step(int dir) {
   net.sckSend("r %hd", me.direction);
 }
 
-bool passage_object(const Item& object) {
-  const int base = get_base_code(object);
-  for (int b : PASSAGE_BASES)
-    if (base == b) return true;
-  return false;
+// The player as the ground rule sees him stepping onto (x, y): his own setting may hold
+// a dungeon master to the ground the others walk by.
+StepWalker walker_onto(int x, int y) {
+  StepWalker w = step_walker_of(me);
+  w.walks_free = me.is_dm() && !client_config.is_true("block_dm");
+  w.object = object_item_at(x, y);
+  return w;
 }
 
-bool terrain_blocks(int x, int y) {
-  const bool passable = cmap.notblocked(x, y, me.get_health(HN_MOUNTAINWALK) != 0);
-  if (me.get_health(HN_FLYING) != 0)
-    return !passable && cmap.type != CONTINENT && !cmap.is_wet(x, y) && cmap.get_tile(x, y) != TILE_VOID;
-  const bool floating = me.get_health(HN_FLOATING) != 0;
-  if (floating && !cmap.is_wet(x, y)) return true;
-  if (passable) return false;
-  const bool free_dm = me.is_dm() && !client_config.is_true("block_dm");
-  return !(free_dm || floating || passage_object(object_item_at(x, y)));
-}
+bool terrain_blocks(int x, int y) { return !ground_lets_step(cmap, x, y, walker_onto(x, y)); }
 
 // Beings and objects in the way.
 bool occupant_blocks(const PassInput& p) {
@@ -147,8 +139,7 @@ void steer_ship(int dir) {
     int x = me.x, y = me.y;
     step_in_direction(facing, x, y);
     if (cmap.type == CONTINENT) cmap.wrap_x(x);
-    const int tile = cmap.get_tile(x, y);
-    if (tile == TILE_SEA || tile == TILE_DEEP_WATER)
+    if (!terrain_blocks(x, y))
       request_move(x, y, facing);
     else
       say_blocked();

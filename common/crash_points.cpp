@@ -17,6 +17,7 @@ struct CrashPoint {
   std::string name;
   long count = 0;  // 0: none
   int error = 0;   // 0: a crash after the step; else the step fails with it
+  bool onwards = false;  // every call from the count-th on fails, not that one alone
   std::string armed_by;  // counted only while this file exists ("": always)
 };
 
@@ -40,6 +41,9 @@ CrashPoint read_crash_point() {
   char* end = nullptr;
   const long n = std::strtol(colon + 1, &end, 10);
   if (n < 1) return point;
+  const bool onwards = *end == '+';
+  if (onwards) ++end;
+  if (onwards && *end != ':') return point;
   if (*end == ':') {
     point.error = error_number(end + 1);
     if (point.error == 0) return point;
@@ -48,6 +52,7 @@ CrashPoint read_crash_point() {
   }
   point.name.assign(setting, static_cast<size_t>(colon - setting));
   point.count = n;
+  point.onwards = onwards;
   if (const char* armed = std::getenv("DREL_CRASH_ARMED")) point.armed_by = armed;
   return point;
 }
@@ -70,7 +75,8 @@ bool reached(const CrashPoint& point, const char* name, const std::string& path 
   static std::atomic<long> seen{0};
   if (point.count == 0 || !names(point.name, name, path)) return false;
   if (!point.armed_by.empty() && ::access(point.armed_by.c_str(), F_OK) != 0) return false;
-  return seen.fetch_add(1) + 1 == point.count;
+  const long n = seen.fetch_add(1) + 1;
+  return point.onwards ? n >= point.count : n == point.count;
 }
 
 // The calls DREL_HOLD_AT names, read once ("" when none).

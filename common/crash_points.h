@@ -17,6 +17,8 @@ void durable_step(const char* name);
 // EROFS or its number) in place of running: the answer here, asked before each such call
 // with the file it is made on, is then the error, and 0 otherwise. The name may end in the
 // file's path ("temporary write smaps/lvl001.fea"): then only the calls on that file count.
+// With "<name>:<n>+:<error>" the n-th call and every one after it fail, as a disk fails
+// until it is mended: with DREL_CRASH_ARMED (below) a test mends it by removing the file.
 //
 // With DREL_HOLD_AT="<name>" (a path may end it too), each such call waits before it runs
 // while the file HOLD_FILE lies in the working folder, as a slow disk holds it: a test makes

@@ -11,6 +11,7 @@
 #include "common/items/item_list.h"
 #include "display/display.h"
 #include "display/select_list.h"
+#include "platform/gcc_false_alarms.h"
 
 namespace {
 
@@ -67,7 +68,9 @@ bool chosen(const Item& item) { return item.code != 0xFFFFFFFFu; }
 }  // namespace
 
 void Display::open_select_list(ItemList& list, int mode) {
+  DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
   list_search = options.get(OPT_INV_SEARCH) ? "/" : "";
+  DREL_GCC_STRING_COPY_ALARM_ON
   curr_display = 1;
   draw_select_list(list, mode, back_bmp);
 }
@@ -96,7 +99,9 @@ Item Display::select_item(ItemList& list, int key, int mode) {
   }
   bool search_started = false;
   if (c == '/' && list_search.empty()) {
+    DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
     list_search = "/";
+    DREL_GCC_STRING_COPY_ALARM_ON
     msg("Search by item name ...");
     list_cursor = first_visible_node(list);
     search_started = true;
@@ -134,7 +139,9 @@ Item Display::select_item(ItemList& list, int key, int mode) {
       curr_display = 1;
       list_cursor = list.head;
       last_list_filter = 0;
+      DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
       list_search = inv_search ? "/" : "";
+      DREL_GCC_STRING_COPY_ALARM_ON
       redraw();
       return Item(-2);
     }

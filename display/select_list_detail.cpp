@@ -19,6 +19,7 @@
 #include "common/utils.h"
 #include "display/display.h"
 #include "display/select_list.h"
+#include "platform/gcc_false_alarms.h"
 #include "world/creatures/creature_numbers.h"
 #include "world/creatures/player.h"
 
@@ -228,7 +229,9 @@ Display::ListDetail Display::list_detail(ItemList& list, const item_list_node& n
              col_white);
     }
   } else if (statbox_mode == SELECT_SELL) {
+    DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
     const std::string unit = plain_coin ? "gp" : "(" + wl.get_name(currency) + "s)";
+    DREL_GCC_STRING_COPY_ALARM_ON
     beside(sprintf_to_string("sell:    %d %s", wl.get_sell_price(h), unit.c_str()), col_white);
     beside(sprintf_to_string("value:   %d %s", wl.get_price(h), unit.c_str()), col_white);
   } else if (statbox_mode == SELECT_MAKE) {

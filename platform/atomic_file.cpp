@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -121,7 +122,10 @@ AtomicFile::AtomicFile(std::string path, bool /*binary*/, bool private_file)
   remove_stale_temporaries(path_);
   std::string templ = path_ + ".tmpXXXXXX";
   int fd = mkstemp(templ.data());
-  if (fd < 0) return;
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
   // Held until the file is closed: it tells later writers that this temporary is in use.
   ::flock(fd, LOCK_EX);
   temp_ = templ;
@@ -130,6 +134,7 @@ AtomicFile::AtomicFile(std::string path, bool /*binary*/, bool private_file)
   ::fchmod(fd, replacement_mode(path_, private_file));
   file_ = fdopen(fd, "wb");
   if (!file_) {
+    error_ = errno;
     ::close(fd);
     ::unlink(temp_.c_str());
     temp_.clear();
@@ -145,7 +150,10 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::commit() {
-  if (!file_) return false;
+  if (!file_) {
+    errno = error_ != 0 ? error_ : EBADF;
+    return false;
+  }
   if (capture_) {
     bool good = std::fflush(file_) == 0 && !std::ferror(file_);
     good = std::fclose(file_) == 0 && good;
@@ -153,14 +161,21 @@ bool AtomicFile::commit() {
     if (good) capture_->add({path_, std::string(captured_ ? captured_ : "", captured_size_), private_});
     return good;
   }
-  bool good = std::fflush(file_) == 0 && !std::ferror(file_) && fsync(fileno(file_)) == 0;
-  good = (std::fclose(file_) == 0) && good;
+  // The first step that fails names the cause (a write that failed before the commit left
+  // its error in errno and its mark on the stream).
+  const auto step = [this](bool done) {
+    if (!done && error_ == 0) error_ = errno != 0 ? errno : EIO;
+    return done;
+  };
+  bool good = step(std::fflush(file_) == 0) && step(!std::ferror(file_)) && step(fsync(fileno(file_)) == 0);
+  good = step(std::fclose(file_) == 0) && good;
   file_ = nullptr;
-  if (good && std::rename(temp_.c_str(), path_.c_str()) == 0) {
+  if (good && step(std::rename(temp_.c_str(), path_.c_str()) == 0)) {
     report_replacement(path_);
     return true;
   }
   ::unlink(temp_.c_str());
+  errno = error_;
   return false;
 }
 
@@ -169,11 +184,17 @@ bool write_file_atomically(const std::string& path, const std::string& content, 
     open_capture->add({path, content, private_file});
     return true;
   }
-  AtomicFile f(path, false, private_file);
-  if (!f.ok()) return false;
-  if (!content.empty() && std::fwrite(content.data(), 1, content.size(), f.get()) != content.size())
-    return false;
-  return f.commit();
+  int error = 0;
+  {
+    AtomicFile f(path, false, private_file);
+    if (f.ok() && (content.empty() || std::fwrite(content.data(), 1, content.size(), f.get()) == content.size()) &&
+        f.commit())
+      return true;
+    error = f.error() != 0 ? f.error() : errno;
+  }
+  // Set once the temporary is discarded, which may change errno.
+  errno = error != 0 ? error : EIO;
+  return false;
 }
 
 }  // namespace platform

@@ -56,14 +56,19 @@ class AtomicFile {
 
   bool ok() const { return file_ != nullptr; }
   FILE* get() const { return file_; }
-  // Flushes, syncs and renames the temporary over the target. False leaves the target as it was.
+  // Flushes, syncs and renames the temporary over the target. False leaves the target as it
+  // was, with errno (and error()) saying why.
   bool commit();
+  // The system's error number of the first step that failed (opening the temporary, then
+  // the commit's); 0 while none did.
+  int error() const { return error_; }
 
  private:
   std::string path_;
   std::string temp_;
   FILE* file_ = nullptr;
   bool private_ = false;
+  int error_ = 0;
   // In a capture: the capture, and the memory stream the content is gathered in.
   WriteCapture* capture_ = nullptr;
   char* captured_ = nullptr;
@@ -89,7 +94,8 @@ unsigned replacement_mode(const std::string& path, bool private_file);
 void set_replacement_observer(void (*observer)(const std::string& path));
 void report_replacement(const std::string& path);
 
-// Writes `content` to `path` atomically. False (and the old file unchanged) on failure.
+// Writes `content` to `path` atomically. False (the old file unchanged, errno saying why) on
+// failure.
 bool write_file_atomically(const std::string& path, const std::string& content, bool private_file = false);
 
 }  // namespace platform

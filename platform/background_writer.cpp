@@ -1,5 +1,7 @@
 #include "platform/background_writer.h"
 
+#include <cerrno>
+
 #include "platform/signal_free_thread.h"
 
 namespace platform {
@@ -37,11 +39,13 @@ BackgroundWriter::~BackgroundWriter() {
 void BackgroundWriter::submit(std::vector<PendingFile> files) {
   if (files.empty()) return;
   submit_job([this, files = std::move(files)] {
-    std::vector<std::string> failed;
-    for (const PendingFile& f : files)
-      if (!write_file_atomically(f.path, f.content, f.private_file)) failed.push_back(f.path);
+    std::vector<WriteOutcome> done;
+    for (const PendingFile& f : files) {
+      const bool written = write_file_atomically(f.path, f.content, f.private_file);
+      done.push_back({f.path, written ? 0 : errno});
+    }
     std::lock_guard<std::mutex> lock(mutex_);
-    failures_.insert(failures_.end(), failed.begin(), failed.end());
+    outcomes_.insert(outcomes_.end(), done.begin(), done.end());
   });
 }
 
@@ -69,10 +73,10 @@ bool BackgroundWriter::busy() {
   return writing_ || !queue_.empty();
 }
 
-std::vector<std::string> BackgroundWriter::take_failures() {
-  std::vector<std::string> out;
+std::vector<WriteOutcome> BackgroundWriter::take_outcomes() {
+  std::vector<WriteOutcome> out;
   std::lock_guard<std::mutex> lock(mutex_);
-  out.swap(failures_);
+  out.swap(outcomes_);
   return out;
 }
 

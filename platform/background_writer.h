@@ -17,6 +17,12 @@
 
 namespace platform {
 
+// What became of a handed-over file: the system's error number, 0 when it was written.
+struct WriteOutcome {
+  std::string path;
+  int error = 0;
+};
+
 class BackgroundWriter {
  public:
   // Installs the gate; one writer at a time.
@@ -35,8 +41,8 @@ class BackgroundWriter {
   // Returns once everything handed over is done.
   void wait();
   bool busy();
-  // The paths of handed-over files that could not be written since the last call.
-  std::vector<std::string> take_failures();
+  // What became of each file handed over and done with since the last call, in order.
+  std::vector<WriteOutcome> take_outcomes();
 
  private:
   void start_thread();
@@ -46,7 +52,7 @@ class BackgroundWriter {
   std::condition_variable work_;
   std::condition_variable done_;
   std::deque<std::function<void()>> queue_;
-  std::vector<std::string> failures_;
+  std::vector<WriteOutcome> outcomes_;
   bool writing_ = false;
   bool stopping_ = false;
   std::thread thread_;

@@ -9,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/directory.h"
+#include "platform/gcc_false_alarms.h"
 #include "platform/textfile.h"
 
 namespace platform {
@@ -153,7 +154,9 @@ bool state_file_in_store(const std::string& path) {
 std::optional<std::string> waiting_state_path_ignoring_case(const std::string& folder, const std::string& name) {
   std::string dir = folder;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
   if (dir.empty()) dir = ".";
+  DREL_GCC_STRING_COPY_ALARM_ON
   const std::string wanted = lower(name);
   Store& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);

@@ -29,7 +29,9 @@ int shut_down_server() {
     unsaved = save_before_exit(stop_save_seconds());
     if (unsaved.empty()) settle_receipts_before_exit();
   }
-  empty_whos_online();
+  // Behind the save's thread as the minute's list is, so that a failure is said as its is.
+  write_behind(empty_whos_online);
+  finish_world_save();
   close_scripts();
   close_database();
   if (const size_t unsettled = unsettled_receipts())

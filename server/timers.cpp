@@ -38,6 +38,7 @@
 #include "social/player_merchants.h"
 #include "world/creatures/player.h"
 #include "world/levels/cmap.h"
+#include "world/levels/level_table.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ void run_timer_second(int64_t second) {
     level_upkeep_step();
     keep_instances_alive();
     unload_idle_instances();
+    if (second % HELD_FILE_RETRY_SECONDS == 0) server_levels().retry_held_files();
   }
   if (second % 2 != 0) {
     const PassSection section("game minute");

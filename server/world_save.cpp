@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/state_store.h"
 #include "rules/pets.h"
+#include "server/failure_tally.h"
 #include "services/messages.h"
 #include "services/player_log_budget.h"
 #include "services/players_online.h"
@@ -55,12 +56,13 @@ std::mutex answer_mutex;
 Answer answer;
 
 bool minute_due = false;
-// While saves fail: when to try again, the kinds of failure logged, the players told.
-bool failing = false;
+// While saves fail: the failures said and counted, when to try again, the players told.
+FailureTally save_failures;
 int64_t retry_at_ms = 0;
-int failed_attempts = 0;
-std::set<std::pair<std::string, int>> logged_failures;
 std::set<std::string> players_told;
+// The same for each file handed to the save's thread outside the save points (the
+// who's-online list), by path.
+std::map<std::string, FailureTally> plain_failures;
 // The lines logged once these files are on disk, by path.
 std::map<std::string, std::vector<std::string>> lines_when_saved;
 uint64_t vars_stamp_saved = 0;
@@ -75,6 +77,8 @@ int waits_for_rows = 0;
 
 // With DREL_REPORT_WRITES set, every file put in place is logged with the thread that
 // did it: the loop's own replacements at once, the save's batches when they are answered.
+// So is each attempt at a file handed over outside the save points that fails, whose
+// cause the log otherwise says only once.
 bool report_writes = false;
 std::thread::id loop_thread;
 
@@ -176,18 +180,13 @@ void saved(const std::vector<std::string>& paths) {
     for (const std::string& line : waiting->second) log_record("%s", line.c_str());
     lines_when_saved.erase(waiting);
   }
-  if (failing) writelog("the game saves again, after %d failed attempts", failed_attempts);
-  failing = false;
-  failed_attempts = 0;
-  logged_failures.clear();
+  if (const int attempts = save_failures.end()) writelog("the game saves again, after %d failed attempts", attempts);
   players_told.clear();
 }
 
 void not_saved(const platform::BatchFailure& f) {
-  failing = true;
-  ++failed_attempts;
   retry_at_ms = platform::now_ms() + SAVE_RETRY_SECONDS * 1000;
-  if (logged_failures.insert({f.step, f.error}).second)
+  if (save_failures.count(f.step, f.error))
     writelog("cannot save: %s of %s failed (%s); %d files wait, tried again every %d seconds", f.step.c_str(),
              f.path.c_str(), std::strerror(f.error), static_cast<int>(platform::waiting_state_paths().size()),
              SAVE_RETRY_SECONDS);
@@ -215,8 +214,21 @@ void take_answer(bool wait) {
   in_flight = {};
 }
 
-void report_plain_failures() {
-  for (const std::string& path : world_writer().take_failures()) writelog("world save: cannot write %s", path.c_str());
+// What became of the files handed over outside the save points: a failure said once with
+// its cause, and counted until the file is written again, as the save's own.
+void report_plain_writes() {
+  for (const platform::WriteOutcome& w : world_writer().take_outcomes()) {
+    const auto failing = plain_failures.find(w.path);
+    if (w.error == 0) {
+      if (failing == plain_failures.end()) continue;
+      writelog("world save: %s is written again, after %d failed attempts", w.path.c_str(), failing->second.end());
+      plain_failures.erase(failing);
+      continue;
+    }
+    if (report_writes) writelog("failed behind the loop: %s (%s)", w.path.c_str(), std::strerror(w.error));
+    if (plain_failures[w.path].count("write", w.error))
+      writelog("world save: cannot write %s (%s); tried again at its next turn", w.path.c_str(), std::strerror(w.error));
+  }
 }
 
 }  // namespace
@@ -276,11 +288,11 @@ void start_world_save() {
 }
 
 void run_saves() {
-  report_plain_failures();
+  report_plain_writes();
   take_answer(false);
   if (in_flight.active) return;
   if (!minute_due && !platform::state_files_waiting() && !receipts_must_be_gathered()) return;
-  if (failing && platform::now_ms() < retry_at_ms) return;
+  if (save_failures.failing() && platform::now_ms() < retry_at_ms) return;
   if (save_point_waits_for_rows()) {
     ++waits_for_rows;
     return;
@@ -292,7 +304,7 @@ void run_saves() {
 void finish_world_save() {
   world_writer().wait();
   take_answer(true);
-  report_plain_failures();
+  report_plain_writes();
 }
 
 int save_world() {
@@ -303,7 +315,7 @@ int save_world() {
 }
 
 void commit_waiting_saves_soon() {
-  report_plain_failures();
+  report_plain_writes();
   take_answer(false);
   // With a batch on its way, run_saves sends the next once it has answered; so it does
   // when a move of goods makes this a whole save point that waits for item rows.
@@ -313,9 +325,17 @@ void commit_waiting_saves_soon() {
 std::vector<std::string> save_before_exit(int seconds) {
   const int64_t until = platform::now_ms() + int64_t{seconds} * 1000;
   for (;;) {
-    if (save_world() == 0) return {};
+    // An item file read at last (asked at the try before) brings its level's piles into this
+    // save point; while it is not, what was put down there cannot be saved.
+    server_levels().retry_held_files();
+    const std::vector<std::string> held = server_levels().held_item_files_with_changes();
+    if (save_world() == 0 && held.empty()) return {};
     const int64_t left = until - platform::now_ms();
-    if (left <= 0) return platform::waiting_state_paths();
+    if (left <= 0) {
+      std::vector<std::string> unsaved = platform::waiting_state_paths();
+      unsaved.insert(unsaved.end(), held.begin(), held.end());
+      return unsaved;
+    }
     platform::sleep_ms(static_cast<int>(std::min<int64_t>(left, SAVE_RETRY_SECONDS * 1000)));
   }
 }

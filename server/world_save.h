@@ -43,8 +43,10 @@ int save_world();
 void commit_waiting_saves_soon();
 // Waits until the save's thread has done what it was given, and takes its answer.
 void finish_world_save();
-// At the stop: save points until everything is on disk or `seconds` have passed. The
-// paths of the files not saved (none when everything is).
+// At the stop: save points until everything is on disk or `seconds` have passed, each
+// after reading again the item files of levels that could not be read (piles changed on
+// such a level cannot be saved before it is). The paths of the files not saved (none when
+// everything is).
 std::vector<std::string> save_before_exit(int seconds);
 
 // The log line of a player's leaving, written once the file he left with (waiting in the
@@ -54,7 +56,9 @@ void log_when_saved(const std::string& path, const std::string& line);
 
 // Runs `write` with the files it writes captured, and hands them to the save's thread
 // behind whatever it still has: a file the loop rewrites on a timer (the who's-online
-// list) then does not hold the loop up while the disk is slow. What fails is logged.
+// list) then does not hold the loop up while the disk is slow. A file that cannot be
+// written is logged once with the cause (once more for another cause), its failed attempts
+// counted until one succeeds, which is logged with the count, as the save points' failures.
 void write_behind(void (*write)());
 
 // The seconds between save points that failed, and the stop's default for how long it

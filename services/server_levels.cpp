@@ -20,6 +20,14 @@ class WorldLevels : public ServerLevels {
   void unload_temp(int n) override { unload_temp_map(n); }
   void delete_unused_random_maps() override { ::delete_unused_random_maps(); }
   void refresh_views(int n) override { update_everyones_fov(n); }
+  void retry_held_files() override { retry_held_level_files(); }
+  std::vector<std::string> held_item_files_with_changes() override {
+    std::vector<std::string> paths;
+    for (int n = 0; n < num_levels; ++n)
+      if (SMap* map = get_loaded_map(n); map && map->items_held() && map->items_changed_since_save())
+        paths.push_back(map->get_items_filename());
+    return paths;
+  }
 };
 
 WorldLevels world_levels;

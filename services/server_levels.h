@@ -3,6 +3,9 @@
 // the world save and the senders that address the players of a level. The real table is
 // the world library's (world/levels/level_table.h); a test may put a table of its own in
 // its place.
+#include <string>
+#include <vector>
+
 class CMap;
 class LevelLife;
 
@@ -21,6 +24,13 @@ class ServerLevels {
   virtual void delete_unused_random_maps() = 0;
   // Recomputes and sends the view of every player on the level.
   virtual void refresh_views(int n) = 0;
+  // The item and feature files of loaded levels that could not be read when they loaded,
+  // read again behind the loop; what the reads asked before brought joins its level
+  // (world/levels/level_table.h).
+  virtual void retry_held_files() {}
+  // The item files of loaded levels not read yet while piles changed there: what changed
+  // cannot be saved before they are.
+  virtual std::vector<std::string> held_item_files_with_changes() { return {}; }
 };
 
 // The table in force.

@@ -9,6 +9,7 @@
 #include "common/items/item_queries.h"
 #include "common/net/socket.h"
 #include "common/strings.h"
+#include "platform/gcc_false_alarms.h"
 #include "services/messages.h"
 #include "services/players_online.h"
 #include "services/script_hooks.h"
@@ -103,8 +104,10 @@ void cmd_show_titles(CommandContext& ctx) {
   std::vector<std::string> fields;
   if (!p.title.empty()) split(p.title, "::", fields);
   if (fields.size() >= 2) {
+    DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
     for (size_t i = 1; i < fields.size(); ++i)
       if (!fields[i].empty()) text += "c" + std::to_string(i) + ") " + fields[i] + "\n";
+    DREL_GCC_STRING_COPY_ALARM_ON
   } else if (!p.title.empty()) {
     text += "c1) " + p.title + "\n";
   }
@@ -114,8 +117,10 @@ void cmd_show_titles(CommandContext& ctx) {
     if (const float value = p.get_raw_skill(skill); value > 0.0f) known.emplace_back(skill, value);
   const int gender = p.gender;
   int k = 0;
+  DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
   for (const auto& [skill, value] : known)
     text += "s" + std::to_string(++k) + ") " + script_get_skill_title(skill, value, gender) + "\n";
+  DREL_GCC_STRING_COPY_ALARM_ON
   if (in_game_player(ctx.id)) send_announcement(ctx.id, text);
 }
 

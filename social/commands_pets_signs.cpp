@@ -15,6 +15,7 @@
 #include "services/inventory.h"
 #include "services/messages.h"
 #include "services/players_online.h"
+#include "social/feature_edit_gate.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/lookups.h"
 #include "world/creatures/monster.h"
@@ -141,7 +142,7 @@ void cmd_hand_over_pet(CommandContext& ctx) {
 void cmd_write_house_sign(CommandContext& ctx) {
   const Player& p = ctx.player;
   SMap* map = get_loaded_map(p.map_level);
-  if (!map) return;
+  if (!map || !features_may_change(ctx.id, *map)) return;
   int x = p.x, y = p.y;
   step_in_direction(p.direction, x, y);
   const int typ = map->on_map(x, y) ? map->get_feat_typ(x, y) : FEATURE_NONE;
@@ -178,6 +179,7 @@ void cmd_switch_house_lock(CommandContext& ctx) {
     return;
   }
   SMap* map = get_loaded_map(p.map_level);
+  if (map && !features_may_change(ctx.id, *map)) return;
   if (!map || map->get_feat_typ(p.x, p.y) != TRIG_LOCK_NOPICK ||
       (!p.dm && map->get_feat_text(p.x, p.y) != p.account_name)) {
     send_message(ctx.id,

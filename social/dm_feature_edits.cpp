@@ -7,6 +7,7 @@
 #include "services/messages.h"
 #include "social/dm_map_edit_commands.h"
 #include "social/dm_square.h"
+#include "social/feature_edit_gate.h"
 #include "social/staff_arguments.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
@@ -33,7 +34,7 @@ void cmd_add_feature(CommandContext& ctx) {
   }
   if (scan.number(val) && scan.number(dest_x) && scan.number(dest_y)) scan.hex(code);
   const DmSquare sq = dm_square(ctx.player);
-  if (!sq.map) return;
+  if (!sq.map || !features_may_change(ctx.id, *sq.map)) return;
   if (has_feature(sq)) {
     send_message(ctx.id, "There is already a feature here");
     return;
@@ -56,6 +57,7 @@ void cmd_set_feature_value(CommandContext& ctx) {
     return;
   }
   const DmSquare sq = dm_square(ctx.player);
+  if (sq.map && !features_may_change(ctx.id, *sq.map)) return;
   if (!has_feature(sq)) {
     send_message(ctx.id, "There is no feature here");
     return;
@@ -74,6 +76,7 @@ void cmd_set_feature_text(CommandContext& ctx) {
     return;
   }
   const DmSquare sq = dm_square(ctx.player);
+  if (sq.map && !features_may_change(ctx.id, *sq.map)) return;
   if (!has_feature(sq)) {
     send_message(ctx.id, "There is no feature here");
     return;
@@ -88,6 +91,7 @@ void cmd_set_feature_text(CommandContext& ctx) {
 
 void cmd_delete_feature(CommandContext& ctx) {
   const DmSquare sq = dm_square(ctx.player);
+  if (sq.map && !features_may_change(ctx.id, *sq.map)) return;
   if (!has_feature(sq)) {
     send_message(ctx.id, "There is no feature here to delete");
     return;
@@ -116,7 +120,7 @@ void cmd_add_sign(CommandContext& ctx) {
     return;
   }
   const DmSquare sq = dm_square(ctx.player);
-  if (!sq.map) return;
+  if (!sq.map || !features_may_change(ctx.id, *sq.map)) return;
   if (has_feature(sq)) {
     send_message(ctx.id, "There is already a feature here");
     return;

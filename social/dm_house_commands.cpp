@@ -13,6 +13,7 @@
 #include "services/messages.h"
 #include "social/brewing.h"
 #include "social/dm_square.h"
+#include "social/feature_edit_gate.h"
 #include "social/houses.h"
 #include "social/staff_arguments.h"
 #include "world/creatures/merchant_kinds.h"
@@ -120,7 +121,7 @@ void cmd_mark_house(CommandContext& ctx) {
     return;
   }
   const DmSquare sq = dm_square(ctx.player);
-  if (!sq.map) return;
+  if (!sq.map || !features_may_change(ctx.id, *sq.map)) return;
   const int width = numbers[0], height = numbers[1], floor_tile = numbers[2], wall_tile = numbers[3];
   const bool removing = account == "x";
   const Span xs = clipped(sq.x, width, sq.map->width), ys = clipped(sq.y, height, sq.map->height);

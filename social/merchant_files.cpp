@@ -21,6 +21,7 @@
 #include "common/strings.h"
 #include "common/utils.h"
 #include "platform/directory.h"
+#include "platform/gcc_false_alarms.h"
 #include "platform/state_store.h"
 #include "platform/textfile.h"
 #include "services/script_hooks.h"
@@ -258,10 +259,12 @@ bool read_owned_merchant(std::string_view line, OwnedMerchant& out, bool escaped
   const auto text = [escaped](const std::string& field) { return escaped ? unescape_saved_text(field) : field; };
   out.owner = kept_name(text(owner));
   out.name = kept_name(text(rm_us2(name.substr(5))));
+  DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
   // The stock is the first word after the name that begins "inv=" (the writer puts it right
   // after the name; a hand-edited name may hold blanks): whatever an item's name holds, it
   // is never taken for the stock, because item texts hold no blank.
   const std::string rest = " " + std::string(scan.rest());
+  DREL_GCC_STRING_COPY_ALARM_ON
   const size_t inv = rest.find(" inv=");
   if (inv == std::string::npos) return true;
   const std::string items = trim2(std::string_view(rest).substr(inv + 5));

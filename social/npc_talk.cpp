@@ -7,6 +7,7 @@
 #include "common/net/socket.h"
 #include "common/strings.h"
 #include "common/utils.h"
+#include "platform/gcc_false_alarms.h"
 #include "services/hook_call.h"
 #include "services/messages.h"
 #include "services/players_online.h"
@@ -138,7 +139,9 @@ std::string get_npc_line(int player, const std::string& keyword, Monster* npc) {
   if (npc->name == ALL_NPCS) return "I cannot help you with that.";
   // Once more as "*": the lines written for every character answer for this one too.
   const std::string own_name = npc->name;
+  DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
   npc->name = ALL_NPCS;
+  DREL_GCC_STRING_COPY_ALARM_ON
   reply = get_npc_line(player, word, npc);
   if (Monster* again = get_monster_ptr(npc_id)) again->name = own_name;
   return reply;

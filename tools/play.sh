@@ -14,8 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 BUILD=${BUILD_DIR:-build/release}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DDREL_TESTS=OFF -DDREL_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target drelsv drel
+bash tools/release_build.sh "$BUILD" "$(nproc)"
 if [ "${1:-}" = server ]; then
   shift
   echo "Starting the server in $BUILD/run (Ctrl-C stops it)."

@@ -6,8 +6,12 @@
 # on what an earlier one left behind fails in some order; the seed is printed and repeats
 # it). Beside the tests, which spend most of their time waiting on the game's clock or on a
 # server, and at the lowest priority, it runs the fuzz targets side by side and then every
-# bench program once briefly (a bench that crashes or never ends fails); their output
-# follows the tests'. Ends with the wall time of each phase, also when a phase fails.
+# bench program once briefly (a bench that crashes or never ends fails). From the test
+# build's configuration on, beside it and then beside the tests in the same way, it makes the
+# play command's build (tools/release_build.sh: Release, the system's compiler) in a folder
+# of its own with every warning an error (a warning of the configuration or the linker fails
+# it too). Their output follows the tests'. Ends with the wall time of each phase, also when
+# a phase fails.
 #
 #   BUILD_DIR         build folder (build/test)
 #   JOBS              parallel jobs for every phase (the number of cores)
@@ -15,6 +19,7 @@
 #   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (16); each target runs
 #                     for its share of it, at least FUZZ_MIN_SECONDS (3)
 #   BENCH_TIMEOUT     wall seconds a bench may run in the bench phase (180)
+#   RELEASE_DIR       the folder of the play command's build ($BUILD-release)
 #   TEST_SHUFFLE_SEED the seed of the tests' order (from the clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +30,7 @@ FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-3}
 
 script_started=$(date +%s%N)
 side_pid=""
+release_pid=""
 phase_names=()
 phase_seconds=()
 phase_started=0
@@ -53,6 +59,7 @@ print_summary() {
   # What runs beside the tests overlaps them: the total is the wall time, not the sum.
   awk -v ms="$(( ($(date +%s%N) - script_started) / 1000000 ))" 'BEGIN { printf "  %-26s %7.1f s\n", "total", ms / 1000 }'
   if [ -n "$side_pid" ]; then kill -- "$side_pid" 2>/dev/null || true; fi
+  if [ -n "$release_pid" ]; then kill -- -"$release_pid" 2>/dev/null || true; fi
   [ "$status" -eq 0 ] || echo "FAILED (exit $status)"
 }
 trap print_summary EXIT
@@ -60,6 +67,25 @@ trap print_summary EXIT
 begin_phase setup
 bash tools/setup.sh
 end_phase
+
+# What runs beside the build and the tests takes only the processor time they leave; the
+# idle class, where the system allows it, gives way to them entirely.
+beside=(nice -n 19)
+if chrt --idle 0 true 2>/dev/null; then beside=(chrt --idle 0 nice -n 19); fi
+mkdir -p "$BUILD"
+
+# The play command's build, from here on: the test build's configuration leaves most cores
+# idle, its build some, the tests more. make's -k goes on past a warning to show them all;
+# an object that warned is never made, so the next run compiles it, and fails, again. A
+# session of its own, so that an early end takes its compilers with it.
+RELEASE=${RELEASE_DIR:-$BUILD-release}
+release_log=$(realpath "$BUILD")/release-build.log
+release_ended=$(realpath "$BUILD")/release-build.ended
+rm -f "$release_ended"
+release_started=$(date +%s%N)
+MAKEFLAGS=-k setsid "${beside[@]}" bash -c 'bash tools/release_build.sh "$@"; s=$?; date +%s%N >"$0"; exit "$s"' \
+  "$release_ended" "$RELEASE" "$JOBS" -DDREL_WERROR=ON >"$release_log" 2>&1 &
+release_pid=$!
 
 # The system's interpreter where there is one: a version manager's shim in front of it
 # costs half a second a call, and the configure and build call it a few dozen times.
@@ -85,10 +111,6 @@ begin_phase build
 cmake --build "$BUILD" -j "$JOBS"
 end_phase
 
-# What runs beside the tests takes only the processor time they leave; the idle class,
-# where the system allows it, gives way to them entirely.
-beside=(nice -n 19)
-if chrt --idle 0 true 2>/dev/null; then beside=(chrt --idle 0 nice -n 19); fi
 side_log=$(realpath "$BUILD")/beside-the-tests.log
 side_times=$(realpath "$BUILD")/beside-the-tests.times
 : >"$side_times"
@@ -107,7 +129,7 @@ side_times=$(realpath "$BUILD")/beside-the-tests.times
   exit "$status"
 ) >"$side_log" 2>&1 &
 side_pid=$!
-echo "the fuzz targets and benches run beside the tests: $side_log"
+echo "the fuzz targets and benches run beside the tests: $side_log; the play command's build: $release_log"
 
 begin_phase ctest
 # One pass in a shuffled order: CTest splits the larger programs into shares (each keeps its
@@ -128,6 +150,17 @@ while read -r name ms; do
   phase_seconds+=("$ms")
 done <"$side_times"
 (( side_status == 0 )) || echo "fuzzing or a bench failed: see above"
+release_status=0
+wait "$release_pid" || release_status=$?
+release_pid=""
+phase_names+=("release build, beside")
+phase_seconds+=("$(( ($(cat "$release_ended" 2>/dev/null || date +%s%N) - release_started) / 1000000 ))")
+# What the configuration or the linker warns of fails it too.
+if grep -q -i -E 'warning[:( ]' "$release_log"; then release_status=1; fi
+# Its output without the progress lines: what it warned of, if anything.
+echo "The play command's build ($RELEASE, every warning an error; all of it in $release_log):"
+grep -v -E '^\[ *[0-9]+%\] |^Consolidate compiler generated dependencies' "$release_log" || echo "  no warning"
+(( release_status == 0 )) || echo "the play command's build failed: it printed a warning (see above)"
 if (( test_status != 0 )); then
   # The failures again at the end, where a reader of a cut output still finds them.
   echo
@@ -135,4 +168,4 @@ if (( test_status != 0 )); then
   grep -a -E -A6 ': Failure$|^\[  FAILED  \]|Sanitizer|runtime error:|Test timeout|Exception:' \
     "$BUILD/Testing/Temporary/LastTest.log" 2>/dev/null | cut -c1-300 | head -n 80 || true
 fi
-(( test_status == 0 && side_status == 0 ))
+(( test_status == 0 && side_status == 0 && release_status == 0 ))

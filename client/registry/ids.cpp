@@ -4,6 +4,7 @@
 
 #include "client/server_text_limits.h"
 #include "common/log.h"
+#include "platform/gcc_false_alarms.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ void set(int id, const std::string& name, int alignment, const std::string& firs
   e.suffix.clear();
   std::string_view kept = name;
   if (!kept.empty() && (kept.back() == '?' || kept.back() == '!')) {
+    DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
     e.suffix = kept.substr(kept.size() - 1);
+    DREL_GCC_STRING_COPY_ALARM_ON
     kept.remove_suffix(1);
   }
   e.name = kept.substr(0, MAX_NAME_TEXT);

@@ -4,7 +4,10 @@
 #include <array>
 #include <climits>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "common/config.h"
@@ -18,6 +21,7 @@
 #include "services/database/player_waits.h"
 #include "services/database/queries.h"
 #include "services/inventory.h"
+#include "services/player_log_budget.h"
 #include "services/players_online.h"
 #include "social/goods_receipts.h"
 #include "social/receipt_ledger.h"
@@ -27,9 +31,13 @@
 
 namespace {
 
-// The first waiting rows of the account (only the row of that number, when given).
-std::optional<DbRows> select_waiting(const std::string& account, size_t most, std::optional<int> number = {}) {
-  const std::string only = number ? sprintf_to_string(" and delNr=%d", *number) : "";
+// The first waiting rows of the account: those after `after`, when given; only the row of
+// that number, when given.
+std::optional<DbRows> select_waiting(const std::string& account, size_t most, std::optional<int> after = {},
+                                     std::optional<int> number = {}) {
+  std::string only;
+  if (after) only += sprintf_to_string(" and delNr>%d", *after);
+  if (number) only += sprintf_to_string(" and delNr=%d", *number);
   return db_query(sprintf_to_string("select delItem, delQty, delNr from delivery where binary delTo='%s' and "
                                     "delReceived=0 and delToIsAccount=1%s order by delNr limit %zu",
                                     db_escape(account).c_str(), only.c_str(), most));
@@ -54,7 +62,41 @@ GoodsMove claim(int number, const std::string& server) {
       claim_tag(server, RECEIPT_DELIVERY, number));
 }
 
+// The rows said to wait for room, with what was said of them (hashed: why, the item and
+// the quantity): a row is said again only once that changes. Each is numbered in the order
+// of its saying, so that the one said longest ago makes room.
+struct SaidWaiting {
+  size_t said = 0;
+  uint64_t order = 0;
+};
+std::unordered_map<int, SaidWaiting> said_waiting;
+std::map<uint64_t, int> said_order;  // the rows of said_waiting by their order
+uint64_t waiting_lines_said = 0;
+
+// A row that no longer waits (it fits, it was given or refused): should it wait again,
+// that is said.
+void forget_waiting(int number) {
+  const auto known = said_waiting.find(number);
+  if (known == said_waiting.end()) return;
+  said_order.erase(known->second.order);
+  said_waiting.erase(known);
+}
+
+// Whether the row is to be said waiting for that reason now, remembering it when it is.
+bool starts_waiting(const Delivery& d, const std::string& why) {
+  const size_t said =
+      std::hash<std::string>{}(why + '\n' + d.item_text + '\n' + std::to_string(d.quantity));
+  const auto known = said_waiting.find(d.number);
+  if (known != said_waiting.end() && known->second.said == said) return false;
+  forget_waiting(d.number);
+  if (said_waiting.size() >= MOST_ROWS_SAID_WAITING) forget_waiting(said_order.begin()->second);
+  said_waiting[d.number] = SaidWaiting{said, ++waiting_lines_said};
+  said_order[waiting_lines_said] = d.number;
+  return true;
+}
+
 void log_refusal(const Delivery& d, const std::string& name, const std::string& why) {
+  forget_waiting(d.number);
   writelog("Delivery %d to %s refused: %s", d.number, name.c_str(), why.c_str());
 }
 
@@ -73,38 +115,37 @@ void take_off_queue(const std::string& name, const Delivery& d, const std::strin
 }
 
 // A row whose goods the player's pack cannot take whole: it waits, whole, until they fit.
-void log_waiting(const Delivery& d, const std::string& name, const std::string& why, const char* where) {
-  writelog("Delivery %d to %s waits: %s, so its %d of [%s] %s", d.number, name.c_str(), why.c_str(), d.quantity,
-           one_line(d.item_text).c_str(), where);
+// Said when it starts to wait (or waits for another reason), as a line of the player's
+// budget: a player who cannot take his rows and logs in again and again looks at them each
+// time.
+void say_waiting(int slot, const Delivery& d, const std::string& name, const std::string& why, const char* where) {
+  if (!starts_waiting(d, why)) return;
+  player_log(slot, "Delivery %d to %s waits: %s, so its %d of [%s] %s", d.number, name.c_str(), why.c_str(),
+             d.quantity, one_line(d.item_text).c_str(), where);
 }
 
-// What the delivery bot of a slot was shown: the row the last look answered, which the
-// next hand-over claims, and the rows said to wait for room in the pack (each said once).
-struct Shown {
-  std::string player;
-  std::optional<Delivery> offered;
-  std::deque<int> said_waiting;  // at most MOST_DELIVERIES_READ
+// The rows a look goes through: those of the last read, less those handed over or taken off
+// the queue, and where the next read starts.
+struct ReadRows {
+  std::deque<Delivery> rows;
+  std::optional<int> after;  // the number of the last row read; nothing before the first read
+  bool more_may_wait = true;  // the last read was as long as a read can be
 };
-std::array<Shown, MAX_PLAYERS> shown;
 
-Shown& shown_to(int slot, const std::string& name) {
-  Shown& s = shown[static_cast<size_t>(slot)];
-  if (s.player != name) s = Shown{name, std::nullopt, {}};
-  return s;
-}
-
-void say_waiting_once(Shown& s, const Delivery& d, const std::string& why) {
-  if (std::find(s.said_waiting.begin(), s.said_waiting.end(), d.number) != s.said_waiting.end()) return;
-  if (s.said_waiting.size() >= MOST_DELIVERIES_READ) s.said_waiting.pop_front();
-  s.said_waiting.push_back(d.number);
-  log_waiting(d, s.player, why, "stay in the queue");
+// The rows of a read, and where the next one starts.
+ReadRows rows_read(std::optional<std::vector<Delivery>> read) {
+  ReadRows r;
+  r.more_may_wait = read && read->size() >= MOST_DELIVERIES_READ;
+  if (!read) return r;
+  r.rows.assign(read->begin(), read->end());
+  if (!r.rows.empty()) r.after = r.rows.back().number;
+  return r;
 }
 
 // The first row of `rows` that gives something and that the player's pack takes whole.
 // Those that give nothing are taken off the queue (and out of `rows`); those his pack
 // cannot take yet are passed over, waiting, so that they hold back none after them.
 std::optional<Delivery> first_to_give(std::deque<Delivery>& rows, int slot, const std::string& name) {
-  Shown& s = shown_to(slot, name);
   for (auto it = rows.begin(); it != rows.end();) {
     const Item item(it->item_text);
     if (const std::string why = delivery_refusal(*it, item); !why.empty()) {
@@ -113,11 +154,31 @@ std::optional<Delivery> first_to_give(std::deque<Delivery>& rows, int slot, cons
       continue;
     }
     const std::string shortfall = pack_shortfall(slot, item, it->quantity);
-    if (shortfall.empty()) return *it;
-    say_waiting_once(s, *it, shortfall);
+    if (shortfall.empty()) {
+      forget_waiting(it->number);
+      return *it;
+    }
+    say_waiting(slot, *it, name, shortfall, "stay in the queue");
     ++it;
   }
   return std::nullopt;
+}
+
+// The first row to give from `read`, reading on after it while none there gives and more
+// may wait: one bounded read at a time, each after the last row read, so that no number of
+// rows waiting for room holds back the one behind them. A read the database does not
+// answer (within the loop's budget) ends the look.
+std::optional<Delivery> first_to_give_reading_on(ReadRows& read, int slot, const Player& p) {
+  for (;;) {
+    if (std::optional<Delivery> first = first_to_give(read.rows, slot, p.name)) return first;
+    if (!read.more_may_wait) return std::nullopt;
+    std::optional<std::vector<Delivery>> next =
+        ask_database_now<std::optional<std::vector<Delivery>>>(
+            "delivery check", [account = p.account_name, after = read.after] { return waiting_deliveries(account, after); })
+            .value_or(std::nullopt);
+    if (!next) return std::nullopt;
+    read = rows_read(std::move(next));
+  }
 }
 
 // A claimed delivery, once it is known to be the player's: given when he is still the one
@@ -137,9 +198,10 @@ void hand_out(int slot, const std::string& name, const Delivery& d, const GoodsM
   // The row counts as received only for goods his saved file will hold: none may go onto
   // the ground or be cut off at a stack's bound. Gifts since the look may have filled it.
   if (const std::string why = pack_shortfall(slot, item, d.quantity); !why.empty()) {
-    log_waiting(d, name, why, "go back to the queue");
+    say_waiting(slot, d, name, why, "go back to the queue");
     return goods_not_received(move, RECEIPT_DELIVERY, d.number);
   }
+  forget_waiting(d.number);
   give_item(slot, item, d.quantity, 0);
   goods_received(move, RECEIPT_DELIVERY, d.number);
 }
@@ -152,8 +214,8 @@ struct Claimed {
 // The rows a login read, while his post_login script runs.
 struct LoginRows {
   bool held = false;
-  std::deque<Delivery> rows;
-  bool more_may_wait = false;  // as many were read as one look reads
+  ReadRows read;
+  AccountHold hold = AccountHold::holds_back;
 };
 std::array<LoginRows, MAX_PLAYERS> login_rows;
 
@@ -174,6 +236,15 @@ std::optional<Delivery> first_read(std::optional<DbRows> rows) {
   return read_row(*rows);
 }
 
+// Whether the stocks keep the slot's hand-overs back: the delivery then waits until he is
+// free. The account's hold does not while a read made late is held (AccountHold::passes).
+bool held_back_by_stocks(int slot, Player& p) {
+  if (p.get_health(HN_IN_STOCKS) == 0) return false;
+  const LoginRows* login = login_rows_of(slot);
+  const bool account_hold_passes = login && login->hold == AccountHold::passes;
+  return !account_hold_passes || !p.held_for_account() || p.staff_stocks() != 0;
+}
+
 }  // namespace
 
 std::string delivery_refusal(const Delivery& d, const Item& item) {
@@ -190,28 +261,20 @@ std::string delivery_refusal(const Delivery& d, const Item& item) {
 void deliveries_check(int slot, Item& item, int& qty) {
   item = Item();
   qty = 0;
-  const Player* p = in_game_player(slot);
+  Player* p = in_game_player(slot);
   if (!p) return;
-  const std::string name = p->name;
-  std::optional<Delivery> first;
+  // Outside a login the look reads from the account's first row.
+  ReadRows from_the_first;
   LoginRows* login = login_rows_of(slot);
-  if (login) first = first_to_give(login->rows, slot, name);
-  if (!first && (!login || login->more_may_wait)) {
-    const std::optional<std::vector<Delivery>> read = ask_database_now<std::optional<std::vector<Delivery>>>(
-        "delivery check", [account = p->account_name] { return waiting_deliveries(account); }).value_or(std::nullopt);
-    if (read) {
-      std::deque<Delivery> rows(read->begin(), read->end());
-      first = first_to_give(rows, slot, name);
-    }
-  }
-  shown_to(slot, name).offered = first;
+  const std::optional<Delivery> first = first_to_give_reading_on(login ? login->read : from_the_first, slot, *p);
+  p->delivery_offered = first ? std::optional<int>(first->number) : std::nullopt;
   if (!first) return;
   item.setFromStr(first->item_text);
   qty = first->quantity;
 }
 
-std::optional<std::vector<Delivery>> waiting_deliveries(const std::string& account) {
-  std::optional<DbRows> rows = select_waiting(account, MOST_DELIVERIES_READ);
+std::optional<std::vector<Delivery>> waiting_deliveries(const std::string& account, std::optional<int> after) {
+  std::optional<DbRows> rows = select_waiting(account, MOST_DELIVERIES_READ, after);
   if (!rows) return std::nullopt;
   std::vector<Delivery> out;
   while (rows->next())
@@ -222,7 +285,7 @@ std::optional<std::vector<Delivery>> waiting_deliveries(const std::string& accou
 std::optional<Delivery> first_waiting_delivery(const std::string& account) { return first_read(select_waiting(account, 1)); }
 
 std::optional<Delivery> waiting_delivery(const std::string& account, int number) {
-  return first_read(select_waiting(account, 1, number));
+  return first_read(select_waiting(account, 1, std::nullopt, number));
 }
 
 std::optional<GoodsMove> claim_delivery(int number, const std::string& server) {
@@ -234,23 +297,21 @@ std::optional<GoodsMove> claim_delivery(int number, const std::string& server) {
 void deliveries_send_one(int slot) {
   Player* p = in_game_player(slot);
   if (!p || database_state() != DatabaseState::connected) return;
-  // One held in the stocks takes nothing: the delivery waits until he is free.
-  if (p->get_health(HN_IN_STOCKS) != 0) return;
+  if (held_back_by_stocks(slot, *p)) return;
   const std::string name = p->name;
   // The row the last look answered; without one, the first that waits (the rows before it
   // in what the login read were taken off the queue by jobs handed in before this one).
-  const std::optional<Delivery> offered = std::exchange(shown_to(slot, name).offered, std::nullopt);
+  const std::optional<int> offered = std::exchange(p->delivery_offered, std::nullopt);
   if (LoginRows* login = login_rows_of(slot)) {
     if (offered)
-      forget_row(login->rows, offered->number);
-    else if (!login->rows.empty())
-      login->rows.pop_front();
+      forget_row(login->read.rows, *offered);
+    else if (!login->read.rows.empty())
+      login->read.rows.pop_front();
   }
-  const std::optional<int> number = offered ? std::optional<int>(offered->number) : std::nullopt;
   // His next lines wait for it, as they waited for the delivery when it was given at once.
   ask_database_for_player<std::optional<Claimed>>(
       slot, "delivery",
-      [account = p->account_name, number, server = server_config.get("server_id")]() -> std::optional<Claimed> {
+      [account = p->account_name, number = offered, server = server_config.get("server_id")]() -> std::optional<Claimed> {
         const std::optional<Delivery> d = number ? waiting_delivery(account, *number) : first_waiting_delivery(account);
         if (!d) return std::nullopt;
         return Claimed{*d, claim(d->number, server)};
@@ -266,18 +327,20 @@ void deliveries_send_one(int slot) {
       });
 }
 
-LoginDeliveries::LoginDeliveries(int slot, std::optional<std::vector<Delivery>> read) : slot_(slot) {
+LoginDeliveries::LoginDeliveries(int slot, std::optional<std::vector<Delivery>> read, AccountHold hold) : slot_(slot) {
   if (slot < 0 || slot >= MAX_PLAYERS) return;
   LoginRows& login = login_rows[static_cast<size_t>(slot)];
   login.held = true;
-  login.more_may_wait = read && read->size() >= MOST_DELIVERIES_READ;
-  login.rows.clear();
-  if (read) login.rows.assign(read->begin(), read->end());
-  // Each login says again which rows wait for room.
-  shown[static_cast<size_t>(slot)] = Shown();
+  login.read = rows_read(std::move(read));
+  login.hold = hold;
 }
 
 LoginDeliveries::~LoginDeliveries() {
   if (slot_ < 0 || slot_ >= MAX_PLAYERS) return;
   login_rows[static_cast<size_t>(slot_)] = LoginRows();
+}
+
+void forget_rows_said_waiting() {
+  said_waiting.clear();
+  said_order.clear();
 }

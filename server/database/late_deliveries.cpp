@@ -10,7 +10,6 @@
 #include "server/database/deliveries.h"
 #include "services/database/query_thread.h"
 #include "services/players_online.h"
-#include "world/creatures/health.h"
 #include "world/creatures/player.h"
 
 namespace {
@@ -20,13 +19,14 @@ namespace {
 std::array<std::string, MAX_PLAYERS> unread;
 
 // The delivery bot's round for what was read: each parcel looked at, then claimed and
-// given, at most one read's worth. One held in the stocks takes nothing, as at a login: it
-// waits for his next.
+// given, at most one read's worth. One held in the staff's stocks takes nothing, as at a
+// login: it waits for his next. The account's hold does not keep him back: it came with
+// another character of his account who entered while the read waited (AccountHold).
 void hand_out(int slot, const std::string& name, std::vector<Delivery> rows) {
-  Player* p = in_game_player(slot);
-  if (!p || p->name != name || p->get_health(HN_IN_STOCKS) != 0) return;
+  const Player* p = in_game_player(slot);
+  if (!p || p->name != name || p->staff_stocks() != 0) return;
   const size_t most = rows.size();
-  const LoginDeliveries read(slot, std::move(rows));
+  const LoginDeliveries read(slot, std::move(rows), AccountHold::passes);
   for (size_t parcel = 0; parcel < most; ++parcel) {
     Item item;
     int qty = 0;
@@ -55,9 +55,12 @@ void hand_out_late_deliveries() {
       continue;
     }
     using Read = std::optional<std::vector<Delivery>>;
+    // The answer takes the read by reference: taken by value, gcc 12 warns falsely
+    // (-Wmaybe-uninitialized) that the rows of the nested optional it destroys may be
+    // uninitialized, inside the library's call of the answer, where no pragma here reaches.
     const bool asked = ask_database<Read>(
         "late deliveries", [account = p->account_name] { return waiting_deliveries(account); },
-        [slot, name](std::optional<Read> read) {
+        [slot, name](std::optional<Read>&& read) {
           // Not read after all (the database away again): asked again once it answers.
           if (!read || !*read) {
             const Player* q = in_game_player(slot);

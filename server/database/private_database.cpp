@@ -16,6 +16,7 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "platform/clock.h"
+#include "platform/gcc_false_alarms.h"
 #include "platform/process_list.h"
 #include "platform/process_spawn.h"
 #include "platform/textfile.h"
@@ -453,7 +454,9 @@ bool PrivateDatabase::set_up_login_and_tables(std::string& error) {
     return false;
   }
   const std::string login = std::string("'") + LOGIN + "'@'localhost'";
+  DREL_GCC_STRING_COPY_ALARM_OFF  // gcc 12's false alarm on the string copy (platform/gcc_false_alarms.h)
   const std::string password = "'" + escaped(admin, password_) + "'";
+  DREL_GCC_STRING_COPY_ALARM_ON
   // The password is set again at each start: a server.cfg the build wrote anew (without
   // it) gets a new one, and the login follows.
   const bool ok = run_statement(admin, std::string("create database if not exists ") + DATABASE_NAME, error) &&

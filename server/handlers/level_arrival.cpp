@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "common/data/instances.h"
 #include "common/log.h"
@@ -18,6 +19,7 @@
 #include "world/levels/level_transfer.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
+#include "world/levels/standing_room.h"
 #include "world/levels/walker_reach.h"
 #include "world/view/field_of_view.h"
 
@@ -110,16 +112,6 @@ bool team_res_square(const SMap& level, int team, int& x, int& y) {
   return true;
 }
 
-// Another creature stands on the square: a monster, or a player other than the one who
-// arrives (or the creature he possesses). A dead player's ghost holds no square: the
-// telefrag of a recall lands on its victim.
-bool taken_by_another(const SMap& map, const Player& p, int x, int y) {
-  const int occupant = map.get_sent_id_at(x, y);
-  if (occupant < 0 || occupant == p.id || occupant == p.possessed_id) return false;
-  const Sentient* s = get_sent_ptr(occupant);
-  return s && !(is_player_id(occupant) && s->hp <= 0);
-}
-
 }  // namespace
 
 Departure departure_of(const SMap& map, int x, int y) {
@@ -162,13 +154,17 @@ int find_destination_level(Packet& pkt, const Departure& from, Arrival& arrival)
   if (!get_loaded_map(arrival.level)) {
     TraceScope ts("level change");
     ts.log("level %d not available!", arrival.level);
-    net.sckSend(pkt.id, level_closed_line());
-    // The client forgets the creatures' names at that line too: he learns them again.
-    pkt.p.known_names.clear();
-    update_fov(pkt.id);
+    tell_level_closed(pkt);
     return DESTINATION_CLOSED;
   }
   return DESTINATION_FOUND;
+}
+
+void tell_level_closed(Packet& pkt) {
+  net.sckSend(pkt.id, level_closed_line());
+  // The client forgets the creatures' names at that line too: he learns them again.
+  pkt.p.known_names.clear();
+  update_fov(pkt.id);
 }
 
 bool may_enter(Packet& pkt, const Departure& from, int level) {
@@ -208,26 +204,28 @@ void choose_arrival_square(Packet& pkt, const Departure& from, Arrival& arrival,
   // or else those for leaving the instance.
   const int way_back = from.instance ? from.instance_level : from.level;
   if (dest->get_xy_for_feature(LV_CHANGE, way_back, arrival.x, arrival.y) == 0) return;
-  dest->find_start_position(arrival.x, arrival.y, from.level, pkt.p.direction);
+  // No start position either: no square, which settle_inside makes one he can stand on.
+  if (dest->find_start_position(arrival.x, arrival.y, from.level, pkt.p.direction) != 0) arrival.x = arrival.y = -1;
   if (from.instance) dest->get_xy_for_feature(LV_CHANGE, -from.instance_level, arrival.x, arrival.y);
 }
 
-void settle_inside(Arrival& arrival) {
+bool settle_inside(const Packet& pkt, Arrival& arrival) {
   const SMap* dest = get_loaded_map(arrival.level);
-  if (!dest || dest->on_map(arrival.x, arrival.y)) return;
-  dest->find_start_position(arrival.x, arrival.y, -1, 0);
-  if (!dest->on_map(arrival.x, arrival.y)) arrival.x = arrival.y = 0;
+  if (!dest || dest->on_map(arrival.x, arrival.y)) return true;
+  int x = 0, y = 0;
+  dest->find_start_position(x, y, -1, 0);
+  const std::optional<Point> square = standing_square(*dest, pkt.p, x, y);
+  if (!square) return false;
+  arrival.x = square->x;
+  arrival.y = square->y;
+  return true;
 }
 
 void give_way_if_taken(const Packet& pkt, Arrival& arrival) {
   const SMap* dest = get_loaded_map(arrival.level);
   if (!dest || !dest->on_map(arrival.x, arrival.y) || !taken_by_another(*dest, pkt.p, arrival.x, arrival.y)) return;
-  for (const Point& s : squares_within_steps(*dest, arrival.x, arrival.y, GIVE_WAY_STEPS)) {
-    if (!dest->notblocked(s.x, s.y, Mover::walker) || dest->feature_blocking_sent(s.x, s.y, false) ||
-        taken_by_another(*dest, pkt.p, s.x, s.y))
-      continue;
-    arrival.x = s.x;
-    arrival.y = s.y;
-    return;
+  if (const std::optional<Point> s = nearest_free_square(*dest, pkt.p, arrival.x, arrival.y, GIVE_WAY_STEPS)) {
+    arrival.x = s->x;
+    arrival.y = s->y;
   }
 }

@@ -43,6 +43,8 @@ constexpr int DESTINATION_CLOSED = 2;  // the level cannot be loaded; the client
 // Turns the level number asked for into a loaded level the player may go to: the level
 // itself, or the instance of it that he (or his party) holds or now gets.
 int find_destination_level(Packet& pkt, const Departure& from, Arrival& arrival);
+// The client is told that the level it was to enter is closed: the player stays.
+void tell_level_closed(Packet& pkt);
 // The owner of an instance decides who enters it; some levels need a subscription. The
 // player is told when he may not.
 bool may_enter(Packet& pkt, const Departure& from, int level);
@@ -53,8 +55,10 @@ void choose_arrival_square(Packet& pkt, const Departure& from, Arrival& arrival,
 // squares and none outside it. With none free within three steps the named one is kept,
 // shared with whoever stands there.
 void give_way_if_taken(const Packet& pkt, Arrival& arrival);
-// A square outside the destination gives way to any start position there.
-void settle_inside(Arrival& arrival);
+// A square outside the destination gives way to the square nearest its start position (or
+// the square the start position's search falls back on) that the player can stand on, a
+// free one first (standing_room.h). False when the level has none.
+bool settle_inside(const Packet& pkt, Arrival& arrival);
 
 // The random squares tried around a team's bind point before the bind point itself.
 constexpr int TEAM_RES_DRAWS = 100;

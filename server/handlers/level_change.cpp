@@ -1,6 +1,7 @@
 // The level-change line "^ kind ...": "k level" through the level-change square the player
 // stands on, "f level [x y]" to a given level and square, "d" a dead player's return to
-// life at his bind point (a prisoner's in the jail's cell), "i" the question where he is.
+// life at his bind point (one held in the stocks on his square, a prisoner in the jail's
+// cell), "i" the question where he is.
 //
 // A client's "^ f" may only take the player where the server itself last sent him (an "L"
 // line); the server's own callers (teleport squares, the resurrection command) pass the
@@ -186,6 +187,11 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   p.map_level = static_cast<short>(dest_level);
   p.tmp_code = 0;
   do_terrain_effects(id, x, y, cur, true);
+  // An arrival is where the server put him: a square he shares is no step of his to undo,
+  // and the square he last stepped from may lie on the level he left.
+  p.bounce_x = p.x;
+  p.bounce_y = p.y;
+  p.bounce_tenths = 0;
   note_griefer_position(id);
   // The client forgets every creature's name at a level's entry, the same level's too: the
   // view after it sends them again.
@@ -223,16 +229,18 @@ void arrive(Packet& pkt, const Departure& from, int dest_level, int x, int y, ch
   bring_follower(id, dest_level, x, y);
 }
 
-// A dead prisoner rises in the jail's cell, his term running on: on the jail's square, or
-// the square of the cell it gives way to when another stands there. False when he is no
-// prisoner or there is no jail.
-bool rise_in_jail(Player& p, Arrival& arrival) {
+// A dead player whom a hold keeps rises where it keeps him, the hold running on: one held
+// in the stocks on his own square, a prisoner on the jail's square; either square gives way
+// when another stands there (give_way_if_taken: a prisoner's to a square of the cell).
+// False when nothing holds him (or there is no jail): he rises where a free player rises.
+bool rise_where_held(Player& p, Arrival& arrival) {
+  if (p.get_health(HN_IN_STOCKS) != 0) {
+    arrival = {p.map_level, true, p.x, p.y};
+    return true;
+  }
   const std::optional<JailSquare> jail = jail_square();
   if (p.get_health(HN_JAILED) == 0 || !jail) return false;
-  arrival.level = jail->level;
-  arrival.explicit_square = true;
-  arrival.x = jail->x;
-  arrival.y = jail->y;
+  arrival = {jail->level, true, jail->x, jail->y};
   return true;
 }
 
@@ -266,7 +274,6 @@ Outcome change_level(Packet& pkt, bool& arrived) {
     }
     case 'd':
       if (server_config.is_true("no_fast_res") || p.hp > 0) return Outcome::turn;
-      if (refuse_own_move_in_stocks(id)) return Outcome::done;
       break;
     case 'i':
       answer_position(pkt);
@@ -324,13 +331,15 @@ Outcome change_level(Packet& pkt, bool& arrived) {
   }
 
   Arrival arrival;
+  bool held = false;
   if (kind == 'f') {
     arrival.level = forced_target.level;
     arrival.explicit_square = forced_target.explicit_square;
     arrival.x = forced_target.x;
     arrival.y = forced_target.y;
   } else if (kind == 'd') {
-    if (!rise_in_jail(p, arrival))
+    held = rise_where_held(p, arrival);
+    if (!held)
       arrival.level = from.ctf || from.has_bind_or_res ? from.level : get_bind_level(id, false);
   } else {
     arrival.level = from.feat_val;
@@ -345,11 +354,21 @@ Outcome change_level(Packet& pkt, bool& arrived) {
   if (rc == DESTINATION_CLOSED) return Outcome::turn;
   if (rc != DESTINATION_FOUND) return Outcome::stopped;
   if (!may_enter(pkt, from, arrival.level)) return Outcome::done;
-  if (arrival.explicit_square)
-    give_way_if_taken(pkt, arrival);
-  else
+  // The square he stands on (his client's answer to where he is) is his whoever stepped
+  // onto it meanwhile: the answer moves him nowhere.
+  if (!arrival.explicit_square)
     choose_arrival_square(pkt, from, arrival, kind);
-  settle_inside(arrival);
+  else if (!names_own_square(p, forced_target))
+    give_way_if_taken(pkt, arrival);
+  if (!settle_inside(pkt, arrival)) {
+    writelog("level %d has no square to stand on for %s", arrival.level, p.name.c_str());
+    tell_level_closed(pkt);
+    return Outcome::turn;
+  }
+  // Where a hold sets a dead player down is the hold's doing, not a move he asks for: the
+  // stocks do not refuse him the square beside his own that a taken one gives way to.
+  std::optional<OwnRequestScope> holds_him;
+  if (held) holds_him.emplace(-1);
   arrive(pkt, from, arrival.level, arrival.x, arrival.y, kind);
   arrived = true;
   return Outcome::turn;

@@ -23,6 +23,7 @@
 #include "world/levels/line_scan.h"
 #include "world/levels/map_feature.h"
 #include "world/levels/smap.h"
+#include "world/levels/step_rule.h"
 #include "world/view/field_of_view.h"
 
 namespace {
@@ -172,6 +173,19 @@ Outcome handle_move(Packet& pkt) {
     dx = dy = 0;
   }
 
+  if (!map->on_map(tx, ty) && map->type == DUNGEON) {
+    send_blocked(id);
+    compute_and_send_fov(&p, 0, 0, 0);
+    return Outcome::turn;
+  }
+
+  // The ground as the client judges it before it sends a step: what it refuses, the server
+  // refuses too, whoever sent the line.
+  if (!ground_lets_step(*map, tx, ty, server_step_walker(*map, p, tx, ty))) {
+    send_blocked(id);
+    return Outcome::turn;
+  }
+
   if (Monster* m = pushable_creature(*map, pkt, tx, ty)) {
     const int creature_id = m->id;
     if (!shove(creature_id)) {
@@ -188,12 +202,6 @@ Outcome handle_move(Packet& pkt) {
   const Item top = map->get_item_code(tx, ty);
   if (top.intVal() != -1 && wl.get_type(top) == ITEM_FURNISHING && p.get_health(HN_FLYING) == 0) {
     send_correction(id);
-    return Outcome::turn;
-  }
-
-  if (!map->on_map(tx, ty) && map->type == DUNGEON) {
-    send_blocked(id);
-    compute_and_send_fov(&p, 0, 0, 0);
     return Outcome::turn;
   }
 

@@ -264,8 +264,13 @@ bool enter_game(int slot, bool new_character, const std::string& program) {
 
   send_start_of_game(slot);
   p.in_use = true;
-  // He stands on his square from now on: others can find him there before he first moves.
+  // He stands on his square from now on: others can find him there before he first moves,
+  // and a step of his onto another's square bounces him back to it, never to a square he
+  // never stood on.
   if (SMap* level = get_loaded_map(p.map_level)) level->set_sent_data(p.x, p.y, slot, p.code, &p);
+  p.bounce_x = p.x;
+  p.bounce_y = p.y;
+  p.bounce_tenths = 0;
   return_unusable_sigils(slot, p);
   if (p.get_health(HN_POLYMORPHED) != 0) sync_polymorph(slot);
   sync_health(slot);

@@ -10,6 +10,8 @@
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/levels/standing_room.h"
+#include "world/levels/walker_reach.h"
 
 namespace {
 
@@ -50,44 +52,62 @@ bool must_reset(Player& p) {
   return level->instance && level->map_owner != p.name && !owner_in_party(p, level->map_owner);
 }
 
-// The saved square, or a free one near it (anywhere, on a random level). False when
-// neither will do.
+// The saved square, or the free one a walker reaches from it in the fewest steps (as a
+// forced move gives way), or any free one on a random level. False when none will do.
 bool keep_level(Player& p) {
   const SMap* level = get_loaded_map(p.map_level);
   if (!level || p.x < 0 || p.y < 0) return false;
   if (level->notblocked(p.x, p.y, Mover::walker) || p.get_health(HN_JAILED) != 0 ||
       p.get_health(HN_FLOATING) != 0)
     return true;
+  if (const std::optional<Point> near = nearest_free_square(*level, p, p.x, p.y, GIVE_WAY_STEPS)) {
+    p.mov_to(near->x, near->y);
+    return true;
+  }
   int x = 0, y = 0;
-  if (level->find_free_square(p.x, p.y, x, y, Mover::walker) != 0 &&
-      !(level->is_random_map() && level->get_free_rand_xy(x, y, Mover::walker, OrePiles::allowed) == 0))
-    return false;
+  if (!level->is_random_map() || level->get_free_rand_xy(x, y, Mover::walker, OrePiles::allowed) != 0) return false;
   p.mov_to(x, y);
   return true;
 }
 
+// The square a start level means for a newcomer: its bind point, else its start position,
+// else the square the start position's search falls back on.
+Point meant_start(const SMap& level, TraceScope& ts) {
+  int x = 0, y = 0;
+  if (level.find_bind_point(x, y, 0) == 0) return {x, y};
+  ts.log("res square not found for new player");
+  if (level.find_start_position(x, y, -1, 0) != 0) ts.log("start square not found for new player");
+  return {x, y};
+}
+
+// A new character whose square is chosen already (by the new_player script, or on being
+// made, now that he enters once his file is on disk) keeps its level.
+bool start_chosen(const Player& p, bool new_character) {
+  return new_character && (p.x != 0 || p.y != 0) && valid_level(p.map_level) && loaded_or_loads(p.map_level);
+}
+
 bool place_on_start_level(Player& p, bool new_character, bool reset) {
   TraceScope ts("place on start level");
-  const int n = new_character ? server_config.get_int("start_level")
-                : reset       ? get_bind_level(p.id, false)
-                              : server_config.get_int("reset_level");
+  const bool chosen = start_chosen(p, new_character);
+  const int n = chosen          ? p.map_level
+                : new_character ? server_config.get_int("start_level")
+                : reset         ? get_bind_level(p.id, false)
+                                : server_config.get_int("reset_level");
   const SMap* level = loaded_or_loads(n);
   if (!level) {
     writelog("loadmap failed for get-start-level lvl=%d", n);
     return false;
   }
-  int x = 0, y = 0;
-  if (level->find_bind_point(x, y, 0) != 0) {
-    ts.log("res square not found for new player");
-    if (level->find_start_position(x, y, -1, 0) != 0) {
-      ts.log("start square not found for new player");
-      x = y = 0;
-    }
+  const Point meant = chosen ? Point{p.x, p.y} : meant_start(*level, ts);
+  // Whoever stands there already (one who entered meanwhile), he takes the nearest free
+  // square a walker reaches from it.
+  const std::optional<Point> square = standing_square(*level, p, meant.x, meant.y);
+  if (!square) {
+    writelog("no square to stand on near %d,%d of level %d", meant.x, meant.y, n);
+    return false;
   }
-  // The new_player script may have chosen the start itself.
-  if (new_character && (p.x != 0 || p.y != 0)) return true;
   p.map_level = static_cast<short>(n);
-  p.mov_to(x, y);
+  p.mov_to(square->x, square->y);
   return true;
 }
 

@@ -17,7 +17,7 @@
 namespace {
 
 // What the tests' squares call. Each notes its call in `called`.
-constexpr const char* SCRIPTS = R"(
+constexpr const char* YARD_SQUARE_SCRIPTS = R"(
 called = ""
 function plate_moves(id, x, y, level) called = called .. "plate;" send_player_to_xy(id, 10, 10, true) return 0 end
 function script_closed_portal(id, x, y, level) called = called .. "portal;" return 1 end
@@ -35,7 +35,7 @@ class SquaresScripts : public SquaresTest {
     if (HasFatalFailure()) return;
     enter_yard(0, "Anna", 5, 5);
     init_scripts();
-    ASSERT_EQ("nil", lua("(function() " + std::string(SCRIPTS) + " end)()"));
+    ASSERT_EQ("nil", lua("(function() " + std::string(YARD_SQUARE_SCRIPTS) + " end)()"));
     lines(0);
   }
 

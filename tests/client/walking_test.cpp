@@ -1,6 +1,7 @@
 // Steps of the player from the keys and the mouse, against a scripted peer: the move
-// request and its token, walls, the far-off resync, a town's edge, and the marks that keep
-// one mouse press from both walking and striking.
+// request and its token, walls, the ground's rule that the server judges by too, the
+// far-off resync, a town's edge, and the marks that keep one mouse press from both walking
+// and striking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +18,14 @@
 #include "client/keys.h"
 #include "client/local_player.h"
 #include "client/object_lists.h"
+#include "client/registry/object_grid.h"
 #include "client/start_flags.h"
 #include "common/config.h"
+#include "common/items/base_codes.h"
 #include "common/strings.h"
 #include "common/utils.h"
 #include "tests/client/input_fixture.h"
+#include "tests/step_rule_cases.h"
 
 namespace {
 
@@ -78,6 +82,68 @@ TEST_F(Walking, AWallIsBlockedAndOnlyANewFacingIsSent) {
   display_.messages.clear();
   step_once(scan::PAD_6);
   EXPECT_FALSE(display_.said("Blocked!"));
+}
+
+// The table of steps the server's tests run through its move handler too: the client sends
+// exactly the steps the server takes.
+class GroundRule : public InputTest, public ::testing::WithParamInterface<step_cases::StepCase> {
+ protected:
+  ~GroundRule() override {
+    objgrid.clear(true);
+    for (int hn : {HN_FLYING, HN_FLOATING, HN_MOUNTAINWALK, HN_PILOT, HN_PASSENGER}) me.health[hn] = 0;
+    me.dm = false;
+  }
+};
+
+TEST_P(GroundRule, TheClientSendsTheStepOnlyWhereTheServerTakesIt) {
+  using namespace step_cases;
+  const StepCase& c = GetParam();
+  cmap.type = c.continent ? CONTINENT : DUNGEON;
+  cmap.set_tile(6, 5, c.tile);
+  const struct {
+    Status status;
+    int hn;
+  } statuses[] = {{FLYING, HN_FLYING},
+                  {FLOATING, HN_FLOATING},
+                  {MOUNTAIN_WALK, HN_MOUNTAINWALK},
+                  {PILOT, HN_PILOT},
+                  {PASSENGER, HN_PASSENGER}};
+  for (const auto& s : statuses)
+    if (c.statuses & s.status) me.health[s.hn] = -1;
+  me.dm = (c.statuses & DUNGEON_MASTER) != 0;
+  if (c.statuses & GHOST) me.hp = 0;
+  if (c.object == Object::hidden_door) objgrid.add_static_item(Item(BASE_HIDDEN_DOOR), 6, 5);
+  if (c.object == Object::iron_gate) objgrid.add_static_item(Item(BASE_IRON_GATE), 6, 5);
+  // A pilot steers forward along his facing.
+  me.direction = DIR_EAST;
+  input_.hold((c.statuses & PILOT) ? scan::PAD_8 : scan::PAD_6);
+  pass();
+  const std::vector<std::string> sent = lines_sent();
+  const bool stepped =
+      std::any_of(sent.begin(), sent.end(), [](const std::string& l) { return l.rfind("m 6 5 1 5 5 ", 0) == 0; });
+  EXPECT_EQ(c.taken, stepped) << ::testing::PrintToString(sent);
+  EXPECT_EQ(c.taken ? 6 : 5, me.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Client, GroundRule, ::testing::ValuesIn(step_cases::STEP_CASES),
+                         [](const ::testing::TestParamInfo<step_cases::StepCase>& info) {
+                           return step_cases::case_name(info.param);
+                         });
+
+// The client's own setting holds a dungeon master to the ground the others walk by; the
+// server would let him through.
+TEST_F(Walking, ADungeonMasterWhoAsksToBeBlockedStopsAtAWall) {
+  cmap.set_tile(6, 5, WALL);
+  me.dm = true;
+  client_config.set("block_dm", 1);
+  input_.hold(scan::PAD_6);
+  pass();
+  EXPECT_TRUE(display_.said("Blocked!"));
+  EXPECT_EQ(5, me.x);
+  client_config.set("block_dm", 0);
+  step_once(scan::PAD_6);
+  EXPECT_EQ(6, me.x);
+  me.dm = false;
 }
 
 struct Resync {

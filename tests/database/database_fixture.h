@@ -12,8 +12,10 @@
 
 #include "common/config.h"
 #include "server/database/connection.h"
+#include "server/database/deliveries.h"
 #include "services/database/happy_hour.h"
 #include "services/database/script_queries.h"
+#include "services/player_log_budget.h"
 #include "social/goods_receipts.h"
 #include "tests/database/test_mariadb.h"
 #include "tests/saved_global.h"
@@ -68,10 +70,21 @@ class DatabaseTest : public ConnectedPlayers {
     // Room in every pack for what the tests give, as the bundled world's settings have.
     common_config.set("max_inventory", 60);
     load_receipts();  // none waits from an earlier test
+    // The rows an earlier test's deliveries said to wait were another database's, and the
+    // lines its players wrote were another game's.
+    forget_rows_said_waiting();
+    forget_log_budgets();
     connect_database();
     ASSERT_TRUE(wait_connected()) << log();
     ASSERT_EQ(1, drel_mysql_query_return_int("select 1")) << log();
     ASSERT_EQ(DatabaseState::connected, database_state()) << log();
+  }
+
+  // What the test's players left out of the log is told in the test's own log, not in the
+  // next test's, where a count of refused lines would read as that test's refusals.
+  void TearDown() override {
+    forget_log_budgets();
+    ConnectedPlayers::TearDown();
   }
 
   // Connects a client to the slot and puts a player of the account in the game.

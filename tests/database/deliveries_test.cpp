@@ -10,6 +10,7 @@
 #include "common/items/item_data.h"
 #include "server/database/deliveries.h"
 #include "services/database/query_thread.h"
+#include "services/player_log_budget.h"
 #include "social/goods_receipts.h"
 #include "tests/database/database_fixture.h"
 
@@ -42,16 +43,21 @@ class Deliveries : public DatabaseTest {
   // Every row as (to, item, quantity, received), in row order.
   Rows table() { return test_mariadb().rows("select delTo, delItem, delQty, delReceived from delivery order by delNr"); }
   int held(int slot, const Item& item) { return player_inventories[slot].get_qty(item); }
+  // A look's answer as "<item> x<quantity>"; "" for none.
+  static std::string look(int slot) {
+    Item item;
+    int qty = 0;
+    deliveries_check(slot, item, qty);
+    return qty == 0 ? "" : item.str() + " x" + std::to_string(qty);
+  }
   // What the world's delivery bot hands over in a look and a hand-over at a time, until the
-  // look answers nothing: each look's answer as "<item> x<quantity>".
+  // look answers nothing: each look's answer.
   std::vector<std::string> run_the_bot(int slot) {
     std::vector<std::string> looked;
     for (int parcel = 0; parcel < 20; ++parcel) {
-      Item item;
-      int qty = 0;
-      deliveries_check(slot, item, qty);
-      if (qty == 0) break;
-      looked.push_back(item.str() + " x" + std::to_string(qty));
+      const std::string answer = look(slot);
+      if (answer.empty()) break;
+      looked.push_back(answer);
       deliveries_send_one(slot);
     }
     return looked;
@@ -186,12 +192,8 @@ TEST_F(Deliveries, TheLookTakesOffTheRowsThatGiveNothingAndAnswersTheNextThatGiv
   for (const auto& c : refused) add_numbered_row(++number, "alice", c.item, c.qty);
   add_numbered_row(++number, "alice", "1a6", 2);
 
-  for (int look = 0; look < 2; ++look) {
-    Item item;
-    int qty = 0;
-    deliveries_check(0, item, qty);
-    EXPECT_EQ(SHIELD, item);
-    EXPECT_EQ(2, qty);
+  for (int looks = 0; looks < 2; ++looks) {
+    EXPECT_EQ("1a6 x2", look(0));
     EXPECT_TRUE(settle());
   }
   number = 0;
@@ -247,7 +249,8 @@ TEST_F(Deliveries, DuringTheLoginTheLookAnswersFromWhatTheLoginRead) {
   EXPECT_EQ(1, log_count("Delivery 2 to Alice refused: its quantity 0 is below 1")) << log();
 
   add_numbered_row(4, "alice", "1a6", 4);
-  const std::vector<Delivery> full(MOST_DELIVERIES_READ, Delivery{9999, "1a5", 0});
+  // A read as long as a read can be, up to row 3: the look reads on after it.
+  const std::vector<Delivery> full(MOST_DELIVERIES_READ, Delivery{3, "1a5", 0});
   const LoginDeliveries login(0, full);
   Item item;
   int qty = 0;
@@ -312,6 +315,77 @@ TEST_F(Deliveries, ARowThePackCannotTakeWholeWaitsUntilItFits) {
                          "go back to the queue"))
       << log();
   EXPECT_EQ(4, held(0, SWORD));
+}
+
+// Rows the pack cannot take hold back none behind them, however many they are: the look
+// reads on after the last row it read, a read at a time, to the first that fits, in a
+// login as outside one. Each row is said to wait once, however often it is looked at and
+// whichever login looks, and again once why it waits changes; the lines count in the
+// player's budget of log lines.
+TEST_F(Deliveries, ALookGoesOnPastAnyNumberOfWaitingRowsAndSaysEachOnce) {
+  join_account(0, "Alice", "alice");
+  player_inventories[0].add(SWORD, 3);
+  constexpr int WAITING = 2 * static_cast<int>(MOST_DELIVERIES_READ) + 5;
+  for (int number = 1; number <= WAITING; ++number) add_numbered_row(number, "alice", "1a5", INT32_MAX);
+  add_numbered_row(WAITING + 1, "alice", "1a6", 2);
+  const std::string waits = " to Alice waits: his stack of 3 would pass 2147483647, so its ";
+
+  EXPECT_EQ("1a6 x2", look(0));
+  EXPECT_EQ("1a6 x2", look(0));
+  EXPECT_TRUE(settle());
+  EXPECT_EQ(WAITING, log_count(waits)) << log();
+  EXPECT_EQ(1, log_count("Delivery 1" + waits));
+  EXPECT_EQ(1, log_count("Delivery " + std::to_string(WAITING) + waits));
+
+  // Two logins, each with the first rows as its login read them.
+  std::optional<std::vector<Delivery>> read;
+  on_database_thread([&] { read = waiting_deliveries("alice"); });
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(MOST_DELIVERIES_READ, read->size());
+  for (const char* expected : {"1a6 x2", ""}) {
+    SCOPED_TRACE(expected);
+    const LoginDeliveries login(0, read);
+    const std::vector<std::string> looked = run_the_bot(0);
+    EXPECT_EQ(*expected ? std::vector<std::string>{expected} : std::vector<std::string>{}, looked);
+    EXPECT_TRUE(settle());
+  }
+  EXPECT_EQ(2, held(0, SHIELD));
+  EXPECT_EQ(WAITING, log_count(waits)) << "said again at a login";
+
+  // Another reason, said again: within what is left of the player's budget of the minute.
+  player_inventories[0].add(SWORD, 1);
+  EXPECT_EQ(std::vector<std::string>{}, run_the_bot(0));
+  EXPECT_EQ(1, log_count("Delivery 1 to Alice waits: his stack of 4 would pass 2147483647"));
+  EXPECT_EQ(PLAYER_LOG_LINES_PER_MINUTE, log_count(" to Alice waits: ")) << "past the budget";
+  EXPECT_EQ("1", test_mariadb().value("select count(*) from delivery where delReceived=1"));
+}
+
+// The row a look answered is the hand-over's of the player it answered: the slot's next
+// player (whoever he is, the same character logging in again too) is handed the first row
+// waiting for him, not a row looked at for the one before him.
+TEST_F(Deliveries, TheSlotsNextPlayerIsHandedHisFirstRowNotTheOneLookedAtForTheLast) {
+  const struct {
+    const char* next;
+  } cases[] = {{"Alice"}, {"Bea"}};
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.next);
+    join_account(0, "Alice", "alice");
+    const int looked_at = ++number;
+    add_numbered_row(looked_at, "alice", "1a5", 3);
+    add_numbered_row(++number, "alice", "1a6", 1);
+    ASSERT_EQ("1a5 x3", look(0));
+    // Another server of the account takes the row; she leaves without a hand-over.
+    ASSERT_TRUE(test_mariadb().exec("update delivery set delReceived=1 where delNr=" + std::to_string(looked_at)));
+
+    player_inventories[0].clear();
+    join_account(0, c.next, "alice");
+    deliveries_send_one(0);
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(1, held(0, SHIELD));
+    EXPECT_EQ(0, held(0, SWORD));
+    EXPECT_EQ("0", test_mariadb().value("select count(*) from delivery where delReceived=0"));
+  }
 }
 
 TEST_F(Deliveries, AddingPutsTheItemTextAndQuantityInTheAccountsQueue) {

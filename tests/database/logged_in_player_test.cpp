@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "server/sessions/account_stocks.h"
 #include "services/player_log_budget.h"
 #include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
@@ -331,6 +332,112 @@ TEST_F(ServerWithDatabase, DeliveriesForAPlayerWhoEnteredBeforeTheDatabaseAnswer
   EXPECT_EQ(1, inventory_lines(server, "Anna", "e", 5));
   EXPECT_EQ(1, inventory_lines(server, "Anna", "44", 7));
   EXPECT_EQ(0, inventory_lines(server, "Anna", "44", 2)) << "another account's parcel";
+}
+
+// Delivery rows for bandages the pack cannot take (a new warrior carries 3: each row's
+// would carry his stack past the int range), numbered from 1.
+std::string waiting_bandage_rows(int waiting) {
+  std::string values;
+  for (int number = 1; number <= waiting; ++number)
+    values += std::string(number > 1 ? ", " : "") + "(" + std::to_string(number) + ", 'tester1', 1, '177', 2147483647)";
+  return values;
+}
+
+// A player whose pack cannot take his account's rows and who logs in and out in a loop:
+// each row is said to wait once, when it starts to wait, so the loop adds no more to the
+// log than the same loop without those rows.
+TEST_F(ServerWithDatabase, ALoginLoopWithWaitingRowsAddsNoMoreToTheLogThanOneWithout) {
+  constexpr int LOGINS = 3;
+  constexpr int WAITING = 50;
+  // A login of Anna's and her leaving: `leavings` is how many the log holds after it.
+  auto log_in_and_out = [&](int leavings) {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, LoginWords::existing(TESTER1, TESTER1_PW, "Anna")));
+    anna.send("q");
+    ASSERT_TRUE(server.wait_for_log_count("quit/removed", leavings)) << server.log();
+  };
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+    quit(server, anna, "Anna");
+  }
+  for (int login = 1; login <= LOGINS; ++login) log_in_and_out(login);
+  const std::vector<std::string> without = server.log_lines();
+  server.remove_file("sv_log.txt");
+
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty) values " +
+                                  waiting_bandage_rows(WAITING)))
+      << test_mariadb().error();
+  log_in_and_out(1);
+  EXPECT_EQ(WAITING, server.count_in_log(" to Anna waits: his stack of 3 would pass 2147483647")) << server.log();
+  server.remove_file("sv_log.txt");
+
+  for (int login = 1; login <= LOGINS; ++login) log_in_and_out(login);
+  const std::vector<std::string> with = server.log_lines();
+  EXPECT_EQ(0, server.count_in_log(" waits: ")) << server.log();
+  EXPECT_LE(with.size(), without.size()) << ::testing::PrintToString(with) << "\nwithout rows:\n"
+                                         << ::testing::PrintToString(without);
+}
+
+// Rows that wait hold back none behind them, however many they are: the bandage rows fill
+// a read, and the row behind them (5 of item e, which fit) comes at the login. The read
+// after them is the loop's question, within its budget of a pass: one that a loaded
+// machine answered too late is asked again at the next login.
+TEST_F(ServerWithDatabase, ARowBehindFiftyWaitingRowsIsHandedOut) {
+  spit(server.path("scripts/zz_held.lua"), HELD_WORDS);
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty) values " +
+                                  waiting_bandage_rows(50) + ", (51, 'tester1', 1, 'e', 5)"))
+      << test_mariadb().error();
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  bool handed = false;
+  std::string log;
+  for (int login = 1; login <= 3 && !handed; ++login) {
+    TestClient anna;
+    ASSERT_TRUE(enter(anna, login == 1 ? new_warrior(TESTER1, TESTER1_PW, "Anna")
+                                       : LoginWords::existing(TESTER1, TESTER1_PW, "Anna")));
+    handed = wait_for_held(anna, "held 44=0 e=5 ");
+    log = server.log();
+    quit(server, anna, "Anna");
+    if (count_lines_holding(log, "did not answer delivery check") == 0) break;
+  }
+  EXPECT_TRUE(handed) << log;
+  EXPECT_EQ("51", test_mariadb().value("select group_concat(delNr) from delivery where delReceived=1"));
+  EXPECT_EQ(1, inventory_lines(server, "Anna", "e", 5));
+}
+
+// Two characters of one account enter before the database answers (both are held in the
+// stocks, by the account's rule): once it answers, each is handed the account's deliveries
+// as one alone is. Every parcel comes once, to one of them, and the saved files hold each
+// once.
+TEST_F(ServerWithDatabase, TwoCharactersOfOneAccountWhoEnteredBeforeTheDatabaseAnsweredGetItsDeliveriesOnce) {
+  constexpr int PARCELS = 12;
+  spit(server.path("scripts/zz_held.lua"), HELD_WORDS);
+  std::string values;
+  for (int number = 1; number <= PARCELS; ++number)
+    values += std::string(number > 1 ? ", " : "") + "(" + std::to_string(number) + ", 'tester1', 1, 'e', 1)";
+  ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty) values " +
+                                  values + ", (" + std::to_string(PARCELS + 1) + ", 'tester2', 1, 'e', 1)"));
+  ASSERT_TRUE(test_mariadb().stop()) << test_mariadb().error();
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  ASSERT_TRUE(server.wait_for_log("Failed to connect to database")) << server.log();
+  TestClient anna, abe;
+  ASSERT_TRUE(enter(anna, new_warrior(TESTER1, TESTER1_PW, "Anna")));
+  ASSERT_TRUE(enter(abe, new_warrior(TESTER1, TESTER1_PW, "Abe")));
+  ASSERT_TRUE(wait_for_line(anna, ACCOUNT_STOCKS_REASON)) << server.log();
+
+  ASSERT_TRUE(test_mariadb().restart()) << test_mariadb().error();
+  EXPECT_TRUE(wait_for_value("select count(*) from delivery where delTo='tester1' and delReceived=1",
+                             std::to_string(PARCELS)))
+      << server.log();
+  EXPECT_TRUE(wait_for_value("select count(*) from moveReceipt", "0")) << server.log();
+  quit(server, anna, "Anna");
+  quit(server, abe, "Abe");
+  int saved = 0;
+  for (const char* character : {"Anna", "Abe"})
+    for (int qty = 1; qty <= PARCELS; ++qty) saved += qty * inventory_lines(server, character, "e", qty);
+  EXPECT_EQ(PARCELS, saved);
+  EXPECT_EQ("0", test_mariadb().value("select delReceived from delivery where delTo='tester2'"));
 }
 
 // Delivery rows from the shop's outside writer that the pack cannot hold as they stand: an

@@ -450,15 +450,19 @@ TEST_F(LevelLife, ABindLevelThatCannotLoadFallsBackToALoadedLevel) {
 
 TEST_F(LevelLife, ResetPlayerSendsThePlayerToTheResetLevelsBindPoint) {
   write_level(3, {"......", "......", "......"}, [](SMap& m) { m.add_feat(4, 2, FEATURE_BIND, 0, 0, 0, Item(0), ""); });
-  write_level(6);
+  // Level 6 has neither bind point nor start position, and a wall across the square its
+  // search for a start position falls back on (the middle of its last row but one).
+  write_level(6, {"........", "........", "........", "........", "........", "........", "########", "........"},
+              [](SMap&) {});
   server_config.set("reset_level", 3);
   SentLines sent;
   reset_player(1);
   EXPECT_EQ((Strings{"L 3 4 2"}), sent.to(1));
-  // A level without a bind point sends the player to its corner.
+  // A level without a bind point sends the player to the square nearest that one where he
+  // can stand: the first of those one step from it, north-west of it.
   server_config.set("reset_level", 6);
   reset_player(1);
-  EXPECT_EQ((Strings{"L 6 0 0"}), sent.to(1));
+  EXPECT_EQ((Strings{"L 6 3 5"}), sent.to(1));
   // A reset level that cannot load no longer stops the server.
   server_config.set("reset_level", 11);
   reset_player(1);

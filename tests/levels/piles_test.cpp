@@ -12,28 +12,13 @@ namespace {
 
 using Piles = SMapTest;
 
-// The pile of a cell, top first: "qty x code" with the owner after '@', 'n' for no-save,
-// 'f' for furniture and the time stamp after 't' when there is one.
-std::string pile(const SMap& map, int x, int y) {
-  std::string out;
-  for (const MapItem* p = map.get_item_ptr(x, y); p; p = p->next) {
-    if (!out.empty()) out += ' ';
-    out += std::to_string(p->qty) + "x" + p->code.str();
-    if (!p->owner.empty()) out += "@" + p->owner;
-    if (p->nosave) out += 'n';
-    if (p->furniture) out += 'f';
-    if (p->time_added != -1) out += "t" + std::to_string(p->time_added);
-  }
-  return out;
-}
-
 TEST_F(Piles, PilingPutsOnTop) {
   auto map = open_level(4, 4);
   EXPECT_EQ(0, map->pile_item(1, 1, 2, Item(I_BREAD), false, 0, ""));
   EXPECT_EQ(0, map->pile_item(1, 1, 1, Item(I_SWORD), true, 55, "Ann"));
   EXPECT_EQ(0, map->pile_item(1, 1, 0, Item(I_SWORD), false, -1, "")) << "a quantity of 0 adds nothing";
   EXPECT_EQ(1, map->pile_item(4, 1, 1, Item(I_SWORD), false, -1, ""));
-  EXPECT_EQ("1x1f3@Annnt55 2x101", pile(*map, 1, 1));
+  EXPECT_EQ("1x1f3@Annnt55 2x101", pile_text(*map, 1, 1));
 }
 
 TEST_F(Piles, OnlyOwnerlessStackablesOfTheSameKeepingJoin) {
@@ -57,22 +42,22 @@ TEST_F(Piles, OnlyOwnerlessStackablesOfTheSameKeepingJoin) {
     map->pile_item(2, 2, 1, Item(I_SWORD), false, -1, "");
     map->pile_item(2, 2, 3, Item(I_BREAD), false, -1, "");
     EXPECT_EQ(0, map->add_item(2, 2, c.qty, Item(I_BREAD), c.nosave, c.time, c.owner));
-    EXPECT_EQ(c.expected, pile(*map, 2, 2));
+    EXPECT_EQ(c.expected, pile_text(*map, 2, 2));
   }
   // With nothing to join, an ownerless stackable item is piled without a time stamp.
   auto map = open_level(4, 4);
   map->add_item(0, 0, 2, Item(I_BREAD), false, 77, "");
-  EXPECT_EQ("2x101", pile(*map, 0, 0));
+  EXPECT_EQ("2x101", pile_text(*map, 0, 0));
   // Every record that matches takes the quantity.
   map->pile_item(0, 0, 1, Item(I_SWORD), false, -1, "");
   map->pile_item(0, 0, 4, Item(I_BREAD), false, -1, "");
   map->add_item(0, 0, 1, Item(I_BREAD), false, -1, "");
-  EXPECT_EQ("5x101 1x1f3 3x101", pile(*map, 0, 0));
+  EXPECT_EQ("5x101 1x1f3 3x101", pile_text(*map, 0, 0));
   // A named item is another item.
   Item named(I_BREAD);
   named.setName("Pie");
   map->add_item(0, 0, 1, named, false, -1, "");
-  EXPECT_EQ("1x101..Pie 5x101 1x1f3 3x101", pile(*map, 0, 0));
+  EXPECT_EQ("1x101..Pie 5x101 1x1f3 3x101", pile_text(*map, 0, 0));
 }
 
 TEST_F(Piles, RefusedItems) {
@@ -82,17 +67,17 @@ TEST_F(Piles, RefusedItems) {
   EXPECT_EQ(1, map->add_item(1, 1, 1, Item(I_UNDEFINED), false, -1, ""));
   EXPECT_EQ(1, map->add_item(-1, 1, 1, Item(I_BREAD), false, -1, ""));
   EXPECT_EQ(1, map->add_item_to_pile_bottom(1, 1, 1, Item(I_UNDEFINED), false, -1));
-  EXPECT_EQ("", pile(*map, 1, 1));
+  EXPECT_EQ("", pile_text(*map, 1, 1));
   EXPECT_NE(std::string::npos, log_text().find("add_item refused: cell -1,1 lies outside the level"));
 }
 
 TEST_F(Piles, AddingUnderTheBottom) {
   auto map = open_level(4, 4);
   EXPECT_EQ(0, map->add_item_to_pile_bottom(1, 1, 2, Item(I_BREAD), false, 40));
-  EXPECT_EQ("2x101", pile(*map, 1, 1)) << "an empty cell goes through add_item";
+  EXPECT_EQ("2x101", pile_text(*map, 1, 1)) << "an empty cell goes through add_item";
   EXPECT_EQ(0, map->add_item_to_pile_bottom(1, 1, 3, Item(I_BREAD), true, 40));
   EXPECT_EQ(0, map->add_item_to_pile_bottom(1, 1, 1, Item(I_SWORD), false, 0));
-  EXPECT_EQ("2x101 3x101nt40 1x1f3", pile(*map, 1, 1)) << "never joined";
+  EXPECT_EQ("2x101 3x101nt40 1x1f3", pile_text(*map, 1, 1)) << "never joined";
 }
 
 TEST_F(Piles, TakingAway) {
@@ -111,7 +96,7 @@ TEST_F(Piles, TakingAway) {
   EXPECT_EQ(1, qty);
   EXPECT_EQ(Item(I_BREAD), item);
   EXPECT_EQ(60, time);
-  EXPECT_EQ("2x1f3 1x150", pile(*map, 1, 1));
+  EXPECT_EQ("2x1f3 1x150", pile_text(*map, 1, 1));
   EXPECT_EQ(0, map->removeitm(1, 1, nullptr, nullptr, nullptr));
   EXPECT_EQ(0, map->remove_item(1, 1));
   EXPECT_EQ(1, map->remove_item(1, 1)) << "nothing there";
@@ -120,27 +105,27 @@ TEST_F(Piles, TakingAway) {
 
   fill();
   EXPECT_EQ(0, map->remove_item(1, 1)) << "one unit of the top";
-  EXPECT_EQ("2x1f3 1x150", pile(*map, 1, 1));
+  EXPECT_EQ("2x1f3 1x150", pile_text(*map, 1, 1));
   EXPECT_EQ(0, map->remove_item(1, 1));
-  EXPECT_EQ("1x1f3 1x150", pile(*map, 1, 1));
+  EXPECT_EQ("1x1f3 1x150", pile_text(*map, 1, 1));
   map->get_item_ptr(1, 1)->qty = 0;
   EXPECT_EQ(0, map->remove_item(1, 1));
-  EXPECT_EQ("-1x1f3 1x150", pile(*map, 1, 1)) << "only an exact 0 removes the record";
+  EXPECT_EQ("-1x1f3 1x150", pile_text(*map, 1, 1)) << "only an exact 0 removes the record";
 
   fill();
   EXPECT_TRUE(map->remove_second_item(1, 1));
-  EXPECT_EQ("1x101@Annt60 1x150", pile(*map, 1, 1));
+  EXPECT_EQ("1x101@Annt60 1x150", pile_text(*map, 1, 1));
   map->remove_bottom_item(1, 1);
-  EXPECT_EQ("1x101@Annt60", pile(*map, 1, 1));
+  EXPECT_EQ("1x101@Annt60", pile_text(*map, 1, 1));
   EXPECT_FALSE(map->remove_second_item(1, 1));
   map->remove_bottom_item(1, 1);
-  EXPECT_EQ("", pile(*map, 1, 1)) << "a single record of 1 leaves the cell empty";
+  EXPECT_EQ("", pile_text(*map, 1, 1)) << "a single record of 1 leaves the cell empty";
   map->remove_bottom_item(1, 1);
 
   fill();
   map->get_item_ptr(1, 1)->next->next->qty = 3;
   map->remove_bottom_item(1, 1);
-  EXPECT_EQ("1x101@Annt60 2x1f3 2x150", pile(*map, 1, 1));
+  EXPECT_EQ("1x101@Annt60 2x1f3 2x150", pile_text(*map, 1, 1));
   EXPECT_EQ(0, map->destroy_pile(1, 1));
   EXPECT_EQ(nullptr, map->get_item_ptr(1, 1));
   EXPECT_EQ(1, map->destroy_pile(1, 4));
@@ -155,11 +140,11 @@ TEST_F(Piles, UnlinkingARecordTheCallerFound) {
   MapItem* top = map->get_item_ptr(1, 1);
   MapItem* middle = top->next;
   map->unlink_pile_item(1, 1, map->get_item_ptr(2, 2), nullptr);
-  EXPECT_EQ("1x172", pile(*map, 2, 2)) << "a record of another pile is left alone";
+  EXPECT_EQ("1x172", pile_text(*map, 2, 2)) << "a record of another pile is left alone";
   map->unlink_pile_item(1, 1, middle, top);
-  EXPECT_EQ("1x101 1x150", pile(*map, 1, 1));
+  EXPECT_EQ("1x101 1x150", pile_text(*map, 1, 1));
   map->unlink_pile_item(1, 1, top, nullptr);
-  EXPECT_EQ("1x150", pile(*map, 1, 1));
+  EXPECT_EQ("1x150", pile_text(*map, 1, 1));
 }
 
 TEST_F(Piles, AnEmptyTileNearby) {
@@ -216,12 +201,12 @@ TEST_F(Piles, ReadingAndChangingAPile) {
   map->pile_item(1, 1, 1, Item(I_SWORD), false, -1, "");
   EXPECT_EQ(Item(I_SWORD), map->get_item_code(1, 1));
   map->set_item_code(1, 1, Item(I_SWORD, 2));
-  EXPECT_EQ("1x1f3.2 4x101@Annt9 1x150", pile(*map, 1, 1));
+  EXPECT_EQ("1x1f3.2 4x101@Annt9 1x150", pile_text(*map, 1, 1));
 
   map->set_pile_owner(1, 1, "Cy", 50);
-  EXPECT_EQ("1x1f3.2@Cyt50 4x101@Annt9 1x150@Cyt50", pile(*map, 1, 1));
+  EXPECT_EQ("1x1f3.2@Cyt50 4x101@Annt9 1x150@Cyt50", pile_text(*map, 1, 1));
   map->clear_pile_owners(1, 1);
-  EXPECT_EQ("1x1f3.2t50 4x101t9 1x150t50", pile(*map, 1, 1));
+  EXPECT_EQ("1x1f3.2t50 4x101t9 1x150t50", pile_text(*map, 1, 1));
   map->set_as_furniture(1, 1);
   EXPECT_TRUE(map->is_furniture(1, 1)) << "every record, whatever the top";
   EXPECT_TRUE(map->get_item_ptr(1, 1)->next->furniture);
@@ -305,7 +290,7 @@ TEST_F(Piles, TheCountKeptFollowsEveryChange) {
     SCOPED_TRACE(s.label);
     EXPECT_GE(map->count_pile_items(2, 2), 0) << "counted, and kept, before the change";
     s.change();
-    EXPECT_EQ(s.count, map->count_pile_items(2, 2)) << pile(*map, 2, 2);
+    EXPECT_EQ(s.count, map->count_pile_items(2, 2)) << pile_text(*map, 2, 2);
   }
 
   // The definitions loaded again, with swords now pseudo items: the kept counts go.
@@ -339,8 +324,8 @@ TEST_F(Piles, StaticItemsBecomeFurniturePiles) {
   auto map = open_level(5, 5);
   map->static_items = {{Item(I_TABLE), 1, 1}, {Item(I_CHEST), 1, 1}, {Item(I_TABLE), 3, 2}, {Item(I_TABLE), 7, 2}};
   map->pile_static_items();
-  EXPECT_EQ("1x108f 1x150f", pile(*map, 1, 1));
-  EXPECT_EQ("1x150f", pile(*map, 3, 2));
+  EXPECT_EQ("1x108f 1x150f", pile_text(*map, 1, 1));
+  EXPECT_EQ("1x150f", pile_text(*map, 3, 2));
 }
 
 }  // namespace

@@ -89,6 +89,21 @@ inline int smap_legend(char c) {
   }
 }
 
+// The pile of a cell, top first: "qty x code" with the owner after '@', 'n' for no-save,
+// 'f' for furniture and the time stamp after 't' when there is one.
+inline std::string pile_text(const SMap& map, int x, int y) {
+  std::string out;
+  for (const MapItem* p = map.get_item_ptr(x, y); p; p = p->next) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(p->qty) + "x" + p->code.str();
+    if (!p->owner.empty()) out += "@" + p->owner;
+    if (p->nosave) out += 'n';
+    if (p->furniture) out += 'f';
+    if (p->time_added != -1) out += "t" + std::to_string(p->time_added);
+  }
+  return out;
+}
+
 class SMapTest : public MonsterTest {
  protected:
   void SetUp() override {

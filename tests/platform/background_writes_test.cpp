@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -46,7 +47,7 @@ TEST(BackgroundWrites, ACaptureGathersBothKindsOfWriteInOrderAndTouchesNoFile) {
   EXPECT_EQ(nullptr, platform::current_write_capture());
 }
 
-TEST(BackgroundWrites, TheWriterPutsEveryFileInPlaceAndReportsWhatFailed) {
+TEST(BackgroundWrites, TheWriterPutsEveryFileInPlaceAndReportsWhatFailedAndWhy) {
   TempDir dir;
   platform::BackgroundWriter writer;
   std::vector<platform::PendingFile> files = {{dir.file("a.txt"), "alpha", false},
@@ -58,8 +59,13 @@ TEST(BackgroundWrites, TheWriterPutsEveryFileInPlaceAndReportsWhatFailed) {
   EXPECT_EQ("alpha", slurp(dir.file("a.txt")));
   EXPECT_EQ("pw", slurp(dir.file("secret.txt")));
   EXPECT_EQ(0600u, mode_of(dir.file("secret.txt")));
-  EXPECT_EQ(std::vector<std::string>{dir.file("no such folder/b.txt")}, writer.take_failures());
-  EXPECT_TRUE(writer.take_failures().empty()) << "each failure is reported once";
+  const std::vector<platform::WriteOutcome> outcomes = writer.take_outcomes();
+  ASSERT_EQ(3u, outcomes.size());
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i].path, outcomes[i].path) << i;
+  EXPECT_EQ(0, outcomes[0].error);
+  EXPECT_EQ(ENOENT, outcomes[1].error) << "the cause of the failure";
+  EXPECT_EQ(0, outcomes[2].error);
+  EXPECT_TRUE(writer.take_outcomes().empty()) << "each file is reported once";
 }
 
 // A file written or removed directly after a save was handed over must keep the newer

@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
-#include "common/crash_points.h"
 #include "tests/common/temp_dir.h"
 #include "tests/server/clock_shift_control.h"
+#include "tests/server/held_saves.h"
 #include "tests/server/real_server_entry.h"
 #include "tests/server/server_harness.h"
 #include "tests/server/test_client.h"
@@ -34,43 +32,11 @@ constexpr const char* CLOSED_LEVEL = "K 0 -1 -1 1 1 1";
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The first line that begins with `head`; "" when none came.
-std::string line_starting(TestClient& client, const std::string& head) {
-  std::string line;
-  while (client.receive(line))
-    if (line.rfind(head, 0) == 0) return line;
-  return "";
-}
-
 // A step from (x, y) to (to_x, to_y) of the level.
 void step(TestClient& client, int level, int x, int y, int to_x, int to_y) {
   client.send("m " + std::to_string(to_x) + " " + std::to_string(to_y) + " " + std::to_string(level) + " " +
               std::to_string(x) + " " + std::to_string(y) + " 1");
 }
-
-// The save's thread held at the sync of its temporaries, as a slow disk holds it, from
-// hold() until release() or the end of the test (declared after the server, so that it
-// lets go before the server stops).
-class HeldSaves {
- public:
-  explicit HeldSaves(ServerHarness& server) : server_(server) {
-    server.set_environment("DREL_HOLD_AT", "temporary sync");
-  }
-  ~HeldSaves() { release(); }
-  HeldSaves(const HeldSaves&) = delete;
-  HeldSaves& operator=(const HeldSaves&) = delete;
-
-  void hold() { spit(server_.path(HOLD_FILE), ""); }
-  // Whether a batch is held now (it said so in the hold file).
-  bool holding() { return holds(server_.file_once_holding(HOLD_FILE, "held"), "held"); }
-  void release() {
-    std::error_code ignored;
-    std::filesystem::remove(server_.path(HOLD_FILE), ignored);
-  }
-
- private:
-  ServerHarness& server_;
-};
 
 // While the save's thread is held, a dungeon master's new sign, a player's switch of his
 // house lock and a player's first way down into the random caves are answered all the same,
@@ -96,11 +62,11 @@ TEST(FeatureFiles, ChangesAreAnsweredWhileTheSaveIsHeldAndWrittenBehindTheLoop) 
   const int on_the_loop = server.count_in_log("written on the loop: smaps/");
 
   dora->send("T /af 1");
-  ASSERT_NE("", line_starting(*dora, "M feature sign added sucessfully")) << server.log();
+  ASSERT_NE("", dora->line_starting("M feature sign added sucessfully")) << server.log();
   keeper->send("T /setlock 0");
-  ASSERT_NE("", line_starting(*keeper, "M Lock disabled")) << server.log();
+  ASSERT_NE("", keeper->line_starting("M Lock disabled")) << server.log();
   rue->send("^ k " + std::to_string(WELL));
-  const std::string caves = line_starting(*rue, "K 0 ");
+  const std::string caves = rue->line_starting("K 0 ");
   ASSERT_NE("", caves) << server.log();
   EXPECT_NE(CLOSED_LEVEL, caves);
   EXPECT_EQ(on_the_loop, server.count_in_log("written on the loop: smaps/")) << server.log();
@@ -131,7 +97,7 @@ TEST(FeatureFiles, AWriteThatFailsLandsAtTheNextSavePointAndOutlivesARestart) {
   ASSERT_TRUE(keeper);
 
   keeper->send("T /setlock 1");
-  ASSERT_NE("", line_starting(*keeper, "M Lock enabled")) << server.log();
+  ASSERT_NE("", keeper->line_starting("M Lock enabled")) << server.log();
   ASSERT_TRUE(server.wait_for_log("cannot save: write of smaps/lvl004.fea failed (No space left on device)"))
       << server.log();
   EXPECT_TRUE(holds(slurp(yard), LOCK_OFF)) << "the old file stays whole";
@@ -147,7 +113,7 @@ TEST(FeatureFiles, AWriteThatFailsLandsAtTheNextSavePointAndOutlivesARestart) {
   std::unique_ptr<TestClient> anna = enter_on_level(server, "Anna", 2, YARD, DOOR_X + 1, DOOR_Y);
   ASSERT_TRUE(anna);
   step(*anna, YARD, DOOR_X + 1, DOOR_Y, DOOR_X, DOOR_Y);
-  EXPECT_NE("", line_starting(*anna, "M Locked!")) << server.log();
+  EXPECT_NE("", anna->line_starting("M Locked!")) << server.log();
 }
 
 // The town's way down to the Old Well, when the well's level file cannot be read once (a
@@ -162,7 +128,7 @@ TEST(LevelFiles, AnUnreadableLevelFileIsLoggedWithItsCause) {
   ASSERT_TRUE(rue);
   const auto go_down = [&] {
     rue->send("^ k " + std::to_string(TOWN));
-    return line_starting(*rue, "K 0 ");
+    return rue->line_starting("K 0 ");
   };
   EXPECT_EQ(CLOSED_LEVEL, go_down()) << server.log();
   const std::string logged = "level 2: cannot read smaps/lvl002.map (Input/output error)";

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "server/sessions/bans.h"
 #include "server/sessions/leaving.h"
@@ -186,7 +187,10 @@ TEST_F(Placement, ASavedLevelThatWillNotLoadSendsToTheResetLevel) {
   EXPECT_TRUE(at(p, CONTINENT_LEVEL, x, y)) << p.map_level << " " << p.x << " " << p.y;
 }
 
-TEST_F(Placement, StartLevelBindPointThenStartPositionThenTheCorner) {
+// Without a bind point or a start position the start level's search falls back on a square
+// of its south (the middle of its last row but one), here the cave's wall: the nearest
+// square a walker stands on is given, never the level's corner, which is wall too.
+TEST_F(Placement, StartLevelBindPointThenStartPositionThenTheNearestFloor) {
   auto bare = std::make_unique<SMap>();
   ASSERT_EQ(0, bare->load(DUNGEON_LEVEL));
   bare->level = 5;
@@ -195,26 +199,32 @@ TEST_F(Placement, StartLevelBindPointThenStartPositionThenTheCorner) {
   for (int y = 0; y < level.height; ++y)
     for (int x = 0; x < level.width; ++x) level.del_feat(x, y);
   server_config.set("start_level", 5);
-  // The square a new character is given, as "x,y".
+  // The square a new character is given.
   auto new_character = [&] {
     player_ids.mark_used(0);
     player_table[0].reset();
     EXPECT_TRUE(place_entering_player(0, true));
-    return std::to_string(player_table[0].x) + "," + std::to_string(player_table[0].y);
+    return std::make_pair(static_cast<int>(player_table[0].x), static_cast<int>(player_table[0].y));
   };
-  EXPECT_EQ("0,0", new_character());
+  const int fallback_x = level.width / 2, fallback_y = level.height - 2;
+  ASSERT_FALSE(level.notblocked(fallback_x, fallback_y, Mover::walker));
+  ASSERT_FALSE(level.notblocked(0, 0, Mover::walker));
+  const auto [x, y] = new_character();
+  EXPECT_TRUE(level.notblocked(x, y, Mover::walker)) << x << "," << y;
+  EXPECT_LE(std::abs(x - fallback_x), 1) << x << "," << y;
+  EXPECT_LE(std::abs(y - fallback_y), 1) << x << "," << y;
   ASSERT_EQ(0, level.add_feat(4, 3, FEATURE_START_POSITION, 0, 0, 0, Item(), ""));
-  EXPECT_EQ("4,3", new_character());
+  EXPECT_EQ(std::make_pair(4, 3), new_character());
   ASSERT_EQ(0, level.add_feat(6, 2, FEATURE_BIND, 0, 0, 0, Item(), ""));
-  EXPECT_EQ("6,2", new_character());
+  EXPECT_EQ(std::make_pair(6, 2), new_character());
   EXPECT_EQ(5, player_table[0].map_level);
 
   // A start the new_player script chose is kept.
   player_table[0].reset();
   player_table[0].map_level = TOWN;
-  player_table[0].mov_to(9, 0);
+  player_table[0].mov_to(9, 1);
   ASSERT_TRUE(place_entering_player(0, true));
-  EXPECT_TRUE(at(player_table[0], TOWN, 9, 0));
+  EXPECT_TRUE(at(player_table[0], TOWN, 9, 1));
 }
 
 class Leavers : public SessionTest {};

@@ -77,10 +77,13 @@ inline std::unique_ptr<TestClient> enter_account_on_level(ServerHarness& server,
   if (!make_away_character(server, name, acc)) throw PlayerNotEntered(name + " did not leave the game");
   const std::string file = server.path("splayers/" + name + ".plr");
   std::string text = slurp(file);
-  const size_t at = text.find("\nX=7\nY=7\nZ=1\n");
-  EXPECT_NE(std::string::npos, at) << text;
-  if (at == std::string::npos) throw PlayerNotEntered(name + "'s file holds no square where new players start");
-  text.replace(at, 13,
+  // His square: the lines "X=", "Y=" and "Z=", one after the other.
+  const size_t at = text.find("\nX=");
+  const size_t end = at == std::string::npos ? at : text.find("\nZ=", at);
+  const size_t line_end = end == std::string::npos ? end : text.find('\n', end + 1);
+  EXPECT_NE(std::string::npos, line_end) << text;
+  if (line_end == std::string::npos) throw PlayerNotEntered(name + "'s file holds no square");
+  text.replace(at, line_end + 1 - at,
                "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nZ=" + std::to_string(level) + "\n");
   if (edit) edit(text);
   spit(file, text);

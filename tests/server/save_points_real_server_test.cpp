@@ -2,15 +2,19 @@
 // or read-only, and when it stops that way: gold and items moved between players, their
 // merchant, a keg and the ground are never more after a restart than before, a player who
 // leaves while nothing can be written is held until his file is, and a stop that could not
-// save says so with its exit status. A leave writes nothing on the loop.
+// save says so with its exit status. A leave writes nothing on the loop. The minute's
+// who's-online list that cannot be written is said once in the log, with the cause.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -561,6 +565,54 @@ TEST(NewCharacterLogin, AKillBeforeHisFileAndLinkLandLeavesNeither) {
   EXPECT_EQ(std::string::npos, slurp(server.path("etc/accounts.txt")).find("Nell"));
   EXPECT_TRUE(enter_new(server, "Nell", "tester2")) << server.log();
 }
+
+// The who's-online list is written every minute behind the loop. With etc/ full or
+// read-only, minutes of failed writes put one line in the log, which names the cause; once
+// the disk takes files again the next write lands, and the log says so with the count.
+class WhosOnlineWhileNothingCanBeWritten : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(WhosOnlineWhileNothingCanBeWritten, TheFailureIsSaidOnceWithItsCause) {
+  constexpr int MINUTES = 4;
+  ServerHarness server;
+  ClockShiftControl clock{server};
+  SmallDisks disks{server, {"etc"}};
+  if (!disks.ok()) GTEST_SKIP() << "no file systems of the test's own on this machine";
+  server.remove_spawners(TOWN);
+  // Each failed attempt is logged as well (the test counts them by it).
+  server.set_environment("DREL_REPORT_WRITES", "1");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  std::unique_ptr<TestClient> dora = enter_at(server, "Dora", 1, 24, 15);
+  ASSERT_TRUE(dora);
+  if (GetParam() == Fault::FullDisk)
+    disks.fill();
+  else
+    disks.read_only(true);
+  const std::string cause = std::strerror(GetParam() == Fault::FullDisk ? ENOSPC : EROFS);
+  const std::string attempt = "failed behind the loop: etc/whosonline.txt (" + cause + ")";
+  for (int minute = 1; minute <= MINUTES; ++minute) {
+    ASSERT_TRUE(clock.advance(60000));
+    ASSERT_TRUE(server.wait_for_log_count(attempt, minute)) << "minute " << minute << "\n" << server.log();
+  }
+  EXPECT_EQ(1, server.count_in_log("cannot write etc/whosonline.txt")) << server.log();
+  EXPECT_EQ(1, server.count_in_log("world save: cannot write etc/whosonline.txt (" + cause + ")")) << server.log();
+
+  if (GetParam() == Fault::FullDisk)
+    disks.empty();
+  else
+    disks.read_only(false);
+  ASSERT_TRUE(clock.advance(60000));
+  const std::string landed = "world save: etc/whosonline.txt is written again, after ";
+  ASSERT_TRUE(server.wait_for_log(landed)) << server.log();
+  const std::string log = server.log();
+  const int counted = std::atoi(log.c_str() + log.find(landed) + landed.size());
+  EXPECT_EQ(server.count_in_log(attempt), counted) << "every failed attempt counted\n" << log;
+  EXPECT_GE(counted, MINUTES);
+  EXPECT_EQ(1, server.count_in_log("cannot write etc/whosonline.txt")) << log;
+  EXPECT_EQ(0u, slurp(server.path("etc/whosonline.txt")).rfind("Dora", 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WhosOnlineWhileNothingCanBeWritten,
+                         ::testing::Values(Fault::FullDisk, Fault::ReadOnly), fault_name);
 
 // Dora gives Tam 5 gold and leaves, and the save point's rename of Tam's file fails (a
 // folder stands in its name): Dora's new file is in place, the journal stands for Tam's.

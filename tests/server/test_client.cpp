@@ -96,6 +96,20 @@ std::deque<std::string> TestClient::receive_until(const std::string& mark, int t
   return lines;
 }
 
+std::string TestClient::line_starting(const std::string& head, int timeout_ms) {
+  std::string line;
+  while (receive(line, timeout_ms))
+    if (line.rfind(head, 0) == 0) return line;
+  return "";
+}
+
+std::string TestClient::line_holding(const std::string& part, int timeout_ms) {
+  std::string line;
+  while (receive(line, timeout_ms))
+    if (line.find(part) != std::string::npos) return line;
+  return "";
+}
+
 LoginWords LoginWords::existing(const std::string& account, const std::string& password,
                                 const std::string& character) {
   LoginWords w;

@@ -92,6 +92,9 @@ class TestClient {
   // Reads lines until one equals `mark`; the lines before it. Sending a mark after the
   // lines under test shows what arrived without waiting for what should not.
   std::deque<std::string> receive_until(const std::string& mark, int timeout_ms = DEFAULT_TIMEOUT_MS);
+  // Reads lines until one begins with `head` (or holds `part`): that line, "" when none came.
+  std::string line_starting(const std::string& head, int timeout_ms = DEFAULT_TIMEOUT_MS);
+  std::string line_holding(const std::string& part, int timeout_ms = DEFAULT_TIMEOUT_MS);
   bool closed() const { return closed_; }
 
   // Connects, takes the acknowledgement and sends the login line: the server's reply

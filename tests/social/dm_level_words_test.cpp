@@ -357,8 +357,8 @@ TEST_F(DmLevelWords, FeaturesAreAddedChangedShownAndDeleted) {
 }
 
 TEST_F(DmLevelWords, ASignIsKeptInTheFeatureFileAcrossAReload) {
-  place("Anna", RESET_LEVEL, 7, 7);
   place("Dora", HALL, 6, 8);
+  place("Anna", RESET_LEVEL, 7, 7);
   expect_each("Dora", {{"/addsign Fresh paint", {"M sign added successfully"}}});
   const Lines got = raw("Dora", "/rm");
   ASSERT_TRUE(has(got, "M Reloaded map ok.")) << testing::PrintToString(got);
@@ -373,8 +373,8 @@ TEST_F(DmLevelWords, ASignIsKeptInTheFeatureFileAcrossAReload) {
 }
 
 TEST_F(DmLevelWords, PilesGetItemsFurnitureOwnersAndAreDestroyed) {
-  place("Anna", RESET_LEVEL, 7, 7);
   place("Dora", HALL, 8, 8);
+  place("Anna", RESET_LEVEL, 7, 7);
   answer("Dora", "/dp");
   const std::string not_an_item = "M Not an item or qty <1!";
   const Lines bare = {"M You see a wooden floor."};

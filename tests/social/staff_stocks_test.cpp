@@ -3,14 +3,17 @@
 // the other, in either order; the staff's count outlasts the player's leaving, and an
 // account's hold a player file kept from an older server does not. Where he stands: no
 // request of his own moves one held there, nor a cast his weapon queued, nor another
-// player's Lasso.
+// player's Lasso. Death does not hold him longer: both holds run on while he is dead, and
+// he rises on his square while they hold him.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "common/message_colours.h"
 #include "common/strings.h"
 #include "server/sessions/account_stocks.h"
 #include "social/command_rows.h"
@@ -22,6 +25,7 @@ namespace {
 
 using talk::Lines;
 
+const std::string DIED = std::string("M ") + COLOUR_DEATH + "You have died! Press Alt-F1 to resurrect.";
 const std::string FREED = "M The other character of your account has left: you are free to move again.";
 
 bool has_line(const Lines& lines, const std::string& line) {
@@ -58,6 +62,26 @@ class StaffStocks : public SocialServer {
     }
   }
   void put_in_stocks(int slot) { type("Dana", "/stocks " + std::to_string(slot)); }
+  // The dungeon master kills the player; back once he has been told.
+  void kill(const std::string& name, int slot) {
+    type("Dana", "/kill " + std::to_string(slot));
+    EXPECT_TRUE(has_line(heard(name), DIED)) << name << " did not die";
+  }
+  // The dead player asks to come back ("^ d", Alt-F1): where the server told him he rose
+  // ("L level x y", from its level line "K 0 file level x y ..."), empty when he did not
+  // rise ("r").
+  std::string rises(const std::string& name) {
+    talk::heard(client(name), name);
+    bool rose = false;
+    std::string told;
+    for (const std::string& l : talk::say(client(name), name, "^ d")) {
+      int file = 0, level = 0, x = 0, y = 0;
+      rose = rose || l == "r";
+      if (std::sscanf(l.c_str(), "K 0 %d %d %d %d", &file, &level, &x, &y) == 4)
+        told = "L " + std::to_string(level) + " " + std::to_string(x) + " " + std::to_string(y);
+    }
+    return rose ? told : "";
+  }
   // The player's mana, as "probe" reports it.
   std::string mana(const std::string& name) {
     const std::string probed = probe(name);
@@ -98,19 +122,74 @@ TEST_F(StaffStocks, ASecondCharacterComingAndGoingLeavesTheStaffsCount) {
 }
 
 // The other order: the staff's count given while the account holds him runs out beneath
-// the account's hold, which still holds him until his other character leaves.
+// the account's hold, which still holds him until his other character leaves. The count
+// runs on while he lies dead, and, dead, he rises on his square, the account holding him
+// still.
 TEST_F(StaffStocks, TheStaffsCountRunningOutLeavesTheAccountsHold) {
   enter("Dana", "testdm");
-  const int anna = enter("Anna", "tester1");
+  const int anna = enter_at("Anna", "tester1", 1, 22, 13);
   enter("Amy", "tester1");
   put_in_stocks(anna);
   EXPECT_EQ(ACCOUNT_STOCKS, stocks("Anna"));
-  let_seconds_pass(185, {"Anna", "Amy", "Dana"});
+  let_seconds_pass(90, {"Anna", "Amy", "Dana"});
+  kill("Anna", anna);
+  let_seconds_pass(95, {"Anna", "Amy", "Dana"});
+  EXPECT_EQ(ACCOUNT_STOCKS, stocks("Anna"));
+  EXPECT_EQ("L 1 22 13", rises("Anna"));
+  EXPECT_EQ("L 1 22 13", position("Anna"));
   EXPECT_EQ(ACCOUNT_STOCKS, stocks("Anna"));
   EXPECT_TRUE(has_line(type("Anna", "/trade Amy"), std::string("M ") + STOCKS_REFUSAL));
   leave("Amy");
   EXPECT_TRUE(has_line(heard("Anna"), FREED));
   EXPECT_EQ(0, stocks("Anna"));
+}
+
+// One who dies in the staff's stocks (a wound bleeds him out) is not held there for ever:
+// their count runs on while he is dead; he rises at once, as any dead player may, but on
+// his own square, or beside it when another stands there, still held; and once the count
+// is over, dead again, he rises where a free player rises.
+TEST_F(StaffStocks, OneWhoDiesInTheStocksRisesOnHisSquareAndGoesFreeWhenTheCountEnds) {
+  enter("Dana", "testdm");
+  const int mia = enter_at("Mia", "tester1", 1, 22, 13);
+  const std::string m = std::to_string(mia);
+  put_in_stocks(mia);
+  type("Dana", "/h " + m + " 21 3c");  // wounded (status 0x21) for a minute
+  bool died = false;
+  for (int second = 0; second < 30 && !died; ++second) {
+    ASSERT_TRUE(clock_.advance(1000));
+    died = has_line(heard("Mia"), DIED);
+  }
+  ASSERT_TRUE(died) << "the wound never bled him out";
+
+  const int dead_at = stocks("Mia");
+  let_seconds_pass(4, {"Mia", "Dana"});
+  const int later = stocks("Mia");
+  EXPECT_LT(later, dead_at) << "the count waits while he is dead";
+  EXPECT_GT(later, 0);
+  EXPECT_EQ("L 1 22 13", rises("Mia"));
+  EXPECT_EQ("L 1 22 13", position("Mia"));
+  EXPECT_GT(stocks("Mia"), 0) << "risen, he is held still";
+
+  // Dead again, with another on his square: he rises beside it, on his side of any wall.
+  kill("Mia", mia);
+  type("Dana", "/tele 22 13");
+  ASSERT_EQ("L 1 22 13", position("Dana"));
+  const std::string beside = rises("Mia");
+  EXPECT_EQ(beside, position("Mia"));
+  int x = -1, y = -1;
+  ASSERT_EQ(2, std::sscanf(beside.c_str(), "L 1 %d %d", &x, &y)) << beside;
+  EXPECT_EQ(1, std::max(std::abs(x - 22), std::abs(y - 13))) << x << "," << y;
+  EXPECT_GT(stocks("Mia"), 0);
+
+  // The count runs out while he is dead: he is free, and rises where a free player rises.
+  type("Dana", "/h " + m + " 1c 3");
+  kill("Mia", mia);
+  for (int second = 0; second < 10 && stocks("Mia") != 0; ++second) let_seconds_pass(1, {"Mia", "Dana"});
+  ASSERT_EQ(0, stocks("Mia")) << "the count never ran out while he was dead";
+  const std::string freed = rises("Mia");
+  EXPECT_EQ(freed, position("Mia"));
+  ASSERT_EQ(2, std::sscanf(freed.c_str(), "L 1 %d %d", &x, &y)) << freed;
+  EXPECT_GT(std::max(std::abs(x - 22), std::abs(y - 13)), 3) << x << "," << y;
 }
 
 // A count the staff end while the account holds him ends theirs alone.

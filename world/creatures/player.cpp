@@ -57,6 +57,7 @@ void Player::reset() {
   offences = 0;
   prompt_pending = dm_invisible = permadeath_delete = file_deleted = false;
   auto_pickup = picked_up_items = bank_sent = inventory_requested = false;
+  delivery_offered.reset();
   lag_count = feature_seconds = 0;
   remort_level = 0;
   bind_level = pet_id = killer_id = trade_merchant_id = current_merchant = party_invite_from = clan_invite_from = -1;

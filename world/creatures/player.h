@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,7 @@ class Player : public Sentient {
   bool held_for_account() const { return account_hold_; }
   // The staff's value, whether it is the status or waits aside: what his file keeps.
   int staff_stocks() const;
-  // One second of his life: the staff's count waiting aside runs down.
+  // One second, alive or dead: the staff's count waiting aside runs down.
   void count_down_staff_stocks_aside();
 
   // Small members (player.cpp).
@@ -331,6 +332,10 @@ class Player : public Sentient {
   // check sends it whatever the client's sum.
   bool bank_sent = false;
   bool inventory_requested = false;
+  // The delivery row the delivery bot's last look answered him, which his next hand-over
+  // claims (server/database/deliveries.h): his record's, so that it ends with him and the
+  // slot's next player never takes it for his own.
+  std::optional<int> delivery_offered;
   int lag_count = 0;
   int feature_seconds = 0;
   int remort_level = 0;

@@ -1,12 +1,15 @@
 // The levels players return to: their bind level (or the configured one), the town a
 // portal scroll leads to, and the reset level. A level that cannot be loaded never stops
 // the server: the player is sent to a level that is loaded instead.
+#include <optional>
+
 #include "common/config.h"
 #include "common/log.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_orders.h"
 #include "world/levels/level_table.h"
 #include "world/levels/smap.h"
+#include "world/levels/standing_room.h"
 
 namespace {
 
@@ -45,6 +48,14 @@ int reset_player(int player) {
   const SMap* map = get_loaded_map(level);
   if (!map) return 1;
   int x = 0, y = 0;
-  if (map->find_bind_point(x, y, 0) != 0) x = y = 0;
+  if (map->find_bind_point(x, y, 0) != 0) {
+    // No bind point: the square nearest the level's start position that he can stand on;
+    // with none, no square at all, which his arrival settles as for any square off the level.
+    map->find_start_position(x, y, -1, 0);
+    const std::optional<Point> square =
+        player >= 0 && player < MAX_PLAYERS ? standing_square(*map, player_table[player], x, y) : std::nullopt;
+    x = square ? square->x : -1;
+    y = square ? square->y : -1;
+  }
   return order_player_to(player, x, y, level);
 }

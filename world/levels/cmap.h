@@ -7,6 +7,7 @@
 // Every cell accessor is safe for any coordinates and on a level that has no grid yet: off
 // the map it answers the edge rule or its neutral value and never reads outside the grid.
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -52,6 +53,24 @@ bool level_file_within_bound(std::string_view bytes);
 // The same from the file's first bytes (its header, a few hundred bytes at most) and size.
 constexpr size_t LEVEL_FILE_HEAD_BYTES = 512;
 bool level_file_head_within_bound(std::string_view head, uintmax_t file_size);
+
+// How a read of one of a level's files went, beyond the bytes it brought
+// (CMap::read_level_file).
+struct LevelFileRead {
+  int error = 0;  // the system's error number when nothing was read; ENOENT: no such file
+  // Reads of the file that failed in a row: with this one when it failed, before it when
+  // it succeeded.
+  int failures = 0;
+  // The file lies there but could not be read.
+  bool unreadable() const { return error != 0 && error != ENOENT; }
+  // The first failure of a run: what it holds back is said now, and not at each retry.
+  bool first_failure() const { return unreadable() && failures == 1; }
+};
+
+// The newest bytes of one of a level's files (the one waiting in the store first) and,
+// when there are none, the system's error number in `error`: what CMap::read_level_file
+// reads, without its log. Any thread may call it.
+std::optional<std::string> read_level_file_bytes(const std::string& path, int& error);
 
 struct MapRegion {
   int x0, y0, x1, y1;  // inclusive corners
@@ -155,15 +174,23 @@ class CMap {
   // The level file (level_file.cpp).
   std::string get_filename() const;
   int save_map();      // 0 written (or waiting in the store, platform/state_store.h), 1 not
-  int load(int lvl);   // 0 loaded, 1 missing or refused, 2 locked (server)
+  // 0 loaded, 1 missing or refused, 2 locked (server), LOAD_UNREADABLE; how the file's read
+  // went in `how` when given.
+  int load(int lvl, LevelFileRead* how = nullptr);
   // The bytes save_map writes, and the reader behind load (0, or 1 when refused); both
   // work on memory so that tools, tests and the fuzzer need no file.
   std::string level_file_bytes();
   int read_level_bytes(std::string_view bytes);
   // The newest content of one of the level's files (the level file, its item or feature
   // file): the one waiting in the store first. A file that lies there but cannot be read
-  // is logged with the cause, once a read; a missing one is not (a level may have none).
-  std::optional<std::string> read_level_file(const std::string& path) const;
+  // is logged with the cause, once for a run of failed reads of it (a failing disk may fail
+  // every try), and the read that succeeds after such a run says how many failed; a
+  // missing one is not logged (a level may have none). `how` receives how the read went.
+  std::optional<std::string> read_level_file(const std::string& path, LevelFileRead* how = nullptr) const;
+  // The log and the count of failed reads of that read, made elsewhere (error 0: it read).
+  LevelFileRead note_level_file_read(const std::string& path, int error) const;
+  // What load answers when the level file lies there but cannot be read (logged).
+  static constexpr int LOAD_UNREADABLE = 3;
 
   // The accessors scripts use.
   int get_level() const { return level; }

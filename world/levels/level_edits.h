@@ -30,7 +30,8 @@ int delete_all_portals(int owner);
 
 // Copies level `source` into `target` at the offset: tiles (except where the source tile
 // is keep_tile, when not 0), features, the top item of each pile and the spawners; saves
-// the target and unloads the source. False when merged; true when refused.
+// the target and unloads the source. False when merged; true when refused (a file of the
+// target that has not been read yet included, SMap::items_held).
 bool merge_maps(int target, int source, int dx, int dy, int keep_tile);
 // Sets a cell's tile and tells the players on the level ("N t x y level tile"); the level
 // file is rewritten by save_edited_levels. 0; 1 for a level not loaded, a tile that is no

@@ -81,10 +81,10 @@ std::string SMap::get_features_filename() const {
   return sprintf_to_string("%s/%slvl%03d.fea", map_dir.c_str(), is_random ? "r" : "", level);
 }
 
-int SMap::load_features() {
+int SMap::load_features(LevelFileRead* how) {
   TraceScope trace("SMap::load_features");
   // The newest content counts, though it may still wait to be written.
-  const auto bytes = read_level_file(get_features_filename());
+  const auto bytes = read_level_file(get_features_filename(), how);
   if (!bytes) return 1;
   read_features(*bytes);
   return 0;
@@ -173,5 +173,7 @@ std::string SMap::features_text() const {
 
 int SMap::save_features() {
   TraceScope trace("smap save features");
-  return write_level_file(get_features_filename(), {std::make_shared<const std::string>(features_text())}, "features");
+  const std::string path = get_features_filename();
+  if (features_held_.held) return refuse_held_write(features_held_, path);
+  return write_level_file(path, {std::make_shared<const std::string>(features_text())}, "features");
 }

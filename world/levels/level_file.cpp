@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,23 @@ namespace {
 constexpr char RUN_MARKER = 9;
 constexpr int MAX_RUN = 255;
 constexpr int ITEMS_PER_FURNITURE_LINE = 10;
+
+// The level files whose last reads failed, with how many failed in a row: a failing disk
+// may fail every try of one file, which is logged once. At most one entry per level file
+// that lies there; the loop reads them, a tool or test may from other threads.
+std::mutex failing_reads_mutex;
+std::map<std::string, int> failing_reads;
+
+// The run of failures the read makes or ends: with it when it failed, before it otherwise.
+int note_read(const std::string& path, bool failed) {
+  std::lock_guard<std::mutex> lock(failing_reads_mutex);
+  if (failed) return ++failing_reads[path];
+  const auto found = failing_reads.find(path);
+  if (found == failing_reads.end()) return 0;
+  const int before = found->second;
+  failing_reads.erase(found);
+  return before;
+}
 
 // ---- writing ----
 
@@ -390,7 +409,7 @@ int CMap::save_map() {
   return 0;
 }
 
-int CMap::load(int lvl) {
+int CMap::load(int lvl, LevelFileRead* how) {
   TraceScope trace("map::load");
   level = lvl;
   if (program_kind == PROGRAM_SERVER) {
@@ -403,20 +422,42 @@ int CMap::load(int lvl) {
   }
   const std::string path = get_filename();
   trace.log("fn=%s", path.c_str());
-  const auto bytes = read_level_file(path);
+  LevelFileRead read;
+  const auto bytes = read_level_file(path, &read);
+  if (how) *how = read;
   if (!bytes) {
     trace.log("map lvl %d not loaded", lvl);
-    return 1;
+    return read.unreadable() ? LOAD_UNREADABLE : 1;
   }
   return read_level_bytes(*bytes);
 }
 
-std::optional<std::string> CMap::read_level_file(const std::string& path) const {
-  int error = injected_fault("level read", path);
+std::optional<std::string> read_level_file_bytes(const std::string& path, int& error) {
+  error = injected_fault("level read", path);
   std::optional<std::string> bytes;
   if (error == 0) bytes = platform::read_state_file(path, &error);
-  if (!bytes && error != ENOENT) writelog("level %d: cannot read %s (%s)", level, path.c_str(), std::strerror(error));
+  if (bytes) error = 0;
   return bytes;
+}
+
+std::optional<std::string> CMap::read_level_file(const std::string& path, LevelFileRead* how) const {
+  int error = 0;
+  std::optional<std::string> bytes = read_level_file_bytes(path, error);
+  const LevelFileRead read = note_level_file_read(path, error);
+  if (how) *how = read;
+  return bytes;
+}
+
+LevelFileRead CMap::note_level_file_read(const std::string& path, int error) const {
+  LevelFileRead read;
+  read.error = error;
+  read.failures = note_read(path, read.unreadable());
+  if (read.first_failure())
+    writelog("level %d: cannot read %s (%s)", level, path.c_str(), std::strerror(read.error));
+  else if (!read.unreadable() && read.failures > 0)
+    writelog("level %d: %s %s after %d failed %s", level, path.c_str(), error == 0 ? "read" : "gone", read.failures,
+             read.failures == 1 ? "read" : "reads");
+  return read;
 }
 
 int CMap::read_level_bytes(std::string_view bytes) {

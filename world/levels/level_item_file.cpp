@@ -1,7 +1,9 @@
 // The level's item file: the items lying on its ground, one "ITEM" line each, written by
 // the world save and the unloading of a level and read back when it loads.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,16 +48,48 @@ bool keep_loaded_item(Item& item, bool instance) {
   return true;
 }
 
+// Calls keep(item, qty, x, y, owner) for each line of the text that the level keeps.
+template <class Keep>
+void scan_item_lines(std::string_view text, const SMap& map, Keep keep) {
+  Item item;
+  std::string owner;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t lf = text.find('\n', pos);
+    const size_t end = lf == std::string_view::npos ? text.size() : lf;
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    int qty = 0, x = 0, y = 0;
+    if (!read_item_line(line, item, qty, x, y, owner) || !map.on_map(x, y)) continue;
+    if (!keep_loaded_item(item, map.instance)) continue;
+    keep(item, qty, x, y, owner);
+  }
+}
+
+// What lies under a chest is inside it.
+bool is_chest(const MapItem& record) { return get_base_code(record.code) == BASE_CHEST; }
+
+// The record above `stop` (the level's first chest, or null) that the file's record would
+// stack onto as a drop does (add_item): ownerless, of the same code, saved, and not part of
+// the furniture; null when there is none or their quantities together exceed a record's.
+MapItem* stack_for(MapItem* top, const MapItem* stop, const MapItem& record) {
+  if (!record.owner.empty() || !wl.is_stackable(record.code)) return nullptr;
+  for (MapItem* p = top; p && p != stop; p = p->next)
+    if (p->code == record.code && p->owner.empty() && !p->nosave && !p->furniture)
+      return int64_t{p->qty} + record.qty <= INT_MAX ? p : nullptr;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string SMap::get_items_filename() const {
   return sprintf_to_string("%s/%slvl%03d.itm", map_dir.c_str(), is_random ? "r" : "", level);
 }
 
-int SMap::load_items() {
+int SMap::load_items(LevelFileRead* how) {
   TraceScope trace("SMap::load items");
   // The newest content counts, though it may still wait to be written.
-  const auto bytes = read_level_file(get_items_filename());
+  const auto bytes = read_level_file(get_items_filename(), how);
   if (!bytes) {
     trace.log("item file for lvl %d not found!", level);
     return 1;
@@ -77,19 +111,9 @@ void SMap::read_items(std::string_view text) {
   // cleared after it: reading a line allocates nothing but its record.
   thread_local std::vector<MapItem*> bottom_of_cell(static_cast<size_t>(MAX_MAP_SIZE) * MAX_MAP_SIZE, nullptr);
   thread_local std::vector<int> cells_touched;
-  Item item;
-  std::string owner;
   size_t last_cell = SIZE_MAX;
   MapItem* last = nullptr;
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t lf = text.find('\n', pos);
-    const size_t end = lf == std::string_view::npos ? text.size() : lf;
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    int qty = 0, x = 0, y = 0;
-    if (!read_item_line(line, item, qty, x, y, owner) || !on_map(x, y)) continue;
-    if (!keep_loaded_item(item, instance)) continue;
+  scan_item_lines(text, *this, [&](const Item& item, int qty, int x, int y, const std::string& owner) {
     note_used(x, y);
     auto* rec = new MapItem;
     rec->code = item;
@@ -101,7 +125,7 @@ void SMap::read_items(std::string_view text) {
     if (cell == last_cell) {
       last->next = rec;
       last = bottom_of_cell[cell] = rec;
-      continue;
+      return;
     }
     MapItem*& bottom = bottom_of_cell[cell];
     if (!bottom) {
@@ -111,9 +135,45 @@ void SMap::read_items(std::string_view text) {
     (bottom ? bottom->next : piles.at(x, y)) = rec;
     last = bottom = rec;
     last_cell = cell;
-  }
+  });
   for (int cell : cells_touched) bottom_of_cell[static_cast<size_t>(cell)] = nullptr;
   cells_touched.clear();
+}
+
+void SMap::join_items(std::string_view text) {
+  // The file's piles, cell by cell, each from the top down as the file lists it.
+  std::map<int, std::vector<MapItem*>> file_piles;
+  scan_item_lines(text, *this, [&](const Item& item, int qty, int x, int y, const std::string& owner) {
+    auto* rec = new MapItem;
+    rec->code = item;
+    rec->qty = qty;
+    rec->owner = owner;
+    file_piles[y * MAX_MAP_SIZE + x].push_back(rec);
+  });
+  for (const auto& [cell, records] : file_piles) {
+    const int x = cell % MAX_MAP_SIZE, y = cell / MAX_MAP_SIZE;
+    note_used(x, y);
+    // Where the file's records go: under the level's loose items, above its first chest.
+    MapItem** under_loose = &piles.at(x, y);
+    while (*under_loose && !is_chest(**under_loose)) under_loose = &(*under_loose)->next;
+    const MapItem* first_chest = *under_loose;
+    MapItem* joined = nullptr;
+    MapItem** joined_end = &joined;
+    bool loose = true;  // the file's record lies above the file's first chest
+    for (MapItem* rec : records) {
+      loose = loose && !is_chest(*rec);
+      if (MapItem* stack = loose ? stack_for(piles.at(x, y), first_chest, *rec) : nullptr) {
+        stack->qty += rec->qty;
+        delete rec;
+        continue;
+      }
+      *joined_end = rec;
+      joined_end = &rec->next;
+    }
+    *joined_end = *under_loose;
+    *under_loose = joined;
+    pile_changed(x, y);
+  }
 }
 
 void SMap::append_cell_items(std::string& out, int x, int y, bool decaying, bool single_player) const {
@@ -261,8 +321,9 @@ void SMap::pile_changed(int x, int y) {
 
 int SMap::save_items() {
   TraceScope trace("svmap:sav itms");
-  refresh_item_rows();
   const std::string path = get_items_filename();
+  if (items_held_.held) return refuse_held_write(items_held_, path);
+  refresh_item_rows();
   // The rows that did not change are handed over as they are: the cost of a save grows
   // with what changed on the level, not with what lies on it.
   std::vector<platform::TextPart> parts;

@@ -59,30 +59,41 @@ void put_back_monsters(int n) {
   }
 }
 
-// Reads a level's feature and item files into it.
+// Reads a level's feature and item files into it; one that cannot be read is held.
 void load_level_files(SMap& map) {
-  map.load_features();
-  map.load_items();
+  LevelFileRead features, items;
+  map.load_features(&features);
+  map.load_items(&items);
+  map.hold_unread_files(features, items);
 }
 
-// The level is made from its line of the random level table when its own files fail.
-// The table's loader puts a new level into the slot.
+// The level is made from its line of the random level table when it has no level file
+// (nor a saved random one). The table's loader puts a new level into the slot. One that
+// lies there but cannot be read leaves the level closed: made anew, it would replace it.
 bool load_level_or_random(int n, bool full) {
   SMap& map = *levels[static_cast<size_t>(n)];
-  if (map.load(n, full) == 0) {
+  LevelFileRead how;
+  const int loaded = map.load(n, full, &how);
+  if (loaded == 0) {
     load_level_files(map);
     return true;
+  }
+  if (loaded == CMap::LOAD_UNREADABLE) {
+    if (how.first_failure())
+      writelog("level %d stays closed until %s can be read%s", n, map.get_filename().c_str(),
+               map.is_random_map() ? ": the random level is not made anew over it" : "");
+    return false;
   }
   return load_random_level(n) == 0;
 }
 
 }  // namespace
 
-int SMap::load(int n, bool allow_random) {
-  int rc = CMap::load(n);
-  if (rc != 0 && allow_random) {
+int SMap::load(int n, bool allow_random, LevelFileRead* how) {
+  int rc = CMap::load(n, how);
+  if (rc != 0 && rc != LOAD_UNREADABLE && allow_random) {
     is_random = true;
-    rc = CMap::load(n);
+    rc = CMap::load(n, how);
   }
   if (rc != 0) return rc;
   if (type == CONTINENT) never_unload = true;
@@ -151,10 +162,18 @@ int create_instance_map(int owner, int template_level, const std::string& script
     slot.reset();
     return -1;
   }
-  slot->load_features();
+  LevelFileRead features, items;
+  slot->load_features(&features);
   // Set before the items are read: an instance leaves out what only the template keeps.
   slot->instance = true;
-  slot->load_items();
+  slot->load_items(&items);
+  // A copy without them would miss what the template holds (its stairs out, say).
+  if (features.unreadable() || items.unreadable()) {
+    writelog("instance of level %d refused: its %s file cannot be read", template_level,
+             features.unreadable() ? "feature" : "item");
+    slot.reset();
+    return -1;
+  }
   level_services.add_quest_items_to_level(template_level, i);
   SMap* map = get_loaded_map(i);
   if (!map) return i;

@@ -31,7 +31,10 @@ bool is_betting_ring_level(int n);
 // Loads static level n (0..299) from its files, else from the random level table; with
 // `full` its non-player characters, merchants, monsters, pets and spawners come too (and
 // its saved random level file may be read). except_player names a slot whose pet is not
-// loaded (-1: none). 0 loaded; 1 outside 0..299 or already loaded; 2 nothing gives a level.
+// loaded (-1: none). 0 loaded; 1 outside 0..299 or already loaded; 2 nothing gives a level,
+// or its level file lies there but cannot be read (a random level is then not made anew:
+// the level stays closed until a load reads it). An item or feature file that cannot be
+// read is held (SMap::hold_unread_files).
 int load_map(int n, bool full, int except_player);
 // Level n, loaded fully first when it is not; null outside the table or when it fails.
 SMap* get_map_ptr(int n);
@@ -39,10 +42,12 @@ SMap* get_map_ptr(int n);
 int load_maps();
 // Saves level n's items and frees it: 0; 1 outside the table or not loaded; 2 a player in
 // the game is on it; 4 a target of a player's quest stands on it; 5 (not when forced) an
-// owned item on it has not decayed yet.
+// owned item on it has not decayed yet; 6 piles changed on it wait for its item file to be
+// read (SMap::piles_wait_for_their_file).
 int unload_map(int n, bool force);
 // A copy of level `template_level` for player slot `owner`, numbered from 300 up: its
-// number, or -1 when the slot or template is bad or the template does not load.
+// number, or -1 when the slot or template is bad or the template does not load (one of
+// its files lies there but cannot be read included).
 int create_instance_map(int owner, int template_level, const std::string& script, int depth);
 // The level the player returns to (to the town with town_portal), loaded. When neither
 // his own bind level nor the configured one loads, a loaded level; -1 only when no level
@@ -61,6 +66,13 @@ bool is_arena_level(int n);
 int unload_temp_map(int n);
 // Writes the level file of every loaded level whose tiles changed since it was written.
 void save_edited_levels();
+// Every few seconds: the item and feature files of loaded levels that could not be read
+// when they loaded are read again, behind the loop (world/levels/held_file_reads.h), after
+// what the reads asked before brought was taken.
+void retry_held_level_files();
+inline constexpr int HELD_FILE_RETRY_SECONDS = 5;
+// Every pass: what those reads brought joins its level (SMap::take_held_reads).
+void take_held_level_reads();
 // Once a pass: of the loaded levels' item rows that a save point would make whole (a level
 // loaded in play has none made), a share of about ITEM_ROW_BYTES_PER_PASS bytes of lines
 // is made ahead, so that the save point after a load makes what changed, not what lies there.

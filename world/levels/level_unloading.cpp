@@ -1,4 +1,5 @@
-// Unloading levels: what keeps a level loaded, what leaves the world with it (its
+// Unloading levels: what keeps a level loaded (players, owned items not yet decayed,
+// piles waiting for an item file to be read), what leaves the world with it (its
 // monsters, the portals players opened to and from it), what is saved (its items), and
 // the removal of the saved random levels nobody holds.
 #include <cstdint>
@@ -79,6 +80,8 @@ int unload_map(int n, bool force) {
   if (!map) return 1;
   if (players_on_level(n) > 0) return 2;
   if (!force && holds_fresh_owned_item(*map)) return 5;
+  // Freed now, what was put down would be lost: the file's piles were never in the level.
+  if (map->piles_wait_for_their_file()) return 6;
   std::vector<int> leaving;
   if (!collect_leaving_monsters(n, leaving)) return 4;
   net.set_group_send();

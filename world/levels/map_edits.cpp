@@ -43,6 +43,11 @@ bool merge_maps(int target, int source, int dx, int dy, int keep_tile) {
   SMap* to = get_loaded_map(target);
   const SMap* from = get_loaded_map(source);
   if (!to || !from) return true;
+  // What the merge writes would take the place of what the target's files hold.
+  if (to->items_held() || to->features_held()) {
+    writelog("level %d not merged into level %d: a file of level %d has not been read yet", source, target, target);
+    return true;
+  }
   for (int y = 0; y < from->height; ++y)
     for (int x = 0; x < from->width; ++x) {
       const int64_t tx = int64_t{x} + dx, ty = int64_t{y} + dy;

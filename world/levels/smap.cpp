@@ -18,6 +18,7 @@ SMap::SMap() {
 }
 
 SMap::~SMap() {
+  drop_held_reads();
   for (int y = 0; y < used_height_; ++y)
     for (int x = 0; x < used_width_; ++x) {
       delete features.at(x, y);

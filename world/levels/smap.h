@@ -208,7 +208,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // ---- the level's item and feature files (level_item_file.cpp, level_feature_file.cpp) ----
   std::string get_items_filename() const;
   std::string get_features_filename() const;
-  int load_items();      // 0 read, 1 no file (or unreadable, logged)
+  // 0 read, 1 no file or unreadable (logged; `how` tells which).
+  int load_items(LevelFileRead* how = nullptr);
   // Relocks what players opened and ages what lies in the piles (once per upkeep round).
   void relock_and_decay() override;
   // Hands the item file's content to be written (platform/state_store.h): 0, or 1 when
@@ -231,7 +232,7 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // How many piles' lines the item file's rows were made of, counted over the level's
   // life (each pile once per making).
   uint64_t item_cells_made() const { return item_cells_made_; }
-  int load_features();   // 0 read, 1 no file (or unreadable, logged)
+  int load_features(LevelFileRead* how = nullptr);  // as load_items
   // Hands the feature file's content to be written, as save_items: 0, or 1 (logged; the
   // old file stays).
   int save_features();
@@ -240,16 +241,45 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // The readers and writers behind the four above, on memory, so that tests and the
   // fuzzers need no file.
   void read_items(std::string_view text);
+  // The file's piles added to those the level has, which were put down while the file could
+  // not be read: on a cell that holds both, the level's loose items stay on top, the file's
+  // loose items come under them (one that would stack with one of those, ownerless, joins
+  // its stack, up to the largest quantity a record holds) and above the first chest the
+  // level's pile holds, so that a chest of either keeps what lay under it; the file's chests
+  // come with what lay under them.
+  void join_items(std::string_view text);
   std::string items_text() const;
   void read_features(std::string_view text);
   std::string features_text() const;
 
+  // ---- its files that lie there but could not be read (held_level_files.cpp) ----
+  // The level's load could not read its item or feature file: what the file holds is not
+  // in the level, so nothing is written over the file until a read succeeds: its saves are
+  // refused (logged once), the edits of its features are refused (social/), and while piles
+  // put down meanwhile wait to join the file's the level stays loaded. The file is read
+  // again every few seconds behind the loop; what is read joins the level.
+  bool items_held() const { return items_held_.held; }
+  bool features_held() const { return features_held_.held; }
+  // At the level's own load: the files that could not be read are held, and what that
+  // holds back is logged (once for a run of failed reads).
+  void hold_unread_files(const LevelFileRead& features, const LevelFileRead& items);
+  // Asks for new reads of the held files that have none on its way (held_file_reads.h).
+  void ask_held_reads();
+  // Takes the answers of those reads that have come: what was read joins the level
+  // (join_items, read_features) and the file is the level's again, as is one that is gone
+  // by now (an empty part of the level, as at a load). True when a file was let go.
+  bool take_held_reads();
+  // Piles changed on the level while its item file is held: it must stay loaded, or they
+  // are lost (logged once).
+  bool piles_wait_for_their_file();
+
   // ---- loading and upkeep (level_loading.cpp, relock_decay.cpp) ----
   using CMap::load;
   // Reads level n's file into this level; when there is none and allow_random is set, its
-  // saved random level file. 0, or the reader's failure code. A continent never unloads,
-  // and the level file's furniture goes onto its piles.
-  int load(int n, bool allow_random);
+  // saved random level file. 0, or the reader's failure code (LOAD_UNREADABLE: the file
+  // lies there but cannot be read; `how` tells of the last read). A continent never
+  // unloads, and the level file's furniture goes onto its piles.
+  int load(int n, bool allow_random, LevelFileRead* how = nullptr);
 
   // ---- random levels (random_level.cpp, random_contents.cpp) ----
   // Generates the level: caves for type 1 or 2, rooms joined by corridors otherwise; stairs
@@ -353,6 +383,22 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // line saying `what` failed and why (the old file stays).
   int write_level_file(const std::string& path, std::vector<std::shared_ptr<const std::string>> parts,
                        const char* what) const;
+  // One of the level's own files while it is held (held_level_files.cpp), and which of the
+  // refusals it causes were logged: each is said once.
+  struct HeldFile {
+    bool held = false;
+    bool write_told = false;
+    bool unload_told = false;
+    uint64_t ticket = 0;  // of the read on its way (held_file_reads.h); 0: none
+  };
+  // The answers of the held files' reads on their way are not wanted any more.
+  void drop_held_reads();
+  // The file held when its read says it could not be read; what that holds back (`what`
+  // until it is read, `then` what happens then) logged at the first failure of a run.
+  void hold_if_unread(HeldFile& file, const LevelFileRead& read, const std::string& path, const char* what,
+                      const char* then);
+  // The save of a held file, refused: 1, logged once.
+  int refuse_held_write(HeldFile& file, const std::string& path);
   // Puts a feature on the cell, freeing whatever feature was there.
   MapFeature* replace_feature(int x, int y, int typ);
   void free_feature(int x, int y);
@@ -404,4 +450,6 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   bool rows_decaying_ = false, rows_single_player_ = false;
   // A pile changed since the item file's content was last read or handed over.
   bool items_unsaved_ = false;
+  // The item and feature files, while they are held.
+  HeldFile items_held_, features_held_;
 };
