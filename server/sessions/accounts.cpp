@@ -12,6 +12,7 @@
 #include "platform/state_store.h"
 #include "platform/textfile.h"
 #include "server/sessions/passwords.h"
+#include "services/published_passwords.h"
 #include "services/server_flags.h"
 #include "social/owned_names.h"
 #include "world/creatures/player_file.h"
@@ -29,8 +30,10 @@ int unreadable(const std::string& path, int error) {
 }
 
 // The password file has a line for the account whose password matches. Every line of the
-// account is compared, so a second line for it counts as well.
+// account is compared, so a second line for it counts as well. A password the game once
+// published opens no account, whatever a run folder's file still holds.
 bool password_found(const std::vector<std::string>& lines, const std::string& account, const std::string& password) {
+  if (is_published_password(password)) return false;
   bool found = false;
   PasswordEntry entry;
   for (const std::string& line : lines)

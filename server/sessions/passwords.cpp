@@ -9,6 +9,7 @@ bool is_password_hash(std::string_view stored) {
 }
 
 bool password_matches(std::string_view stored, const std::string& typed) {
+  if (stored.empty()) return false;
   if (!is_password_hash(stored)) return same_secret(stored, typed);
   // The hashing state is large (32 KiB): kept off the stack.
   auto data = std::make_unique<crypt_data>();

@@ -12,5 +12,6 @@
 bool is_password_hash(std::string_view stored);
 
 // The typed password matches the stored field (hashed through crypt(3) when the field is a
-// hash). A hash the system cannot compute matches nothing.
+// hash). An empty field (a line whose password was never made) and a hash the system cannot
+// compute match nothing.
 bool password_matches(std::string_view stored, const std::string& typed);

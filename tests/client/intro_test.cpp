@@ -267,24 +267,24 @@ TEST_F(Intro, AFormLeftWithEscOpensAgain) {
 TEST_F(Intro, FieldsTheSettingsFilledAreReplacedByWhatIsTyped) {
   client_config.set("name", "Anna");
   client_config.set("savepasswd", 1);
-  client_config.set("passwd", "kingfisher7");
+  client_config.set("passwd", "lapwing5");
   account_ = "demo";
   intro_state = INTRO_LOGIN;
   type("Bob");
   keys({KEY_ENTER});
   type("guest");
   keys({KEY_ENTER, KEY_BACKSPACE});
-  type("heron42");
+  type("plover8");
   keys({KEY_ENTER, KEY_ENTER, KEY_ENTER});
   EXPECT_EQ(INTRO_LOG_IN, run());
   EXPECT_TRUE(input_.script_done());
   EXPECT_EQ("guest", account_);
-  EXPECT_EQ("heron42", account_password);
+  EXPECT_EQ("plover8", account_password);
   EXPECT_EQ("Bob", client_config.get("name"));
 
   reset_intro_screens();
   account_ = "demo";
-  client_config.set("passwd", "kingfisher7");
+  client_config.set("passwd", "lapwing5");
   intro_state = INTRO_CREATE;  // focus on the character name
   keys({KEY_UP, KEY_UP});
   type("guest");

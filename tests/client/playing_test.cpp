@@ -43,11 +43,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The two accounts the bundled world offers for play on one computer (game/README.md).
+// The two accounts the bundled world offers for play on one computer (game/README.md),
+// with the passwords the build made for the run folder.
 constexpr const char* ACCOUNT = "demo";
-constexpr const char* PASSWORD = "kingfisher7";
 constexpr const char* SECOND_ACCOUNT = "guest";
-constexpr const char* SECOND_PASSWORD = "heron42";
 constexpr int SHOT_W = 800, SHOT_H = 600;
 // The client's input modes the test waits for (client/interface_mode.h).
 constexpr int MODE_NORMAL = 0, MODE_USE = 3, MODE_CHAT = 17, MODE_DROP_ONE_WHERE = 9, MODE_DROP_LIST = 10,
@@ -474,7 +473,7 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   keys({"Escape", "c", "Up", "Up"});
   type(ACCOUNT);
   keys({"Return"});
-  type(PASSWORD);
+  type(server_.password_of(ACCOUNT));
   keys({"Return"});
   type("Aldric");
   keys({"Return", "Return", "Return", "Return", "Right", "Return", "Return"});
@@ -652,9 +651,9 @@ TEST_F(Playing, AMageIsMadeDiesIsRaisedWalksUsesHisThingsAndIsSaved) {
   // the bind point: nobody is held in the stocks.
   step("a friend logs in");
   TestClient friend_client;
-  ASSERT_EQ("C0", friend_client.log_in(server_.port(), LoginWords::creating(SECOND_ACCOUNT, SECOND_PASSWORD, "Cora",
-                                                                              0, 0, 0x200, 'M')))
-      << server_.log();
+  const LoginWords friend_words =
+      LoginWords::creating(SECOND_ACCOUNT, server_.password_of(SECOND_ACCOUNT), "Cora", 0, 0, 0x200, 'M');
+  ASSERT_EQ("C0", friend_client.log_in(server_.port(), friend_words)) << server_.log();
   StartOfGame start;
   ASSERT_TRUE(friend_client.read_start_of_game(start));
   ASSERT_TRUE(position_is(friend_client, "1 7 7"));

@@ -37,13 +37,17 @@ class RealServer : public ClientTest {
 
   // client.cfg and the server list name this port; "-s" logs in as tester1's Anna.
   void point_client_at(int port) {
+    point_at_port(port);
+    set_client_setting(server_.dir(), "account", TESTER);
+    set_client_setting(server_.dir(), "passwd", TESTER_PW);
+    set_client_setting(server_.dir(), "name", "Anna");
+  }
+  // client.cfg and the server list name this port, the rest of client.cfg as it was.
+  void point_at_port(int port) {
     const std::string p = std::to_string(port);
     set_client_setting(server_.dir(), "server", "127.0.0.1");
     set_client_setting(server_.dir(), "port", p);
     set_client_setting(server_.dir(), "server_idx", "0");
-    set_client_setting(server_.dir(), "account", TESTER);
-    set_client_setting(server_.dir(), "passwd", TESTER_PW);
-    set_client_setting(server_.dir(), "name", "Anna");
     spit(server_.path("dat/serverlist.txt"), "Test:127.0.0.1:" + p + "\n");
   }
 

@@ -81,7 +81,9 @@ TEST_F(AccountFiles, CheckPassword) {
         "bert:two-fields\n"  // a line needs three fields
         "2 hashed:carl:" + std::string(SHA512_HASH) + "\n"
         "3:dora:CaseMatters:note\n"
-        "4::emptyaccount\n");
+        "4::emptyaccount\n"
+        "5 no password yet:eve:\n"
+        "6 published:fred:kingfisher7\n");
   write("etc/accounts.txt", "anna:Annabel\ncarl:Carlos\ndora:Dorothy\n");
   struct Case {
     const char* account;
@@ -106,6 +108,8 @@ TEST_F(AccountFiles, CheckPassword) {
       {"Dora", "CaseMatters", "Dorothy", false, PASSWORD_WRONG},
       {"", "emptyaccount", "Anyone", true, PASSWORD_WRONG},
       {"nobody", "", "Anyone", false, PASSWORD_WRONG},
+      {"eve", "", "Anyone", true, PASSWORD_WRONG},  // an empty password opens nothing
+      {"fred", "kingfisher7", "Anyone", true, PASSWORD_WRONG},  // nor one the game published
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.expected, check_password(c.account, c.password, c.character, c.link_exempt))
@@ -144,6 +148,7 @@ TEST(Passwords, SameSecretAndHashes) {
   EXPECT_FALSE(password_matches("$6$", "$6$"));
   EXPECT_FALSE(password_matches("$y$broken", "$y$broken"));
   EXPECT_TRUE(password_matches("$1$old$md5", "$1$old$md5")) << "anything else is a plain password";
+  EXPECT_FALSE(password_matches("", "")) << "an empty password is none";
 }
 
 TEST_F(AccountFiles, NameTaken) {

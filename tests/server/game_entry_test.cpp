@@ -268,7 +268,7 @@ TEST(GameEntry, FiveLoginsFillTheSlotsAndASixthGetsTheNak) {
     EXPECT_EQ("INIT " + std::to_string(i - 1) + " ", start.init.substr(0, 7));
   }
   TestClient sixth;
-  EXPECT_EQ("NAK", sixth.log_in(server.port(), new_warrior("Player6", "demo", "kingfisher7")));
+  EXPECT_EQ("NAK", sixth.log_in(server.port(), new_warrior("Player6", "demo", server.password_of("demo"))));
   EXPECT_TRUE(server.wait_for_log("5 player(s) online."));
 }
 

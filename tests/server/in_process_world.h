@@ -1,9 +1,10 @@
 #pragma once
 // The bundled world inside a program that is not the server (a fuzzer, a bench): a copy of
-// the run folder in a temporary folder that becomes the working folder, the configurations
-// and data tables loaded from it, the town level in the level table, and a player put in
-// the game there directly (no login). Everything the server writes while it runs lands in
-// the copy, which is removed with this object.
+// the run folder (with the tests' accounts, test_accounts.h) in a temporary folder that
+// becomes the working folder, the configurations and data tables loaded from it, the town
+// level in the level table, and a player put in the game there directly (no login).
+// Everything the server writes while it runs lands in the copy, which is removed with
+// this object.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "services/server_flags.h"
 #include "services/server_state.h"
 #include "services/staff_lists.h"
+#include "tests/server/test_accounts.h"
 #include "world/creatures/inventory_queries.h"
 #include "world/creatures/player.h"
 #include "world/levels/level_table.h"
@@ -41,6 +43,7 @@ class InProcessWorld {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(run_dir, ec))
       if (e.path().filename() != "drelsv") fs::copy(e.path(), folder_ / e.path().filename(), fs::copy_options::recursive, ec);
+    write_test_accounts(folder_.string());
     old_ = fs::current_path();
     fs::current_path(folder_);
     program_kind = PROGRAM_SERVER;

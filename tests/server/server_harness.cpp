@@ -22,6 +22,7 @@
 #include "platform/textfile.h"
 #include "tests/common/free_port.h"
 #include "tests/common/temp_dir.h"
+#include "tests/server/test_accounts.h"
 
 extern char** environ;
 
@@ -82,6 +83,7 @@ ServerHarness::ServerHarness() {
   // is the character of the cottage's account, which alone may make him.
   const std::string accounts = path("etc/accounts.txt");
   std::ofstream(accounts, std::ios::app) << "tester5:Keeper\n";
+  write_test_accounts(dir_);
   port_ = free_loopback_port();
   set_setting("port", std::to_string(port_));
   // A test that wants the server's own database asks for it (tests/database/).
@@ -203,6 +205,18 @@ void ServerHarness::end_private_database() {
 }
 
 std::string ServerHarness::log() const { return slurp(path("sv_log.txt")); }
+
+std::string ServerHarness::password_of(const std::string& account) const {
+  std::istringstream lines(slurp(path("etc/passwd.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    // "note:account:password", further fields after another colon.
+    const size_t first = line.find(':');
+    if (first == std::string::npos || line.compare(first + 1, account.size() + 1, account + ":") != 0) continue;
+    const size_t from = first + account.size() + 2;
+    return line.substr(from, line.find(':', from) - from);
+  }
+  return "";
+}
 
 std::vector<std::string> ServerHarness::log_lines() const {
   std::vector<std::string> lines;

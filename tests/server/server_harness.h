@@ -1,8 +1,9 @@
 #pragma once
 // Runs the real server for a test: a private copy of the run folder (the built drelsv and
 // the bundled world) in a temporary folder, with a free loopback port written into its
-// server.cfg; the server runs there as a child process with the arguments the test gives,
-// is spoken to over loopback with TestClient, and is read through its log. The copy runs
+// server.cfg and the tests' accounts into its etc/passwd.txt (test_accounts.h); the server
+// runs there as a child process with the arguments the test gives, is spoken to over
+// loopback with TestClient, and is read through its log. The copy runs
 // without the server's private database unless the test sets private_database=1. The
 // destructor always stops the child (SIGTERM, then SIGKILL), reaps it, ends a private
 // database it left running and removes the folder; a test program that ends without its
@@ -39,6 +40,10 @@ class ServerHarness {
   std::function<void(int port)> port_changed;
   // The running server's process id (-1 when none runs).
   pid_t pid() const { return pid_; }
+
+  // The password of the account's first line in the copy's etc/passwd.txt ("" when it has
+  // none): for demo and guest the one the build made for the run folder.
+  std::string password_of(const std::string& account) const;
 
   // Changes to the copy before the server starts: a server.cfg setting set (added when
   // missing) or removed, and a file removed.
