@@ -286,7 +286,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   using CMap::load;
   // Reads level n's file into this level; when there is none and allow_random is set, its
   // saved random level file. 0, or the reader's failure code (LOAD_UNREADABLE: the file
-  // lies there but cannot be read; `how` tells of the last read). A continent never
+  // lies there but cannot be read; LOAD_DAMAGED: it was read but refused; `how` tells of the
+  // last read). A continent never
   // unloads, and the level file's furniture goes onto its piles.
   int load(int n, bool allow_random, LevelFileRead* how = nullptr);
 
