@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* TOWN_ITEMS = "smaps/lvl001.itm";
 constexpr const char* UNDER_TABLE = "ITEM 00000100 25 36 14 ";
-constexpr const char* GOLD_CHOICE = "u:100 25 ";
+constexpr const char* GOLD_ALONE = "u:100 25 0\n";  // the table is no choice
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -43,7 +43,7 @@ TEST(FurniturePiles, GoldUnderATableOutlivesTheSaveAndARestart) {
   auto tabby = enter_at(server, "Tabby", 2, 35, 14, [](std::string& text) {
     text = std::regex_replace(text, std::regex("\nITEM=00000100 [0-9]+\n"), "\nITEM=00000100 10\n");
   });
-  EXPECT_TRUE(holds(table_choices(*tabby), GOLD_CHOICE)) << server.log();
+  EXPECT_EQ(GOLD_ALONE, table_choices(*tabby)) << server.log();
   // A coin at her feet: the town's piles change, and her leave's save point writes them.
   const std::string written = "written behind the loop: " + std::string(TOWN_ITEMS);
   const int writes = server.count_in_log(written);
@@ -52,13 +52,16 @@ TEST(FurniturePiles, GoldUnderATableOutlivesTheSaveAndARestart) {
   tabby->send("q");
   ASSERT_TRUE(server.wait_for_log_count(written, writes + 1)) << server.log();
   EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
-  EXPECT_TRUE(holds(slurp(server.path(TOWN_ITEMS)), UNDER_TABLE)) << slurp(server.path(TOWN_ITEMS));
-  EXPECT_EQ(level_file, slurp(server.path("smaps/lvl001.map"))) << "the table is the level file's, as it was";
+  const std::string saved = slurp(server.path(TOWN_ITEMS));
+  EXPECT_TRUE(holds(saved, UNDER_TABLE)) << saved;
+  // The table is the level file's alone, as it was.
+  EXPECT_FALSE(holds(saved, "ITEM 0000010e 1 36 14 ")) << saved;
+  EXPECT_EQ(level_file, slurp(server.path("smaps/lvl001.map")));
 
   server.remove_file("sv_log.txt");
   ASSERT_TRUE(server.start_listening()) << server.log();
   tabby = enter_again(server, "Tabby", "tester2");
-  EXPECT_TRUE(holds(table_choices(*tabby), GOLD_CHOICE)) << server.log();
+  EXPECT_EQ(GOLD_ALONE, table_choices(*tabby)) << server.log();
 }
 
 }  // namespace
