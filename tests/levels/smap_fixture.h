@@ -127,7 +127,8 @@ inline void lay_pile(SMap& map, int x, int y, const std::string& drawn) {
     const std::string after = rest.substr(Item(code).str().size());
     const bool owned = !after.empty() && after[0] == '@';
     for (char flag : owned ? std::string() : after) ASSERT_TRUE(flag == 'n' || flag == 'f') << *word;
-    ASSERT_EQ(0, map.pile_item(x, y, std::stoi(word->substr(0, x_at)), Item(code), !owned && after.find('n') != std::string::npos, -1,
+    const bool nosave = !owned && after.find('n') != std::string::npos;
+    ASSERT_EQ(0, map.pile_item(x, y, std::stoi(word->substr(0, x_at)), Item(code), nosave, -1,
                                owned ? after.substr(1) : ""));
     map.get_item_ptr(x, y)->furniture = !owned && after.find('f') != std::string::npos;
   }

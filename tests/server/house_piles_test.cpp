@@ -1,6 +1,6 @@
 // Goods a player takes from his house's floor or leaves there, and a server killed right
-// after he has gone: his file and the level's item file agree, so the goods are in one
-// place, never in both and never lost. The cottage of tester5 in the Proving Yard (its
+// after he has gone or stopped and started again: his file and the level's item file agree,
+// so the goods are in one place, never in both and never lost. The cottage of tester5 in the Proving Yard (its
 // squares are hooks naming the account, from (23,17) to (26,18)).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -88,7 +88,8 @@ std::string pile_in_file(const std::string& text, int x, int y) {
 int64_t all_gold(const std::string& items, const std::string& player) {
   int64_t total = gold_in_file(player);
   const std::regex line("ITEM 00000100 ([0-9]+) ");
-  for (std::sregex_iterator it(items.begin(), items.end(), line), end; it != end; ++it) total += std::stoll((*it)[1]);
+  for (std::sregex_iterator it(items.begin(), items.end(), line), end; it != end; ++it)
+    total += std::stoll((*it)[1]);
   return total;
 }
 

@@ -3,8 +3,8 @@
 // client reads the copies it received into its cache with the same code.
 //
 // The reader takes the whole file into memory and checks every count against what is
-// left, so a damaged or hostile file is refused (load answers 1, the level untouched)
-// instead of being read past its end.
+// left, so a damaged or hostile file is refused (load answers LOAD_DAMAGED, the level
+// untouched) instead of being read past its end.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>

@@ -87,7 +87,8 @@ bool load_level_or_random(int n, bool full) {
                map.is_random_map() ? ": the random level is not made anew over it" : "");
     return false;
   }
-  if (loaded == CMap::LOAD_DAMAGED && map.is_random_map() && !keep_damaged_random_level(map, how.refused)) return false;
+  if (loaded == CMap::LOAD_DAMAGED && map.is_random_map() && !keep_damaged_random_level(map, how.refused))
+    return false;
   return load_random_level(n) == 0;
 }
 

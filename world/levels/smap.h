@@ -173,8 +173,9 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
 
   // ---- item piles (item_piles.cpp) ----
   int pile_item(int x, int y, int qty, const Item& item, bool nosave, int time, const std::string& owner);
-  // Puts items down on top of the pile. An ownerless stackable quantity without a time stamp
-  // of its own joins the one stack loose_stack_for names, else it lies as a record of its own.
+  // Puts items down on top of the pile (a quantity below 1 adds nothing). An ownerless
+  // stackable quantity without a time stamp of its own joins the one stack loose_stack_for
+  // names, else it lies as a record of its own.
   int add_item(int x, int y, int qty, const Item& item, bool nosave, int time, const std::string& owner);
   // The record an ownerless stackable quantity put down on the cell joins: the topmost one
   // of the same item and keeping that lies loose (above the pile's first chest, and not
