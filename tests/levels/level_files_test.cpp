@@ -341,13 +341,12 @@ TEST_F(LevelFiles, WhatTheItemWriterLeavesOut) {
     EXPECT_NE(std::string::npos, text.find("ITEM 00000101 "));
     EXPECT_EQ(c.written, text.find(Item(c.base).str(true)) != std::string::npos) << text;
   }
-  // A pile whose top is furniture is kept by the level file, all of it.
+  // The furniture is the level file's, wherever it lies; what lies on it or under it is not.
   server_config.set("decay_time", 0);
   auto map = open_level(5, 5);
-  map->pile_item(1, 1, 1, Item(I_SWORD), false, -1, "");
-  map->pile_item(1, 1, 1, Item(I_TABLE), false, -1, "");
-  map->get_item_ptr(1, 1)->furniture = true;
-  EXPECT_EQ("", map->items_text());
+  lay_pile(*map, 1, 1, "1x150f 1x1f3");
+  lay_pile(*map, 2, 1, "1x101 1x150f");
+  EXPECT_EQ("ITEM 000001f3 1 1 1 \nITEM 00000101 1 2 1 \n", map->items_text());
 }
 
 TEST_F(LevelFiles, OwnerNamesCannotAddLines) {
@@ -622,6 +621,37 @@ TEST_F(LevelFiles, FurnitureGoesToTheLevelFileInItsOrder) {
     EXPECT_TRUE(loaded.is_furniture(1, 1));
     EXPECT_EQ(nullptr, loaded.get_item_ptr(2, 2));
     ASSERT_EQ(0, loaded.save_map());
+  }
+}
+
+// Each record of the ground is kept by one file: the furniture by the level file, whatever
+// lies on it or under it by the item file, so that a save and a load lose and double
+// nothing. The level's load puts the furniture down first (in its order) and the item
+// file's records under it: a chest of the level's then holds them.
+TEST_F(LevelFiles, WhatLiesOnOrUnderFurnitureOutlivesSavesAndLoads) {
+  const struct {
+    int x, y;
+    const char* pile;  // top first, as put down in play
+    const char* loaded;
+  } cells[] = {
+      {1, 1, "3x101 1x150f 2x1f3", "1x150f 3x101 2x1f3"},
+      {2, 1, "1x108f 5000x101", "1x108f 5000x101"},
+      {3, 1, "2x150f 1x108f 7x101 1x1f3@Bob", "2x150f 1x108f 7x101 1x1f3@Bob"},
+      {4, 1, "4x101", "4x101"},
+  };
+  auto map = open_level(6, 3);
+  for (const auto& c : cells) lay_pile(*map, c.x, c.y, c.pile);
+  ASSERT_EQ(0, map->save_map());
+  ASSERT_EQ(0, map->save_items());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "loaded" : "saved again and loaded");
+    SMap loaded;
+    ASSERT_EQ(0, loaded.load(7));
+    loaded.pile_static_items();
+    ASSERT_EQ(0, loaded.load_items());
+    for (const auto& c : cells) EXPECT_EQ(c.loaded, pile_text(loaded, c.x, c.y)) << c.x << "," << c.y;
+    ASSERT_EQ(0, loaded.save_map());
+    ASSERT_EQ(0, loaded.save_items());
   }
 }
 

@@ -17,6 +17,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 class LevelLife : public LevelLifeTest {};
 
 TEST_F(LevelLife, LoadMapRefusesWhatItCannotLoad) {
@@ -342,6 +348,68 @@ TEST_F(LevelLife, ARandomLevelLoadedAgainWhileItsFilesWaitKeepsItsFeatures) {
   EXPECT_EQ(0, map->get_xy_for_feature(LV_CHANGE, 4, x, y)) << "the up stairs";
   EXPECT_EQ("mine", map->get_feat_text(0, 0));
   ASSERT_EQ(0, unload_map(40, true));
+}
+
+// A saved random level whose map was read but is damaged is made anew; first its map, item
+// and feature files are kept beside them as they were, each damage's copies of their own.
+// Where one of them cannot be read to be kept, the level stays closed and nothing changes.
+TEST_F(LevelLife, ADamagedRandomLevelIsKeptBesideItsFilesBeforeItIsMadeAnew) {
+  std::filesystem::create_directories("sdat");
+  spit("sdat/random.txt", "lvl=40 p=4 x=41 t=1 m=9 ts=46,35 l=46 c=205 q=0 n=Old_Mine\n");
+  const char* files[] = {"smaps/rlvl040.map", "smaps/rlvl040.itm", "smaps/rlvl040.fea"};
+  // The level made, with what was left in it, and its map cut short as a crash might.
+  const auto damaged_level = [&](int bread) {
+    platform::seed_random(5);
+    if (!get_loaded_map(40)) ASSERT_EQ(0, load_map(40, true, -1));
+    SMap* map = get_loaded_map(40);
+    int x = 0, y = 0;
+    ASSERT_EQ(0, map->get_xy_for_feature(LV_CHANGE, 4, x, y));
+    map->add_item(x, y, bread, Item(I_BREAD), false, -1, "");
+    ASSERT_EQ(0, unload_map(40, true));
+    const std::string whole = slurp(files[0]);
+    spit(files[0], whole.substr(0, whole.size() / 2));
+  };
+  const auto contents = [&] {
+    std::vector<std::string> out;
+    for (const char* f : files) out.push_back(slurp(f));
+    return out;
+  };
+
+  damaged_level(7);
+  const std::vector<std::string> first = contents();
+  ASSERT_NE(std::string::npos, first[1].find("ITEM 00000101 7 ")) << first[1];
+  ASSERT_EQ(0, load_map(40, true, -1));
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(first[i], slurp(std::string(files[i]) + ".damaged")) << files[i];
+  EXPECT_EQ(0, get_loaded_map(40)->read_level_bytes(slurp(files[0]))) << "made anew";
+  EXPECT_EQ(std::string::npos, slurp(files[1]).find("ITEM 00000101 7 "));
+  const std::string told = "level 40: smaps/rlvl040.map is damaged (";
+  EXPECT_EQ(1, count_of(log_text(), told)) << log_text();
+  EXPECT_NE(std::string::npos, log_text().find("the random level is made anew, its files kept as "
+                                               "smaps/rlvl040.map.damaged, smaps/rlvl040.itm.damaged, "
+                                               "smaps/rlvl040.fea.damaged"))
+      << log_text();
+
+  // A second damage keeps its own copies beside the first ones.
+  damaged_level(9);
+  const std::vector<std::string> second = contents();
+  ASSERT_EQ(0, load_map(40, true, -1));
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(first[i], slurp(std::string(files[i]) + ".damaged")) << files[i];
+    EXPECT_EQ(second[i], slurp(std::string(files[i]) + ".damaged.2")) << files[i];
+  }
+  EXPECT_EQ(2, count_of(log_text(), told));
+
+  // Its item file cannot be read to be kept: the level stays closed, its files as they were.
+  damaged_level(11);
+  const std::vector<std::string> third = contents();
+  std::filesystem::rename(files[1], "aside.itm");
+  std::filesystem::create_directory(files[1]);
+  EXPECT_EQ(2, load_map(40, true, -1));
+  EXPECT_EQ(nullptr, get_loaded_map(40));
+  EXPECT_EQ(third[0], slurp(files[0]));
+  EXPECT_EQ(third[2], slurp(files[2]));
+  EXPECT_FALSE(std::filesystem::exists(std::string(files[0]) + ".damaged.3"));
+  EXPECT_NE(std::string::npos, log_text().find("level 40 stays closed: smaps/rlvl040.map is damaged (")) << log_text();
 }
 
 TEST_F(LevelLife, TheSameSeedGeneratesTheSameRandomLevel) {

@@ -48,16 +48,74 @@ TEST_F(Piles, OnlyOwnerlessStackablesOfTheSameKeepingJoin) {
   auto map = open_level(4, 4);
   map->add_item(0, 0, 2, Item(I_BREAD), false, 77, "");
   EXPECT_EQ("2x101", pile_text(*map, 0, 0));
-  // Every record that matches takes the quantity.
-  map->pile_item(0, 0, 1, Item(I_SWORD), false, -1, "");
-  map->pile_item(0, 0, 4, Item(I_BREAD), false, -1, "");
-  map->add_item(0, 0, 1, Item(I_BREAD), false, -1, "");
-  EXPECT_EQ("5x101 1x1f3 3x101", pile_text(*map, 0, 0));
   // A named item is another item.
   Item named(I_BREAD);
   named.setName("Pie");
   map->add_item(0, 0, 1, named, false, -1, "");
-  EXPECT_EQ("1x101..Pie 5x101 1x1f3 3x101", pile_text(*map, 0, 0));
+  EXPECT_EQ("1x101..Pie 2x101", pile_text(*map, 0, 0));
+}
+
+// Items put down join one stack, the topmost that lies loose: never what a chest holds (what
+// lies under it), never the level's furniture, and only one that can take them all; else
+// they lie as a record of their own. Nothing is counted twice, nothing cut off.
+TEST_F(Piles, ItemsPutDownJoinOneLooseStackThatTakesThemAll) {
+  const struct {
+    const char* label;
+    const char* pile;  // top first
+    int qty;
+    bool nosave;
+    const char* after;
+  } cases[] = {
+      {"two loose stacks: the topmost", "3x101 1x1f3 4x101", 2, false, "5x101 1x1f3 4x101"},
+      {"loose above a chest and inside it: the loose one", "3x101 1x108 4x101", 2, false, "5x101 1x108 4x101"},
+      {"only inside a chest: on top of it", "1x108 4x101", 2, false, "2x101 1x108 4x101"},
+      {"under a chest inside another", "1x1f3 1x108 1x108 4x101", 2, false, "2x101 1x1f3 1x108 1x108 4x101"},
+      {"the furniture is passed over", "3x101f 1x150f 4x101", 2, false, "3x101f 1x150f 6x101"},
+      {"an owner's stack is passed over", "3x101@Bob 4x101", 2, false, "3x101@Bob 6x101"},
+      {"saved joins saved", "3x101n 4x101", 2, false, "3x101n 6x101"},
+      {"not saved joins not saved", "3x101 4x101n 5x101n", 2, true, "3x101 6x101n 5x101n"},
+      {"up to the bound", "2147483642x101", 5, false, "2147483647x101"},
+      {"past the bound: on its own", "2147483645x101", 5, false, "5x101 2147483645x101"},
+      {"past the bound, though a lower one could take it", "2147483645x101 1x1f3 3x101", 5, false,
+       "5x101 2147483645x101 1x1f3 3x101"},
+      {"nothing", "3x101", 0, false, "3x101"},
+      {"less than nothing", "3x101", -2, false, "3x101"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto map = open_level(4, 4);
+    lay_pile(*map, 2, 2, c.pile);
+    ASSERT_EQ(c.pile, pile_text(*map, 2, 2));
+    EXPECT_EQ(0, map->add_item(2, 2, c.qty, Item(I_BREAD), c.nosave, -1, ""));
+    EXPECT_EQ(c.after, pile_text(*map, 2, 2));
+  }
+}
+
+// The item file's piles joined to the level's (once the file could be read) stack as the same
+// items put down there would: onto the same record, or none.
+TEST_F(Piles, AFilesRecordJoinsTheStackItsItemsPutDownWould) {
+  const struct {
+    const char* label;
+    const char* pile;  // top first
+    const char* dropped;
+    const char* joined;
+  } cases[] = {
+      {"two loose stacks", "3x101 1x1f3 4x101", "8x101 1x1f3 4x101", "8x101 1x1f3 4x101"},
+      {"loose above a chest and inside it", "3x101 1x108 4x101", "8x101 1x108 4x101", "8x101 1x108 4x101"},
+      {"only inside a chest", "1x108 4x101", "5x101 1x108 4x101", "5x101 1x108 4x101"},
+      {"under the furniture", "1x150f 2x101", "1x150f 7x101", "1x150f 7x101"},
+      {"past the bound", "2147483645x101", "5x101 2147483645x101", "2147483645x101 5x101"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto dropped = open_level(4, 4), joined = open_level(4, 4);
+    lay_pile(*dropped, 2, 2, c.pile);
+    lay_pile(*joined, 2, 2, c.pile);
+    EXPECT_EQ(0, dropped->add_item(2, 2, 5, Item(I_BREAD), false, -1, ""));
+    joined->join_items("ITEM 101 5 2 2 \n");
+    EXPECT_EQ(c.dropped, pile_text(*dropped, 2, 2));
+    EXPECT_EQ(c.joined, pile_text(*joined, 2, 2));
+  }
 }
 
 TEST_F(Piles, RefusedItems) {

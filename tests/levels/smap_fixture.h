@@ -6,6 +6,7 @@
 // clock) is put back afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -102,6 +103,35 @@ inline std::string pile_text(const SMap& map, int x, int y) {
     if (p->time_added != -1) out += "t" + std::to_string(p->time_added);
   }
   return out;
+}
+
+// Lays a pile drawn as pile_text draws it (top first, "5x101 1x108 3x101n") on an empty
+// cell of the level. A word's code is one of the fixture's items above; after it come the
+// flags 'n' (not saved) and 'f' (furniture), or '@' and the owner's name to the word's end.
+inline void lay_pile(SMap& map, int x, int y, const std::string& drawn) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at < drawn.size();) {
+    const size_t end = std::min(drawn.find(' ', at), drawn.size());
+    if (end > at) words.push_back(drawn.substr(at, end - at));
+    at = end + 1;
+  }
+  const int codes[] = {I_BREAD, I_SWORD, I_TABLE, I_MARKER, I_CHEST, I_ORE, I_TOKEN, I_FLAG_A, I_FLAG_B};
+  for (auto word = words.rbegin(); word != words.rend(); ++word) {
+    const size_t x_at = word->find('x');
+    ASSERT_NE(std::string::npos, x_at) << *word;
+    const std::string rest = word->substr(x_at + 1);
+    int code = 0;
+    for (int c : codes)
+      if (rest.rfind(Item(c).str(), 0) == 0) code = c;
+    ASSERT_NE(0, code) << *word << ": not an item of the fixture";
+    const std::string after = rest.substr(Item(code).str().size());
+    const bool owned = !after.empty() && after[0] == '@';
+    for (char flag : owned ? std::string() : after) ASSERT_TRUE(flag == 'n' || flag == 'f') << *word;
+    const bool nosave = !owned && after.find('n') != std::string::npos;
+    ASSERT_EQ(0, map.pile_item(x, y, std::stoi(word->substr(0, x_at)), Item(code), nosave, -1,
+                               owned ? after.substr(1) : ""));
+    map.get_item_ptr(x, y)->furniture = !owned && after.find('f') != std::string::npos;
+  }
 }
 
 class SMapTest : public MonsterTest {

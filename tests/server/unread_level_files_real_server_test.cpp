@@ -4,7 +4,8 @@
 // its piles join what was put down meanwhile; its feature file refuses the edits of staff
 // and players until it is read, and loses none of its features; the random caves, whose
 // saved map cannot be read, stay closed instead of being made anew, and the next entry
-// finds them as they were.
+// finds them as they were; caves whose saved map is damaged are made anew, their files
+// kept beside.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -280,6 +281,47 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
   size_t i = 0;
   for (const char* file : {"smaps/rlvl010.map", "smaps/rlvl010.fea", "smaps/rlvl010.itm"})
     EXPECT_EQ(files[i++], slurp(server.path(file))) << file;
+}
+
+// Dora leaves 30 gold in the random caves, and they are unloaded; their saved map is then
+// cut short, as a crash of the disk might leave it. Her next way down makes the caves anew,
+// and the caves' map, item and feature files as they were lie beside the new ones, the log
+// saying why once.
+TEST(UnreadLevelFiles, ARandomLevelWhoseMapIsDamagedIsMadeAnewWithItsFilesKeptBeside) {
+  ServerHarness server;
+  server.set_environment("DREL_REPORT_WRITES", "1");
+  spit(server.path("sdat/dms.txt"), "tester1\n");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  std::unique_ptr<TestClient> dora = enter_on_level(server, "Dora", 1, WELL, 34, 16);  // on the stairs down
+  const auto go_down = [&] {
+    dora->send("^ k " + std::to_string(WELL));
+    return dora->line_starting("K 0 ");
+  };
+  ASSERT_NE(CLOSED_LEVEL, go_down()) << server.log();
+  int x = 0, y = 0;
+  ASSERT_TRUE(position(*dora, CAVES, x, y)) << server.log();
+  dora->send("d " + std::to_string(x) + " " + std::to_string(y) + " 100 30");
+  ASSERT_NE("", dora->line_holding("(x30) dropped.")) << server.log();
+  ASSERT_NE("", teleport(*dora, WELL, 20, 12));
+  const std::string items_written = "written behind the loop: smaps/rlvl010.itm";
+  const int written = server.count_in_log(items_written);
+  dora->send("T /unloadmap " + std::to_string(CAVES));
+  ASSERT_NE("", dora->line_starting("M unload map; rc=0")) << server.log();
+  ASSERT_TRUE(server.wait_for_log_count(items_written, written + 1)) << server.log();
+  const char* files[] = {"smaps/rlvl010.map", "smaps/rlvl010.itm", "smaps/rlvl010.fea"};
+  const std::string whole = slurp(server.path(files[0]));
+  spit(server.path(files[0]), whole.substr(0, whole.size() / 2));
+  std::vector<std::string> before;
+  for (const char* file : files) before.push_back(slurp(server.path(file)));
+  ASSERT_TRUE(holds(before[1], "ITEM 00000100 30 ")) << before[1];
+
+  ASSERT_NE("", teleport(*dora, WELL, 34, 16));
+  EXPECT_NE(CLOSED_LEVEL, go_down()) << server.log();
+  EXPECT_EQ(1, server.count_in_log("level 10: smaps/rlvl010.map is damaged (")) << server.log();
+  ASSERT_TRUE(server.wait_for_log("written behind the loop: smaps/rlvl010.map.damaged")) << server.log();
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(before[i], slurp(server.path(std::string(files[i]) + ".damaged"))) << files[i];
+  EXPECT_NE(before[0], slurp(server.path(files[0]))) << "made anew";
 }
 
 }  // namespace

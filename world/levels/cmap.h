@@ -65,6 +65,8 @@ struct LevelFileRead {
   bool unreadable() const { return error != 0 && error != ENOENT; }
   // The first failure of a run: what it holds back is said now, and not at each retry.
   bool first_failure() const { return unreadable() && failures == 1; }
+  // Why the level file's content was refused, when it was read but is damaged.
+  std::string refused;
 };
 
 // The newest bytes of one of a level's files (the one waiting in the store first) and,
@@ -174,13 +176,14 @@ class CMap {
   // The level file (level_file.cpp).
   std::string get_filename() const;
   int save_map();      // 0 written (or waiting in the store, platform/state_store.h), 1 not
-  // 0 loaded, 1 missing or refused, 2 locked (server), LOAD_UNREADABLE; how the file's read
-  // went in `how` when given.
+  // 0 loaded, 1 missing, 2 locked (server), LOAD_UNREADABLE, LOAD_DAMAGED; how the file's
+  // read went in `how` when given.
   int load(int lvl, LevelFileRead* how = nullptr);
-  // The bytes save_map writes, and the reader behind load (0, or 1 when refused); both
-  // work on memory so that tools, tests and the fuzzer need no file.
+  // The bytes save_map writes, and the reader behind load (0, or 1 when refused, logged
+  // with the reason, which `refused` receives when given); both work on memory so that
+  // tools, tests and the fuzzer need no file.
   std::string level_file_bytes();
-  int read_level_bytes(std::string_view bytes);
+  int read_level_bytes(std::string_view bytes, std::string* refused = nullptr);
   // The newest content of one of the level's files (the level file, its item or feature
   // file): the one waiting in the store first. A file that lies there but cannot be read
   // is logged with the cause, once for a run of failed reads of it (a failing disk may fail
@@ -191,6 +194,8 @@ class CMap {
   LevelFileRead note_level_file_read(const std::string& path, int error) const;
   // What load answers when the level file lies there but cannot be read (logged).
   static constexpr int LOAD_UNREADABLE = 3;
+  // What it answers when the file was read but its content is refused (logged).
+  static constexpr int LOAD_DAMAGED = 4;
 
   // The accessors scripts use.
   int get_level() const { return level; }

@@ -56,24 +56,28 @@ int SMap::pile_item(int x, int y, int qty, const Item& item, bool nosave, int ti
   return 0;
 }
 
+bool SMap::holds_contents(const MapItem& record) { return get_base_code(record.code) == BASE_CHEST; }
+
+MapItem* SMap::loose_stack_for(int x, int y, const Item& item, int qty, bool nosave) const {
+  if (qty < 1) return nullptr;
+  for (MapItem* p = get_item_ptr(x, y); p && !holds_contents(*p); p = p->next)
+    if (p->code == item && p->nosave == nosave && p->owner.empty() && !p->furniture)
+      return int64_t{p->qty} + qty <= INT_MAX ? p : nullptr;
+  return nullptr;
+}
+
 int SMap::add_item(int x, int y, int qty, const Item& item, bool nosave, int time, const std::string& owner) {
   if (!cell_for_change(x, y, "add_item")) return 1;
   if (get_base_code(item) == 0 || !wl.is_legit(item)) return 1;
   if (!owner.empty()) return pile_item(x, y, qty, item, nosave, time, owner);
   if (!wl.is_stackable(item) || (time > 0 && nosave)) return pile_item(x, y, qty, item, nosave, time, "");
-  // Ownerless stackable items join what already lies there, and never carry a time stamp.
-  bool merged = false;
-  for (MapItem* p = piles.at(x, y); p; p = p->next)
-    if (p->code == item && p->nosave == nosave && p->owner.empty()) {
-      p->qty = add_saturated(p->qty, qty);
-      merged = true;
-    }
-  if (merged) {
+  // Ownerless stackable items join one stack lying there, and never carry a time stamp.
+  if (MapItem* stack = loose_stack_for(x, y, item, qty, nosave)) {
+    stack->qty += qty;
     pile_changed(x, y);
     return 0;
   }
-  pile_item(x, y, qty, item, nosave, -1, "");
-  return 0;
+  return pile_item(x, y, qty, item, nosave, -1, "");
 }
 
 int SMap::add_item_to_pile_bottom(int x, int y, int qty, const Item& item, bool nosave, int time) {
@@ -283,8 +287,7 @@ int SMap::count_pile_items(int x, int y) const {
   for (const MapItem* p = top; p; p = p->next) {
     const char t = wl.get_type(p->code);
     if (t != ITEM_PSEUDO && t != ITEM_FURNISHING) ++n;
-    // What lies under a chest is inside it.
-    if (get_base_code(p->code) == BASE_CHEST) break;
+    if (holds_contents(*p)) break;
   }
   if (n < UINT16_MAX) kept = static_cast<uint16_t>(n + 1);
   return n;
@@ -324,6 +327,14 @@ bool SMap::find_item_code_near(int base, int x, int y, int r) const {
 
 void SMap::pile_static_items() {
   for (const MapStaticItem& s : static_items) {
+    // The pieces of one record come one after another (save_map): they are put back
+    // together. Loose items never join furniture, so the level's own add does not.
+    MapItem* top = get_item_ptr(s.x, s.y);
+    if (top && top->furniture && top->code == s.item && wl.is_stackable(s.item) && top->qty < INT_MAX) {
+      ++top->qty;
+      pile_changed(s.x, s.y);
+      continue;
+    }
     add_item(s.x, s.y, 1, s.item, false, -1, "");
     if (on_map(s.x, s.y)) set_as_furniture(s.x, s.y);
   }

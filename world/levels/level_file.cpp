@@ -3,8 +3,8 @@
 // client reads the copies it received into its cache with the same code.
 //
 // The reader takes the whole file into memory and checks every count against what is
-// left, so a damaged or hostile file is refused (load answers 1, the level untouched)
-// instead of being read past its end.
+// left, so a damaged or hostile file is refused (load answers LOAD_DAMAGED, the level
+// untouched) instead of being read past its end.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -429,7 +429,10 @@ int CMap::load(int lvl, LevelFileRead* how) {
     trace.log("map lvl %d not loaded", lvl);
     return read.unreadable() ? LOAD_UNREADABLE : 1;
   }
-  return read_level_bytes(*bytes);
+  std::string refused;
+  if (read_level_bytes(*bytes, &refused) == 0) return 0;
+  if (how) how->refused = refused;
+  return LOAD_DAMAGED;
 }
 
 std::optional<std::string> read_level_file_bytes(const std::string& path, int& error) {
@@ -460,8 +463,13 @@ LevelFileRead CMap::note_level_file_read(const std::string& path, int error) con
   return read;
 }
 
-int CMap::read_level_bytes(std::string_view bytes) {
+int CMap::read_level_bytes(std::string_view bytes, std::string* refused) {
   TraceScope trace("map::load", false);
+  const auto refuse = [&](const std::string& why) {
+    writelog("level %d refused: %s", level, why.c_str());
+    if (refused) *refused = why;
+    return 1;
+  };
   ByteCursor in(bytes);
   Header h;
   h.type = type;
@@ -473,8 +481,7 @@ int CMap::read_level_bytes(std::string_view bytes) {
   read_header(in, h);
   if (!is_level_size(h.width, h.height)) {
     trace.log("set size failed, x=%d y=%d lvl=%d", h.width, h.height, level);
-    writelog("level %d refused: size %dx%d outside 1..%d", level, h.width, h.height, MAX_MAP_SIZE);
-    return 1;
+    return refuse(sprintf_to_string("size %dx%d outside 1..%d", h.width, h.height, MAX_MAP_SIZE));
   }
 
   const size_t total = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
@@ -482,10 +489,7 @@ int CMap::read_level_bytes(std::string_view bytes) {
   std::string why;
   const bool tiles_ok =
       h.raw_tiles ? read_raw_tiles(in, h.width, h.height, cells) : read_run_tiles(in, total, cells, why);
-  if (!tiles_ok) {
-    writelog("level %d refused: %s", level, h.raw_tiles ? "tile rows end early" : why.c_str());
-    return 1;
-  }
+  if (!tiles_ok) return refuse(h.raw_tiles ? "tile rows end early" : why);
 
   std::string line;
   std::vector<MapStaticItem> furniture;
@@ -493,11 +497,9 @@ int CMap::read_level_bytes(std::string_view bytes) {
   std::vector<MapRegion> region_lines;
   bool too_many_regions = false;
   have = read_regions(in, line, have, h.width, h.height, region_lines, too_many_regions);
-  if (too_many_regions) {
-    writelog("level %d refused: its regions paint more than %d times its cells", level,
-             static_cast<int>(MAX_REGION_PAINTS_PER_CELL));
-    return 1;
-  }
+  if (too_many_regions)
+    return refuse(sprintf_to_string("its regions paint more than %d times its cells",
+                                    static_cast<int>(MAX_REGION_PAINTS_PER_CELL)));
 
   // The file is good: from here on the level takes its contents.
   set_size(h.width, h.height, false);

@@ -1,7 +1,6 @@
 // The level's item file: the items lying on its ground, one "ITEM" line each, written by
 // the world save and the unloading of a level and read back when it loads.
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -64,20 +63,6 @@ void scan_item_lines(std::string_view text, const SMap& map, Keep keep) {
     if (!keep_loaded_item(item, map.instance)) continue;
     keep(item, qty, x, y, owner);
   }
-}
-
-// What lies under a chest is inside it.
-bool is_chest(const MapItem& record) { return get_base_code(record.code) == BASE_CHEST; }
-
-// The record above `stop` (the level's first chest, or null) that the file's record would
-// stack onto as a drop does (add_item): ownerless, of the same code, saved, and not part of
-// the furniture; null when there is none or their quantities together exceed a record's.
-MapItem* stack_for(MapItem* top, const MapItem* stop, const MapItem& record) {
-  if (!record.owner.empty() || !wl.is_stackable(record.code)) return nullptr;
-  for (MapItem* p = top; p && p != stop; p = p->next)
-    if (p->code == record.code && p->owner.empty() && !p->nosave && !p->furniture)
-      return int64_t{p->qty} + record.qty <= INT_MAX ? p : nullptr;
-  return nullptr;
 }
 
 }  // namespace
@@ -155,14 +140,15 @@ void SMap::join_items(std::string_view text) {
     note_used(x, y);
     // Where the file's records go: under the level's loose items, above its first chest.
     MapItem** under_loose = &piles.at(x, y);
-    while (*under_loose && !is_chest(**under_loose)) under_loose = &(*under_loose)->next;
-    const MapItem* first_chest = *under_loose;
+    while (*under_loose && !holds_contents(**under_loose)) under_loose = &(*under_loose)->next;
     MapItem* joined = nullptr;
     MapItem** joined_end = &joined;
     bool loose = true;  // the file's record lies above the file's first chest
     for (MapItem* rec : records) {
-      loose = loose && !is_chest(*rec);
-      if (MapItem* stack = loose ? stack_for(piles.at(x, y), first_chest, *rec) : nullptr) {
+      loose = loose && !holds_contents(*rec);
+      // A loose one joins the level's stack as the same items put down would (add_item).
+      const bool stacks = loose && rec->owner.empty() && wl.is_stackable(rec->code);
+      if (MapItem* stack = stacks ? loose_stack_for(x, y, rec->code, rec->qty, false) : nullptr) {
         stack->qty += rec->qty;
         delete rec;
         continue;
@@ -178,10 +164,11 @@ void SMap::join_items(std::string_view text) {
 
 void SMap::append_cell_items(std::string& out, int x, int y, bool decaying, bool single_player) const {
   const MapItem* top = piles.at(x, y);
-  // A furnished pile belongs to the level file.
-  if (!top || top->furniture) return;
+  if (!top) return;
   const bool hook = feature_is_hook(x, y);
   for (const MapItem* p = top; p; p = p->next) {
+    // The furniture is the level file's (save_map); what lies on it or under it is this file's.
+    if (p->furniture) continue;
     const int base = get_base_code(p->code);
     // A pet figurine is written only in single-player mode, a corpse never while items decay.
     if (base == BASE_PET_FIGURINE && !single_player) continue;
@@ -345,12 +332,12 @@ int SMap::save_map() {
   static_items.clear();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const MapItem* top = piles.at(x, y);
-      if (!top || !top->furniture) continue;
-      // Bottom first: reading puts each static item on top of the last, so the pile comes
-      // back in the order it has now.
+      // Only the furniture: the item file keeps whatever else lies on the pile, above or
+      // under it (append_cell_items). Bottom first: reading puts each static item on top
+      // of the last, so the furniture comes back in the order it has now.
       std::vector<const MapItem*> pile;
-      for (const MapItem* p = top; p; p = p->next) pile.push_back(p);
+      for (const MapItem* p = piles.at(x, y); p; p = p->next)
+        if (p->furniture) pile.push_back(p);
       // A record of several pieces is written as that many entries (reading puts them
       // back together), so that its quantity outlives the next save too.
       for (auto it = pile.rbegin(); it != pile.rend(); ++it)

@@ -69,7 +69,10 @@ void load_level_files(SMap& map) {
 
 // The level is made from its line of the random level table when it has no level file
 // (nor a saved random one). The table's loader puts a new level into the slot. One that
-// lies there but cannot be read leaves the level closed: made anew, it would replace it.
+// lies there but cannot be read leaves the level closed: made anew, it would replace it,
+// and the disk may read it again. A saved random level that was read but is damaged will
+// never be read: its files are kept beside them and the level is made anew, as an unused
+// one is each new moon anyway, so that the way into it is not closed for good.
 bool load_level_or_random(int n, bool full) {
   SMap& map = *levels[static_cast<size_t>(n)];
   LevelFileRead how;
@@ -84,6 +87,8 @@ bool load_level_or_random(int n, bool full) {
                map.is_random_map() ? ": the random level is not made anew over it" : "");
     return false;
   }
+  if (loaded == CMap::LOAD_DAMAGED && map.is_random_map() && !keep_damaged_random_level(map, how.refused))
+    return false;
   return load_random_level(n) == 0;
 }
 

@@ -54,3 +54,15 @@ bool read_tile_list(std::string_view text, std::vector<int>& tiles);
 // levels[n] held, and writes its level, feature and item files. 0; 1 when the table does
 // not open, has no good line for n, or n lies outside the table.
 int load_random_level(int n);
+
+// The most copies of a damaged random level's files kept beside them.
+constexpr int MAX_DAMAGED_COPIES = 9;
+
+// A saved random level whose map was read but is damaged (refused for `why`) is made anew
+// over its map, item and feature files. Before that, each of them that lies there is
+// copied beside it under the suffix ".damaged" (".damaged.2" and on while an earlier
+// damage's copies lie there), handed over as the level's files are (platform/state_store.h),
+// and the log says so with the cause. False, logged, when a file cannot be read or written
+// to be kept, or every suffix is taken: the level then stays closed, its files as they are.
+class SMap;
+bool keep_damaged_random_level(const SMap& map, const std::string& why);

@@ -173,7 +173,17 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
 
   // ---- item piles (item_piles.cpp) ----
   int pile_item(int x, int y, int qty, const Item& item, bool nosave, int time, const std::string& owner);
+  // Puts items down on top of the pile (a quantity below 1 adds nothing). An ownerless
+  // stackable quantity without a time stamp of its own joins the one stack loose_stack_for
+  // names, else it lies as a record of its own.
   int add_item(int x, int y, int qty, const Item& item, bool nosave, int time, const std::string& owner);
+  // The record an ownerless stackable quantity put down on the cell joins: the topmost one
+  // of the same item and keeping that lies loose (above the pile's first chest, and not
+  // the level's furniture), ownerless; null when there is none, or when it cannot take the
+  // whole quantity (a record holds at most INT_MAX): the quantity then lies on its own.
+  MapItem* loose_stack_for(int x, int y, const Item& item, int qty, bool nosave) const;
+  // A chest: what lies under it in its pile is inside it.
+  static bool holds_contents(const MapItem& record);
   int add_item_to_pile_bottom(int x, int y, int qty, const Item& item, bool nosave, int time);
   int add_item_on_empty_tile(int x, int y, int qty, const Item& item, bool nosave, int time,
                              const std::string& owner);
@@ -236,17 +246,17 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // Hands the feature file's content to be written, as save_items: 0, or 1 (logged; the
   // old file stays).
   int save_features();
-  // The furniture piles become the level file's static items, then the level file is written.
+  // The furniture records, wherever they lie in their piles, become the level file's static
+  // items, then the level file is written.
   int save_map();
   // The readers and writers behind the four above, on memory, so that tests and the
   // fuzzers need no file.
   void read_items(std::string_view text);
   // The file's piles added to those the level has, which were put down while the file could
   // not be read: on a cell that holds both, the level's loose items stay on top, the file's
-  // loose items come under them (one that would stack with one of those, ownerless, joins
-  // its stack, up to the largest quantity a record holds) and above the first chest the
-  // level's pile holds, so that a chest of either keeps what lay under it; the file's chests
-  // come with what lay under them.
+  // loose items come under them (one joins the stack the same items put down there would
+  // join, loose_stack_for) and above the first chest the level's pile holds, so that a
+  // chest of either keeps what lay under it; the file's chests come with what lay under them.
   void join_items(std::string_view text);
   std::string items_text() const;
   void read_features(std::string_view text);
@@ -277,7 +287,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   using CMap::load;
   // Reads level n's file into this level; when there is none and allow_random is set, its
   // saved random level file. 0, or the reader's failure code (LOAD_UNREADABLE: the file
-  // lies there but cannot be read; `how` tells of the last read). A continent never
+  // lies there but cannot be read; LOAD_DAMAGED: it was read but refused; `how` tells of the
+  // last read). A continent never
   // unloads, and the level file's furniture goes onto its piles.
   int load(int n, bool allow_random, LevelFileRead* how = nullptr);
 
