@@ -245,11 +245,11 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
   ASSERT_NE("", dora->line_starting("M sign added successfully")) << server.log();
   ASSERT_TRUE(server.wait_for_log("written behind the loop: smaps/rlvl010.fea")) << server.log();
   ASSERT_NE("", teleport(*dora, WELL, 20, 12));
-  const std::string items_written = "written behind the loop: smaps/rlvl010.itm";
-  const int written = server.count_in_log(items_written);
   dora->send("T /unloadmap " + std::to_string(CAVES));
   ASSERT_NE("", dora->line_starting("M unload map; rc=0")) << server.log();
-  ASSERT_TRUE(server.wait_for_log_count(items_written, written + 1)) << server.log();
+  // The unload writes the gold last; the caves' first save may still land after the reply.
+  const std::string gold_saved = "ITEM 00000100 30 ";
+  ASSERT_TRUE(holds(server.file_once_holding("smaps/rlvl010.itm", gold_saved), gold_saved)) << server.log();
   std::vector<std::string> files;
   for (const char* file : {"smaps/rlvl010.map", "smaps/rlvl010.fea", "smaps/rlvl010.itm"})
     files.push_back(slurp(server.path(file)));
@@ -303,17 +303,17 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapIsDamagedIsMadeAnewWithItsFilesKeptBe
   dora->send("d " + std::to_string(x) + " " + std::to_string(y) + " 100 30");
   ASSERT_NE("", dora->line_holding("(x30) dropped.")) << server.log();
   ASSERT_NE("", teleport(*dora, WELL, 20, 12));
-  const std::string items_written = "written behind the loop: smaps/rlvl010.itm";
-  const int written = server.count_in_log(items_written);
   dora->send("T /unloadmap " + std::to_string(CAVES));
   ASSERT_NE("", dora->line_starting("M unload map; rc=0")) << server.log();
-  ASSERT_TRUE(server.wait_for_log_count(items_written, written + 1)) << server.log();
+  // The unload writes the gold last; the caves' first save may still land after the reply.
+  const std::string gold_saved = "ITEM 00000100 30 ";
+  ASSERT_TRUE(holds(server.file_once_holding("smaps/rlvl010.itm", gold_saved), gold_saved)) << server.log();
   const char* files[] = {"smaps/rlvl010.map", "smaps/rlvl010.itm", "smaps/rlvl010.fea"};
   const std::string whole = slurp(server.path(files[0]));
   spit(server.path(files[0]), whole.substr(0, whole.size() / 2));
   std::vector<std::string> before;
   for (const char* file : files) before.push_back(slurp(server.path(file)));
-  ASSERT_TRUE(holds(before[1], "ITEM 00000100 30 ")) << before[1];
+  ASSERT_TRUE(holds(before[1], gold_saved)) << before[1];
 
   ASSERT_NE("", teleport(*dora, WELL, 34, 16));
   EXPECT_NE(CLOSED_LEVEL, go_down()) << server.log();
