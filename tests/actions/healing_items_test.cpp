@@ -126,40 +126,41 @@ TEST_F(Bandages, OnceEveryTenSeconds) {
   EXPECT_EQ(8, held(Item(BANDAGE)));
 }
 
-// A cursed bandage on a player Anna may fight opens his wounds one time in three and makes
-// her a criminal; where they may not fight it never does.
+// A cursed bandage on a player Anna may fight opens his wounds on one of the three answers
+// of its draw and makes her a criminal; the other two, or players who may not fight, leave
+// him as he was. Each bandage is used up. The draw is fixed: the line before it takes the
+// stream's first draws for its packet key.
 TEST_F(Bandages, ACursedBandageOnAFoe) {
   const Item cursed(static_cast<int32_t>(BANDAGE | ITEM_BIT_CURSED));
-  hold(cursed, 60);
-  for (const bool foes : {false, true}) {
-    SCOPED_TRACE(foes);
-    anna().pvp = bert().pvp = foes;
-    int wounded = 0;
-    for (int i = 0; i < 30; ++i) {
-      bert().remove_buff(48);
-      bert().set_health(HN_WOUNDED, 0);
-      std::fill(std::begin(bert().cooloffs), std::end(bert().cooloffs), 0);
-      anna().set_health(HN_CRIMINAL, 0);
-      EXPECT_EQ(0, use(cursed, X + 1, Y, 1));
-      const std::vector<std::string> got = messages();
-      ASSERT_FALSE(got.empty());
-      EXPECT_EQ("M You carefully apply the bandage ...", got[0]);
-      if (bert().get_health(HN_WOUNDED) != 0) {
-        ++wounded;
-        EXPECT_EQ((std::vector<std::string>{"M You carefully apply the bandage ...", "M and the bleeding just won't stop!",
-                                            "M You've been flagged as a criminal!"}),
-                  got);
-        EXPECT_GE(anna().get_health(HN_CRIMINAL), 600);
-      }
-    }
-    if (foes) {
-      EXPECT_GT(wounded, 3);
-      EXPECT_LT(wounded, 20);
+  const struct {
+    bool foes;
+    int draw;  // of int_rand(3)
+    bool wounds;
+  } cases[] = {{true, 0, false}, {true, 1, true}, {true, 2, false}, {false, 1, false}};
+  hold(cursed, static_cast<int>(std::size(cases)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "foes " << c.foes << ", draw " << c.draw);
+    anna().pvp = bert().pvp = c.foes;
+    bert().remove_buff(48);
+    bert().set_health(HN_WOUNDED, 0);
+    std::fill(std::begin(bert().cooloffs), std::end(bert().cooloffs), 0);
+    anna().set_health(HN_CRIMINAL, 0);
+    const int before = held(cursed);
+    fix_draws(then(sent_lines(1), {{3, c.draw}}));
+    EXPECT_EQ(0, use(cursed, X + 1, Y, 1));
+    if (c.wounds) {
+      EXPECT_EQ((std::vector<std::string>{"M You carefully apply the bandage ...", "M and the bleeding just won't stop!",
+                                          "M You've been flagged as a criminal!"}),
+                messages());
+      EXPECT_NE(0, bert().get_health(HN_WOUNDED));
+      EXPECT_GE(anna().get_health(HN_CRIMINAL), 600);
     } else {
-      EXPECT_EQ(0, wounded);
+      EXPECT_EQ((std::vector<std::string>{"M You carefully apply the bandage ...", "M and nothing happens!"}), messages());
+      EXPECT_EQ(0, bert().get_health(HN_WOUNDED));
+      EXPECT_EQ(0, anna().get_health(HN_CRIMINAL));
     }
+    EXPECT_EQ(before - 1, held(cursed));
   }
-  EXPECT_EQ(0, held(cursed));
 }
 
 class HealingScrolls : public Bandages {};
