@@ -37,18 +37,23 @@ if(DREL_SANITIZE)
   endif()
 endif()
 
+# The test build and the play build (Release) compile each library's sources in batches
+# whose sources the tools/unity_batches.py scan picks (cmake/library.cmake): it halves what
+# either costs to build, and the test command makes both.
+if(CMAKE_BUILD_TYPE STREQUAL "Check" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(batches_by_default ON)
+else()
+  set(batches_by_default OFF)
+endif()
+option(DREL_BATCHES "Compile each library's sources in batches (unity build)" ${batches_by_default})
+
 # A batch of a library's sources is one object: a program that needs one function of it
 # links all of it, with what its other functions call, some of which only the programs that
 # use them define (the server's connections, the client's). Each function in a section of
 # its own, and the linker keeping only what the program reaches, leave those out again.
-if(CMAKE_BUILD_TYPE STREQUAL "Check")
+if(DREL_BATCHES)
   add_compile_options(-ffunction-sections -fdata-sections)
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--gc-sections")
-endif()
-
-# The test build's libraries are compiled in batches whose sources the tools/unity_batches.py
-# scan picks (cmake/library.cmake).
-if(CMAKE_BUILD_TYPE STREQUAL "Check")
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
 endif()
 

@@ -22,12 +22,12 @@ function(drel_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+  if(DREL_BATCHES)
     drel_library_batches(${name} ${sources})
   endif()
 endfunction()
 
-# The test build compiles a library's sources in batches of DREL_LIBRARY_UNITY_BATCH (unity
+# DREL_BATCHES compiles a library's sources in batches of DREL_LIBRARY_UNITY_BATCH (unity
 # build): what the sources of a batch share (the headers, the containers' and the strings'
 # code every source instantiates) is compiled once per batch instead of once per source,
 # which halves what the libraries cost to build. tools/unity_batches.py puts them into
@@ -36,7 +36,7 @@ endfunction()
 # keeps to itself changes with its text, not with the list of sources: a check run before
 # the library's sources are compiled puts them into batches again and, when the answer
 # changed, stops the build and has the next one configure again.
-set(DREL_LIBRARY_UNITY_BATCH 8 CACHE STRING "sources of a library compiled together in the test build")
+set(DREL_LIBRARY_UNITY_BATCH 8 CACHE STRING "sources of a library compiled together (DREL_BATCHES)")
 function(drel_library_batches name)
   set(sources ${ARGN})
   set(batcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/unity_batches.py --batch ${DREL_LIBRARY_UNITY_BATCH})
