@@ -7,8 +7,10 @@
 #   tools/benches.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]
 #
 # A bench that crashes, reports a sanitizer error, has a benchmark whose setup did not load
-# what it measures ("ERROR OCCURRED"), or is still running after TIMEOUT_SECONDS (180) fails
-# the command. Each runs in a folder of its own under BUILD_DIR/bench-brief, its output
+# what it measures ("ERROR OCCURRED"), or has spent TIMEOUT_SECONDS (180) of processor time
+# fails the command; so does one still running after ten times that on the clock (one that
+# waits for ever). Processor time, not the clock's: beside the tests, at the lowest priority
+# on a machine of two cores, a bench may wait minutes for the processor. Each runs in a folder of its own under BUILD_DIR/bench-brief, its output
 # beside it.
 set -uo pipefail
 source "$(dirname "$0")/side_by_side.sh"
@@ -36,11 +38,14 @@ run_bench() {
   work="$results/$name"
   mkdir -p "$work"
   started=$(date +%s)
-  (cd "$work" && DREL_BENCH_BRIEF=1 timeout -k 10 "$TIMEOUT" "$program" --benchmark_min_time=0.001) >"$log" 2>&1 ||
+  (cd "$work" && ulimit -S -t "$TIMEOUT" &&
+    DREL_BENCH_BRIEF=1 timeout -k 10 "$(( TIMEOUT * 10 ))" "$program" --benchmark_min_time=0.001) >"$log" 2>&1 ||
     status=$?
   ended=$(date +%s)
-  if (( status == 124 || status == 137 )); then
-    echo "$name: still running after $TIMEOUT s" >"$results/$name.failed"
+  if (( status == 152 )); then
+    echo "$name: spent $TIMEOUT s of processor time" >"$results/$name.failed"
+  elif (( status == 124 || status == 137 )); then
+    echo "$name: still running after $(( TIMEOUT * 10 )) s" >"$results/$name.failed"
   elif (( status != 0 )); then
     echo "$name: exit $status" >"$results/$name.failed"
   elif grep -q "ERROR OCCURRED" "$log"; then

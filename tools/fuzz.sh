@@ -43,7 +43,9 @@ run_target() {
     echo "fuzz_$name: not built" >"$results/$name.failed"
     return
   fi
-  if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # An input that runs a minute on the clock is a hang: beside the tests, at the lowest
+  # priority on a machine of two cores, a quick one may still wait seconds for the processor.
+  if "$program" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts" "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
     echo "fuzz_$name: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$log" || echo done), no crash" \
       >"$results/$name.passed"

@@ -18,7 +18,7 @@
 #   TEST_JOBS         tests CTest runs at once (JOBS; more at once were slower here)
 #   FUZZ_BUDGET       wall seconds the fuzz phase may take in all (16); each target runs
 #                     for its share of it, at least FUZZ_MIN_SECONDS (3)
-#   BENCH_TIMEOUT     wall seconds a bench may run in the bench phase (180)
+#   BENCH_TIMEOUT     processor seconds a bench may spend in the bench phase (180)
 #   RELEASE_DIR       the folder of the play command's build ($BUILD-release)
 #   TEST_SHUFFLE_SEED the seed of the tests' order (from the clock)
 set -euo pipefail

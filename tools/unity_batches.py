@@ -5,18 +5,19 @@ The test build compiles each library's sources in batches (cmake/library.cmake):
 one translation unit, so what one source declares for itself alone becomes visible to the
 sources after it. Most such clashes break the batch's compile (a name defined twice), but a
 file-local function can also join the overloads another source's call chooses from and
-silently change what it calls. A source is therefore compiled by itself when
+silently change what it calls. Two sources therefore never share a batch when a name one of
+them keeps to itself (a member of an anonymous namespace, a `static` or `const` name at
+namespace scope, a using-declaration) is mentioned by the other (anything but a member
+access, `a.name` or `p->name`); and a source is compiled by itself when
 
-  - a name it keeps to itself (a member of an anonymous namespace, a `static` or `const`
-    name at namespace scope, a using-declaration) is mentioned by another source of the
-    library (anything but a member access, `a.name` or `p->name`);
   - it declares a file-local operator;
   - it has a using-directive (`using namespace`) at namespace scope;
   - it defines a macro it does not undefine again.
 
 The graphics library's header declares C names (MENU) that the client's own headers declare
 too: the sources that include it, directly or through the project's headers, are batched
-only with each other. The others are batched in the order of their paths, BATCH a batch.
+only with each other. In the order of their paths, each source joins the first batch of its
+kind that has room (BATCH sources) and holds no source it must not meet.
 
 The scan reads the code roughly (comments, strings and preprocessor lines dropped, bodies
 skipped): where it is unsure it errs towards compiling a source alone, which only costs time.
@@ -153,6 +154,11 @@ def declared_name(declaration):
     return names[-1] if names else None
 
 
+def mentioned_names(tokens):
+    """The names the tokens mention, but as a member (`a.name`, `p->name`)."""
+    return {t for k, t in enumerate(tokens) if is_name(t) and (k == 0 or tokens[k - 1] not in (".", "->"))}
+
+
 class Source:
     """What one source keeps to itself, what it mentions, and what leaks out of it."""
 
@@ -166,7 +172,7 @@ class Source:
         if macros:
             self.leaks.append("defines " + ", ".join(sorted(set(macros))))
         tokens = TOKEN.findall(strip_code(text))
-        self.mentions = {t for k, t in enumerate(tokens) if is_name(t) and (k == 0 or tokens[k - 1] not in (".", "->"))}
+        self.mentions = mentioned_names(tokens)
         self._scan(tokens)
 
     def _scan(self, tokens):
@@ -257,42 +263,54 @@ def included(path, root, seen):
     return headers
 
 
-def sources_alone(sources):
-    """{path: [reasons]} for each of the sources that must be compiled by themselves."""
-    mentioned_by = defaultdict(set)
-    for source in sources:
-        for name in source.mentions:
-            mentioned_by[name].add(source.path)
-    alone = {}
-    for source in sources:
-        reasons = list(source.leaks)
-        for name in sorted(source.local_names):
-            others = sorted(mentioned_by[name] - {source.path})
-            if others:
-                reasons.append(f"keeps {name} to itself, which {others[0]} mentions")
-        if reasons:
-            alone[source.path] = reasons
-    return alone
+def header_mentions(header, cache):
+    """The names a project header mentions."""
+    if header not in cache:
+        try:
+            with open(header, encoding="utf-8", errors="replace") as f:
+                cache[header] = mentioned_names(TOKEN.findall(strip_code(f.read())))
+        except OSError:
+            cache[header] = set()
+    return cache[header]
+
+
+def may_meet(a, b):
+    """Whether two sources may share a batch: neither mentions a name the other keeps to itself."""
+    return not (a.local_names & b.mentions) and not (b.local_names & a.mentions)
 
 
 def batches(paths, batch, root):
     """[(group, path)] in the order of the paths, and the reasons of the sources alone."""
-    sources = []
+    sources = {}
     for path in paths:
         with open(path, encoding="utf-8", errors="replace") as f:
-            sources.append(Source(path, f.read()))
-    alone = sources_alone(sources)
+            sources[path] = Source(path, f.read())
+    alone = {path: source.leaks for path, source in sources.items() if source.leaks}
+    group = {path: "alone" for path in alone}
     seen = {}
-    families = defaultdict(list)
+    # What the project's headers a source includes mention is compiled in its batch too: a
+    # name another source keeps to itself may clash with it as with the source's own.
+    named_by_header = {}
+    for path, source in sources.items():
+        for header in included(path, root, seen):
+            if not header.startswith("<"):
+                source.mentions |= header_mentions(header, named_by_header)
+    open_batches = defaultdict(list)  # family: [[members of its first batch], ...]
     for path in sorted(paths):
         if path in alone:
             continue
         graphics = any(h.startswith("<" + GRAPHICS_LIBRARY) for h in included(path, root, seen))
-        families["graphics" if graphics else "batch"].append(path)
-    group = {path: "alone" for path in alone}
-    for family, members in families.items():
-        for k, path in enumerate(members):
-            group[path] = f"{family}{k // batch + 1}"
+        family = "graphics" if graphics else "batch"
+        source = sources[path]
+        kept = open_batches[family]
+        for k, members in enumerate(kept):
+            if len(members) < batch and all(may_meet(source, other) for other in members):
+                break
+        else:
+            k = len(kept)
+            kept.append([])
+        kept[k].append(source)
+        group[path] = f"{family}{k + 1}"
     return [(group[path], path) for path in sorted(paths)], alone
 
 

@@ -23,46 +23,63 @@ def batch(files, *options):
 CALLER = "void caller() { helper(1); }\n"
 
 
-class AloneTest(unittest.TestCase):
-    def test_what_a_source_keeps_to_itself_puts_it_alone_when_another_source_could_meet_it(self):
+APART = ("batch1", "batch2")
+TOGETHER = ("batch1", "batch1")
+ALONE = ("alone", "batch1")
+
+
+class ApartTest(unittest.TestCase):
+    def test_what_a_source_keeps_to_itself_keeps_it_from_a_source_that_could_meet_it(self):
         cases = [
             ("a function of an anonymous namespace called by another",
-             "namespace {\nint helper(long x) { return int(x); }\n}\n", CALLER, "alone"),
+             "namespace {\nint helper(long x) { return int(x); }\n}\n", CALLER, APART),
             ("a static function called by another, qualified or not",
-             "static int helper(long x) { return int(x); }\n", "void caller() { ::helper(1); }\n", "alone"),
+             "static int helper(long x) { return int(x); }\n", "void caller() { ::helper(1); }\n", APART),
             ("a constant another source names",
-             "namespace game {\nconstexpr int LIMIT = 5;\n}\n", "int limit() { return LIMIT; }\n", "alone"),
+             "namespace game {\nconstexpr int LIMIT = 5;\n}\n", "int limit() { return LIMIT; }\n", APART),
             ("a type another source names",
-             "namespace {\nstruct Row { int a; };\n}\n", "struct Row;\nRow* first();\n", "alone"),
+             "namespace {\nstruct Row { int a; };\n}\n", "struct Row;\nRow* first();\n", APART),
             ("a using-declaration",
-             "#include <utility>\nusing std::swap;\n", "void f(int& a, int& b) { swap(a, b); }\n", "alone"),
+             "#include <utility>\nusing std::swap;\n", "void f(int& a, int& b) { swap(a, b); }\n", APART),
             ("a using-directive, whatever the others name",
-             "using namespace std;\n", "void nothing() {}\n", "alone"),
+             "using namespace std;\n", "void nothing() {}\n", ALONE),
             ("a macro left defined",
-             "#define LIMIT 5\nint limit() { return LIMIT; }\n", "void nothing() {}\n", "alone"),
+             "#define LIMIT 5\nint limit() { return LIMIT; }\n", "void nothing() {}\n", ALONE),
             ("a file-local operator",
              "struct P { int a; };\nnamespace {\nbool operator<(P x, P y) { return x.a < y.a; }\n}\n",
-             "void nothing() {}\n", "alone"),
+             "void nothing() {}\n", ALONE),
             ("a macro undefined again",
              "#define TWICE(x) ((x) * 2)\nint f() { return TWICE(2); }\n#undef TWICE\n", "void nothing() {}\n",
-             "batch1"),
+             TOGETHER),
             ("a name another source reaches only as a member",
              "namespace {\nint helper(long x) { return int(x); }\n}\n",
              "template <class S>\nint caller(S& s, S* p) { return s.helper(1) + p->helper(2); }\n",
-             "batch1"),
+             TOGETHER),
             ("a name only comments and texts of another source hold",
              "namespace {\nint helper(long x) { return int(x); }\n}\n",
-             "// helper(1) is not called\nconst char* caller() { return \"helper(1)\"; }\n", "batch1"),
+             "// helper(1) is not called\nconst char* caller() { return \"helper(1)\"; }\n", TOGETHER),
             ("a function another library-wide source defines for all",
-             "int helper(long x) { return int(x); }\n", CALLER, "batch1"),
+             "int helper(long x) { return int(x); }\n", CALLER, TOGETHER),
             ("a function local to a class's body",
-             "struct Q {\n  static int helper(long x) { return int(x); }\n};\n", CALLER, "batch1"),
+             "struct Q {\n  static int helper(long x) { return int(x); }\n};\n", CALLER, TOGETHER),
         ]
-        for what, keeper, other, group in cases:
+        for what, keeper, other, (keeper_group, other_group) in cases:
             with self.subTest(what):
                 groups = batch({"a_keeper.cpp": keeper, "b_other.cpp": other})
-                self.assertEqual(groups["a_keeper.cpp"], group, groups)
-                self.assertEqual(groups["b_other.cpp"], "batch1", groups)
+                self.assertEqual((groups["a_keeper.cpp"], groups["b_other.cpp"]), (keeper_group, other_group), groups)
+
+    def test_a_source_joins_the_first_batch_with_room_that_holds_none_it_must_not_meet(self):
+        keeper = "namespace {\nint helper(long x) { return int(x); }\n}\n"
+        files = {
+            "a_keeper.cpp": keeper,
+            "b_caller.cpp": CALLER,
+            "c_plain.cpp": "void plain() {}\n",
+            "d_other_keeper.cpp": "static int helper(int x) { return x; }\n",
+            "e_plain.cpp": "void plainer() {}\n",
+        }
+        groups = batch(files, "--batch", "2")
+        self.assertEqual(groups, {"a_keeper.cpp": "batch1", "b_caller.cpp": "batch2", "c_plain.cpp": "batch1",
+                                  "d_other_keeper.cpp": "batch3", "e_plain.cpp": "batch2"})
 
 
 class BatchTest(unittest.TestCase):
