@@ -6,11 +6,10 @@
 # on what an earlier one left behind fails in some order; the seed is printed and repeats
 # it). Beside the tests, which spend most of their time waiting on the game's clock or on a
 # server, and at the lowest priority, it runs the fuzz targets side by side and then every
-# bench program once briefly (a bench that crashes or never ends fails). From the test
-# build's configuration on, beside it and then beside the tests in the same way, it makes the
-# play command's build (tools/release_build.sh: Release, the system's compiler) in a folder
-# of its own with every warning an error (a warning of the configuration or the linker fails
-# it too). Their output follows the tests'. Ends with the wall time of each phase, also when
+# bench program once briefly (a bench that crashes or never ends fails). Beside the tests in
+# the same way it also makes the play command's build (tools/release_build.sh: Release, the
+# system's compiler) in a folder of its own with every warning an error (a warning of the
+# configuration or the linker fails it too). Their output follows the tests'. Ends with the wall time of each phase, also when
 # a phase fails.
 #
 #   BUILD_DIR         build folder (build/test)
@@ -74,18 +73,6 @@ beside=(nice -n 19)
 if chrt --idle 0 true 2>/dev/null; then beside=(chrt --idle 0 nice -n 19); fi
 mkdir -p "$BUILD"
 
-# The play command's build, from here on: the test build's configuration leaves most cores
-# idle, its build some, the tests more. make's -k goes on past a warning to show them all;
-# an object that warned is never made, so the next run compiles it, and fails, again. A
-# session of its own, so that an early end takes its compilers with it.
-RELEASE=${RELEASE_DIR:-$BUILD-release}
-release_log=$(realpath "$BUILD")/release-build.log
-release_ended=$(realpath "$BUILD")/release-build.ended
-rm -f "$release_ended"
-release_started=$(date +%s%N)
-MAKEFLAGS=-k setsid "${beside[@]}" bash -c 'bash tools/release_build.sh "$@"; s=$?; date +%s%N >"$0"; exit "$s"' \
-  "$release_ended" "$RELEASE" "$JOBS" -DDREL_WERROR=ON >"$release_log" 2>&1 &
-release_pid=$!
 
 # The system's interpreter where there is one: a version manager's shim in front of it
 # costs half a second a call, and the configure and build call it a few dozen times.
@@ -110,6 +97,20 @@ begin_phase build
 # priority they slowed the tests by more than building them first takes.
 cmake --build "$BUILD" -j "$JOBS"
 end_phase
+
+# The play command's build, beside the tests, which leave about half the cores idle: beside
+# the test build even in the idle class it slowed that build by two thirds of its own time,
+# and the tests less. make's -k goes on past a warning to show them all;
+# an object that warned is never made, so the next run compiles it, and fails, again. A
+# session of its own, so that an early end takes its compilers with it.
+RELEASE=${RELEASE_DIR:-$BUILD-release}
+release_log=$(realpath "$BUILD")/release-build.log
+release_ended=$(realpath "$BUILD")/release-build.ended
+rm -f "$release_ended"
+release_started=$(date +%s%N)
+MAKEFLAGS=-k setsid "${beside[@]}" bash -c 'bash tools/release_build.sh "$@"; s=$?; date +%s%N >"$0"; exit "$s"' \
+  "$release_ended" "$RELEASE" "$JOBS" -DDREL_WERROR=ON >"$release_log" 2>&1 &
+release_pid=$!
 
 side_log=$(realpath "$BUILD")/beside-the-tests.log
 side_times=$(realpath "$BUILD")/beside-the-tests.times

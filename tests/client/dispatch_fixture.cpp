@@ -4,6 +4,7 @@
 #include "client/dispatcher.h"
 #include "client/level_cache.h"
 #include "client/local_player.h"
+#include "client/start_flags.h"
 #include "common/config.h"
 #include "common/encoding.h"
 #include "common/net/socket.h"
@@ -26,6 +27,11 @@ DispatchTest::DispatchTest() {
   set_explorer("Anna");
   me.map_level = 1;
   me.hp = 10;
+  // A new connection's player, as an earlier test's entry or stats may have left them: the
+  // first entry's help comes to one who has not played yet.
+  me.xp = 0;
+  in_game = false;
+  level_ready = false;
 }
 
 bool DispatchTest::line(const std::string& text) { return process_pkt(text); }
