@@ -78,6 +78,20 @@ std::vector<std::string> feature_lines(const std::string& text) {
   return lines;
 }
 
+// Dora, a dungeon master, on the well's stairs down to the random caves of the server, which
+// it starts; null when it did not start.
+std::unique_ptr<TestClient> dora_on_the_stairs_down(ServerHarness& server) {
+  spit(server.path("sdat/dms.txt"), "tester1\n");
+  if (!server.start_listening()) return nullptr;
+  return enter_on_level(server, "Dora", 1, WELL, 34, 16);
+}
+
+// Her way down the stairs: the caves' entry line.
+std::string go_down(TestClient& dora) {
+  dora.send("^ k " + std::to_string(WELL));
+  return dora.line_starting("K 0 ");
+}
+
 // Every read of the file fails, as a failing disk fails it, until the disk is mended.
 class FailingReads {
  public:
@@ -220,14 +234,9 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
   server.set_environment("DREL_CRASH_AT", "level read smaps/rlvl010.map:1:EIO");
   server.set_environment("DREL_CRASH_ARMED", server.path(FAULT_ARMED_FILE));
   server.remove_file(FAULT_ARMED_FILE);
-  spit(server.path("sdat/dms.txt"), "tester1\n");
-  ASSERT_TRUE(server.start_listening()) << server.log();
-  std::unique_ptr<TestClient> dora = enter_on_level(server, "Dora", 1, WELL, 34, 16);  // on the stairs down
-  const auto go_down = [&] {
-    dora->send("^ k " + std::to_string(WELL));
-    return dora->line_starting("K 0 ");
-  };
-  const std::string first = go_down();
+  std::unique_ptr<TestClient> dora = dora_on_the_stairs_down(server);
+  ASSERT_TRUE(dora) << server.log();
+  const std::string first = go_down(*dora);
   int x = 0, y = 0;
   ASSERT_TRUE(position(*dora, CAVES, x, y)) << first << "\n" << server.log();
   dora->send("d " + std::to_string(x) + " " + std::to_string(y) + " 100 30");
@@ -256,11 +265,11 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
 
   arm_fault(server);
   ASSERT_NE("", teleport(*dora, WELL, 34, 16));
-  EXPECT_EQ(CLOSED_LEVEL, go_down()) << server.log();
+  EXPECT_EQ(CLOSED_LEVEL, go_down(*dora)) << server.log();
   EXPECT_EQ(1, server.count_in_log("level 10: cannot read smaps/rlvl010.map (Input/output error)")) << server.log();
   EXPECT_EQ(1, server.count_in_log("level 10 stays closed until smaps/rlvl010.map can be read")) << server.log();
 
-  EXPECT_EQ(first, go_down()) << "the same caves, arrived at the same square: " << server.log();
+  EXPECT_EQ(first, go_down(*dora)) << "the same caves, arrived at the same square: " << server.log();
   dora->send("T /tele " + std::to_string(sign_x) + " " + std::to_string(sign_y));
   int at_x = 0, at_y = 0;
   ASSERT_TRUE(position(*dora, CAVES, at_x, at_y));
@@ -290,14 +299,9 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapCannotBeReadStaysAsItWas) {
 TEST(UnreadLevelFiles, ARandomLevelWhoseMapIsDamagedIsMadeAnewWithItsFilesKeptBeside) {
   ServerHarness server;
   server.set_environment("DREL_REPORT_WRITES", "1");
-  spit(server.path("sdat/dms.txt"), "tester1\n");
-  ASSERT_TRUE(server.start_listening()) << server.log();
-  std::unique_ptr<TestClient> dora = enter_on_level(server, "Dora", 1, WELL, 34, 16);  // on the stairs down
-  const auto go_down = [&] {
-    dora->send("^ k " + std::to_string(WELL));
-    return dora->line_starting("K 0 ");
-  };
-  ASSERT_NE(CLOSED_LEVEL, go_down()) << server.log();
+  std::unique_ptr<TestClient> dora = dora_on_the_stairs_down(server);
+  ASSERT_TRUE(dora) << server.log();
+  ASSERT_NE(CLOSED_LEVEL, go_down(*dora)) << server.log();
   int x = 0, y = 0;
   ASSERT_TRUE(position(*dora, CAVES, x, y)) << server.log();
   dora->send("d " + std::to_string(x) + " " + std::to_string(y) + " 100 30");
@@ -316,7 +320,7 @@ TEST(UnreadLevelFiles, ARandomLevelWhoseMapIsDamagedIsMadeAnewWithItsFilesKeptBe
   ASSERT_TRUE(holds(before[1], gold_saved)) << before[1];
 
   ASSERT_NE("", teleport(*dora, WELL, 34, 16));
-  EXPECT_NE(CLOSED_LEVEL, go_down()) << server.log();
+  EXPECT_NE(CLOSED_LEVEL, go_down(*dora)) << server.log();
   EXPECT_EQ(1, server.count_in_log("level 10: smaps/rlvl010.map is damaged (")) << server.log();
   ASSERT_TRUE(server.wait_for_log("written behind the loop: smaps/rlvl010.map.damaged")) << server.log();
   for (size_t i = 0; i < 3; ++i)

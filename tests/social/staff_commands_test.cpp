@@ -85,6 +85,17 @@ class StaffCommands : public ::testing::Test {
       if (l.rfind("L ", 0) == 0) return l;
     return "";
   }
+  // A dungeon master and a player he jails, who enter in that order; the prisoner's id. The
+  // dungeon master first leaves the reset level's bind point, where new characters start, free
+  // for the prisoner to be let out onto.
+  std::string jail_a_player(const std::string& dm, const std::string& prisoner, const std::string& account) {
+    players_.enter(dm, "testdm");
+    const std::string id = std::to_string(players_.enter(prisoner, account));
+    players_.type(dm, "/tele 20 12");
+    players_.type(dm, "/jail " + id);
+    EXPECT_EQ(IN_THE_CELL, position(prisoner));
+    return id;
+  }
   // The player quits; his file once it keeps the square.
   std::string leave_and_read_file(const std::string& name, const std::string& square) {
     const std::string gone = name + " (id=";
@@ -232,12 +243,8 @@ TEST_F(StaffCommands, TheJailHoldsAPrisonerWhoseClientNeverFollows) {
 // in: the server moves him to the reset level's bind point, his client answering or not,
 // and his file keeps where it took him.
 TEST_F(StaffCommands, TheEndOfATermAndTheResetFreeAPrisonerWhoseClientNeverFollows) {
-  players_.enter("Dirk", "testdm");
-  const std::string b = std::to_string(players_.enter("Bodo", "tester5"));
-  // Dirk leaves the reset level's bind point, where new characters start, free for Bodo.
-  players_.type("Dirk", "/tele 20 12");
-  players_.type("Dirk", "/jail " + b);
-  ASSERT_EQ(IN_THE_CELL, position("Bodo"));
+  const std::string b = jail_a_player("Dirk", "Bodo", "tester5");
+  ASSERT_FALSE(HasFailure());
   // The term, cut short by the test's script, runs out second by second of the server's
   // clock; Dirk keeps in touch.
   players_.type("Bodo", "/jailfor 3");
@@ -268,12 +275,8 @@ TEST_F(StaffCommands, TheEndOfATermAndTheResetFreeAPrisonerWhoseClientNeverFollo
 // dead again, once his term is over the jail lets him go and he rises where a free player
 // rises.
 TEST_F(StaffCommands, APrisonerWhoDiesInJailRisesInTheCellAndGoesFreeWhenHisTermEnds) {
-  players_.enter("Drew", "testdm");
-  const std::string m = std::to_string(players_.enter("Mort", "tester5"));
-  // Drew leaves the reset level's bind point free for Mort.
-  players_.type("Drew", "/tele 20 12");
-  players_.type("Drew", "/jail " + m);
-  ASSERT_EQ(IN_THE_CELL, position("Mort"));
+  const std::string m = jail_a_player("Drew", "Mort", "tester5");
+  ASSERT_FALSE(HasFailure());
   auto term = [&] {
     const std::string probed = players_.probe("Mort");
     const size_t at = probed.find(" jailed=");
