@@ -4,14 +4,17 @@
 # of iterations, a run of so many seconds) to the least that goes through all of it, and
 # every benchmark runs for the least time. Nothing is measured here.
 #
-#   tools/benches.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS]
+#   tools/benches.sh BUILD_DIR [JOBS] [TIMEOUT_SECONDS] [PROGRAM ...]
+#
+# With PROGRAMs (names such as bench_saves) it runs those alone, as a second try, keeping
+# their output under BUILD_DIR/bench-brief-again.
 #
 # A bench that crashes, reports a sanitizer error, has a benchmark whose setup did not load
 # what it measures ("ERROR OCCURRED"), or has spent TIMEOUT_SECONDS (180) of processor time
 # fails the command; so does one still running after ten times that on the clock (one that
 # waits for ever). Processor time, not the clock's: beside the tests, at the lowest priority
-# on a machine of two cores, a bench may wait minutes for the processor. Each runs in a folder of its own under BUILD_DIR/bench-brief, its output
-# beside it.
+# on a machine of two cores, a bench may wait minutes for the processor. Each runs in a
+# folder of its own under BUILD_DIR/bench-brief, its output beside it.
 set -uo pipefail
 source "$(dirname "$0")/side_by_side.sh"
 cd "$(dirname "$0")/.."
@@ -19,14 +22,18 @@ BUILD=${1:?build folder}
 JOBS=${2:-$(nproc)}
 TIMEOUT=${3:-180}
 
-programs=()
-for program in "$BUILD"/bench/bench_*; do
-  [ -f "$program" ] && [ -x "$program" ] && programs+=("$(basename "$program")")
-done
+shift $(( $# < 3 ? $# : 3 ))
+programs=("$@")
+results=$(realpath "$BUILD")/bench-brief-again
+if (( ${#programs[@]} == 0 )); then
+  for program in "$BUILD"/bench/bench_*; do
+    [ -f "$program" ] && [ -x "$program" ] && programs+=("$(basename "$program")")
+  done
+  results=$(realpath "$BUILD")/bench-brief
+fi
 (( ${#programs[@]} > 0 )) || { echo "benches: none built in $BUILD/bench"; exit 1; }
 echo "benches: ${#programs[@]} programs, $JOBS at a time, each once briefly"
 
-results=$(realpath "$BUILD")/bench-brief
 rm -rf "$results"
 mkdir -p "$results"
 

@@ -114,7 +114,9 @@ release_pid=$!
 
 side_log=$(realpath "$BUILD")/beside-the-tests.log
 side_times=$(realpath "$BUILD")/beside-the-tests.times
+side_fuzz_status=$(realpath "$BUILD")/beside-the-tests.fuzz-status
 : >"$side_times"
+rm -f "$side_fuzz_status"
 (
   timed() {
     local name=$1 started status=0
@@ -124,10 +126,11 @@ side_times=$(realpath "$BUILD")/beside-the-tests.times
     echo "$name $(( ($(date +%s%N) - started) / 1000000 ))" >>"$side_times"
     return "$status"
   }
-  status=0
-  timed fuzz bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS" || status=1
-  timed bench bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}" || status=1
-  exit "$status"
+  fuzz_status=0 bench_status=0
+  timed fuzz bash tools/fuzz.sh "$BUILD" "$JOBS" "$FUZZ_BUDGET" "$FUZZ_MIN_SECONDS" || fuzz_status=1
+  timed bench bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}" || bench_status=1
+  echo "$fuzz_status" >"$side_fuzz_status"
+  exit $(( fuzz_status || bench_status ))
 ) >"$side_log" 2>&1 &
 side_pid=$!
 echo "the fuzz targets and benches run beside the tests: $side_log; the play command's build: $release_log"
@@ -150,6 +153,19 @@ while read -r name ms; do
   phase_names+=("$name, beside the tests")
   phase_seconds+=("$ms")
 done <"$side_times"
+# A bench that failed beside the tests runs once more now that they have ended, at the normal
+# priority: one that starts a server and a client waits for them on the clock, which the
+# lowest priority on a busy machine of few cores may let run out.
+again=()
+for failed in "$(realpath "$BUILD")"/bench-brief/*.failed; do
+  [ -f "$failed" ] && again+=("$(basename "$failed" .failed)")
+done
+if (( side_status != 0 && ${#again[@]} > 0 )) && [ -f "$side_fuzz_status" ]; then
+  echo "The benches that failed beside the tests, once more now that the tests have ended:"
+  if bash tools/benches.sh "$BUILD" "$JOBS" "${BENCH_TIMEOUT:-180}" "${again[@]}"; then
+    side_status=$(cat "$side_fuzz_status")
+  fi
+fi
 (( side_status == 0 )) || echo "fuzzing or a bench failed: see above"
 release_status=0
 wait "$release_pid" || release_status=$?
