@@ -64,5 +64,39 @@ TEST(FurniturePiles, GoldUnderATableOutlivesTheSaveAndARestart) {
   EXPECT_EQ(GOLD_ALONE, table_choices(*tabby)) << server.log();
 }
 
+// Dora, a dungeon master, takes the inn's table, which the level file keeps: once her leave's
+// save point has written the town, the level file holds the table no more, and after a
+// restart the square is bare and her pack holds the one table she took.
+TEST(FurniturePiles, ATableTakenFromTheLevelStaysTakenAfterARestart) {
+  ServerHarness server;
+  server.set_environment("DREL_REPORT_WRITES", "1");
+  server.remove_spawners(1);
+  spit(server.path("sdat/dms.txt"), "tester1\n");
+  const std::string level_file = slurp(server.path("smaps/lvl001.map"));
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  auto dora = enter_at(server, "Dora", 1, 35, 14);
+  dora->send("g 36 14 1 0");
+  ASSERT_NE("", dora->line_starting("I 10e 1 ")) << "the table in her pack: " << server.log();
+  const std::string written = "written behind the loop: smaps/lvl001.map";
+  const int writes = server.count_in_log(written);
+  dora->send("q");
+  ASSERT_TRUE(server.wait_for_log_count(written, writes + 1)) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+  EXPECT_NE(level_file, slurp(server.path("smaps/lvl001.map"))) << "the table is gone from the level file";
+  const std::string tables = "ITEM=0000010e 1\n";
+  EXPECT_TRUE(holds(slurp(server.path("splayers/Dora.plr")), tables));
+
+  server.remove_file("sv_log.txt");
+  ASSERT_TRUE(server.start_listening()) << server.log();
+  dora = enter_again(server, "Dora", "tester1");
+  dora->send("g 36 14 1 0");
+  EXPECT_NE("", dora->line_holding("Nothing there!")) << server.log();
+  dora->send("q");
+  ASSERT_TRUE(server.wait_for_log("Dora (id=")) << server.log();
+  EXPECT_EQ(0, server.stop(SIGTERM)) << server.log();
+  const std::string file = slurp(server.path("splayers/Dora.plr"));
+  EXPECT_TRUE(holds(file, tables)) << file;
+}
+
 }  // namespace
 }  // namespace furniture_piles

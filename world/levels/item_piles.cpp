@@ -118,6 +118,7 @@ MapItem* SMap::top_to_remove(int x, int y, TraceScope& trace, const char* what) 
 
 void SMap::pop_top(int x, int y) {
   MapItem* top = piles.at(x, y);
+  note_furniture(top);
   piles.at(x, y) = top->next;
   delete top;
   pile_changed(x, y);
@@ -138,6 +139,7 @@ int SMap::remove_item(int x, int y) {
   TraceScope trace("svmapcls:removeitm(dont get data)", false);
   MapItem* top = top_to_remove(x, y, trace, "remove_item");
   if (!top) return 1;
+  note_furniture(top);
   top->qty = add_saturated(top->qty, -1);
   pile_changed(x, y);
   if (top->qty == 0) pop_top(x, y);
@@ -150,6 +152,7 @@ void SMap::remove_bottom_item(int x, int y) {
   MapItem* p = piles.at(x, y);
   if (!p) return;
   for (; p->next; p = p->next) prev = p;
+  note_furniture(p);
   pile_changed(x, y);
   p->qty = add_saturated(p->qty, -1);
   if (p->qty > 0) return;
@@ -162,6 +165,7 @@ bool SMap::remove_second_item(int x, int y) {
   MapItem* top = piles.at(x, y);
   if (!top || !top->next) return false;
   MapItem* second = top->next;
+  note_furniture(second);
   top->next = second->next;
   delete second;
   pile_changed(x, y);
@@ -170,6 +174,7 @@ bool SMap::remove_second_item(int x, int y) {
 
 int SMap::destroy_pile(int x, int y) {
   if (!cell_for_change(x, y, "destroy_pile")) return 1;
+  for (const MapItem* p = piles.at(x, y); p; p = p->next) note_furniture(p);
   if (piles.at(x, y)) pile_changed(x, y);
   free_pile(piles.at(x, y));
   return 0;
@@ -182,6 +187,7 @@ void SMap::unlink_pile_item(int x, int y, MapItem* record, MapItem* /*previous*/
   MapItem* prev = nullptr;
   for (MapItem* p = piles.at(x, y); p; prev = p, p = p->next) {
     if (p != record) continue;
+    note_furniture(p);
     (prev ? prev->next : piles.at(x, y)) = p->next;
     delete p;
     pile_changed(x, y);
@@ -212,6 +218,7 @@ bool SMap::is_furniture(int x, int y) const {
 void SMap::set_item_code(int x, int y, const Item& item) {
   if (!cell_for_change(x, y, "set_item_code")) return;
   if (MapItem* top = piles.at(x, y)) {
+    note_furniture(top);
     top->code = item;
     pile_changed(x, y);
   }
@@ -220,12 +227,16 @@ void SMap::set_item_code(int x, int y, const Item& item) {
 void SMap::set_as_furniture(int x, int y) {
   if (!cell_for_change(x, y, "set_as_furniture")) return;
   for (MapItem* p = piles.at(x, y); p; p = p->next) p->furniture = true;
+  furniture_unsaved_ = true;
   pile_changed(x, y);
 }
 
 void SMap::unset_furniture(int x, int y) {
   if (!cell_for_change(x, y, "unset_furniture")) return;
-  for (MapItem* p = piles.at(x, y); p; p = p->next) p->furniture = false;
+  for (MapItem* p = piles.at(x, y); p; p = p->next) {
+    note_furniture(p);
+    p->furniture = false;
+  }
   pile_changed(x, y);
 }
 
@@ -250,6 +261,7 @@ void SMap::change_item_code_everywhere(const Item& old_code, const Item& new_cod
     for (int x = 0; x < width; ++x)
       for (MapItem* p = piles.at(x, y); p; p = p->next)
         if (p->code == old_code) {
+          note_furniture(p);
           p->code = new_code;
           pile_changed(x, y);
         }
@@ -338,4 +350,6 @@ void SMap::pile_static_items() {
     add_item(s.x, s.y, 1, s.item, false, -1, "");
     if (on_map(s.x, s.y)) set_as_furniture(s.x, s.y);
   }
+  // The piles hold the level file's furniture as the file does.
+  furniture_unsaved_ = false;
 }

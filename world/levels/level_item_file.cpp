@@ -319,6 +319,10 @@ int SMap::save_items() {
     if (row) parts.push_back(row);
   if (write_level_file(path, std::move(parts), "items") != 0) return 1;
   items_unsaved_ = false;
+  // Furniture taken, moved or changed since the level file was written: that file, which
+  // keeps the furniture, goes with the item file to the same save, or a restart would bring
+  // back what was taken (and found in a pack). An instance's map is its template's.
+  if (furniture_unsaved_ && !instance) save_map();
   return 0;
 }
 
@@ -329,6 +333,7 @@ int SMap::save_map() {
   TraceScope trace("SMap::save_map");
   // A failed write is logged; trying again every pass would only repeat the log line.
   level_file_stale = false;
+  furniture_unsaved_ = false;
   static_items.clear();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

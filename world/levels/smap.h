@@ -375,6 +375,9 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   // when the cell is outside or empty.
   MapItem* top_to_remove(int x, int y, TraceScope& trace, const char* what);
   void pop_top(int x, int y);  // the cell has a pile
+  // The record is furniture, about to change or go: the level file, which keeps the
+  // furniture, is written with the item file's next save (save_items).
+  void note_furniture(const MapItem* record) { furniture_unsaved_ = furniture_unsaved_ || (record && record->furniture); }
   // The kept count of the pile on (x, y) is forgotten: of the row y when x lies outside,
   // of every cell when y does.
   void forget_pile_count(int x, int y);
@@ -461,6 +464,8 @@ class SMap : public CMap, public CreatureLevel, public LevelLife {
   bool rows_decaying_ = false, rows_single_player_ = false;
   // A pile changed since the item file's content was last read or handed over.
   bool items_unsaved_ = false;
+  // A furniture record changed since the level file was last read or written.
+  bool furniture_unsaved_ = false;
   // The item and feature files, while they are held.
   HeldFile items_held_, features_held_;
 };
