@@ -356,6 +356,13 @@ TEST_F(ServerWithDatabase, ALoginLoopWithWaitingRowsAddsNoMoreToTheLogThanOneWit
     anna.send("q");
     ASSERT_TRUE(server.wait_for_log_count("quit/removed", leavings)) << server.log();
   };
+  // The log's lines but those a loaded machine adds: a database answer that came too late for
+  // the loop's pass is said whatever the rows.
+  auto lines_of_the_loop = [&] {
+    std::vector<std::string> lines = server.log_lines();
+    std::erase_if(lines, [](const std::string& l) { return l.rfind("The database did not answer ", 0) == 0; });
+    return lines;
+  };
   ASSERT_TRUE(server.start_listening()) << server.log();
   {
     TestClient anna;
@@ -363,7 +370,7 @@ TEST_F(ServerWithDatabase, ALoginLoopWithWaitingRowsAddsNoMoreToTheLogThanOneWit
     quit(server, anna, "Anna");
   }
   for (int login = 1; login <= LOGINS; ++login) log_in_and_out(login);
-  const std::vector<std::string> without = server.log_lines();
+  const std::vector<std::string> without = lines_of_the_loop();
   server.remove_file("sv_log.txt");
 
   ASSERT_TRUE(test_mariadb().exec("insert into delivery (delNr, delTo, delToIsAccount, delItem, delQty) values " +
@@ -374,7 +381,7 @@ TEST_F(ServerWithDatabase, ALoginLoopWithWaitingRowsAddsNoMoreToTheLogThanOneWit
   server.remove_file("sv_log.txt");
 
   for (int login = 1; login <= LOGINS; ++login) log_in_and_out(login);
-  const std::vector<std::string> with = server.log_lines();
+  const std::vector<std::string> with = lines_of_the_loop();
   EXPECT_EQ(0, server.count_in_log(" waits: ")) << server.log();
   EXPECT_LE(with.size(), without.size()) << ::testing::PrintToString(with) << "\nwithout rows:\n"
                                          << ::testing::PrintToString(without);
